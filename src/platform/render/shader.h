@@ -1,0 +1,43 @@
+// Shaders are files of GLSL ES 3.00 under assets/shaders: both stages and the drawing state in
+// one file.
+//
+//   #pragma queue 3000            lower queues draw first (default 2000)
+//   #pragma blend alpha           off (default), alpha, premultiplied, add or multiply
+//   #pragma depth_test off        less_equal (default), less or off
+//   #pragma depth_write off       on (default) or off
+//   #pragma cull off              back (default), front or off
+//   #include "lighting.glsl"      relative to assets/shaders
+//
+//   varying vec2 uv;              what the vertex stage hands to the fragment stage
+//   #ifdef VERTEX
+//   void main() { uv = aUv0.xy; gl_Position = _ViewProjection * _Model * vec4(aPosition, 1.0); }
+//   #else
+//   uniform sampler2D _MainTex;
+//   void main() { fragColor = texture(_MainTex, uv); }
+//   #endif
+//
+// Declared already: the attributes aPosition, aNormal (vec3), aTangent, aColor, aUv0, aUv1, aUv2
+// (vec4); the uniforms _Model, _View, _ViewProjection (mat4) and _TargetSize (vec4: width and
+// height in pixels, then their reciprocals); and fragColor. Precision is high. Every other uniform
+// is a property of the material. One that the material lacks is zero, or a white texture.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace render {
+
+class Shader;
+using ShaderPtr = std::shared_ptr<const Shader>;
+
+class Shader {
+ public:
+  /// The shader in assets/shaders/NAME.glsl, read once. Throws when it is missing or malformed.
+  static ShaderPtr Find(const std::string& name);
+  static ShaderPtr FromSource(std::string name, std::string source);
+
+  const std::string& Name() const;
+  int Queue() const;
+};
+
+}  // namespace render
