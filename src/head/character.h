@@ -1,0 +1,232 @@
+// One animated head, made from one face of a photo. Main thread only.
+//
+// Its way from a photo to a moving picture: SetImage; landmarks, found or given; Apply, which fits
+// the head set's mesh to them and separates the photo into light and albedo; and then, for every
+// frame, SetBlendShapesRegionsDeform.
+//
+// The fit works in the space of the scene, where the photo spans y from -1 to 1, and x runs from
+// its aspect ratio at the left edge to minus that at the right.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "head/advanced_tuning.h"
+#include "head/control_track.h"
+#include "head/head_set.h"
+#include "head/playback_state.h"
+#include "head/shroud.h"
+#include "platform/engine/object.h"
+#include "platform/render/drawable.h"
+#include "platform/zqplugins/matrix2x3.h"
+
+class Character : public engine::Component {
+ public:
+  static constexpr int LandmarkCount = 153;
+
+  /// Prepares what all characters share. It must come before the first one wakes.
+  static void GlobalInit(HeadSet& headset);
+  static void GlobalShutdown();
+  static HeadSet& GetHeadset();
+  /// The most blend shapes that a live frame evaluates.
+  static inline int ReduceShapes = 21;
+  static constexpr bool AllowSaveOverImage() { return false; }
+
+  // Assigned by the template. Each of these objects has a MeshRenderer, as the head's own has.
+
+  engine::Ref<Shroud> ShroudObject;
+  engine::Ref<engine::Object> HeadNormalObject;  ///< Blends the wrinkles' normal maps.
+  engine::Ref<engine::Object> HeadAlbedoObject;  ///< Blends their albedo maps, or the wireframe.
+
+  // The photo and the face in it
+
+  /// 0 to 1 over the photo, y up. After a change call LandmarksSetManually.
+  std::array<Vec2, LandmarkCount> Landmarks{};
+
+  /// Takes the photo from the image store, which needs no bytes for one that it has. An empty
+  /// checksum means no photo.
+  void SetImage(const std::string& checksum, std::shared_ptr<const Bytes> bytes = nullptr);
+  /// Forgets the photo and all that was made from it.
+  void ClearImage();
+  void Reset() { ClearImage(); }
+  const std::string& GetImageChecksum() const { return _imgChecksum; }
+
+  /// Searches the photo for one face.
+  bool ComputeLandmarks();
+  /// Accepts Landmarks as they are; the next Apply fits anew.
+  void LandmarksSetManually();
+  bool LandmarksAreValid() const { return _landmarksValid; }
+  /// The face's width and height, as parts of the photo's.
+  Vec2 CalcOverallLandmarkScale() const;
+
+  // Fitting
+
+  Vec3 RotToImage;  ///< In degrees, for EulerToQuat.
+  Vec3 ScaleToImage;
+  Vec3 TransToImage;
+  float CameraDist = 0;
+
+  /// Makes the head ready to show, from the fit cache where it can. Does nothing when it is ready,
+  /// or has no photo or no face.
+  void Apply();
+  bool IsReady() const { return _extractedLightingValid; }
+  /// Whether Apply would have to fit.
+  bool WillApplyBeSlow() const;
+
+  /// Puts the mesh on the landmarks. `computeOrient` estimates the pose first; `calcOrientAndDist`
+  /// refines that, closes the mouth, and fits the blinks and the mouth's interior.
+  void DeformMeshToLandmarks(bool computeOrient, bool calcOrientAndDist);
+  /// Follows a dragged landmark, and keeps the pose.
+  void QuickDeformToNewLandmarks();
+  void ExtractLighting();
+
+  /// The turn about y, then z, then x.
+  static Quat EulerToQuat(Vec3 vEulerDegrees);
+  /// The weights at which the closing shapes close this face's eyes.
+  float GetLeftEyeMaxWeight() const { return _leftEyeMaxWeight; }
+  float GetRightEyeMaxWeight() const { return _rightEyeMaxWeight; }
+
+  // Vertices, in the head object's space
+
+  static std::span<const Vec3> GetOriginalLandmarkVerts();
+  /// Before any fit.
+  static std::span<const Vec3> GetBasePositions();
+  std::span<const Vec3> GetDeformBasePositions() const { return _deformBasePositions; }
+  Vec3 GetDeformBasePosition(int vertIndex) const { return _deformBasePositions[vertIndex]; }
+  Vec3 GetDeformBlendshapeOffset(int blendShape, int vertIndex) const;
+  Vec3 GetDeformBlendshapePosition(int blendShape, int vertIndex) const;
+  /// Where each vertex lies in the photo.
+  std::span<const Vec2> GetDeformProjUncroppedUVs() const { return _deformProjUncroppedUVs; }
+  const Mat4& GetHeadBoneMatrix() const { return _mHeadBone; }
+
+  /// Of whichever character was posed last.
+  static std::span<const Vec3> GetJustComputedBlendShape();
+  /// Where in the scene one of those is seen.
+  Vec3 GetJustComputedBlendShapePersp(int index) const;
+  /// Where a point is seen, brought back into the head object's space.
+  Vec3 GetLocalSpacePersp(Vec3 vLocal) const;
+
+  // Posing. Region weights lie shape after shape, one for each region of the head set.
+
+  Vec3 RotOffset;  ///< Degrees that the next pose turns the head about its neck.
+  Vec3 cameraOffsets;
+
+  /// Shows the fitted head with the first `shapeCount` shapes, their wrinkles and RotOffset.
+  void SetBlendShapesRegionsDeform(std::span<const int> shapes, int shapeCount,
+                                   std::span<const float> regionWeights);
+  /// Shows it with no shapes.
+  void SetNeutralAndApply();
+  /// Keeps the strongest shapes, in place and strongest first, and lowers `nBlendShapes`.
+  static void ReduceRegionBlendShapes(std::span<int> blendShapeIndices,
+                                      std::span<float> blendShapeRegionWeights, int& nBlendShapes,
+                                      int maxBlendShapes);
+
+  // Drawing
+
+  /// Writes the neutral fitted mesh, with its UVs.
+  void WriteToMesh();
+  void WriteMaterialParams();
+  /// Shows the photo in place of the albedo.
+  void SetToOriginalImgTexture();
+  /// What the scene's two blend cameras draw into. Either may be null.
+  void SetRenderTextures(const render::SampledPtr& normalTex, const render::SampledPtr& albedoTex);
+  /// Adds to the light and to the gloss of the mouth's interior.
+  void AdjustLightParams(float intensity, float saturation);
+  /// How strongly wrinkles show: less on a smooth face.
+  float GetWrinkleScale() const;
+
+  /// Call it every frame. As `lineBlend` goes from 0 to 1 the lines thicken into the surface.
+  void SetWireframe(bool wireframe, float lineBlend, int rendImgWidth, int rendImgHeight);
+  /// Flashes the wireframe for a second.
+  void BlinkWireframe();
+  void HideCharacter();
+
+  void DownsampleTextures(const TextureSwap& downsample);
+  void UndoDownsampleTextures(const TextureSwap& undo);
+  /// Lets go of textures and meshes; the head cannot be shown again.
+  void DestroyResources();
+
+  // The live preview: a wireframe that follows a face in the camera's picture
+
+  void InitFacetrackPreview();
+  /// `landmarks` are in pixels of the frame, y down; empty when no face was tracked.
+  void UpdateFacetrackPreview(std::span<const Vec2> landmarks, int texWidth, int texHeight,
+                              bool mirror, const render::SampledPtr& tex);
+
+  // Control tracks. A value's z is ignored, and reads as 0.
+
+  ControlTracks& GetControlTracks() { return _controlTracks; }
+  const ControlTracks& GetControlTracks() const { return _controlTracks; }
+  ControlTracks GetAnimCopyTrack() const { return _controlTracks; }
+  void AssignControlTracks(ControlTracks tracks) { _controlTracks = std::move(tracks); }
+  /// Makes still tracks, or resamples those that there are unless `nullPrevious`.
+  void CreateAnimControlTracks(int trackLength, bool nullPrevious);
+  void SetControlTracksForPerformance();
+
+  /// An index out of range is reported, and reads as zero.
+  Vec3 GetControlTrackValue(int controlIndex, int trackIndex) const;
+  void SetControlTrackValue(Vec3 value, int controlIndex, int trackIndex);
+  void SetControlHandleRecordingTrack(std::span<const Vec3> trackValues, int controlIndex);
+  void GetCurrentControlTrackValues(LoopTime timer, std::span<Vec3> valuesOut) const;
+  void ClearLoopRecordingTrack(int track);
+  void ClearLoopRecordingTracks();
+  /// Moves every sample the part `blend` of its way to zero.
+  void ZeroAnimation(float blend);
+
+  int GetControlAnimIndexMax() const;
+  /// `time` counts samples. Outside the loop the floor is the last sample, the ceiling the first.
+  int GetTrackIndexFloor(float time) const;
+  int GetTrackIndexCeiling(float time) const;
+
+  /// A clone of another shape is reported, and gets what fits.
+  void CloneControlTracks(std::span<ControlTrack> clone) const;
+  /// Fills tracks of any length, by repeating the input.
+  static void CopyAnimDataToNewTracks(std::span<const ControlTrack> input,
+                                      std::span<ControlTrack> output);
+
+  // Kept here for the playback
+
+  IdleState idle;
+  WakeUpState wakeUp;
+  PerformanceState performance;
+  std::vector<FrameBlendshapeData> loopableBlendshapeData;
+
+  // Tuning. While AdvancedTuning is set, every frame takes `Adv` and fits again if it changed.
+
+  bool AdvancedTuning = false;
+  bool AdvReset = false;  ///< Asks for the defaults.
+  AdvancedTuningParams Adv;
+
+  const AdvancedTuningParams& GetAdvancedTuning() const { return _adv; }
+  bool GetClampBorders() const { return _adv.ClampBorders; }
+  bool GetIdleEyesEnabled() const { return _adv.IdleEyes; }
+  float GetEmojiScale() const { return _adv.EmojiScale; }
+
+  // Saving
+
+  /// Appends the head's record, and stores its photo and its fit.
+  void Save(std::ostream& s, bool bestCompression);
+  /// Reads one record; false, with the head unchanged, when there is none. A thumbnail takes the
+  /// small copy of the photo, and `dataOnlyMode` no photo. Apply makes the head ready.
+  bool Load(std::istream& s, bool thumbnailMode, bool dataOnlyMode);
+  /// Reads one record for the checksum of its photo.
+  static std::optional<std::string> LoadImageId(std::istream& s);
+
+  bool IsModified() const { return _modified; }
+  void SetModified(bool modified = true) { _modified = modified; }
+
+ private:
+  std::string _imgChecksum;
+  AdvancedTuningParams _adv;
+  ControlTracks _controlTracks;
+  bool _modified = false, _landmarksValid = false, _extractedLightingValid = false;
+  float _leftEyeMaxWeight = 0, _rightEyeMaxWeight = 0;
+  std::vector<Vec3> _deformBasePositions;
+  std::vector<Vec2> _deformProjUncroppedUVs;
+  Mat4 _mHeadBone{1};
+};

@@ -1,0 +1,148 @@
+// The deformable head that every character is made from.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "head/head_asset.h"
+#include "platform/engine/component.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+class TableControls;
+
+/// The head mesh with its blend shapes, regions, bones, shroud and wrinkle maps, and the control
+/// table that drives them. Its template assigns the assets; they are read when it wakes, and a bad
+/// one is logged and leaves s_headset empty. A second head set destroys itself.
+///
+/// Vertices are those of BaseMesh, unless they are called original. Lookups trust their indices.
+class HeadSet : public engine::Component {
+ public:
+  /// Either texture may be absent.
+  struct WrinkleMap {
+    render::TexturePtr NormalMap;
+    render::TexturePtr AlbedoMap;
+
+    bool operator==(const WrinkleMap&) const = default;
+  };
+
+  /// The vertices that one material's triangles use, both ends included.
+  struct VertRange {
+    int minVert, maxVert;
+
+    int Count() const { return maxVert - minVert + 1; }
+  };
+
+  static constexpr int FaceMaterial = 0;
+  static constexpr int MouthMaterial = 1;
+  static constexpr int MaxRegions = 8;
+
+  static inline engine::Ref<HeadSet> s_headset;
+
+  HeadSet();
+  ~HeadSet() override;
+
+  // Assigned by the template
+
+  render::MeshPtr BaseMesh;
+  render::MeshPtr ShroudMesh;
+  render::MeshPtr LandmarkMesh;  ///< The average face: one vertex a landmark.
+  render::ShaderPtr BlendShader;
+  render::ShaderPtr BlendWireframeShader;
+  render::ShaderPtr RegWireframeShader;
+  render::TexturePtr TransitionMaskTexture;
+  render::TexturePtr NormalMapTexture;
+  Bytes BlendShapes, MeshWeights, HeadNeckWeights, ShroudWeights;  ///< Freed once they are read.
+  std::vector<WrinkleMap> WrinkleMaps;                             ///< One for each blend shape.
+  /// Fetches an unloaded wrinkle map again, by the name of its texture.
+  std::function<render::TexturePtr(const std::string& name)> LoadTexture;
+
+  // Vertices
+
+  int GetVertCount() const { return BaseMesh->VertexCount(); }
+  int EngineToOriginalVert(int vert) const { return _shapes.vertexMap.engineToOriginalVert[vert]; }
+  /// The last of those below, or -1.
+  int OriginalToEngineVert(int originalVertIndex) const;
+  /// Empty for a vertex that the mesh lacks.
+  std::span<const int> OriginalToEngineVerts(int originalVertIndex) const;
+  int LandmarkToOriginalVert(int landmarkVertIndex) const;
+  VertRange GetMatVertRange(int mat) const { return _matVertRanges[mat]; }
+
+  // Blend shapes. The Find operations answer -1 for an unknown name.
+
+  int GetBlendShapeVersion() const { return _shapes.version; }
+  int GetBlendshapeCount() const { return static_cast<int>(_shapes.shapes.size()); }
+  const std::string& GetBlendShapeName(int shape) const { return _shapes.shapes[shape].name; }
+  int FindBlendShape(std::string_view name) const;
+  /// A position for shape 0, an offset for every other.
+  Vec3 GetBlendshapeVertexPosition(int blendShape, int vertIndex) const;
+
+  // Regions: the parts of the face in which a shape can have a weight of its own
+
+  int GetRegionCount() const { return _meshWeights.BoneCount(); }
+  int FindMeshRegion(std::string_view name) const { return _meshWeights.FindBone(name); }
+  float GetMeshRegionWeight(int vert, int region) const {
+    return _meshWeights.Weight(vert, region);
+  }
+  /// How much each shape wrinkles each region, shape after shape.
+  std::span<const float> GetTexRegionWeights() const { return _texRegionWeights; }
+  int GetMouthRegionCount() const { return static_cast<int>(_mouthRegions.size()); }
+  int GetMouthRegion(int i) const { return _mouthRegions[i]; }
+
+  // Bones
+
+  int GetHeadNeckBoneCount() const { return _headNeckWeights.BoneCount(); }
+  int FindHeadNeckBone(std::string_view name) const { return _headNeckWeights.FindBone(name); }
+  std::span<const float> GetHeadNeckWeights() const { return _headNeckWeights.weights; }
+  int GetHeadBone() const { return _headBone; }
+  Vec3 GetHeadPivot() const { return _headNeckWeights.bones[_headBone].vPivot; }
+
+  // The shroud
+
+  int GetShroudBoneCount() const { return _shroudWeights.BoneCount(); }
+  int FindShroudBone(std::string_view name) const { return _shroudWeights.FindBone(name); }
+  int GetShroudHeadBone() const { return _shroudHeadBone; }
+  std::span<const float> GetShroudWeights() const { return _shroudWeights.weights; }
+  std::span<const Vec3> GetShroudPositions() const { return _shroudWeights.positions; }
+  std::span<const int> GetShroudToHeadVerts() const { return _shroudToHeadVerts; }
+
+  // Controls
+
+  TableControls& GetTableControls() const { return *_tableControls; }
+  // TODO(#15): own the MocapControls of the control table, and offer GetMocapControls.
+
+  // Memory: the wrinkle maps can make room while no head is shown
+
+  void UnloadWrinkleMaps();
+  void ReloadWrinkleMaps();
+  bool WrinkleMapsAreLoaded() const { return _wrinkleMapsAreLoaded; }
+
+ protected:
+  void Wake() override;
+
+ private:
+  struct WrinkleMapNames {
+    std::string NormalMap, AlbedoMap;
+  };
+
+  void Load();
+  void ReadAssets();
+  void LoadWrinkleMasks();
+
+  QV::HeadShapes _shapes;
+  QV::HeadWeight _meshWeights, _headNeckWeights, _shroudWeights;
+  std::vector<int> _regionNonzeroRanges;
+  std::vector<int> _shroudToHeadVerts;
+  int _headBone = -1, _shroudHeadBone = -1;
+  std::array<int, 2> _mouthRegions{};
+  std::vector<VertRange> _matVertRanges;
+  std::vector<float> _texRegionWeights, _bsLightScales;
+  std::unique_ptr<TableControls> _tableControls;
+
+  std::vector<WrinkleMapNames> _wrinkleMapNames;
+  bool _wrinkleMapsAreLoaded = true;
+};

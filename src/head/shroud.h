@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/render/drawable.h"
+
+class Character;
+
+/// Exchanges a texture for its smaller copy, or back.
+using TextureSwap = std::function<void(render::TexturePtr&)>;
+
+/// The sheet of photo around a head, which joins it to the still picture: each vertex follows the
+/// head as much as its weight says. Its object has a MeshRenderer with one material.
+class Shroud : public engine::Component {
+ public:
+  /// Shows the photo `tex` around the character's head.
+  void Init(Character& character, render::TexturePtr tex);
+
+  /// Follows a new fit.
+  void UpdateFromChar();
+  /// Follows a pose: the head's vertices before the head bone turns them.
+  void UpdateVertPositions(std::span<const Vec3> headPositions);
+  void WriteMaterialParams();
+
+  /// Hides while the head is a wireframe, and fades in at the end of the line blend.
+  void SetWireframe(bool wireframe, float lineBlend);
+
+  void DownsampleTextures(const TextureSwap& downsample);
+  void UndoDownsampleTextures(const TextureSwap& undo);
+  void DestroyResources();
+
+ protected:
+  void Wake() override;
+
+ private:
+  void SetupGeometry();
+
+  engine::Ref<Character> _char;
+  engine::Ref<render::MeshRenderer> _renderer;
+  render::TexturePtr _tex;
+  float _aspectXY = 1;
+  std::vector<Vec3> _positions;
+};
