@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/graphic.h"
+
+namespace ui {
+
+/// A smooth line through points. It catches no touches.
+class Line final : public Graphic {
+ public:
+  Line() { catchesTouches = false; }
+
+  std::vector<Vec2> points;
+  /// Whether the points are in the UI's world, and not in the object's own space.
+  bool inWorldSpace = false;
+  float width = 2;  ///< In the object's units either way.
+
+  void Paint(Painter& painter) const override;
+};
+
+}  // namespace ui
