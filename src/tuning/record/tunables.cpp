@@ -1,0 +1,3 @@
+#include "tuning/record/tunables.h"
+
+VelvaneTunables Tuner::Data;
