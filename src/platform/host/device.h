@@ -1,6 +1,7 @@
 // Facts about this machine. A setting in the section "device" replaces each.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace host::Device {
@@ -13,8 +14,10 @@ bool HasDepthCamera();        ///< device.depth_camera; false unless set
 /// The user's language as a lower-case ISO 639 code, such as "de". device.language
 std::string Language();
 
-std::string Model();
-std::string OperatingSystem();
+std::string Model();            ///< device.model
+std::string Manufacturer();     ///< device.manufacturer
+std::string OperatingSystem();  ///< device.system
+std::string Architecture();     ///< Such as "x86_64".
 
 /// Random, made once for each profile. It is the secret that the device logs in with.
 std::string UniqueId();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/base/types.h"
 
@@ -23,6 +26,22 @@ class Preferences {
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
   void DeleteAll();
+
+ private:
+  using Value = std::variant<int, std::string>;
+
+  void Load();
+  template <class Kind>
+  Kind Get(std::string_view key, Kind fallback) const;
+  void Set(std::string_view key, Value value);
+  /// Runs `edit` under the lock, and writes the file if it answers that it changed something.
+  template <class Edit>
+  void Change(Edit edit);
+  void Save() const;
+
+  const Path _file;
+  mutable std::mutex _mutex;
+  std::map<std::string, Value, std::less<>> _values;
 };
 
 }  // namespace host

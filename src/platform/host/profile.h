@@ -1,8 +1,8 @@
 // Where the app keeps one user's things, with their settings and preferences.
 #pragma once
 
-#include <optional>
 #include <span>
+#include <string>
 
 #include "platform/host/preferences.h"
 #include "platform/host/settings.h"
@@ -16,6 +16,7 @@ struct Folders {
   Path backend;  ///< The data of the backend inside the app.
   Path preferencesFile;
   Path settingsFile;
+  Path deviceIdFile;
 
   /// The user's XDG folders; the gallery is their Pictures folder.
   static Folders OfUser();
@@ -33,6 +34,16 @@ class Profile {
   ~Profile();
   Profile(const Profile&) = delete;
   Profile& operator=(const Profile&) = delete;
+
+ private:
+  friend const Folders& CurrentFolders();
+  friend Settings& CurrentSettings();
+  friend Preferences& Prefs();
+
+  Folders _folders;
+  Settings _settings;
+  Preferences _preferences;
+  Profile* _outer;  ///< Becomes current again when this one goes.
 };
 
 /// Of the current profile. They throw std::logic_error when there is none.

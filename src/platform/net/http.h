@@ -1,8 +1,10 @@
 // An HTTP client. Transfers run on a thread of their own and finish without the frame loop.
+// A task's continuations run on that thread, so they must not wait for another transfer.
 // Any thread may call it. Only http and https are spoken, and TLS is always verified.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,9 @@
 namespace net {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
+
+/// The header of this name in any letter case.
+std::optional<std::string> FindHeader(const Headers& headers, std::string_view name);
 
 /// One part of a multipart form; a file when it has a file name.
 struct FormPart {
@@ -42,8 +47,9 @@ struct Response {
 
   bool IsSuccess() const { return status >= 200 && status < 300; }
   std::string_view Text() const { return AsText(body); }
-  /// The header of this name in any letter case.
-  std::optional<std::string> Header(std::string_view name) const;
+  std::optional<std::string> Header(std::string_view name) const {
+    return FindHeader(headers, name);
+  }
 };
 
 /// No complete answer came.
@@ -54,6 +60,8 @@ struct NetworkError : std::runtime_error {
   bool wasSent;  ///< Whether the server may have seen the request.
   bool timedOut;
 };
+
+struct TransferState;
 
 /// A request under way. Copies share it, and it goes on when the last one is dropped.
 class Transfer {
@@ -71,8 +79,15 @@ class Transfer {
   float UploadProgress() const;
 
   void Abort() const;
+
+ private:
+  friend Transfer Send(Request request);
+  explicit Transfer(std::shared_ptr<TransferState> state) : _state(std::move(state)) {}
+
+  std::shared_ptr<TransferState> _state;
 };
 
+/// Transfers that are still under way when the process exits are cancelled.
 Transfer Send(Request request);
 
 }  // namespace net
