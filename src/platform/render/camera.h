@@ -51,7 +51,7 @@ void RenderCameras();
 const RenderTexturePtr& ScreenTexture();
 
 /// Covers `destination` (null for the screen) with `source`, as the main texture of `material`
-/// or as a plain copy.
+/// or as a plain copy. The material is left as it is; of its drawing state only the blend counts.
 void Blit(const SampledPtr& source, const RenderTexturePtr& destination,
           const MaterialPtr& material = nullptr);
 

@@ -31,7 +31,8 @@ class Drawable : public engine::Component {
   virtual void Collect(const Camera& camera, std::vector<DrawItem>& items) = 0;
 };
 
-/// Draws sub-mesh i of its mesh with material i, at its object's place.
+/// Draws sub-mesh i of its mesh with material i, at its object's place. Materials beyond the last
+/// sub-mesh draw that one again. An object that is mirrored by its scale keeps its front side.
 class MeshRenderer : public Drawable {
  public:
   MeshPtr mesh;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
@@ -16,12 +20,12 @@ class Material {
  public:
   explicit Material(ShaderPtr shader);
 
-  const ShaderPtr& GetShader() const;
+  const ShaderPtr& GetShader() const { return _shader; }
   void SetShader(ShaderPtr shader);
 
   /// The shader's queue, unless one was set.
-  int Queue() const;
-  void SetQueue(int queue);
+  int Queue() const { return _queue.value_or(_shader->Queue()); }
+  void SetQueue(int queue) { _queue = queue; }
 
   float GetFloat(std::string_view name) const;
   Vec4 GetVector(std::string_view name) const;
@@ -38,6 +42,13 @@ class Material {
   void SetMainTexture(SampledPtr texture) { SetTexture("_MainTex", std::move(texture)); }
   Color GetColor() const { return GetVector("_Color"); }
   void SetColor(Color color) { SetVector("_Color", color); }
+
+ private:
+  ShaderPtr _shader;
+  std::optional<int> _queue;
+  /// A float is the x of one vector, and a matrix its four columns.
+  std::map<std::string, std::vector<Vec4>, std::less<>> _numbers;
+  std::map<std::string, SampledPtr, std::less<>> _textures;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -20,24 +20,49 @@
 // (vec4); the uniforms _Model, _View, _ViewProjection (mat4) and _TargetSize (vec4: width and
 // height in pixels, then their reciprocals); and fragColor. Precision is high. Every other uniform
 // is a property of the material. One that the material lacks is zero, or a white texture.
+//
+// The blends: alpha and premultiplied lay the fragment over the target, so that an opaque target
+// stays opaque; add sums all four channels as they are; multiply leaves the target's alpha alone.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace render {
 
+namespace detail {
+class Pass;
+class Program;
+}  // namespace detail
+
 class Shader;
 using ShaderPtr = std::shared_ptr<const Shader>;
 
+/// The message names the file and the line.
+struct ShaderError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class Shader {
  public:
-  /// The shader in assets/shaders/NAME.glsl, read once. Throws when it is missing or malformed.
+  /// The shader in assets/shaders/NAME.glsl, read once. Throws ShaderError when it or an include
+  /// is missing, or a pragma is malformed.
   static ShaderPtr Find(const std::string& name);
   static ShaderPtr FromSource(std::string name, std::string source);
 
   const std::string& Name() const;
   int Queue() const;
+
+  /// Compiles it now, or throws ShaderError. Otherwise it is compiled when it is first drawn with;
+  /// if that fails, the error is logged once and nothing is drawn.
+  void Compile() const;
+
+ private:
+  friend class detail::Pass;
+  explicit Shader(std::shared_ptr<detail::Program> program) : _program(std::move(program)) {}
+
+  std::shared_ptr<detail::Program> _program;
 };
 
 }  // namespace render

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/base/picture.h"
+#include "platform/render/handle.h"
 
 namespace render {
 
@@ -18,7 +21,7 @@ enum class Wrap { Clamp, Repeat, Mirror };
 /// What a material can sample: a Texture or a RenderTexture.
 class Sampled {
  public:
-  virtual ~Sampled();
+  virtual ~Sampled() = default;
 
   int Width() const { return _size.x; }
   int Height() const { return _size.y; }
@@ -29,7 +32,23 @@ class Sampled {
   Wrap wrap = Wrap::Clamp;
 
  protected:
+  Sampled(IVec2 size, bool mipmaps) : _size(size), _mipmaps(mipmaps) {}
+
+  /// Binds it to the active texture unit, with its pixels and its sampling up to date.
+  /// Answers its name on the device.
+  unsigned Bind() const;
+  /// Sends what the device lacks to the bound texture; `isNew` says that it lacks everything.
+  virtual void Upload(bool isNew) const = 0;
+  /// Takes a new size, which needs new room on the device.
+  void Resize(IVec2 size);
+
+ private:
+  friend class detail::Pass;
+
   IVec2 _size;
+  bool _mipmaps;
+  mutable detail::Handle _texture;
+  mutable std::optional<std::pair<Filter, Wrap>> _sampling;  // As the device has it.
 };
 
 enum class TextureFormat {
@@ -50,13 +69,26 @@ class Texture final : public Sampled {
   /// A shared texture of one opaque white pixel.
   static const std::shared_ptr<Texture>& White();
 
-  const TextureOptions& Options() const;
-  const Picture& Pixels() const;
+  const TextureOptions& Options() const { return _options; }
+  const Picture& Pixels() const { return _picture; }
 
   /// Replaces the picture, and takes its size.
   void SetPixels(Picture picture);
   /// Overwrites the part whose bottom left corner is `corner`. Only that part is sent again.
+  /// Throws std::out_of_range unless it lies within the picture.
   void SetPixels(IVec2 corner, const Picture& patch);
+
+ private:
+  struct Area {
+    IVec2 min, max;
+  };
+
+  void Changed(Area area);
+  void Upload(bool isNew) const override;
+
+  Picture _picture;
+  TextureOptions _options;
+  mutable std::optional<Area> _unsent;
 };
 
 struct RenderTextureOptions {
@@ -66,12 +98,25 @@ struct RenderTextureOptions {
 /// An 8-bit RGBA picture on the graphics device that can be drawn into. It starts transparent.
 class RenderTexture final : public Sampled {
  public:
+  /// Throws std::invalid_argument for a size without pixels.
   explicit RenderTexture(IVec2 size, RenderTextureOptions options = {});
 
   /// Waits for the drawing and fetches the pixels.
   Picture ReadPixels() const;
   /// The same into a picture that is reused from frame to frame.
   void ReadPixels(Picture& picture) const;
+
+ private:
+  friend class detail::Pass;
+
+  void BindAsTarget() const;
+  void CreateFramebuffer() const;
+  void Upload(bool isNew) const override;
+
+  RenderTextureOptions _options;
+  mutable detail::Handle _framebuffer;
+  mutable detail::Handle _depthBuffer;
+  mutable bool _depthIsClear = false;
 };
 
 using SampledPtr = std::shared_ptr<Sampled>;

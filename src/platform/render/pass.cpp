@@ -1,0 +1,153 @@
+#include "platform/render/pass.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/program.h"
+
+namespace render::detail {
+namespace {
+
+void Switch(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
+
+void SetBlend(Blend blend) {
+  Switch(GL_BLEND, blend != Blend::Off);
+  switch (blend) {
+    case Blend::Off:
+      return;
+    case Blend::Alpha:
+      return glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                 GL_ONE_MINUS_SRC_ALPHA);
+    case Blend::Premultiplied:
+      return glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    case Blend::Add:
+      return glBlendFunc(GL_ONE, GL_ONE);
+    case Blend::Multiply:
+      return glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+  }
+}
+
+void SetDepth(DepthTest test, bool write) {
+  // The device writes no depth while its test is off, so a test that always passes stands in.
+  Switch(GL_DEPTH_TEST, test != DepthTest::Off || write);
+  glDepthFunc(test == DepthTest::Off ? GL_ALWAYS : test == DepthTest::Less ? GL_LESS : GL_LEQUAL);
+  glDepthMask(write);
+}
+
+void SetCull(Cull cull) {
+  Switch(GL_CULL_FACE, cull != Cull::Off);
+  glCullFace(cull == Cull::Front ? GL_FRONT : GL_BACK);
+}
+
+bool Mirrors(const Mat4& matrix) { return glm::determinant(glm::mat3(matrix)) < 0; }
+
+IVec2 NearestPixelCorner(Vec2 point) { return IVec2(glm::floor(point + 0.5f)); }
+
+}  // namespace
+
+Pass::Pass(const RenderTexture& target, const Mat4& view, const Mat4& projection)
+    : _target(target), _view(view), _viewProjection(projection * view) {
+  target.BindAsTarget();
+  glViewport(0, 0, target.Width(), target.Height());
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Pass::Clear(std::optional<Color> color) {
+  GLbitfield buffers = 0;
+  if (color) {
+    glClearColor(color->r, color->g, color->b, color->a);
+    buffers |= GL_COLOR_BUFFER_BIT;
+  }
+  if (!std::exchange(_target._depthIsClear, true)) {
+    glDepthMask(GL_TRUE);
+    _state.reset();
+    buffers |= GL_DEPTH_BUFFER_BIT;
+  }
+  SetClip(std::nullopt);
+  if (buffers) glClear(buffers);
+}
+
+void Pass::Draw(const DrawItem& item) {
+  if (item.mesh->Triangles(item.subMesh).empty() || !UseMaterial(*item.material)) return;
+  SetState(_program->Source().State());
+  SetClip(item.clip);
+  DrawMesh(*item.mesh, item.subMesh, item.localToWorld);
+}
+
+void Pass::Cover(const Mesh& mesh, const Material& material) {
+  if (!UseMaterial(material)) return;
+  SetState({.blend = _program->Source().State().blend,
+            .depthTest = DepthTest::Off,
+            .depthWrite = false,
+            .cull = Cull::Off});
+  SetClip(std::nullopt);
+  DrawMesh(mesh, 0, Mat4(1));
+}
+
+void Pass::CopyToWindow(const Rect& viewport) {
+  const IVec2 min = NearestPixelCorner(viewport.Min());
+  const IVec2 max = NearestPixelCorner(viewport.Max());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, _target.Width(), _target.Height(), min.x, min.y, max.x, max.y,
+                    GL_COLOR_BUFFER_BIT, max - min == _target.Size() ? GL_NEAREST : GL_LINEAR);
+}
+
+bool Pass::UseMaterial(const Material& material) {
+  if (&material == _material) return true;
+  if (!UseProgram(*material.GetShader()->_program)) return false;
+  _material = &material;
+
+  for (const Uniform& property : _program->Properties()) {
+    property.Set(material.GetVectorArray(property.name));
+  }
+  for (GLenum unit = GL_TEXTURE0; const std::string& sampler : _program->Samplers()) {
+    SampledPtr texture = material.GetTexture(sampler);
+    if (!texture || texture->Width() == 0 || texture->Height() == 0) texture = Texture::White();
+    glActiveTexture(unit++);
+    texture->Bind();
+  }
+  return true;
+}
+
+bool Pass::UseProgram(Program& program) {
+  if (&program == _program) return true;
+  if (!program.Use()) return false;
+  _program = &program;
+
+  const Program::BuiltIns& locations = program.BuiltInLocations();
+  const Vec2 size = _target.Size();
+  glUniformMatrix4fv(locations.view, 1, GL_FALSE, glm::value_ptr(_view));
+  glUniformMatrix4fv(locations.viewProjection, 1, GL_FALSE, glm::value_ptr(_viewProjection));
+  glUniform4f(locations.targetSize, size.x, size.y, 1 / size.x, 1 / size.y);
+  return true;
+}
+
+void Pass::SetState(const DrawState& state) {
+  if (std::exchange(_state, state) == state) return;
+  SetBlend(state.blend);
+  SetDepth(state.depthTest, state.depthWrite);
+  SetCull(state.cull);
+  if (state.depthWrite) _target._depthIsClear = false;
+}
+
+void Pass::SetClip(const std::optional<Rect>& clip) {
+  if (std::exchange(_clip, clip) == clip) return;
+  Switch(GL_SCISSOR_TEST, clip.has_value());
+  if (!clip) return;
+  const Vec2 limit = _target.Size();
+  const IVec2 min = NearestPixelCorner(glm::clamp(clip->Min(), Vec2(0), limit));
+  const IVec2 max = NearestPixelCorner(glm::clamp(clip->Max(), Vec2(0), limit));
+  const IVec2 size = glm::max(max - min, IVec2(0));
+  glScissor(min.x, min.y, size.x, size.y);
+}
+
+void Pass::DrawMesh(const Mesh& mesh, int subMesh, const Mat4& localToWorld) {
+  if (std::exchange(_mesh, &mesh) != &mesh) mesh.BindChannels();
+  glUniformMatrix4fv(_program->BuiltInLocations().model, 1, GL_FALSE, glm::value_ptr(localToWorld));
+  glFrontFace(Mirrors(localToWorld) ? GL_CCW : GL_CW);
+  mesh.Draw(subMesh);
+}
+
+}  // namespace render::detail

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/render/drawable.h"
+#include "platform/render/shader_source.h"
+
+namespace render::detail {
+
+/// A run of drawing into one target, from one point of view. It tells the device only what changes
+/// from item to item, so nothing else may draw, and no material or mesh change, while it is in use.
+class Pass {
+ public:
+  explicit Pass(const RenderTexture& target, const Mat4& view = Mat4(1),
+                const Mat4& projection = Mat4(1));
+
+  /// Clears the depth, and the colour too if one is given.
+  void Clear(std::optional<Color> color);
+  void Draw(const DrawItem& item);
+  /// Draws the first sub-mesh over whatever is there, with neither depth nor culling.
+  void Cover(const Mesh& mesh, const Material& material);
+  /// Scales the target into `viewport` of the window, with black around it.
+  void CopyToWindow(const Rect& viewport);
+
+ private:
+  bool UseMaterial(const Material& material);
+  bool UseProgram(Program& program);
+  void SetState(const DrawState& state);
+  void SetClip(const std::optional<Rect>& clip);
+  void DrawMesh(const Mesh& mesh, int subMesh, const Mat4& localToWorld);
+
+  const RenderTexture& _target;
+  Mat4 _view;
+  Mat4 _viewProjection;
+
+  // What the device has at present.
+  Program* _program = nullptr;
+  const Material* _material = nullptr;
+  const Mesh* _mesh = nullptr;
+  std::optional<DrawState> _state;
+  std::optional<Rect> _clip;
+};
+
+}  // namespace render::detail
