@@ -21,6 +21,8 @@ quorvel_system_library(PangoCairo pangocairo pangoft2 fontconfig)
 # Arithmetic and faces
 find_package(Eigen3 REQUIRED NO_MODULE)
 find_package(TBB REQUIRED)
+quorvel_system_library(Dlib dlib-1)
+find_file(DLIB_LANDMARK_MODEL shape_predictor_68_face_landmarks.dat PATH_SUFFIXES share/dlib REQUIRED)
 
 # Pictures, video and sound
 quorvel_system_library(Exif libexif)
