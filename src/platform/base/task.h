@@ -75,6 +75,8 @@ class Promise;
 template <class T = Nothing>
 class Task {
  public:
+  using Result = T;
+
   Task() = default;
 
   static Task Succeeded(T value) {
@@ -128,6 +130,18 @@ class Task {
     return next.GetTask();
   }
 
+  /// The same for a `start` that itself gives a task, whose outcome is then the outcome.
+  template <class Start>
+  auto ThenStart(Start start) const {
+    Promise<typename std::invoke_result_t<Start, const T&>::Result> next;
+    Then(std::move(start)).WhenDone([next](const auto& started) {
+      if (started.IsCancelled()) return next.Cancel();
+      if (started.IsFaulted()) return next.Fail(started.Errors());
+      next.Follow(started.Get());
+    });
+    return next.GetTask();
+  }
+
  private:
   friend class Promise<T>;
   explicit Task(std::shared_ptr<detail::TaskResult<T>> state) : _state(std::move(state)) {}
@@ -160,6 +174,15 @@ class Promise {
     } catch (...) {
       Fail(std::current_exception());
     }
+  }
+
+  /// Ends as `task` does, when it does.
+  void Follow(const Task<T>& task) const {
+    task.WhenDone([*this](const Task<T>& done) {
+      if (done.IsCancelled()) return Cancel();
+      if (done.IsFaulted()) return Fail(done.Errors());
+      Succeed(done.Get());
+    });
   }
 
  private:

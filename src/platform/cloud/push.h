@@ -28,14 +28,14 @@ class PushClient {
  public:
   PushClient(std::shared_ptr<Credentials> credentials, ClientConfig config);
 
-  /// Gives the endpoint's ARN.
+  /// Gives the endpoint's ARN, which is empty if the answer had none.
   Task<std::string> CreatePlatformEndpoint(const CreatePlatformEndpointRequest& request) const;
 
   Task<EndpointAttributes> GetEndpointAttributes(const std::string& endpointArn) const;
   Task<> SetEndpointAttributes(const std::string& endpointArn,
                                const EndpointAttributes& attributes) const;
 
-  /// Gives the subscription's ARN.
+  /// Gives the subscription's ARN, likewise.
   Task<std::string> Subscribe(const SubscribeRequest& request) const;
 
  private:
