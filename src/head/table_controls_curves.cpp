@@ -1,6 +1,7 @@
 // How a handle answers a finger, and how other handles give way to it.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "head/table_controls.h"
 #include "platform/base/maths.h"
