@@ -22,7 +22,7 @@ class Control : public Element {
   float _heldAlpha = 0.7f;
 
  private:
-  engine::Ref<Group> _group;
+  engine::Ref<Group> _group;  // Its own, beside any that the app fades.
   bool _held = false;
 };
 

@@ -70,6 +70,8 @@ class InputField final : public Element {
   void Handle(const engine::TextTyped& typed);
   void Handle(const engine::TextComposed& composed);
   void Insert(std::string_view text);
+  void Submit();
+  bool Copy() const;
   void MoveInLines(Vec2 distance, bool selecting);
   void Show();
   void ScrollToCaret();
