@@ -130,7 +130,7 @@ class Stencil {
 
   void Emit(const Outline& outline, const Patch& patch) const {
     boost::container::static_vector<Corner, Outline::static_capacity> corners;
-    for (const Vec2 point : outline) {
+    for (const Vec2& point : outline) {
       const Vec2 fraction = (point - patch.rect.Min()) / patch.rect.Size();
       corners.push_back({.position = _painter.Where().ToScreen(point),
                          .uv = patch.uv.Min() + fraction * patch.uv.Size(),

@@ -204,7 +204,7 @@ void InputField::Handle(const engine::KeyPress& press) {
     case Key::SelectAll: return _editor.SelectAll();
     case Key::Copy:      return static_cast<void>(Copy());
     case Key::Cut:       return Copy() ? _editor.Erase(Towards::End, step) : void();
-    case Key::Paste:     return Insert(CLIPGET);
+    case Key::Paste:     return Insert(host::CurrentDesktop().ClipboardText().value_or(""));
       // clang-format on
   }
 }
@@ -215,7 +215,9 @@ void InputField::Submit() {
   onSubmit(text);
 }
 
-bool InputField::Copy() const { return _editor.HasSelection() && CLIPSET(_editor.Selection()); }
+bool InputField::Copy() const {
+  return _editor.HasSelection() && host::CurrentDesktop().CopyText(_editor.Selection());
+}
 
 void InputField::MoveInLines(Vec2 distance, bool selecting) {
   _editor.MoveTo(NearestOffset(_lines, CaretRect().Center() + distance), selecting);
@@ -246,7 +248,8 @@ void InputField::Show() {
 void InputField::ScrollToCaret() {
   const Vec2 size = label->Transform().Size();
   const Rect view{0, -size.y, size.x, size.y};
-  const Rect text = Rect::FromCorners(_lines.bounds.Min(), _lines.bounds.Max() + Vec2(CaretWidth, 0));
+  const Rect text =
+      Rect::FromCorners(_lines.bounds.Min(), _lines.bounds.Max() + Vec2(CaretWidth, 0));
   const Rect caret = CaretRect();
 
   // Along the lines for a single one, across them otherwise.

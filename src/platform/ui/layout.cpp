@@ -7,7 +7,9 @@ bool IsAutomatic(const RectTransform& transform, int axis) {
   return transform.RequestedSize()[axis] == 0;
 }
 
-const Content* ContentOf(const RectTransform& transform) { return transform.Owner().Get<Content>(); }
+const Content* ContentOf(const RectTransform& transform) {
+  return transform.Owner().Get<Content>();
+}
 
 float WantedWidth(const RectTransform& transform) {
   const Content* content = IsAutomatic(transform, 0) ? ContentOf(transform) : nullptr;

@@ -23,7 +23,7 @@ Vec2 Mitre(const std::vector<Vec2>& path, std::size_t i) {
 
 void Line::Paint(Painter& painter) const {
   std::vector<Vec2> path;
-  for (const Vec2 point : points) {
+  for (const Vec2& point : points) {
     const Vec2 pixel = inWorldSpace ? WorldToScreen({point, 0}) : painter.Where().ToScreen(point);
     if (path.empty() || !NearlyEqual(path.back(), pixel)) path.push_back(pixel);
   }

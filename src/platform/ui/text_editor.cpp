@@ -78,9 +78,9 @@ std::string TextEditor::Selection() const {
 
 void TextEditor::MoveTo(std::size_t offset, bool selecting) {
   const std::vector<Boundary> boundaries = BoundariesOf(_text);
-  _caret = std::ranges::lower_bound(boundaries, std::min(offset, _text.size()), {},
-                                    &Boundary::offset)
-               ->offset;
+  _caret =
+      std::ranges::lower_bound(boundaries, std::min(offset, _text.size()), {}, &Boundary::offset)
+          ->offset;
   if (!selecting) _anchor = _caret;
 }
 
