@@ -69,7 +69,7 @@ class ByteReader {
 
   template <class T>
   void Fill(std::span<T> values) {
-    static_assert(std::is_trivially_copyable_v<T> && std::endian::native == std::endian::little);
+    static_assert(std::is_standard_layout_v<T> && std::endian::native == std::endian::little);
     if (values.empty()) return;
     const ByteSpan source = Take(values.size_bytes());
     std::memcpy(static_cast<void*>(values.data()), source.data(), source.size());

@@ -9,30 +9,36 @@
 #pragma once
 
 #include <array>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/byte_stream.h"
+#include "core/image_store.h"
 #include "head/advanced_tuning.h"
 #include "head/control_track.h"
+#include "head/face_closing.h"
+#include "head/face_fit.h"
+#include "head/facetrack_preview.h"
+#include "head/head_lighting.h"
 #include "head/head_set.h"
 #include "head/playback_state.h"
 #include "head/shroud.h"
 #include "platform/engine/object.h"
 #include "platform/render/drawable.h"
-#include "platform/zqplugins/matrix2x3.h"
 
-class Character : public engine::Component {
+struct WrinkleBlend;
+
+class Character : public engine::Component, public HeadPose {
  public:
-  static constexpr int LandmarkCount = 153;
+  static constexpr int LandmarkCount = QV::FaceLayout::DlibLandmarkCount;
 
   /// Prepares what all characters share. It must come before the first one wakes.
   static void GlobalInit(HeadSet& headset);
   static void GlobalShutdown();
-  static HeadSet& GetHeadset();
+  static HeadSet& GetHeadset() { return *HeadSet::s_headset; }
   /// The most blend shapes that a live frame evaluates.
   static inline int ReduceShapes = 21;
   static constexpr bool AllowSaveOverImage() { return false; }
@@ -46,11 +52,11 @@ class Character : public engine::Component {
   // The photo and the face in it
 
   /// 0 to 1 over the photo, y up. After a change call LandmarksSetManually.
-  std::array<Vec2, LandmarkCount> Landmarks{};
+  FaceLandmarks Landmarks{};
 
   /// Takes the photo from the image store, which needs no bytes for one that it has. An empty
-  /// checksum means no photo.
-  void SetImage(const std::string& checksum, std::shared_ptr<const Bytes> bytes = nullptr);
+  /// checksum means no photo. A missing photo is reported, and its checksum kept for the next save.
+  void SetImage(std::string checksum, QV::ImageStore::ImageBytes bytes = nullptr);
   /// Forgets the photo and all that was made from it.
   void ClearImage();
   void Reset() { ClearImage(); }
@@ -66,11 +72,6 @@ class Character : public engine::Component {
 
   // Fitting
 
-  Vec3 RotToImage;  ///< In degrees, for EulerToQuat.
-  Vec3 ScaleToImage;
-  Vec3 TransToImage;
-  float CameraDist = 0;
-
   /// Makes the head ready to show, from the fit cache where it can. Does nothing when it is ready,
   /// or has no photo or no face.
   void Apply();
@@ -85,23 +86,21 @@ class Character : public engine::Component {
   void QuickDeformToNewLandmarks();
   void ExtractLighting();
 
-  /// The turn about y, then z, then x.
-  static Quat EulerToQuat(Vec3 vEulerDegrees);
   /// The weights at which the closing shapes close this face's eyes.
-  float GetLeftEyeMaxWeight() const { return _leftEyeMaxWeight; }
-  float GetRightEyeMaxWeight() const { return _rightEyeMaxWeight; }
+  float GetLeftEyeMaxWeight() const { return _blinkLimits.leftEyeMaxWeight; }
+  float GetRightEyeMaxWeight() const { return _blinkLimits.rightEyeMaxWeight; }
 
   // Vertices, in the head object's space
 
   static std::span<const Vec3> GetOriginalLandmarkVerts();
   /// Before any fit.
   static std::span<const Vec3> GetBasePositions();
-  std::span<const Vec3> GetDeformBasePositions() const { return _deformBasePositions; }
-  Vec3 GetDeformBasePosition(int vertIndex) const { return _deformBasePositions[vertIndex]; }
+  std::span<const Vec3> GetDeformBasePositions() const { return _fitted.positions; }
+  Vec3 GetDeformBasePosition(int vertIndex) const { return _fitted.positions[vertIndex]; }
   Vec3 GetDeformBlendshapeOffset(int blendShape, int vertIndex) const;
   Vec3 GetDeformBlendshapePosition(int blendShape, int vertIndex) const;
   /// Where each vertex lies in the photo.
-  std::span<const Vec2> GetDeformProjUncroppedUVs() const { return _deformProjUncroppedUVs; }
+  std::span<const Vec2> GetDeformProjUncroppedUVs() const { return _fitted.photoUVs; }
   const Mat4& GetHeadBoneMatrix() const { return _mHeadBone; }
 
   /// Of whichever character was posed last.
@@ -125,6 +124,20 @@ class Character : public engine::Component {
   static void ReduceRegionBlendShapes(std::span<int> blendShapeIndices,
                                       std::span<float> blendShapeRegionWeights, int& nBlendShapes,
                                       int maxBlendShapes);
+
+  // The simpler ways to pose: one weight a shape, the head as it was before the fit, or offsets
+  // gathered one by one between ZeroBlendShapes and ApplyBlendShapes.
+
+  void SetBlendShapesDeform(std::span<const int> shapes, std::span<const float> weights);
+  void SetBlendShapesRegions(std::span<const int> shapes, std::span<const float> regionWeights);
+  void SetBlendShapes(std::span<const int> shapes, std::span<const float> weights);
+  void ZeroBlendShapes();
+  void AddBlendShape(int shape, float u);
+  void AddBlendShapeRegion(int region, int shape, float u);
+  void ApplyBlendShapes();
+  /// Logs the shapes' weights in one region.
+  static void PrintBlendShapes(std::span<const int> shapes, std::span<const float> regionWeights,
+                               std::string_view regionName);
 
   // Drawing
 
@@ -210,23 +223,89 @@ class Character : public engine::Component {
   // Saving
 
   /// Appends the head's record, and stores its photo and its fit.
-  void Save(std::ostream& s, bool bestCompression);
+  void Save(Bytes& s, bool bestCompression);
   /// Reads one record; false, with the head unchanged, when there is none. A thumbnail takes the
-  /// small copy of the photo, and `dataOnlyMode` no photo. Apply makes the head ready.
-  bool Load(std::istream& s, bool thumbnailMode, bool dataOnlyMode);
+  /// small copy of the photo, and `dataOnlyMode` no photo. Apply makes the head ready. Throws,
+  /// likewise, for a record that does not parse.
+  bool Load(QV::Storage::InputStream& s, bool thumbnailMode, bool dataOnlyMode);
   /// Reads one record for the checksum of its photo.
-  static std::optional<std::string> LoadImageId(std::istream& s);
+  static std::optional<std::string> LoadImageId(QV::Storage::InputStream& s);
 
   bool IsModified() const { return _modified; }
   void SetModified(bool modified = true) { _modified = modified; }
 
+ protected:
+  void Wake() override;
+  void Update() override;
+  void OnApplicationQuit() override { GlobalShutdown(); }
+
  private:
+  // character.cpp
+  void InvalidateFit();
+  void SetAdvancedTuning(const AdvancedTuningParams& adv);
+  std::uint32_t CalcAdvancedTuningChecksum() const;
+
+  // character_fit.cpp
+  void FollowLiveTuning();
+  void AcceptLandmarks();
+  void FitPose(const PhotoFace& face, bool calcOrientAndDist);
+  void SetTransform();
+
+  // character_lighting.cpp
+  void ExtractLightingPrepModel();
+  bool CreateAlbedoTextureFromJpg(Bytes jpgData);
+
+  // character_cache.cpp
+  Path CalcIntermediatePath() const;
+  void LoadIntermediateOrDoApply();
+  bool TryLoadIntermediate();
+  void SaveIntermediate() const;
+
+  // character_render.cpp
+  void ShowPose(const WrinkleBlend& wrinkles);
+  void WriteBlendShapesToMesh();
+  void ComputeHeadBoneRotation();
+  void WriteMaterialParams(render::Material& mat) const;
+  Vec4 MainLightObjectDirSpec() const;
+  void WritePosPerspDist();
+  void ShowAlbedo();
+  void SwapTextures(const TextureSwap& swap);
+
+  // character_wireframe.cpp
+  void ShowWires(Vec4 lineWidth, Vec2 wireScaleOffset);
+  void ShowInAlbedoBlend(render::MeshPtr mesh, const render::ShaderPtr& shader);
+  void WriteBarycentricMeshPositions();
+  float FollowTrackedFace(std::span<const Vec2> landmarks);
+
+  QV::ImageStore::ImageBytes _imgBytes;
   std::string _imgChecksum;
+  render::TexturePtr _imgTexture;
+  bool _thumbnailMode = false;
+
   AdvancedTuningParams _adv;
+  std::uint32_t _lastAdvTuneCs = 0;  // Of the tuning that the fit was made with.
   ControlTracks _controlTracks;
-  bool _modified = false, _landmarksValid = false, _extractedLightingValid = false;
-  float _leftEyeMaxWeight = 0, _rightEyeMaxWeight = 0;
-  std::vector<Vec3> _deformBasePositions;
-  std::vector<Vec2> _deformProjUncroppedUVs;
+  bool _modified = false;
+
+  // The stages of the fit, and what they leave
+  bool _landmarksValid = false;
+  bool _cameraParamsValid = false;
+  bool _deformedMeshValid = false;
+  bool _extractedLightingValid = false;
+  FittedMesh _fitted;
+  BlinkLimits _blinkLimits;
+  HeadLighting _lighting;
+  std::vector<Vec2> _deformProjUVs;  // In the photo, and in the albedo once there is one.
+  render::TexturePtr _albedoTexture;
+  QV::ImageStore::ImageBytes _albedoTextureJpg;
+  std::string _albedoTextureJpgCsum;
+
+  engine::Ref<render::MeshRenderer> _renderer, _normalMeshRenderer, _albedoMeshRenderer;
+  render::MeshPtr _mesh, _regionMesh;
   Mat4 _mHeadBone{1};
+  bool _destroyedResources = false;
+
+  render::MeshPtr _bcMesh;  // Only while wires are shown.
+  float _blinkWireTimeRemain = 0;
+  std::optional<FacetrackPreview> _facetrackPreview;
 };

@@ -6,7 +6,7 @@
 
 #include "platform/base/types.h"
 #include "platform/render/mesh.h"
-#include "platform/zqplugins/matrix2x3.h"
+#include "platform/zqplugins/xy_deform.h"
 
 namespace QV {
 
@@ -37,20 +37,7 @@ class Geo {
     int nDeformVerts = 0;
     bool anchorSmooth = false;  ///< The smoothed maps take each source vertex exactly to its goal.
     bool smoothPos = false;     ///< Positions follow the smoothed maps.
-
-    // Averaging moves the vertices as one piece around an anchor.
-    float averagePos = 0;
-    float avgPosFixedScale = 0;
-    float avgPosFixedScaleBlend = 0;
-    float averageOffset = 0;
-    int averagePosAnchorVert = -1;
-    float avgPosDistFalloffRadius = 0;
-    int avgPosOrientVert1 = 0;
-    int avgPosOrientVert2 = 0;
-    std::span<const int> orientVertIndices = {};
-    float avgPosXOffset = 0;
-    float avgPosYOffset = 0;
-    float avgPosAspectRatio = 0;
+    zq::DeformAveraging averaging = {};
   };
 
   struct Bounds {

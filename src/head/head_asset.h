@@ -49,6 +49,9 @@ struct HeadShapes {
   std::vector<std::int8_t> shapeValsNrm;
   std::vector<std::int16_t> shapeValsSh;
   float posScale = 1, nrmScale = 1, shScale = 1;
+
+  /// The last of this name, or -1.
+  int FindShape(std::string_view name) const;
 };
 
 /// Finds the engine vertices by their UVs, and keeps `lightSteps` evenly spread light steps.

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "head/head_asset.h"
+#include "head/wrinkle_masks.h"
 #include "platform/engine/component.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/zqplugins/blend_shapes.h"
 
 class TableControls;
 
@@ -37,6 +39,12 @@ class HeadSet : public engine::Component {
     int Count() const { return maxVert - minVert + 1; }
   };
 
+  /// Binds a vertex of the lips to one triangle of the landmark mesh, wherever it lies.
+  struct ForceVert {
+    std::array<int, 3> landmarks;
+    int originalVert;
+  };
+
   static constexpr int FaceMaterial = 0;
   static constexpr int MouthMaterial = 1;
   static constexpr int MaxRegions = 8;
@@ -60,6 +68,9 @@ class HeadSet : public engine::Component {
   std::vector<WrinkleMap> WrinkleMaps;                             ///< One for each blend shape.
   /// Fetches an unloaded wrinkle map again, by the name of its texture.
   std::function<render::TexturePtr(const std::string& name)> LoadTexture;
+  int TeethCenterVert = 0;     ///< The original vertex by which the mouth's interior is held.
+  std::vector<int> SockVerts;  ///< The original vertices that line the lips' inside, sorted.
+  std::vector<ForceVert> ForceVerts;
 
   // Vertices
 
@@ -69,7 +80,12 @@ class HeadSet : public engine::Component {
   int OriginalToEngineVert(int originalVertIndex) const;
   /// Empty for a vertex that the mesh lacks.
   std::span<const int> OriginalToEngineVerts(int originalVertIndex) const;
-  int LandmarkToOriginalVert(int landmarkVertIndex) const;
+  /// The asset numbers the landmarks' vertices first.
+  int LandmarkToOriginalVert(int landmarkVertIndex) const { return landmarkVertIndex; }
+  int LandmarkToEngineVert(int landmark) const {
+    return OriginalToEngineVert(LandmarkToOriginalVert(landmark));
+  }
+  bool IsSockVert(int vert) const;
   VertRange GetMatVertRange(int mat) const { return _matVertRanges[mat]; }
 
   // Blend shapes. The Find operations answer -1 for an unknown name.
@@ -77,7 +93,7 @@ class HeadSet : public engine::Component {
   int GetBlendShapeVersion() const { return _shapes.version; }
   int GetBlendshapeCount() const { return static_cast<int>(_shapes.shapes.size()); }
   const std::string& GetBlendShapeName(int shape) const { return _shapes.shapes[shape].name; }
-  int FindBlendShape(std::string_view name) const;
+  int FindBlendShape(std::string_view name) const { return _shapes.FindShape(name); }
   /// A position for shape 0, an offset for every other.
   Vec3 GetBlendshapeVertexPosition(int blendShape, int vertIndex) const;
 
@@ -89,7 +105,7 @@ class HeadSet : public engine::Component {
     return _meshWeights.Weight(vert, region);
   }
   /// How much each shape wrinkles each region, shape after shape.
-  std::span<const float> GetTexRegionWeights() const { return _texRegionWeights; }
+  std::span<const float> GetTexRegionWeights() const { return _wrinkleMasks.texRegionWeights; }
   int GetMouthRegionCount() const { return static_cast<int>(_mouthRegions.size()); }
   int GetMouthRegion(int i) const { return _mouthRegions[i]; }
 
@@ -109,6 +125,33 @@ class HeadSet : public engine::Component {
   std::span<const float> GetShroudWeights() const { return _shroudWeights.weights; }
   std::span<const Vec3> GetShroudPositions() const { return _shroudWeights.positions; }
   std::span<const int> GetShroudToHeadVerts() const { return _shroudToHeadVerts; }
+
+  // Evaluation. "Set" writes every vertex of `out`, and "Add" adds to what is there. `weights` has
+  // one entry for each listed shape; `regionWeights` has one for each shape and region.
+
+  /// The fitted head with these shapes: the path of every frame.
+  void SetBlendShapesRegionsDeform(std::span<const int> shapes,
+                                   std::span<const float> regionWeights,
+                                   const zq::FittedHead& fitted, const zq::HeadChannels& out) const;
+  void SetBlendShapesDeform(std::span<const int> shapes, std::span<const float> weights,
+                            const zq::FittedHead& fitted, const zq::HeadChannels& out) const;
+  void SetBlendShapesRegions(std::span<const int> shapes, std::span<const float> regionWeights,
+                             const zq::HeadChannels& out) const;
+  void SetBlendShapes(std::span<const int> shapes, std::span<const float> weights,
+                      const zq::HeadChannels& out) const;
+  void SetBlendShapeBase(const zq::HeadChannels& out) const;
+  void SetBlendShapeBaseNoPos(const zq::HeadChannels& out) const;
+
+  /// Starts gathering offsets, which ApplyBlendShapes then puts on a fitted head.
+  void ZeroBlendShape(const zq::HeadChannels& out) const;
+  void AddBlendShape(int shape, float u, const zq::HeadChannels& out) const;
+  void AddBlendShapeRegion(int region, int shape, float u, const zq::HeadChannels& out) const;
+  void AddBlendShapesRegion(int region, std::span<const int> shapes, std::span<const float> weights,
+                            const zq::HeadChannels& out) const;
+  void ApplyBlendShapes(std::span<Vec3> positions, const zq::FittedHead& fitted) const;
+
+  /// Moves each vertex by `m`, as far as it belongs to the bone.
+  void TransformWeightedHeadBone(int bone, const Mat4& m, const zq::HeadChannels& channels) const;
 
   // Controls
 
@@ -131,7 +174,11 @@ class HeadSet : public engine::Component {
 
   void Load();
   void ReadAssets();
+  void FindParts();
+  void CheckVertexLists() const;
   void LoadWrinkleMasks();
+  zq::ShapeData ShapeData() const;
+  zq::MeshRegions Regions() const;
 
   QV::HeadShapes _shapes;
   QV::HeadWeight _meshWeights, _headNeckWeights, _shroudWeights;
@@ -140,7 +187,7 @@ class HeadSet : public engine::Component {
   int _headBone = -1, _shroudHeadBone = -1;
   std::array<int, 2> _mouthRegions{};
   std::vector<VertRange> _matVertRanges;
-  std::vector<float> _texRegionWeights, _bsLightScales;
+  WrinkleMasks _wrinkleMasks;
   std::unique_ptr<TableControls> _tableControls;
 
   std::vector<WrinkleMapNames> _wrinkleMapNames;

@@ -23,20 +23,22 @@ class Shroud : public engine::Component {
   void UpdateFromChar();
   /// Follows a pose: the head's vertices before the head bone turns them.
   void UpdateVertPositions(std::span<const Vec3> headPositions);
-  void WriteMaterialParams();
 
   /// Hides while the head is a wireframe, and fades in at the end of the line blend.
   void SetWireframe(bool wireframe, float lineBlend);
 
-  void DownsampleTextures(const TextureSwap& downsample);
-  void UndoDownsampleTextures(const TextureSwap& undo);
+  /// For the small copy of the photo while a thumbnail is drawn, and back.
+  void SwapTexture(const TextureSwap& swap);
   void DestroyResources();
 
  protected:
   void Wake() override;
 
  private:
+  bool HasShape() const;
   void SetupGeometry();
+  Vec2 PhotoUV(int vert, float weight) const;
+  void WriteMaterialParams();
 
   engine::Ref<Character> _char;
   engine::Ref<render::MeshRenderer> _renderer;

@@ -1,0 +1,233 @@
+// Poses a fitted head, and writes its meshes and materials.
+#include <fmt/ranges.h>
+
+#include "head/character.h"
+#include "head/character_globals.h"
+#include "head/shape_weights.h"
+#include "platform/base/log.h"
+#include "platform/base/maths.h"
+
+namespace {
+
+constexpr float FaceBaseSpecIntensity = 0.2f;
+constexpr float MouthBaseSpecIntensity = 0.6f;
+/// Light from above would leave the mouth dark, so there it comes more from the front.
+constexpr float MouthLightTilt = 0.6f;
+constexpr float WrinkleSaturation = 0.85f;
+constexpr float LeastWrinkleScale = 0.333f;
+
+constexpr std::array<std::string_view, WrinkleBlend::Slots> BlendTexNames{
+    "_BlendTex0", "_BlendTex1", "_BlendTex2", "_BlendTex3",
+    "_BlendTex4", "_BlendTex5", "_BlendTex6", "_BlendTex7"};
+
+zq::HeadChannels Channels() { return CharacterGlobals::Get().pose.Channels(); }
+
+WrinkleTable Wrinkles() {
+  const HeadSet& headset = Character::GetHeadset();
+  return {headset.WrinkleMaps, headset.GetTexRegionWeights(), headset.GetRegionCount()};
+}
+
+void WriteShading(render::Mesh& mesh, const zq::HeadChannels& channels) {
+  mesh.SetNormals(channels.normals);
+  mesh.SetTangents(channels.tangents);
+  mesh.SetUvs(1, channels.uv1s);
+  mesh.SetUvs(2, channels.uv2s);
+}
+
+void WriteWrinkles(std::span<const render::MaterialPtr> materials, const WrinkleBlend& wrinkles,
+                   render::TexturePtr HeadSet::WrinkleMap::*map) {
+  for (const render::MaterialPtr& material : materials) {
+    material->SetVectorArray("_TexWeights0123Regions", wrinkles.texWeights0123Regions);
+    material->SetVectorArray("_TexWeights4567Regions", wrinkles.texWeights4567Regions);
+    for (int slot = 0; slot < WrinkleBlend::Slots; ++slot) {
+      material->SetTexture(BlendTexNames[slot], wrinkles.maps[slot].*map);
+    }
+  }
+}
+
+}  // namespace
+
+void Character::SetBlendShapesRegionsDeform(std::span<const int> shapes, int shapeCount,
+                                            std::span<const float> regionWeights) {
+  shapes = shapes.first(shapeCount);
+  regionWeights = regionWeights.first(shapeCount * GetHeadset().GetRegionCount());
+  GetHeadset().SetBlendShapesRegionsDeform(shapes, regionWeights, _fitted.ForShapes(), Channels());
+  ShowPose(BlendWrinkles(Wrinkles(), shapes, regionWeights, GetWrinkleScale()));
+}
+
+void Character::SetNeutralAndApply() {
+  const zq::HeadChannels channels = Channels();
+  std::ranges::copy(_fitted.positions, channels.positions.begin());
+  GetHeadset().SetBlendShapeBaseNoPos(channels);
+  ShowPose({});
+}
+
+void Character::ReduceRegionBlendShapes(std::span<int> blendShapeIndices,
+                                        std::span<float> blendShapeRegionWeights, int& nBlendShapes,
+                                        int maxBlendShapes) {
+  WeightedShapes list{blendShapeIndices, blendShapeRegionWeights, nBlendShapes,
+                      GetHeadset().GetRegionCount()};
+  ReduceToStrongest(list, maxBlendShapes);
+  nBlendShapes = list.count;
+}
+
+void Character::ShowPose(const WrinkleBlend& wrinkles) {
+  if (_destroyedResources) return;
+  WriteBlendShapesToMesh();
+  WriteWrinkles(MaterialsOf(_normalMeshRenderer), wrinkles, &HeadSet::WrinkleMap::NormalMap);
+  WriteWrinkles(MaterialsOf(_albedoMeshRenderer), wrinkles, &HeadSet::WrinkleMap::AlbedoMap);
+}
+
+void Character::WriteBlendShapesToMesh() {
+  const zq::HeadChannels channels = Channels();
+  ComputeHeadBoneRotation();
+  // The shroud has weights of its own for the head bone, so it takes the vertices unturned.
+  if (ShroudObject) ShroudObject->UpdateVertPositions(channels.positions);
+  GetHeadset().TransformWeightedHeadBone(GetHeadset().GetHeadBone(), _mHeadBone, channels);
+
+  _mesh->SetVertices(channels.positions);
+  WriteShading(*_mesh, channels);
+  _regionMesh->SetVertices(channels.positions);
+  if (_bcMesh) WriteBarycentricMeshPositions();
+}
+
+void Character::ComputeHeadBoneRotation() {
+  _mHeadBone = TurnAbout(GetHeadset().GetHeadPivot(), RotOffset);
+  for (const render::MaterialPtr& material : MaterialsOf(_renderer)) {
+    material->SetVector("_MainLightObjectDirSpec", MainLightObjectDirSpec());
+  }
+}
+
+void Character::WriteToMesh() {
+  if (_destroyedResources) return;
+  const std::span<const Vec4> assetUVs = GetHeadset().BaseMesh->Uvs(0);
+  std::vector<Vec4> uvs;
+  for (std::size_t vert = 0; vert < assetUVs.size(); ++vert) {
+    uvs.emplace_back(Vec2(assetUVs[vert]), _deformProjUVs[vert]);
+  }
+  _mesh->SetVertices(_fitted.positions);
+  _mesh->SetUvs(0, uvs);
+  GetHeadset().SetBlendShapeBaseNoPos(Channels());
+  WriteShading(*_mesh, Channels());
+}
+
+// The simpler ways to pose
+
+void Character::SetBlendShapesDeform(std::span<const int> shapes, std::span<const float> weights) {
+  GetHeadset().SetBlendShapesDeform(shapes, weights, _fitted.ForShapes(), Channels());
+  ShowPose(BlendWrinklesEvenly(Wrinkles(), shapes, weights, GetWrinkleScale()));
+}
+
+void Character::SetBlendShapesRegions(std::span<const int> shapes,
+                                      std::span<const float> regionWeights) {
+  GetHeadset().SetBlendShapesRegions(shapes, regionWeights, Channels());
+  ShowPose(BlendWrinkles(Wrinkles(), shapes, regionWeights, GetWrinkleScale()));
+}
+
+void Character::SetBlendShapes(std::span<const int> shapes, std::span<const float> weights) {
+  GetHeadset().SetBlendShapes(shapes, weights, Channels());
+  ShowPose(BlendWrinklesEvenly(Wrinkles(), shapes, weights, GetWrinkleScale()));
+}
+
+void Character::ZeroBlendShapes() { GetHeadset().ZeroBlendShape(Channels()); }
+
+void Character::AddBlendShape(int shape, float u) {
+  GetHeadset().AddBlendShape(shape, u, Channels());
+}
+
+void Character::AddBlendShapeRegion(int region, int shape, float u) {
+  GetHeadset().AddBlendShapeRegion(region, shape, u, Channels());
+}
+
+void Character::ApplyBlendShapes() {
+  GetHeadset().ApplyBlendShapes(Channels().positions, _fitted.ForShapes());
+  ShowPose({});
+}
+
+void Character::PrintBlendShapes(std::span<const int> shapes, std::span<const float> regionWeights,
+                                 std::string_view regionName) {
+  const HeadSet& headset = GetHeadset();
+  const int region = headset.FindMeshRegion(regionName);
+  if (region < 0) return;
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    items.push_back(fmt::format("{}:{}", headset.GetBlendShapeName(shapes[i]),
+                                regionWeights[i * headset.GetRegionCount() + region]));
+  }
+  Log::Info("{}", fmt::join(items, ", "));
+}
+
+// Materials
+
+void Character::WriteMaterialParams() {
+  for (const render::MaterialPtr& material : MaterialsOf(_renderer)) WriteMaterialParams(*material);
+  ShowAlbedo();
+  WritePosPerspDist();
+}
+
+void Character::WriteMaterialParams(render::Material& mat) const {
+  const Vec3 lightDir = _lighting.vMainLightDir;
+  const Vec3 mouthLightDir =
+      Normalized(Vec3(lightDir.x, lightDir.y * MouthLightTilt, std::abs(lightDir.z)));
+  const float mouthSpec = _adv.MouthLightMult * _adv.MouthSpecMult * MouthBaseSpecIntensity;
+  const float inColor = _lighting.imageSaturation > _adv.BWSatThreshold ? 1 : 0;
+  const float wrinkleSat = inColor * _adv.SaturationBoost * WrinkleSaturation /
+                           std::max(LeastWrinkleScale, GetWrinkleScale());
+
+  mat.SetVector("_MainLightDirDirec", {lightDir, _lighting.directionality});
+  mat.SetVector("_MainLightDirTiltFrontMouthSpec", {mouthLightDir, mouthSpec});
+  mat.SetVector("_MainLightObjectDirSpec", MainLightObjectDirSpec());
+  mat.SetVector("_LightMultSat", {_lighting.vLightMult * _adv.MouthLightMult, inColor});
+  mat.SetVector("_MainLightColorWrinkleSat",
+                {_lighting.vMainLightColor * _lighting.vLightMult, wrinkleSat});
+  mat.SetVectorArray("_Irradiance", _lighting.vIrradiance);
+  mat.SetFloat("_ShowPhoto", 0);
+}
+
+Vec4 Character::MainLightObjectDirSpec() const {
+  return {glm::inverse(EulerToQuat(RotToImage + RotOffset)) * _lighting.vMainLightDir,
+          _adv.FaceSpecMult * FaceBaseSpecIntensity};
+}
+
+void Character::WritePosPerspDist() {
+  for (const auto& renderer : {_renderer, _normalMeshRenderer, _albedoMeshRenderer}) {
+    for (const render::MaterialPtr& material : MaterialsOf(renderer)) {
+      material->SetVector("_PosPerspDist", PosPerspDist());
+    }
+  }
+}
+
+void Character::ShowAlbedo() {
+  const std::span<const render::MaterialPtr> materials = MaterialsOf(_renderer);
+  if (!materials.empty()) materials[HeadSet::FaceMaterial]->SetMainTexture(_albedoTexture);
+}
+
+void Character::SetToOriginalImgTexture() {
+  for (const render::MaterialPtr& material : MaterialsOf(_renderer)) {
+    material->SetMainTexture(_imgTexture);
+    material->SetFloat("_ShowPhoto", 1);
+  }
+}
+
+void Character::SetRenderTextures(const render::SampledPtr& normalTex,
+                                  const render::SampledPtr& albedoTex) {
+  for (const render::MaterialPtr& material : MaterialsOf(_renderer)) {
+    material->SetTexture("_BlendedNormal", normalTex);
+    material->SetTexture("_BlendedAlbedo", albedoTex);
+  }
+}
+
+void Character::HideCharacter() {
+  if (_renderer) _renderer->SetEnabled(false);
+}
+
+void Character::DownsampleTextures(const TextureSwap& downsample) { SwapTextures(downsample); }
+
+void Character::UndoDownsampleTextures(const TextureSwap& undo) { SwapTextures(undo); }
+
+void Character::SwapTextures(const TextureSwap& swap) {
+  if (ShroudObject) ShroudObject->SwapTexture(swap);
+  if (!_albedoTexture) return;
+  swap(_albedoTexture);
+  ShowAlbedo();
+}

@@ -1,0 +1,21 @@
+// How the lips and the lids of a fitted face come to meet. `deformOffsets` and `modelVerts` are
+// those of its fit. Both operations throw std::runtime_error when the head set lacks their shapes.
+#pragma once
+
+#include <span>
+
+#include "head/head_set.h"
+
+/// Closes a mouth that is open in the photo, so that every animation starts from closed lips. The
+/// landmarks move with their vertices.
+void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> deformOffsets,
+                    std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts);
+
+/// The factors by which the eye-closing shapes suit one face. Left is the picture's right.
+struct BlinkLimits {
+  float leftEyeMaxWeight = 0;
+  float rightEyeMaxWeight = 0;
+};
+
+BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> deformOffsets,
+                          std::span<const Vec3> modelVerts);

@@ -1,0 +1,208 @@
+#include "head/face_fit.h"
+
+#include <cmath>
+
+#include "head/face_closing.h"
+#include "platform/base/maths.h"
+#include "platform/zqplugins/orient_fit.h"
+
+namespace {
+
+using Layout = QV::FaceLayout;
+
+/// How far away the average face is taken to be photographed, in the head's units.
+constexpr float DeformCameraDist = 35;
+/// Makes the height of the average face equal to its width.
+constexpr float HeightToWidth = 1.1505618f;
+
+/// What an expression hardly moves: the corners of the eyes, chin, nose, temples and jaw.
+constexpr std::array OrientImageVerts{39, 42, 36, 45, 8, 33, 30, 27, 31, 35, 0, 16, 4, 12};
+constexpr zq::OrientSearch OrientSearch{
+    .maxIterations = 150, .epsilon = 0.00001f, .minDistScale = 0.75f, .maxDistScale = 2};
+
+// The triangles of lips and lids may be slivers in one face and wide open in the next. These
+// larger ones say in their place how the shapes must be bent there.
+constexpr std::array MouthGhostTriVerts{48, 54, 8, 48, 54, 33};
+constexpr std::array LeftEyeGhostTriVerts{80, 86, 39, 80, 86, 36};
+constexpr std::array RightEyeGhostTriVerts{83, 89, 42, 83, 89, 45};
+constexpr float MouthGhostWeight = 4;
+constexpr float EyeGhostWeight = 1;
+
+float Mean(Vec3 v) { return (v.x + v.y + v.z) / 3; }
+
+template <class Points>
+auto Between(const Points& points, int a, int b) {
+  return (points[a] + points[b]) / 2.0f;
+}
+
+FaceLandmarks InScene(const PhotoFace& face) {
+  FaceLandmarks points = face.landmarks;
+  for (Vec2& point : points) point = PhotoToScene(point, face.aspect);
+  return points;
+}
+
+Vec2 AsTextureHasIt(const PhotoFace& face, Vec2 uv) {
+  return face.mirrored ? Vec2(1 - uv.x, uv.y) : uv;
+}
+
+/// Width and height, and their mean for the depth.
+Vec3 SizeOfFace(const FaceLandmarks& points) {
+  const Vec2 scale = CalcLandmarkScale(points);
+  return {scale, (scale.x + scale.y) / 2};
+}
+
+/// Gives each vertex the UV of the spot where it is seen. The UVs that a deformation leaves know
+/// nothing of depth, and would displace the picture on a head that is turned.
+void ProjectUVs(QV::Geo& head, const PhotoFace& face, const HeadPose& pose) {
+  const Mat4 headToScene = pose.HeadToScene();
+  for (std::size_t vert = 0; vert < head.Verts.size(); ++vert) {
+    const Vec3 seen = pose.Project(TransformVector(headToScene, head.Verts[vert]));
+    head.UVs[vert] = AsTextureHasIt(face, SceneToPhoto(seen, face.aspect));
+  }
+}
+
+}  // namespace
+
+FaceFitter::FaceFitter(const HeadSet& headset) : _headset(headset) {
+  _landmarkGeo.GetFromMesh(*headset.LandmarkMesh);
+  _landmarkGeo.RemoveTrisReferencingVerts(Layout::IgnoreVerts);
+  _landmarkGeo.ForceUVs();
+  _landmarkGeo.CalcNeighbors();
+  AddSpecialTris();
+}
+
+FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
+                              const AdvancedTuningParams& adv, Detail detail) const {
+  FittedMesh fitted(_headset.GetVertCount());
+  QV::Geo head;
+  head.GetFromMesh(*_headset.BaseMesh);
+  QV::Geo source = _landmarkGeo;
+  QV::Geo target = LandmarksInHeadSpace(face, pose);
+
+  // The face is bent as a camera straight in front of it would see it.
+  const float distance = pose.CameraDist / Mean(pose.ScaleToImage);
+  for (QV::Geo* geo : {&head, &source, &target}) geo->ApplyPerspectiveDistance(distance);
+  head.CreateXYDeform(source, target, FacePass(adv), fitted.deformOffsets);
+  for (QV::Geo* geo : {&head, &source, &target}) geo->RemovePerspectiveDistance(distance);
+  ProjectUVs(head, face, pose);
+
+  if (detail == Detail::Whole) {
+    CalcMouthClose(_headset, fitted.deformOffsets, head.Verts, target.Verts);
+    head.CreateXYDeform(source, target, MouthPass(adv, pose), fitted.deformOffsets);
+  }
+
+  fitted.positions = std::move(head.Verts);
+  fitted.photoUVs = std::move(head.UVs);
+  for (Vec2& uv : fitted.photoUVs) uv = glm::clamp(uv, 0.0f, 1.0f);
+  return fitted;
+}
+
+/// The photo says nothing of depth, so each landmark takes that of the posed average face.
+QV::Geo FaceFitter::LandmarksInHeadSpace(const PhotoFace& face, const HeadPose& pose) const {
+  const Mat4 headToScene = pose.HeadToScene();
+  QV::Geo geo;
+  for (std::size_t i = 0; i < face.landmarks.size(); ++i) {
+    const float depth = TransformPoint(headToScene, _landmarkGeo.Verts[i]).z;
+    geo.Verts.emplace_back(PhotoToScene(face.landmarks[i], face.aspect), depth);
+    geo.UVs.push_back(AsTextureHasIt(face, face.landmarks[i]));
+  }
+  geo.RemovePerspectiveDistance(pose.CameraDist, pose.TransToImage);
+  geo.Transform3x4(glm::inverse(headToScene));
+  return geo;
+}
+
+QV::Geo::XYDeform FaceFitter::FacePass(const AdvancedTuningParams& adv) const {
+  const HeadSet::VertRange verts = _headset.GetMatVertRange(HeadSet::FaceMaterial);
+  return {.smoothPasses = adv.SmoothPasses,
+          .maxOffsetScale = adv.MaxOffsetScale,
+          .deformStartVert = verts.minVert,
+          .nDeformVerts = verts.Count(),
+          .anchorSmooth = true};
+}
+
+/// Teeth and tongue follow the mouth as one piece.
+QV::Geo::XYDeform FaceFitter::MouthPass(const AdvancedTuningParams& adv,
+                                        const HeadPose& pose) const {
+  const HeadSet::VertRange verts = _headset.GetMatVertRange(HeadSet::MouthMaterial);
+  return {.smoothPasses = adv.MouthSmoothPasses,
+          .maxOffsetScale = adv.MaxOffsetScale,
+          .deformStartVert = verts.minVert,
+          .nDeformVerts = verts.Count(),
+          .smoothPos = true,
+          .averaging = {
+              .averagePos = adv.MouthPosAveraging,
+              .averageOffset = 1,
+              .averagePosAnchorVert = _headset.OriginalToEngineVert(_headset.TeethCenterVert),
+              .avgPosDistFalloffRadius = adv.MouthAveragingRadius,
+              .avgPosOrientVert1 = Layout::LeftMouthTopGen,
+              .avgPosOrientVert2 = Layout::RightMouthTopGen,
+              .orientVertIndices = Layout::OrientVerts,
+              .avgPosFixedScale = adv.MouthFixedScale,
+              .avgPosFixedScaleBlend = adv.MouthFixedScaleBlend,
+              .avgPosAspectRatio = pose.ScaleToImage.y / pose.ScaleToImage.x,
+              .avgPosXOffset = adv.MouthXOffset,
+              .avgPosYOffset = adv.MouthYOffset,
+          }};
+}
+
+HeadPose FaceFitter::EstimatePose(const PhotoFace& face) const {
+  FaceLandmarks average;
+  for (std::size_t i = 0; i < average.size(); ++i) {
+    average[i] = SimualatePerspective(_landmarkGeo.Verts[i], DeformCameraDist);
+  }
+  const FaceLandmarks points = InScene(face);
+  const Vec2 leftEye = Between(points, Layout::LeftEyeOutside, Layout::LeftEyeInside);
+  const Vec2 rightEye = Between(points, Layout::RightEyeOutside, Layout::RightEyeInside);
+  const Vec2 up = (leftEye + rightEye) / 2.0f - points[Layout::ChinCenter];
+
+  HeadPose pose;
+  pose.RotToImage.z = glm::degrees(-std::atan2(up.x, up.y));
+  pose.ScaleToImage = SizeOfFace(points) / SizeOfFace(average);
+  pose.CameraDist = Mean(pose.ScaleToImage) * DeformCameraDist;
+  return pose;
+}
+
+HeadPose FaceFitter::RefineOrient(const PhotoFace& face, const HeadPose& estimate) const {
+  std::vector<Vec2> imagePoints;
+  std::vector<Vec3> modelPoints;
+  for (const int landmark : OrientImageVerts) {
+    imagePoints.push_back(PhotoToScene(face.landmarks[landmark], face.aspect));
+    modelPoints.push_back(_landmarkGeo.Verts[landmark]);
+  }
+  const zq::Orientation found = zq::FitOrientToPoints(
+      imagePoints, modelPoints,
+      {estimate.ScaleToImage, glm::radians(estimate.RotToImage), estimate.CameraDist},
+      OrientSearch);
+  return {glm::degrees(found.vRot), found.vScale, estimate.TransToImage, found.distance};
+}
+
+Vec3 FaceFitter::CalcTranslation(const PhotoFace& face, const HeadPose& pose) const {
+  const Vec3 onModel = Between(_landmarkGeo.Verts, Layout::LeftEyeInside, Layout::RightEyeInside);
+  const Vec2 onPhoto = Between(InScene(face), Layout::LeftEyeInside, Layout::RightEyeInside);
+  const Vec3 posed = TransformVector(pose.HeadToScene(), onModel);
+  return {onPhoto - SimualatePerspective(posed, pose.CameraDist), 0};
+}
+
+void FaceFitter::AddSpecialTris() {
+  _landmarkGeo.AddFlakyTris(Layout::MouthVerts);
+  _landmarkGeo.AddFlakyTris(Layout::LeftEyeVerts);
+  _landmarkGeo.AddFlakyTris(Layout::RightEyeVerts);
+  _landmarkGeo.AddGhostTris(MouthGhostTriVerts, Layout::MouthVerts, MouthGhostWeight);
+  _landmarkGeo.AddGhostTris(LeftEyeGhostTriVerts, Layout::LeftEyeVerts, EyeGhostWeight);
+  _landmarkGeo.AddGhostTris(RightEyeGhostTriVerts, Layout::RightEyeVerts, EyeGhostWeight);
+  _landmarkGeo.AddTriQuads(Layout::TriQuads, Layout::GetMirrorTable());
+
+  _landmarkGeo.AllocateForceVerts(_headset.GetVertCount());
+  for (const auto& [corners, originalVert] : _headset.ForceVerts) {
+    const int tri = _landmarkGeo.FindTri(corners[0], corners[1], corners[2]);
+    if (tri < 0) continue;
+    for (const int vert : _headset.OriginalToEngineVerts(originalVert)) {
+      _landmarkGeo.AddForceVert(tri, vert);
+    }
+  }
+}
+
+Vec2 CalcLandmarkScale(const FaceLandmarks& points) {
+  return {glm::distance(points[Layout::LeftCheek], points[Layout::RightCheek]),
+          glm::distance(points[Layout::NoseBridge], points[Layout::ChinCenter]) * HeightToWidth};
+}

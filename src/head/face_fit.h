@@ -1,0 +1,67 @@
+// Fits the head set's mesh to the landmarks of a face: first a pose, then a deformation in the
+// plane of the picture that puts each landmark's vertex exactly where the photo has it.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "head/advanced_tuning.h"
+#include "head/geo.h"
+#include "head/head_pose.h"
+#include "head/head_set.h"
+#include "head/landmarks/face_layout.h"
+
+/// 0 to 1 over the photo, y up.
+using FaceLandmarks = std::array<Vec2, QV::FaceLayout::DlibLandmarkCount>;
+
+/// The face's width between the cheeks and its height from chin to eyes, scaled to be alike.
+Vec2 CalcLandmarkScale(const FaceLandmarks& points);
+
+struct PhotoFace {
+  const FaceLandmarks& landmarks;
+  float aspect = 1;       ///< The photo's width over its height.
+  bool mirrored = false;  ///< Whether the texture is the photo's mirror image.
+};
+
+/// The head mesh on one face. Each array has an entry for every vertex.
+struct FittedMesh {
+  std::vector<Vec3> positions;               ///< In the head's space.
+  std::vector<QV::Matrix2x3> deformOffsets;  ///< Bend the blend shapes as the fit bent the mesh.
+  std::vector<Vec2> photoUVs;
+
+  explicit FittedMesh(int vertCount = 0)
+      : positions(vertCount), deformOffsets(vertCount), photoUVs(vertCount) {}
+
+  zq::FittedHead ForShapes() const { return {positions, deformOffsets}; }
+};
+
+class FaceFitter {
+ public:
+  enum class Detail {
+    FaceOnly,  ///< Enough to show the photo on the mesh.
+    Whole,     ///< Ready to animate: the mouth closed, and its interior in place.
+  };
+
+  /// The head set must outlive it.
+  explicit FaceFitter(const HeadSet& headset);
+
+  /// Size and roll alone, at once.
+  HeadPose EstimatePose(const PhotoFace& face) const;
+  /// Finds yaw, pitch and the camera's distance too.
+  HeadPose RefineOrient(const PhotoFace& face, const HeadPose& estimate) const;
+  /// The TransToImage that puts the inner corners of the eyes on the photo's.
+  Vec3 CalcTranslation(const PhotoFace& face, const HeadPose& pose) const;
+
+  FittedMesh Deform(const PhotoFace& face, const HeadPose& pose, const AdvancedTuningParams& adv,
+                    Detail detail) const;
+
+ private:
+  void AddSpecialTris();
+  QV::Geo LandmarksInHeadSpace(const PhotoFace& face, const HeadPose& pose) const;
+  QV::Geo::XYDeform FacePass(const AdvancedTuningParams& adv) const;
+  QV::Geo::XYDeform MouthPass(const AdvancedTuningParams& adv, const HeadPose& pose) const;
+
+  const HeadSet& _headset;
+  QV::Geo _landmarkGeo;  // The average face, with the marks that steer a deformation.
+};
