@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/cloud/answers.h"
 #include "platform/net/url.h"
 
 namespace cloud {
@@ -18,6 +19,8 @@ Task<InvokeResponse> FunctionsClient::Invoke(std::string_view functionName,
                   {"X-Amz-Invocation-Type", "RequestResponse"}},
       .body = ToBytes(payload)};
   return _client.Send(std::move(request), Effect::Write).Then([](const net::Response& response) {
+    const bool isJson = response.body.empty() || wire::Json::accept(response.Text());
+    if (!isJson) throw MalformedAnswer(response);
     return InvokeResponse{std::string(response.Text()),
                           response.Header("X-Amz-Function-Error").value_or("")};
   });

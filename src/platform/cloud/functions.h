@@ -7,7 +7,7 @@
 namespace cloud {
 
 struct InvokeResponse {
-  std::string payload;
+  std::string payload;  ///< JSON, or empty.
   /// Not empty when the function itself failed; the payload then has an "errorMessage".
   std::string functionError;
 };

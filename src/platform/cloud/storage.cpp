@@ -144,7 +144,7 @@ Task<> StorageClient::CreateBucket(std::string_view bucket) const {
   Send(_client, Effect::Write, build).WhenDone([created](const Task<net::Response>& answer) {
     created.Fulfil([&] {
       try {
-        answer.Get();
+        if (!answer.Get().body.empty()) throw MalformedAnswer(answer.Get());
       } catch (const ServiceError& error) {
         if (error.code != "BucketAlreadyOwnedByYou") throw;
       }

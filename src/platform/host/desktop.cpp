@@ -1,6 +1,7 @@
 #include "platform/host/desktop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/log.h"
 #include "platform/host/profile.h"
@@ -58,6 +59,14 @@ bool Desktop::OpenFile(const Path& file) {
 bool Desktop::ShowFile(const Path& file) {
   const auto address = AddressOfOwnFile(file);
   return address && Reveal(*address);
+}
+
+bool Desktop::Notify(Notification notification) {
+  notification.onClick = [this, onClick = std::move(notification.onClick)] {
+    if (onClick) Log::Guarded(onClick);
+    if (afterNotificationClick) afterNotificationClick();
+  };
+  return Post(std::move(notification));
 }
 
 Desktop& CurrentDesktop() {

@@ -53,10 +53,15 @@ class Desktop {
   bool ShowFile(const Path& file);
 
   virtual bool CanNotify() = 0;
-  virtual bool Notify(Notification notification) = 0;
+  bool Notify(Notification notification);
+  /// Runs after the `onClick` of any notification. The window raises itself with it.
+  std::function<void()> afterNotificationClick;
 
  protected:
   Desktop();
+
+  /// `notification.onClick` is never empty.
+  virtual bool Post(Notification notification) = 0;
 
   // These are given only addresses that have passed the checks.
   virtual bool CopyAddress(const std::string& fileAddress) = 0;

@@ -23,7 +23,7 @@ void ScriptedDesktop::Pump() {
     Log::Guarded([&] { TakeFirst(_choosers)(TakeFirst(_picks)); });
   }
   for (const Notification& notification : std::exchange(_clicked, {})) {
-    if (notification.onClick) Log::Guarded(notification.onClick);
+    Log::Guarded(notification.onClick);
   }
 }
 
@@ -33,7 +33,7 @@ void ScriptedDesktop::ChooseFile(const FileQuestion&, FileAnswer answer) {
 
 void ScriptedDesktop::Pick(std::optional<Path> file) { _picks.push_back(std::move(file)); }
 
-bool ScriptedDesktop::Notify(Notification notification) {
+bool ScriptedDesktop::Post(Notification notification) {
   _notifications.push_back(std::move(notification));
   return true;
 }

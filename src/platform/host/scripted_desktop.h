@@ -30,9 +30,9 @@ class ScriptedDesktop : public Desktop {
   std::optional<std::string> ClipboardText() override { return _clipboard; }
   void ChooseFile(const FileQuestion& question, FileAnswer answer) override;
   bool CanNotify() override { return true; }
-  bool Notify(Notification notification) override;
 
  private:
+  bool Post(Notification notification) override;
   bool CopyAddress(const std::string& fileAddress) override { return CopyText(fileAddress); }
   bool Launch(const std::string& address) override;
   bool Reveal(const std::string& fileAddress) override { return Launch(fileAddress); }

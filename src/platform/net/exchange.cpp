@@ -1,5 +1,8 @@
 #include "platform/net/exchange.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <fmt/format.h>
 
 #include "platform/base/package.h"
@@ -102,6 +105,7 @@ void Exchange::SetDestination(const Url& url) {
   Set(CURLOPT_NOSIGNAL, 1L);
   Set(CURLOPT_QUICK_EXIT, 1L);  // Or giving up would wait for a name lookup that hangs.
   if (IsLoopback(url.host)) Set(CURLOPT_PROXY, "");
+  if (const char* trusted = std::getenv("SSL_CERT_FILE")) Set(CURLOPT_CAINFO, trusted);
 }
 
 void Exchange::SetHeaders() {

@@ -1,6 +1,7 @@
 // An HTTP client. Transfers run on a thread of their own and finish without the frame loop.
 // A task's continuations run on that thread, so they must not wait for another transfer.
-// Any thread may call it. Only http and https are spoken, and TLS is always verified.
+// Any thread may call it. Only http and https are spoken, and TLS is always verified:
+// against the system's authorities and those in the file that SSL_CERT_FILE names.
 #pragma once
 
 #include <chrono>

@@ -49,11 +49,11 @@ class NativeDesktop : public Desktop {
 
   bool CanNotify() override { return HasDisplay() && _notifier.IsAvailable(); }
 
-  bool Notify(Notification notification) override {
+ private:
+  bool Post(Notification notification) override {
     return HasDisplay() && _notifier.Show(std::move(notification));
   }
 
- private:
   bool CopyAddress(const std::string& fileAddress) override {
     return HasDisplay() && Clipboard::SetFileAddress(fileAddress);
   }

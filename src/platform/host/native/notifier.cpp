@@ -44,8 +44,7 @@ bool Notifier::Show(Notification notification) {
               std::move(notification.onClick)};
   NotifyNotification* handle = shown.handle.get();
   // "default" is the action of a click on the notification itself.
-  if (shown.onClick)
-    notify_notification_add_action(handle, "default", AppName, OnClick, this, nullptr);
+  notify_notification_add_action(handle, "default", AppName, OnClick, this, nullptr);
   g_signal_connect(handle, "closed", G_CALLBACK(OnClosed), this);
 
   if (g_autoptr(GError) error = nullptr; !notify_notification_show(handle, &error)) {
