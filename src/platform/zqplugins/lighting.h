@@ -48,6 +48,7 @@ struct LightingOptions {
   bool boolHighlightDebug = false;  ///< Paints those highlights into the albedo.
   bool computeWrinkleStrength = true;
   int wrinkleSize = 0;  ///< The width in pixels at which a face's wrinkles are measured.
+  int superSampleUnder = 0;  ///< A head far smaller than this many pixels gets a finer albedo.
 };
 
 struct Lighting {

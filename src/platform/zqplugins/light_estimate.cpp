@@ -1,0 +1,127 @@
+#include "platform/zqplugins/light_estimate.h"
+
+#include <numeric>
+
+#include "platform/zqplugins/plane_geometry.h"
+
+namespace zq {
+namespace {
+
+/// Where a face says nothing, it is lit softly from the front and above.
+constexpr Vec3 UsualSlope(0, 0.16f, 0.24f);
+constexpr float TrustInUsualSlope = 0.12f;
+/// Beards and hair make the light seem harder than it was.
+constexpr float SteepestSlope = 0.6f;
+
+/// Skin of any shade under white light, at a brightness of 1.
+constexpr Vec3 UsualSkinTint(1.21f, 0.93f, 0.80f);
+
+constexpr float Tiny = 1e-3f;
+
+Vec3 Tint(Vec3 color) { return (color + Tiny) / (Luma(color) + Tiny); }
+
+std::vector<Vec3> ColorsOf(std::span<const SkinSample> skin) {
+  std::vector<Vec3> colors;
+  for (const SkinSample& sample : skin) colors.push_back(sample.color);
+  return colors;
+}
+
+std::vector<Vec3> ColorsAllOver(const ColorPlate& photo) {
+  const Vec2 size = photo.Size();
+  return ColorsInside(photo, {{0, 0}, {0, size.y}, size, {size.x, 0}});
+}
+
+std::vector<Vec3> LipColors(const ColorPlate& photo, const Features& features) {
+  std::vector<Vec3> colors;
+  for (std::size_t i = 0; i < features.innerLips.size(); ++i) {
+    colors.push_back(photo.Sample(Lerp(features.innerLips[i], features.outerLips[i], 0.55f)));
+  }
+  return colors;
+}
+
+float Saturation(Vec3 color) {
+  const float most = std::max({color.r, color.g, color.b});
+  return (most - SmallestOf(color)) / (most + 0.05f);
+}
+
+/// Red stands out from yellow and brown in a photo of a living face, and not in a toned print, a
+/// bronze or a drawing.
+float Colorfulness(const Palette& palette) {
+  const auto redness = [](Vec3 color) { return Tint(color).r - Tint(color).g; };
+  const float lipsOverSkin = redness(palette.lips) - redness(palette.skin);
+  return std::max(Ramp(0.01f, 0.1f, lipsOverSkin), 0.6f * Ramp(0.1f, 0.3f, redness(palette.skin)));
+}
+
+/// Teeth are about as bright as the whites of the eyes or light skin, whichever is the brighter,
+/// and have the tint that the light gave to the skin.
+Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
+           const Palette& palette) {
+  float brightness = Luma(MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f)) * 1.08f;
+  for (const Outline& eye : features.eyes) {
+    brightness = std::max(brightness, Luma(MeanOfRanks(ColorsInside(photo, eye), 0.8f, 0.95f)));
+  }
+  const Vec3 ofLight = Tint(palette.skin) / Lerp(Vec3(1), UsualSkinTint, palette.colorfulness);
+  const Vec3 tint = Lerp(Tint(ofLight), Tint(palette.skin), 0.25f);
+  return tint * std::min(brightness, 0.92f);
+}
+
+}  // namespace
+
+Shading EstimateShading(std::span<const SkinSample> skin, float sharpen) {
+  if (skin.empty()) return {};
+  const auto count = static_cast<float>(skin.size());
+  Vec3 meanNormal(0);
+  float meanLuma = Tiny;
+  for (const SkinSample& sample : skin) {
+    meanNormal += sample.normal / count;
+    meanLuma += Luma(sample.color) / count;
+  }
+
+  // Least squares, drawn towards the usual light.
+  glm::mat3 spread(TrustInUsualSlope);
+  Vec3 trend = UsualSlope * TrustInUsualSlope;
+  for (const SkinSample& sample : skin) {
+    const Vec3 turn = sample.normal - meanNormal;
+    spread += glm::outerProduct(turn, turn) / count;
+    trend += turn * (Luma(sample.color) / meanLuma - 1) / count;
+  }
+  Vec3 slope = glm::inverse(spread) * trend * sharpen;
+  slope *= SteepestSlope / std::max(glm::length(slope), SteepestSlope);
+  return {slope, 1 - glm::dot(slope, meanNormal)};
+}
+
+Palette EstimatePalette(const ColorPlate& photo, const Features& features,
+                        std::span<const SkinSample> skin) {
+  Palette palette;
+  palette.skin = MeanOfRanks(ColorsOf(skin), 0.3f, 0.9f);
+  palette.lips = MeanOfRanks(LipColors(photo, features), 0.3f, 0.85f);
+  palette.black = MeanOfRanks(ColorsAllOver(photo), 0, 0.02f);
+  palette.saturation = std::max(Saturation(palette.skin), Saturation(palette.lips));
+  palette.colorfulness = Colorfulness(palette);
+  palette.white = White(photo, features, skin, palette);
+  return palette;
+}
+
+float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin, float reach) {
+  constexpr float SmoothSkin = 20, PerContrast = 1200;
+  std::vector<float> contrasts;
+  for (const SkinSample& sample : skin) {
+    float around = 0;
+    for (const Vec2& step : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+      around += Luma(photo.Sample(sample.position + step * reach)) / 4;
+    }
+    contrasts.push_back(std::abs(Luma(sample.color) - around) / (around + 0.05f));
+  }
+  if (contrasts.empty()) return 0;
+  const auto median = contrasts.begin() + contrasts.size() / 2;
+  std::ranges::nth_element(contrasts, median);
+  return SmoothSkin + PerContrast * *median;
+}
+
+float MeasureTopRowContrast(const ColorPlate& photo) {
+  std::vector<Vec3> row;
+  for (int x = 0; x < photo.Size().x; ++x) row.push_back(photo.At(x, photo.Size().y - 1));
+  return Luma(MeanOfRanks(row, 0.9f, 1)) - Luma(MeanOfRanks(row, 0, 0.1f));
+}
+
+}  // namespace zq

@@ -1,0 +1,49 @@
+// What the colours of a photographed face say about its light.
+#pragma once
+
+#include "platform/zqplugins/lighting.h"
+#include "platform/zqplugins/retouch.h"
+
+namespace zq {
+
+/// A spot of bare skin.
+struct SkinSample {
+  Vec2 position;
+  Vec3 normal, color;
+};
+
+/// How bright skin is for the way it faces, with 1 for the average of the face.
+struct Shading {
+  /// The albedo is stored at this scale, so that dividing by the darkest shading cannot overflow.
+  static constexpr float AlbedoScale = 0.5f;
+  static constexpr float Darkest = 0.55f;
+
+  Vec3 slope;
+  float ambient = 1;
+
+  /// The twin of Shading() in head/light.glsl.
+  float At(Vec3 normal, float relight) const {
+    return Lerp(1.0f, std::max(ambient + glm::dot(slope, normal), Darkest), relight);
+  }
+};
+
+/// The colours that the inside of the mouth must go with.
+struct Palette {
+  Vec3 skin, lips;
+  Vec3 white;  ///< Of teeth in full light.
+  Vec3 black;  ///< The darkest that the photo gets.
+  float saturation = 0;
+  float colorfulness = 0;  ///< 0 when the photo has one hue, grey or not, and 1 when it has many.
+};
+
+Shading EstimateShading(std::span<const SkinSample> skin, float sharpen);
+Palette EstimatePalette(const ColorPlate& photo, const Features& features,
+                        std::span<const SkinSample> skin);
+
+/// The skin's contrast over `reach` pixels, on the scale of Lighting::wrinkleStrength.
+float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin, float reach);
+
+/// The range of brightness along the top of the picture.
+float MeasureTopRowContrast(const ColorPlate& photo);
+
+}  // namespace zq

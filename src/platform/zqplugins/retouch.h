@@ -1,0 +1,38 @@
+// Paints what a photo hides and a moving face shows, and takes out what must not move with it.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/zqplugins/plate.h"
+
+namespace zq {
+
+/// From one corner over the top, through the other corner half way, and back along the bottom.
+using Outline = std::vector<Vec2>;
+
+/// Where the features are in a picture of a face.
+struct Features {
+  std::array<Outline, 2> eyes;
+  Outline outerLips, innerLips;
+  float centimetre = 1;  ///< In pixels.
+};
+
+/// The distance between the two corners.
+inline float Width(const Outline& outline) {
+  return glm::distance(outline.front(), outline[outline.size() / 2]);
+}
+
+/// The colours of a picture on an even grid of points inside an outline.
+std::vector<Vec3> ColorsInside(const ColorPlate& photo, const Outline& outline);
+
+/// Paints over the photo's own teeth, which would otherwise cling to the lips.
+void RemoveTeeth(const Features& features, ColorPlate& photo);
+
+/// Paints the eyeball on over the lids: the iris as a whole disc, and the white around it.
+void PaintEyeball(const ColorPlate& photo, const Outline& eye, ColorPlate& layer);
+
+/// Paints the skin above an eye as it looks when the lid is down: smooth, with no crease.
+void PaintClosedLid(const ColorPlate& photo, const Outline& eye, ColorPlate& layer);
+
+}  // namespace zq

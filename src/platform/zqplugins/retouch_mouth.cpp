@@ -1,0 +1,88 @@
+#include "platform/zqplugins/plane_geometry.h"
+#include "platform/zqplugins/retouch.h"
+
+namespace zq {
+namespace {
+
+// The gap between the lips, in centimetres, over which a mouth goes from shut to open.
+constexpr float ShutGap = 0.12f;
+constexpr float OpenGap = 0.3f;
+
+/// The landmarks miss the edge of a lip by up to this, so teeth are looked for that far into it.
+constexpr float LandmarkError = 0.4f;
+
+/// The brightness of the line between shut lips, as a share of theirs.
+constexpr float LipLineShade = 0.5f;
+
+float Gap(const Outline& innerLips) {
+  return glm::distance(innerLips[innerLips.size() / 4], innerLips[3 * innerLips.size() / 4]);
+}
+
+/// A colour along the middle of the lips for each point of their outlines. It is taken from the
+/// darker of the neighbouring samples, so that no tooth or glint gets in.
+std::vector<Vec3> LipColors(const Features& features, const ColorPlate& photo) {
+  const int count = static_cast<int>(features.innerLips.size());
+  std::vector<Vec3> colors;
+  for (int point = 0; point < count; ++point) {
+    std::vector<Vec3> samples;
+    for (int step = -2; step <= 2; ++step) {
+      const int near = (point + step + count) % count;
+      for (const float across : {0.4f, 0.6f, 0.8f}) {
+        samples.push_back(
+            photo.Sample(Lerp(features.innerLips[near], features.outerLips[near], across)));
+      }
+    }
+    colors.push_back(MeanOfRanks(samples, 0.2f, 0.6f));
+  }
+  return colors;
+}
+
+Vec3 LipColorNear(Vec2 position, const Outline& innerLips, std::span<const Vec3> colors) {
+  Vec4 sum(0);
+  for (std::size_t point = 0; point < colors.size(); ++point) {
+    const Vec2 away = position - innerLips[point];
+    sum += Vec4(colors[point], 1) / std::pow(glm::dot(away, away) + 1, 2.0f);
+  }
+  return Vec3(sum) / sum.w;
+}
+
+/// Lips reflect little green and teeth much, whatever the light.
+float Toothness(Vec3 color, Vec3 lip) {
+  constexpr float Noise = 0.03f;
+  return Ramp(1.08f, 1.3f, (color.g + Noise) / (lip.g + Noise));
+}
+
+}  // namespace
+
+std::vector<Vec3> ColorsInside(const ColorPlate& photo, const Outline& outline) {
+  constexpr int Steps = 32;
+  const PixelBox box = PixelBox::Around(outline, 0, photo.Size());
+  std::vector<Vec3> colors;
+  PixelBox{IVec2(0), IVec2(Steps)}.ForEach([&](int, int, Vec2 cell) {
+    const Vec2 position = Vec2(box.min) + Vec2(box.Size()) * cell / static_cast<float>(Steps);
+    if (IsInside(position, outline)) colors.push_back(photo.Sample(position));
+  });
+  return colors;
+}
+
+void RemoveTeeth(const Features& features, ColorPlate& photo) {
+  const float cm = features.centimetre;
+  const float openness = Ramp(ShutGap, OpenGap, Gap(features.innerLips) / cm);
+  if (openness == 0) return;
+
+  const std::vector<Vec3> lipColors = LipColors(features, photo);
+  const PixelBox box = PixelBox::Around(features.innerLips, LandmarkError * cm, photo.Size());
+  box.ForEach([&](int x, int y, Vec2 position) {
+    const float outside = SignedDistance(position, features.innerLips) / cm;
+    const float onLip = Ramp(0.05f, -0.1f, SignedDistance(position, features.outerLips) / cm);
+    const Vec3 lip = LipColorNear(position, features.innerLips, lipColors);
+    Vec3& color = photo.At(x, y);
+
+    const float tooth = Toothness(color, lip) * Ramp(LandmarkError, LandmarkError / 2, outside);
+    const float cover = std::max(tooth * onLip, Ramp(0.08f, 0, outside));
+    const float shade = Lerp(LipLineShade, 1.0f, Ramp(-0.08f, 0.2f, outside));
+    color = Lerp(color, lip * shade, cover * openness);
+  });
+}
+
+}  // namespace zq

@@ -1,0 +1,23 @@
+// What the lighting values of a head's vertex mean. The asset generator writes them, the blend
+// shapes mix them, and the head's shaders read them as the channels uv1, uv2 and tangent.w.
+#pragma once
+
+namespace zq {
+
+struct VertexLight {
+  float relight = 0;  ///< How much the normal shades it: none where the head meets the photo.
+  float shadow = 0;   ///< The share of the light that does not reach it.
+  float reveal = 0;   ///< How far its hidden layer of the albedo replaces the photo.
+  float eyeball = 0;  ///< Which layer that is: 1 for the whole eyeball, 0 for the closed lid.
+
+  float opacity = 0;
+  /// Centimetres added to its depth, for the depth test alone. However a head is fitted, that keeps
+  /// the teeth behind the cheeks, and a face in front of its neighbour's hair.
+  float precedence = 0;
+  float gloss = 0;
+  float flesh = 0;  ///< How far it takes the colour of the lips.
+
+  float handedness = 0;  ///< Of the tangent.
+};
+
+}  // namespace zq
