@@ -177,6 +177,11 @@ void World::SetFocus(bool hasFocus) {
   Broadcast([&](Component& component) { component.OnApplicationPause(!hasFocus); });
 }
 
+void World::RegainFocus() {
+  if (!_hasFocus) return SetFocus(true);
+  Broadcast([](Component& component) { component.OnApplicationFocus(true); });
+}
+
 void World::NotifyQuit() {
   Broadcast([](Component& component) { component.OnApplicationQuit(); });
 }

@@ -56,6 +56,8 @@ class World {
   // The application
 
   void SetFocus(bool hasFocus);
+  /// Counts as a gain of focus even when the app has it.
+  void RegainFocus();
   bool HasFocus() const { return _hasFocus; }
   /// Asks whoever steps the world to end the app after this frame.
   void RequestQuit() { _quitRequested = true; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/input.h"
+#include "platform/base/types.h"
 
 namespace runtime {
 
@@ -8,15 +8,12 @@ namespace runtime {
 /// one lies opposite it across the centre of the screen, to pinch and turn with.
 class MouseFingers {
  public:
-  explicit MouseFingers(engine::Input& input) : _input(input) {}
-
   /// Positions are screen pixels.
   void Press(Vec2 position, bool withSecondFinger);
   void Move(Vec2 position);
   void Release(Vec2 position);
 
  private:
-  engine::Input& _input;
   int _fingersDown = 0;
 };
 

@@ -1,0 +1,3 @@
+#include "app/main/quorvel.h"
+
+int main(int argc, char** argv) { return runtime::RunInWindow(QuorvelApp(), argc, argv); }

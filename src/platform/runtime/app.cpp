@@ -1,0 +1,75 @@
+#include "platform/runtime/app.h"
+
+#include <chrono>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/command_line/program.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/time.h"
+#include "platform/engine/world.h"
+#include "platform/host/native/native_desktop.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/window.h"
+
+namespace runtime {
+namespace {
+
+using Clock = Window::Clock;
+using Seconds = std::chrono::duration<float>;
+
+constexpr int FullFrameRate = 60;
+constexpr int MinimisedFrameRate = 5;
+
+Clock::duration FrameLength(int framesPerSecond) {
+  return std::chrono::duration_cast<Clock::duration>(Seconds(1) / std::max(framesPerSecond, 1));
+}
+
+void RunFrames(engine::World& world, Window& window, host::Desktop& desktop) {
+  world.onDraw.Add([&] {
+    if (!world.HasFocus()) return;
+    render::RenderCameras();
+    window.Show(*render::ScreenTexture());
+  });
+
+  Clock::time_point frameStart = Clock::now();
+  while (!world.IsQuitRequested()) {
+    // An idle app asks for few frames, but must not answer a touch late because of that.
+    const int rate = world.HasFocus() ? engine::Time::TargetFrameRate() : MinimisedFrameRate;
+    window.TakeEvents(frameStart + FrameLength(rate), frameStart + FrameLength(FullFrameRate));
+    desktop.Pump();
+
+    const Clock::time_point previous = std::exchange(frameStart, Clock::now());
+    world.Step(Seconds(frameStart - previous).count());
+  }
+  world.NotifyQuit();
+}
+
+void Run(const App& app) {
+  Window window(app.name);
+  const auto desktop = host::MakeNativeDesktop();
+  engine::World world;
+  engine::Screen::SetResolution(window.Size());
+  desktop->afterNotificationClick = [&] {
+    window.Raise();
+    world.RegainFocus();
+  };
+  app.start();
+  RunFrames(world, window, *desktop);
+}
+
+}  // namespace
+
+int RunInWindow(const App& app, int argc, char** argv) {
+  CLI::App parser(app.description);
+  command_line::ProfileOptions options;
+  options.AddTo(parser);
+
+  return command_line::RunProgram(parser, argc, argv, [&] {
+    const auto profile = options.Open();
+    Run(app);
+    return EXIT_SUCCESS;
+  });
+}
+
+}  // namespace runtime

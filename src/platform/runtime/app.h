@@ -1,0 +1,26 @@
+// An app, and how to run it in a window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace runtime {
+
+/// What a window or the driver needs to know of an app.
+struct App {
+  std::string name;
+  std::string description;
+
+  /// Defines the scenes and loads the first. The profile, the desktop and the world exist by then.
+  /// An exception ends the program, and its message is shown to the user.
+  std::function<void()> start;
+
+  /// The name of the state that the app is in, for scripts to wait for.
+  std::function<std::string()> state;
+};
+
+/// All of main() for an app in a window: reads the command line, runs frames until the user
+/// leaves, and answers the exit status. Whatever keeps it from starting is told in one line.
+int RunInWindow(const App& app, int argc, char** argv);
+
+}  // namespace runtime

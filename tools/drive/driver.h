@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <span>
+
+#include "platform/engine/world.h"
+#include "platform/host/scripted_desktop.h"
+#include "platform/runtime/app.h"
+#include "tools/drive/script.h"
+#include "tools/drive/sight.h"
+
+namespace drive {
+
+/// One launch of an app with no display, and the user who works it. It needs a profile.
+///
+/// Frames are of a fixed length and follow each other at once, except that the clock keeps to
+/// real time while a task is running.
+class Driver {
+ public:
+  /// Screenshots go into `shotFolder`; with an empty one they are not kept.
+  Driver(const runtime::App& app, Path shotFolder);
+
+  /// Takes over what lasts from a command of an earlier launch: its settings and expected errors.
+  void Remember(const Command& command);
+
+  /// Starts the app, carries out the commands and closes it. Throws an error that names the line
+  /// which failed.
+  void Run(std::span<const Command> commands);
+
+ private:
+  void Blaming(const std::string& origin, const std::function<void()>& work);
+  void CarryOut(const Command& command);
+
+  Aim Reach(const std::string& target);
+  void Stroke(const std::string& target, Vec2 distance, float seconds);
+  void Pinch(float scale, float degrees);
+  void Type(const std::string& target, const std::string& text);
+  void Until(const std::string& kind, const std::string& value);
+  void Shot(const std::string& name) const;
+
+  void Frame();
+  /// Runs the frames of that many seconds, and tells `each` beforehand how far it is, up to 1.
+  void Animate(float seconds, const std::function<void(float)>& each);
+  bool WaitFor(float seconds, const std::function<bool()>& condition);
+  void CheckLog();
+
+  const runtime::App& _app;
+  const Path _shotFolder;
+  std::vector<std::string> _expectedErrors;
+
+  std::mutex _errorsMutex;
+  std::vector<std::string> _errors;  // Logged and not yet looked at.
+  Log::Listener _listener;
+
+  host::ScriptedDesktop _desktop;
+  engine::World _world;
+};
+
+}  // namespace drive

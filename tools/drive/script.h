@@ -1,0 +1,33 @@
+// Scripts for the driver: one command a line. docs/driving.md describes the commands.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace drive {
+
+enum class Verb {
+  Tap, Hold, Drag, Pinch, Type, Back, Pick, Wait, Until, ExpectError,
+  Minimise, Restore, Notification, Set, Shot, List, Restart, Include,
+};
+
+struct Command {
+  Verb verb;
+  std::vector<std::string> words;  ///< The arguments that are not numbers, in order.
+  std::vector<float> numbers;      ///< Those that are.
+  std::string origin;              ///< "file:line: the line", to blame a failure on.
+};
+
+/// A script cannot be read. The message names the line.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// The commands of `file` ("-" for standard input) and of what it includes, all checked.
+/// "$PHOTO" stands for `photo`.
+std::vector<Command> ReadScript(const Path& file, const std::string& photo);
+
+}  // namespace drive
