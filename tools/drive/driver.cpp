@@ -168,7 +168,8 @@ void Driver::Type(const std::string& target, const std::string& text) {
   input.Send(engine::KeyPress{Key::SelectAll});
   input.Send(engine::KeyPress{Key::Delete});
   input.Send(engine::TextTyped{text});
-  input.Send(engine::KeyPress{field->lineMode == ui::LineMode::Multiple ? Key::Escape : Key::Enter});
+  input.Send(
+      engine::KeyPress{field->lineMode == ui::LineMode::Multiple ? Key::Escape : Key::Enter});
   Frame();
 }
 

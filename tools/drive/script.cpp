@@ -46,7 +46,9 @@ bool IsOneOf(std::string_view word, std::string_view choices) {
   return std::ranges::count(Split(choices, '|'), word) > 0;
 }
 
-bool IsNumber(std::string_view argument) { return IsOneOf(argument, "DX|DY|SECONDS|SCALE|DEGREES"); }
+bool IsNumber(std::string_view argument) {
+  return IsOneOf(argument, "DX|DY|SECONDS|SCALE|DEGREES");
+}
 
 bool IsQuoted(std::string_view text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';

@@ -10,8 +10,24 @@
 namespace drive {
 
 enum class Verb {
-  Tap, Hold, Drag, Pinch, Type, Back, Pick, Wait, Until, ExpectError,
-  Minimise, Restore, Notification, Set, Shot, List, Restart, Include,
+  Tap,
+  Hold,
+  Drag,
+  Pinch,
+  Type,
+  Back,
+  Pick,
+  Wait,
+  Until,
+  ExpectError,
+  Minimise,
+  Restore,
+  Notification,
+  Set,
+  Shot,
+  List,
+  Restart,
+  Include,
 };
 
 struct Command {

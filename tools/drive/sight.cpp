@@ -148,8 +148,8 @@ std::vector<std::string> DescribeScreen() {
     if (!area || !trigger->IsActive()) continue;
     const Aim aim = AimInside(trigger->Owner(), *area);
     if (!aim.point) continue;
-    lines.push_back(fmt::format("target {} at {:.0f}, {:.0f}", trigger->Name(), aim.point->x,
-                                aim.point->y));
+    lines.push_back(
+        fmt::format("target {} at {:.0f}, {:.0f}", trigger->Name(), aim.point->x, aim.point->y));
   }
   for (const std::string& text : VisibleTexts()) lines.push_back("text " + text);
   return lines;

@@ -32,7 +32,8 @@ const char* VideoDrivers() {
 }
 
 [[noreturn]] void ThrowNoOpenGl() {
-  throw render::Device::Unavailable(fmt::format("OpenGL ES 3 is not available ({})", SDL_GetError()));
+  throw render::Device::Unavailable(
+      fmt::format("OpenGL ES 3 is not available ({})", SDL_GetError()));
 }
 
 IVec2 SizeForDisplay() {
@@ -52,8 +53,8 @@ SDL_Window* Open(const std::string& title) {
   }
   const IVec2 size = SizeForDisplay();
   SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                       size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) ThrowNoOpenGl();
   SDL_SetWindowMinimumSize(window, engine::Screen::Points.x / 2, engine::Screen::Points.y / 2);
   return window;
@@ -135,9 +136,7 @@ Window::Window(const std::string& title)
   render::Device::UseCurrentContext();
 }
 
-Window::~Window() {
-  render::Device::Release();
-}
+Window::~Window() { render::Device::Release(); }
 
 void Window::Raise() {
   SDL_RestoreWindow(_window.get());

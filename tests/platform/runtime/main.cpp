@@ -34,10 +34,9 @@ void Start() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const runtime::App app{
-      .name = "Widgets",
-      .start = Start,
-      .state = [] { return fmt::format("Launch{}", host::Prefs().GetInt("Launches")); }};
+  const runtime::App app{.name = "Widgets", .start = Start, .state = [] {
+                           return fmt::format("Launch{}", host::Prefs().GetInt("Launches"));
+                         }};
 
   if (argc > 1 && argv[1] == std::string_view("drive")) {
     return drive::RunScripted(app, argc - 1, argv + 1);
