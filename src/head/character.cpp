@@ -42,9 +42,9 @@ void Character::GlobalShutdown() { GlobalsOfWorld().reset(); }
 
 void Character::Wake() {
   ClearImage();
-  SetAdvancedTuning({});
+  ResetAdvancedTuningParams();
   _fitted = FittedMesh(GetHeadset().GetVertCount());
-  _deformProjUVs = _fitted.photoUVs;
+  _deformProjUVs = _fitted.deformProjUncroppedUVs;
 
   _renderer = Owner().Require<render::MeshRenderer>();
   _normalMeshRenderer = HeadNormalObject->Require<render::MeshRenderer>();
@@ -129,7 +129,7 @@ std::span<const Vec3> Character::GetOriginalLandmarkVerts() {
 std::span<const Vec3> Character::GetBasePositions() { return GetHeadset().BaseMesh->Vertices(); }
 
 Vec3 Character::GetDeformBlendshapeOffset(int blendShape, int vertIndex) const {
-  return _fitted.deformOffsets[vertIndex].TransformNoTranslate(
+  return _fitted.mDeformOffsets[vertIndex].TransformNoTranslate(
       GetHeadset().GetBlendshapeVertexPosition(blendShape, vertIndex));
 }
 

@@ -2,10 +2,8 @@
 //
 // Its way from a photo to a moving picture: SetImage; landmarks, found or given; Apply, which fits
 // the head set's mesh to them and separates the photo into light and albedo; and then, for every
-// frame, SetBlendShapesRegionsDeform.
-//
-// The fit works in the space of the scene, where the photo spans y from -1 to 1, and x runs from
-// its aspect ratio at the left edge to minus that at the right.
+// frame, SetBlendShapesRegionsDeform. docs/character.md has the stages, the record and the fit
+// cache.
 #pragma once
 
 #include <array>
@@ -35,7 +33,8 @@ class Character : public engine::Component, public HeadPose {
  public:
   static constexpr int LandmarkCount = QV::FaceLayout::DlibLandmarkCount;
 
-  /// Prepares what all characters share. It must come before the first one wakes.
+  /// Prepares what all characters share, before the first one wakes. Throws std::runtime_error for
+  /// a head set that did not load.
   static void GlobalInit(HeadSet& headset);
   static void GlobalShutdown();
   static HeadSet& GetHeadset() { return *HeadSet::s_headset; }
@@ -95,12 +94,12 @@ class Character : public engine::Component, public HeadPose {
   static std::span<const Vec3> GetOriginalLandmarkVerts();
   /// Before any fit.
   static std::span<const Vec3> GetBasePositions();
-  std::span<const Vec3> GetDeformBasePositions() const { return _fitted.positions; }
-  Vec3 GetDeformBasePosition(int vertIndex) const { return _fitted.positions[vertIndex]; }
+  std::span<const Vec3> GetDeformBasePositions() const { return _fitted.deformBasePositions; }
+  Vec3 GetDeformBasePosition(int vertIndex) const { return _fitted.deformBasePositions[vertIndex]; }
   Vec3 GetDeformBlendshapeOffset(int blendShape, int vertIndex) const;
   Vec3 GetDeformBlendshapePosition(int blendShape, int vertIndex) const;
   /// Where each vertex lies in the photo.
-  std::span<const Vec2> GetDeformProjUncroppedUVs() const { return _fitted.photoUVs; }
+  std::span<const Vec2> GetDeformProjUncroppedUVs() const { return _fitted.deformProjUncroppedUVs; }
   const Mat4& GetHeadBoneMatrix() const { return _mHeadBone; }
 
   /// Of whichever character was posed last.
@@ -243,7 +242,9 @@ class Character : public engine::Component, public HeadPose {
   // character.cpp
   void InvalidateFit();
   void SetAdvancedTuning(const AdvancedTuningParams& adv);
+  void ResetAdvancedTuningParams() { SetAdvancedTuning({}); }
   std::uint32_t CalcAdvancedTuningChecksum() const;
+  void UpdateAdvancedTuningChecksum() { _lastAdvTuneCs = CalcAdvancedTuningChecksum(); }
 
   // character_fit.cpp
   void FollowLiveTuning();
@@ -256,6 +257,7 @@ class Character : public engine::Component, public HeadPose {
   bool CreateAlbedoTextureFromJpg(Bytes jpgData);
 
   // character_cache.cpp
+  std::string CalcIntemediateKey() const;
   Path CalcIntermediatePath() const;
   void LoadIntermediateOrDoApply();
   bool TryLoadIntermediate();

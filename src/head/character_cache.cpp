@@ -87,7 +87,7 @@ Bytes Encode(const Intermediate& fit) {
   return file;
 }
 
-template <class T, std::size_t Size>
+template <std::size_t Size, class T>
 std::array<T, Size> ExactlyAsMany(const std::vector<T>& values) {
   if (values.size() != Size) throw std::runtime_error("an array has the wrong length");
   std::array<T, Size> array;
@@ -112,13 +112,13 @@ Intermediate Decode(ByteSpan file) {
                    .vAmbLightColor = record->vAmbLightColor,
                    .directionality = record->directionality,
                    .vLightMult = record->vLightMult,
-                   .vIrradiance =
-                       ExactlyAsMany<Vec4, 7>(Storage::FloatsToVector4s(record->vIrradiance)),
+                   .vIrradiance = ExactlyAsMany<HeadLighting::IrradianceVectorCount>(
+                       Storage::FloatsToVector4s(record->vIrradiance)),
                    .imageSaturation = record->imageSaturation,
                    .topRowContrast = record->topRowContrast,
                    .wrinkleStrength = record->wrinkleStrength,
                    .uvScaleOffset =
-                       ExactlyAsMany<Vec2, 2>(Storage::FloatsToVector2s(record->uvScaleOffset))},
+                       ExactlyAsMany<2>(Storage::FloatsToVector2s(record->uvScaleOffset))},
       .albedoJpg = std::move(*jpg),
       .albedoJpgCsum = record->albedoTextureJpgCsum,
       .albedoSize = {record->albedoTextureWidth, record->albedoTextureHeight}};
@@ -184,6 +184,10 @@ void Character::SaveIntermediate() const {
 }
 
 Path Character::CalcIntermediatePath() const {
+  return Storage::GetFilePath(Storage::Folder::CharacterInt, CalcIntemediateKey());
+}
+
+std::string Character::CalcIntemediateKey() const {
   const CharacterIntermediateChecksumStore inputs{
       .blendShapeVersion = GetHeadset().GetBlendShapeVersion(),
       .vertCount = GetHeadset().GetVertCount(),
@@ -193,5 +197,5 @@ Path Character::CalcIntermediatePath() const {
       .thumbnailMode = _thumbnailMode,
       .thumbnailHeight = Tuner::Data.SceneThumbHeight,
       .advTuningCs = Storage::ChecksumObject(_adv)};
-  return Storage::GetFilePath(Storage::Folder::CharacterInt, Storage::ChecksumObject(inputs));
+  return Storage::ChecksumObject(inputs);
 }

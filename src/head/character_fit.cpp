@@ -14,7 +14,7 @@ void Character::Apply() {
 }
 
 void Character::FollowLiveTuning() {
-  if (std::exchange(AdvReset, false)) SetAdvancedTuning({});
+  if (std::exchange(AdvReset, false)) ResetAdvancedTuningParams();
   if (CalcAdvancedTuningChecksum() == _lastAdvTuneCs) return;
   _deformedMeshValid = false;
   _extractedLightingValid = false;
@@ -72,16 +72,16 @@ void Character::DeformMeshToLandmarks(bool computeOrient, bool calcOrientAndDist
   using enum FaceFitter::Detail;
   _fitted = CharacterGlobals::Get().fitter.Deform(face, *this, _adv,
                                                   calcOrientAndDist ? Whole : FaceOnly);
-  _deformProjUVs = _fitted.photoUVs;
+  _deformProjUVs = _fitted.deformProjUncroppedUVs;
   if (calcOrientAndDist) {
-    _blinkLimits = CalcEyesClose(GetHeadset(), _fitted.deformOffsets, _fitted.positions);
+    _blinkLimits = CalcEyesClose(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
   }
 
   SetNeutralAndApply();
   if (ShroudObject) ShroudObject->UpdateFromChar();
   _deformedMeshValid = true;
   _extractedLightingValid = false;
-  if (AdvancedTuning) _lastAdvTuneCs = CalcAdvancedTuningChecksum();
+  if (AdvancedTuning) UpdateAdvancedTuningChecksum();
 }
 
 void Character::FitPose(const PhotoFace& face, bool calcOrientAndDist) {

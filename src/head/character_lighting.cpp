@@ -1,4 +1,5 @@
 // Separates the photo into the light that fell on the face, and the face's albedo.
+#include "core/perf.h"
 #include "core/work_scheduler.h"
 #include "head/character.h"
 #include "head/character_globals.h"
@@ -12,10 +13,10 @@ constexpr int WrinkleSize = 175;
 
 // The parts of the face, as lists of landmarks.
 // clang-format off
-constexpr std::array ForeheadTris{
+constexpr std::array ExtractLightingMaskControlTris{  // The forehead
     68, 70, 72,   68, 69, 70,   70, 71, 72,   70, 72, 74,   70, 71, 72,   72, 73, 74,
     69, 71, 73,   68, 69, 73,   74, 69, 73,   70, 68, 0,    72, 74, 16};
-constexpr std::array NoseVerts{77, 29, 78, 75, 76, 31, 33, 35};
+constexpr std::array ExtractLightingNoseControlVerts{77, 29, 78, 75, 76, 31, 33, 35};
 constexpr std::array LeftEyeOutline{36, 85, 37, 86, 38, 87,    39, 81, 40, 80, 41, 79};
 constexpr std::array RightEyeOutline{42, 88, 43, 89, 44, 90,   45, 84, 46, 83, 47, 82};
 constexpr std::array OuterLips{
@@ -35,8 +36,8 @@ struct OrientedHead {
                const render::Mesh& baseMesh)
       : assetUVs(baseMesh.Uvs(0).begin(), baseMesh.Uvs(0).end()) {
     const glm::mat3 toScene = glm::transpose(glm::inverse(glm::mat3(pose.HeadToScene())));
-    for (std::size_t vert = 0; vert < fitted.positions.size(); ++vert) {
-      positions.push_back(fitted.positions[vert] * pose.ScaleToImage);
+    for (std::size_t vert = 0; vert < fitted.deformBasePositions.size(); ++vert) {
+      positions.push_back(fitted.deformBasePositions[vert] * pose.ScaleToImage);
       normals.push_back(Normalized(toScene * neutral.normals[vert]));
       tangents.push_back(Normalized(toScene * Vec3(neutral.tangents[vert])));
     }
@@ -45,8 +46,8 @@ struct OrientedHead {
 
 zq::LitLandmarks PartsOfFace(FaceLandmarks& landmarks) {
   return {.vControlUVs = landmarks,
-          .maskControlTris = ForeheadTris,
-          .noseControlVerts = NoseVerts,
+          .maskControlTris = ExtractLightingMaskControlTris,
+          .noseControlVerts = ExtractLightingNoseControlVerts,
           .eyeOutlines = {LeftEyeOutline, RightEyeOutline},
           .outerLips = OuterLips,
           .innerLips = InnerLips};
@@ -76,7 +77,7 @@ void Character::ExtractLighting() {
   PoseBuffers& neutral = CharacterGlobals::Get().pose;
   headset.SetBlendShapeBaseNoPos(neutral.Channels());
   const OrientedHead oriented(*this, _fitted, neutral, *headset.BaseMesh);
-  _deformProjUVs = _fitted.photoUVs;
+  _deformProjUVs = _fitted.deformProjUncroppedUVs;
   const zq::LitHead head{.vHeadPos = oriented.positions,
                          .vHeadUVs = _deformProjUVs,
                          .vHeadTMaskUVs = oriented.assetUVs,
@@ -86,11 +87,13 @@ void Character::ExtractLighting() {
                          .headTris = headset.BaseMesh->Triangles(HeadSet::FaceMaterial),
                          .tmaskImg = headset.TransitionMaskTexture->Pixels(),
                          .nmapImg = headset.NormalMapTexture->Pixels()};
-  const zq::LightingOptions options{.shSharpen = _adv.ShSharpen,
-                                    .specLumPercentile = _adv.SpecLumPercentile,
-                                    .boolHighlightDebug = _adv.HighlightDebug,
-                                    .computeWrinkleStrength = !_thumbnailMode,
-                                    .wrinkleSize = WrinkleSize};
+  const zq::LightingOptions options{
+      .shSharpen = _adv.ShSharpen,
+      .specLumPercentile = _adv.SpecLumPercentile,
+      .boolHighlightDebug = _adv.HighlightDebug,
+      .computeWrinkleStrength = !_thumbnailMode,
+      .wrinkleSize = WrinkleSize,
+      .superSampleUnder = _thumbnailMode ? 0 : Perf::GetRelightSupersampleUnder()};
   FaceLandmarks controlUVs = Landmarks;
   const zq::Lighting found =
       zq::ExtractLighting(_imgTexture->Pixels(), head, PartsOfFace(controlUVs), options,

@@ -34,7 +34,7 @@ bool Character::Load(Storage::InputStream& s, bool thumbnailMode, bool dataOnlyM
   if (!record) return false;
 
   SetAdvancedTuning(record->ReadTuning());
-  _lastAdvTuneCs = CalcAdvancedTuningChecksum();
+  UpdateAdvancedTuningChecksum();
 
   _thumbnailMode = thumbnailMode;
   std::string checksum = dataOnlyMode ? "" : record->imgChecksum;

@@ -57,7 +57,7 @@ void Character::SetBlendShapesRegionsDeform(std::span<const int> shapes, int sha
 
 void Character::SetNeutralAndApply() {
   const zq::HeadChannels channels = Channels();
-  std::ranges::copy(_fitted.positions, channels.positions.begin());
+  std::ranges::copy(_fitted.deformBasePositions, channels.positions.begin());
   GetHeadset().SetBlendShapeBaseNoPos(channels);
   ShowPose({});
 }
@@ -105,7 +105,7 @@ void Character::WriteToMesh() {
   for (std::size_t vert = 0; vert < assetUVs.size(); ++vert) {
     uvs.emplace_back(Vec2(assetUVs[vert]), _deformProjUVs[vert]);
   }
-  _mesh->SetVertices(_fitted.positions);
+  _mesh->SetVertices(_fitted.deformBasePositions);
   _mesh->SetUvs(0, uvs);
   GetHeadset().SetBlendShapeBaseNoPos(Channels());
   WriteShading(*_mesh, Channels());

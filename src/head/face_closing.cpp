@@ -11,12 +11,13 @@ struct Opening {
   int upper, lower;
 };
 
-constexpr Opening Lips{62, 66};
+constexpr int LipsTopVert = 62, LipsBottomVert = 66;
+constexpr Opening Lips{LipsTopVert, LipsBottomVert};
 constexpr Opening LeftEyeLids{89, 83};
 constexpr Opening RightEyeLids{86, 80};
 
-/// What closing leaves between the lips, in the head's units.
-constexpr float ClosedLipGap = 0.15f;
+/// The upper lip counts as this much lower, so closing leaves a slit. In the head's units.
+constexpr float TopLipPosFudge = -0.15f;
 /// The part of their way that the lids go at the blink limit.
 constexpr float BlinkDepth = 0.85f;
 
@@ -41,8 +42,8 @@ class ShapeMix {
     return offset;
   }
 
-  Vec3 FittedOffset(int vert, std::span<const QV::Matrix2x3> deformOffsets) const {
-    return deformOffsets[vert].TransformNoTranslate(Offset(vert));
+  Vec3 FittedOffset(int vert, std::span<const QV::Matrix2x3> mDeformOffsets) const {
+    return mDeformOffsets[vert].TransformNoTranslate(Offset(vert));
   }
 
  private:
@@ -67,16 +68,16 @@ float MouthWeight(const HeadSet& headset, int vert) {
 
 }  // namespace
 
-void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> deformOffsets,
+void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                     std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts) {
   const ShapeMix opening(headset, {{"mouth_wide_teeth", 0.25f}, {"mouth_wide_open", 0.125f}});
-  const auto offset = [&](int vert) { return opening.FittedOffset(vert, deformOffsets); };
+  const auto offset = [&](int vert) { return opening.FittedOffset(vert, mDeformOffsets); };
   const float gap = Gap(headset, Lips, [&](int vert) { return modelVerts[vert]; });
   const float gapPerWeight = Gap(headset, Lips, offset);
   if (gapPerWeight == 0) return;
 
   // The opening shapes, played backwards.
-  const float weight = std::min(0.0f, (ClosedLipGap - gap) / gapPerWeight);
+  const float weight = std::min(0.0f, -(gap + TopLipPosFudge) / gapPerWeight);
   const HeadSet::VertRange face = headset.GetMatVertRange(HeadSet::FaceMaterial);
   std::vector<Vec3> shifts(modelVerts.size());
   for (int vert = face.minVert; vert <= face.maxVert; ++vert) {
@@ -88,7 +89,7 @@ void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> defor
   }
 }
 
-BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> deformOffsets,
+BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                           std::span<const Vec3> modelVerts) {
   const ShapeMix closing(headset, {{"neutral_eyes_closed", 0.8f}, {"hard_fv_squint", 0.2f}});
   const auto maxWeight = [&](Opening lids) {
@@ -97,7 +98,7 @@ BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3>
     });
     const float gap = Gap(headset, lids, [&](int vert) { return modelVerts[vert]; });
     const float gapPerWeight =
-        Gap(headset, lids, [&](int vert) { return closing.FittedOffset(vert, deformOffsets); });
+        Gap(headset, lids, [&](int vert) { return closing.FittedOffset(vert, mDeformOffsets); });
     return gapPerWeight != 0 ? (closedGap - gap) / gapPerWeight * BlinkDepth : 0;
   };
   return {maxWeight(LeftEyeLids), maxWeight(RightEyeLids)};

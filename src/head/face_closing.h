@@ -1,4 +1,4 @@
-// How the lips and the lids of a fitted face come to meet. `deformOffsets` and `modelVerts` are
+// How the lips and the lids of a fitted face come to meet. `mDeformOffsets` and `modelVerts` are
 // those of its fit. Both operations throw std::runtime_error when the head set lacks their shapes.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 /// Closes a mouth that is open in the photo, so that every animation starts from closed lips. The
 /// landmarks move with their vertices.
-void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> deformOffsets,
+void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                     std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts);
 
 /// The factors by which the eye-closing shapes suit one face. Left is the picture's right.
@@ -17,5 +17,5 @@ struct BlinkLimits {
   float rightEyeMaxWeight = 0;
 };
 
-BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> deformOffsets,
+BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                           std::span<const Vec3> modelVerts);

@@ -28,6 +28,8 @@ constexpr std::array RightEyeGhostTriVerts{83, 89, 42, 83, 89, 45};
 constexpr float MouthGhostWeight = 4;
 constexpr float EyeGhostWeight = 1;
 
+constexpr float MouthOffsetAveraging = 1;
+
 float Mean(Vec3 v) { return (v.x + v.y + v.z) / 3; }
 
 template <class Points>
@@ -82,18 +84,18 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
   // The face is bent as a camera straight in front of it would see it.
   const float distance = pose.CameraDist / Mean(pose.ScaleToImage);
   for (QV::Geo* geo : {&head, &source, &target}) geo->ApplyPerspectiveDistance(distance);
-  head.CreateXYDeform(source, target, FacePass(adv), fitted.deformOffsets);
+  head.CreateXYDeform(source, target, FacePass(adv), fitted.mDeformOffsets);
   for (QV::Geo* geo : {&head, &source, &target}) geo->RemovePerspectiveDistance(distance);
   ProjectUVs(head, face, pose);
 
   if (detail == Detail::Whole) {
-    CalcMouthClose(_headset, fitted.deformOffsets, head.Verts, target.Verts);
-    head.CreateXYDeform(source, target, MouthPass(adv, pose), fitted.deformOffsets);
+    CalcMouthClose(_headset, fitted.mDeformOffsets, head.Verts, target.Verts);
+    head.CreateXYDeform(source, target, MouthPass(adv, pose), fitted.mDeformOffsets);
   }
 
-  fitted.positions = std::move(head.Verts);
-  fitted.photoUVs = std::move(head.UVs);
-  for (Vec2& uv : fitted.photoUVs) uv = glm::clamp(uv, 0.0f, 1.0f);
+  fitted.deformBasePositions = std::move(head.Verts);
+  fitted.deformProjUncroppedUVs = std::move(head.UVs);
+  for (Vec2& uv : fitted.deformProjUncroppedUVs) uv = glm::clamp(uv, 0.0f, 1.0f);
   return fitted;
 }
 
@@ -131,7 +133,7 @@ QV::Geo::XYDeform FaceFitter::MouthPass(const AdvancedTuningParams& adv,
           .smoothPos = true,
           .averaging = {
               .averagePos = adv.MouthPosAveraging,
-              .averageOffset = 1,
+              .averageOffset = MouthOffsetAveraging,
               .averagePosAnchorVert = _headset.OriginalToEngineVert(_headset.TeethCenterVert),
               .avgPosDistFalloffRadius = adv.MouthAveragingRadius,
               .avgPosOrientVert1 = Layout::LeftMouthTopGen,

@@ -26,14 +26,16 @@ struct PhotoFace {
 
 /// The head mesh on one face. Each array has an entry for every vertex.
 struct FittedMesh {
-  std::vector<Vec3> positions;               ///< In the head's space.
-  std::vector<QV::Matrix2x3> deformOffsets;  ///< Bend the blend shapes as the fit bent the mesh.
-  std::vector<Vec2> photoUVs;
+  std::vector<Vec3> deformBasePositions;      ///< In the head's space.
+  std::vector<QV::Matrix2x3> mDeformOffsets;  ///< Bend the blend shapes as the fit bent the mesh.
+  std::vector<Vec2> deformProjUncroppedUVs;   ///< In the photo.
 
   explicit FittedMesh(int vertCount = 0)
-      : positions(vertCount), deformOffsets(vertCount), photoUVs(vertCount) {}
+      : deformBasePositions(vertCount),
+        mDeformOffsets(vertCount),
+        deformProjUncroppedUVs(vertCount) {}
 
-  zq::FittedHead ForShapes() const { return {positions, deformOffsets}; }
+  zq::FittedHead ForShapes() const { return {deformBasePositions, mDeformOffsets}; }
 };
 
 class FaceFitter {

@@ -6,13 +6,15 @@
 
 /// The light in which a face was photographed. The fields are those of zq::Lighting.
 struct HeadLighting {
+  static constexpr std::size_t IrradianceVectorCount = 7;
+
   Vec3 vAvgSkinColor;
   Vec3 vMainLightDir;  ///< In the scene.
   Vec3 vMainLightColor;
   Vec3 vAmbLightColor;
   float directionality = 0;
   Vec3 vLightMult;
-  std::array<Vec4, 7> vIrradiance{};
+  std::array<Vec4, IrradianceVectorCount> vIrradiance{};
   float imageSaturation = 0;
   float topRowContrast = 0;
   float wrinkleStrength = 0;
