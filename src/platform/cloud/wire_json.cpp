@@ -1,5 +1,7 @@
 #include "platform/cloud/wire_json.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/base/crypto.h"
@@ -11,6 +13,11 @@ using Type = AttributeValue::Type;
 
 /// The database nests values 32 deep, and each takes two levels of JSON.
 constexpr int MaxDepth = 80;
+
+bool FitsDepth(const Json& json, int levels) {
+  const auto fits = [levels](const Json& child) { return FitsDepth(child, levels - 1); };
+  return !json.is_structured() || (levels > 0 && std::all_of(json.begin(), json.end(), fits));
+}
 
 Json Contents(const AttributeValue& value) {
   switch (value.GetType()) {
@@ -56,12 +63,9 @@ std::vector<Bytes> ReadBlocks(const Json& json) {
 }  // namespace
 
 Json Parse(std::string_view text) {
-  const auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
-    detail::Expect(depth <= MaxDepth, "JSON that is less deeply nested");
-    return true;
-  };
-  Json json = Json::parse(text, limitDepth, false);
+  Json json = Json::parse(text, nullptr, false);
   detail::Expect(!json.is_discarded(), "JSON");
+  detail::Expect(FitsDepth(json, MaxDepth), "JSON that is less deeply nested");
   return json;
 }
 

@@ -138,6 +138,8 @@ TEST_F(Protocol, MalformedValuesAreRefused) {
         R"({"SS":[null]})", R"({"NULL":false})", R"({"X":""})"}) {
     EXPECT_THROW(wire::FromJson<Value>(wire::Parse(value)), wire::FormatError) << value;
   }
+  EXPECT_THROW(wire::Parse(std::string(100'000, '[') + std::string(100'000, ']')),
+               wire::FormatError);
   for (const char* request : {R"({"Limit":4294967297})", R"({"FilterExpression":"a"})"}) {
     EXPECT_THROW(wire::FromJson<QueryRequest>(wire::Parse(request), wire::Unknown::Refuse),
                  wire::FormatError);
