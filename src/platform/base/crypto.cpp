@@ -53,7 +53,7 @@ std::optional<Bytes> FromBase64(std::string_view text) {
 
   Bytes data(text.size() / 4 * 3);
   EVP_DecodeBlock(data.data(), AsBytes(text).data(), static_cast<int>(text.size()));
-  data.resize(data.size() - padding);
+  data.resize(digits.size() * 3 / 4);
   return data;
 }
 
