@@ -18,11 +18,18 @@ using testing::SizeIs;
 
 Response Fetch(Request request) { return Send(std::move(request)).GetTask().Get(); }
 
-NetworkError FailureOf(Request request) {
+struct Failure {
+  bool wasSent;
+  bool timedOut;
+};
+
+Failure FailureOf(Request request) {
+  // Held while its error is read: ThreadSanitizer cannot see that an exception counts its holders.
+  const Task<Response> task = Send(std::move(request)).GetTask();
   try {
-    Fetch(std::move(request));
+    task.Get();
   } catch (const NetworkError& error) {
-    return error;
+    return {error.wasSent, error.timedOut};
   }
   throw std::logic_error("The request succeeded");
 }
@@ -100,7 +107,7 @@ TEST(Http, AnIncompleteAnswerIsAFailure) {
                              Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\ncut", close},
                              Reply::Ok(std::string(101, 'x'))}) {
     const LoopbackServer server({reply});
-    const NetworkError error = FailureOf({.url = server.Url(), .maxResponseSize = 100});
+    const Failure error = FailureOf({.url = server.Url(), .maxResponseSize = 100});
     EXPECT_TRUE(error.wasSent && !error.timedOut) << reply.bytes;
   }
 }
@@ -115,7 +122,7 @@ TEST(Http, NeverRepeatsAPostOnAConnectionThatClosed) {
 TEST(Http, TimesOutEvenWhileWaitingForAConnection) {
   const LoopbackServer server({Reply::Hang()});
   for (int i = 0; i < 40; ++i) Send({.url = server.Url(), .timeout = 1h});
-  const NetworkError error = FailureOf({.url = server.Url(), .timeout = 50ms});
+  const Failure error = FailureOf({.url = server.Url(), .timeout = 50ms});
   EXPECT_TRUE(error.timedOut);
   EXPECT_FALSE(error.wasSent);
 }
@@ -157,12 +164,12 @@ TEST(Http, ManyThreadsSendAndAbortAtOnce) {
 
 TEST(Http, ExitCancelsWhatIsUnderWay) {
   const auto exitWhileWaiting = [] {
-    const LoopbackServer server({Reply::Hang()});
+    static const LoopbackServer server({Reply::Hang()});
     Send({.url = server.Url()}).GetTask().WhenDone([](const Task<Response>& task) {
       const bool lateOneToo = Send({.url = "http://localhost/"}).GetTask().IsCancelled();
       if (task.IsCancelled() && lateOneToo) std::fputs("cancelled", stderr);
     });
-    WaitUntil([&] { return !server.Requests().empty(); });
+    WaitUntil([] { return !server.Requests().empty(); });
     std::exit(0);
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
