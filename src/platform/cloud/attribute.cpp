@@ -67,7 +67,9 @@ const std::vector<Bytes>& AttributeValue::BS() const { return FindOrEmpty<Type::
 const std::vector<AttributeValue>& AttributeValue::L() const { return FindOrEmpty<Type::L>(); }
 const Item& AttributeValue::M() const { return FindOrEmpty<Type::M>(); }
 
-bool AttributeValue::operator==(const AttributeValue& other) const = default;
+bool AttributeValue::operator==(const AttributeValue& other) const {
+  return _value == other._value;
+}
 
 std::string_view TypeName(AttributeValue::Type type) {
   constexpr std::array Names = {"NULL", "S", "N", "B", "BOOL", "SS", "NS", "BS", "L", "M"};
