@@ -1,0 +1,111 @@
+#include "backend/config.h"
+
+#include <fmt/format.h>
+
+#include "backend/seal.h"
+#include "platform/base/text.h"
+#include "platform/net/url.h"
+
+namespace backend {
+namespace {
+
+using host::SettingsError;
+
+constexpr std::size_t SecretDigits = 48;
+constexpr std::size_t SupportSecretLength = 16;
+
+constexpr std::pair<const char*, std::string ClientSecrets::*> ClientSecretKeys[] = {
+    {"backend.api_key", &ClientSecrets::apiKey},
+    {"backend.login_salt", &ClientSecrets::loginSalt},
+    {"backend.event_salt", &ClientSecrets::eventSalt},
+    {"backend.temporary_login_id", &ClientSecrets::temporaryLoginId},
+};
+
+void ReadSecrets(Config& config, const host::Settings& settings) {
+  const Path file = config.dataFolder / "secrets.toml";
+  host::SettingValues kept = host::ReadSettingsFile(file);
+  bool madeAny = false;
+  const auto secret = [&](const char* key) {
+    if (std::string given = settings.Text(key); !given.empty()) return given;
+    if (kept[key].empty()) {
+      kept[key] = RandomHex(SecretDigits);
+      madeAny = true;
+    }
+    return kept[key];
+  };
+
+  for (const auto& [key, member] : ClientSecretKeys) config.client.*member = secret(key);
+  config.signingSecret = secret("backend.signing_secret");
+  if (madeAny) host::WriteSettingsFile(file, kept, "Made by the backend. Keep it private.");
+}
+
+/// The settings `prefix`_key and `prefix`_secret.
+cloud::AccessKeys ReadKeys(const host::Settings& settings, const std::string& prefix) {
+  cloud::AccessKeys keys{settings.Text(prefix + "_key"), settings.Text(prefix + "_secret")};
+  if (keys.accessKeyId.empty() != keys.secretKey.empty()) {
+    throw SettingsError(fmt::format("Set both {0}_key and {0}_secret, or neither", prefix));
+  }
+  return keys;
+}
+
+std::optional<OutsideService> ReadOutside(const host::Settings& settings,
+                                          const std::string& prefix) {
+  const OutsideService service{.url = settings.Text(prefix + "_url"),
+                               .region = settings.Text(prefix + "_region", "us-east-1"),
+                               .keys = ReadKeys(settings, prefix)};
+  if (service.url.empty()) return std::nullopt;
+  if (!net::IsConfidentialUrl(service.url)) {
+    throw SettingsError(prefix + "_url must be an https address, or http on this machine");
+  }
+  if (service.keys.accessKeyId.empty()) {
+    throw SettingsError(fmt::format("{0}_url needs {0}_key and {0}_secret", prefix));
+  }
+  return service;
+}
+
+/// In lower case, as the app sends it.
+std::string ReadSupportSecret(const host::Settings& settings) {
+  const std::string secret = ToLowerAscii(settings.Text("backend.support_secret"));
+  if (!secret.empty() && (secret.size() != SupportSecretLength || secret.find(':') != secret.npos)) {
+    throw SettingsError("backend.support_secret must be 16 characters, none of them a colon");
+  }
+  return secret;
+}
+
+}  // namespace
+
+Config Config::Read(const Path& dataFolder, const host::Settings& settings) {
+  Config config{.dataFolder = dataFolder,
+                .outsideDatabase = ReadOutside(settings, "backend.database"),
+                .outsideStorage = ReadOutside(settings, "backend.storage"),
+                .operatorKeys = ReadKeys(settings, "backend.operator"),
+                .supportSecret = ReadSupportSecret(settings),
+                .place = {.country = settings.Text("place.country"),
+                          .region = settings.Text("place.region"),
+                          .city = settings.Text("place.city"),
+                          .postal = settings.Text("place.postal"),
+                          .location = settings.Text("place.location")}};
+  ReadSecrets(config, settings);
+  return config;
+}
+
+host::SettingValues Config::ClientSettings(const std::string& url) const {
+  host::SettingValues values = {{"backend.url", url}};
+  for (const auto& [key, member] : ClientSecretKeys) values[key] = client.*member;
+  return values;
+}
+
+Listener::Options ReadListenerOptions(const host::Settings& settings) {
+  const Listener::Options options{.address = settings.Text("backend.address", "127.0.0.1"),
+                                  .certificate = settings.Text("backend.certificate"),
+                                  .privateKey = settings.Text("backend.private_key")};
+  if (options.certificate.empty() != options.privateKey.empty()) {
+    throw SettingsError("Set both backend.certificate and backend.private_key, or neither");
+  }
+  if (options.certificate.empty() && !net::IsLoopback(options.address)) {
+    throw SettingsError("Beyond this machine the backend speaks only TLS: set backend.certificate");
+  }
+  return options;
+}
+
+}  // namespace backend

@@ -1,0 +1,51 @@
+// The backend's settings, read and checked. docs/backend.md describes each.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "backend/listener.h"
+#include "backend/store/outside_service.h"
+#include "platform/host/settings.h"
+
+namespace backend {
+
+/// What every client of one backend knows.
+struct ClientSecrets {
+  std::string apiKey;
+  std::string loginSalt;
+  std::string eventSalt;
+  std::string temporaryLoginId;
+};
+
+/// What geolocation answers for everybody. Any of it may be empty.
+struct Place {
+  std::string country;
+  std::string region;
+  std::string city;
+  std::string postal;
+  std::string location;  ///< "latitude,longitude"
+};
+
+struct Config {
+  /// Secrets that no setting gives are made once and kept in the data folder. Throws an error
+  /// whose message is fit for the user.
+  static Config Read(const Path& dataFolder, const host::Settings& settings);
+
+  /// All that a client needs to use this backend at `url`.
+  host::SettingValues ClientSettings(const std::string& url) const;
+
+  Path dataFolder;
+  std::optional<OutsideService> outsideDatabase;
+  std::optional<OutsideService> outsideStorage;
+  ClientSecrets client;
+  std::string signingSecret;
+  cloud::AccessKeys operatorKeys;  ///< Empty for no operator.
+  std::string supportSecret;       ///< Empty for no support login.
+  Place place;
+};
+
+/// Where a backend for several users listens. Throws for plain HTTP beyond this machine.
+Listener::Options ReadListenerOptions(const host::Settings& settings);
+
+}  // namespace backend

@@ -1,0 +1,119 @@
+#include "backend/service.h"
+
+#include "backend/analytics.h"
+#include "backend/linking_functions.h"
+#include "backend/site.h"
+#include "backend/storage_api.h"
+#include "backend/store/file_object_store.h"
+#include "backend/store/outside_database.h"
+#include "backend/store/outside_object_store.h"
+#include "backend/store/sqlite_database.h"
+#include "platform/base/crypto.h"
+#include "platform/base/log.h"
+#include "platform/base/text.h"
+
+namespace backend {
+namespace {
+
+Path PrivateFolder(const Path& folder) {
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  return folder;
+}
+
+}  // namespace
+
+Service::Service(Config config, Stores stores)
+    : _config(std::move(config)), _stores(std::move(stores)) {
+  // Clients can only raise the counter, which fails while it has no row.
+  const AttributeValue zero = AttributeValue::Number(0);
+  GetDatabase().PutIfAbsent(tables::UserCounter, {{"Shard", zero}, {"Count", zero}});
+
+  AddLinkingFunctions(_functions, _logins);
+  _functions.Add("receive-pushes", std::bind_front(&Push::Receive, &_push));
+  // TODO(#7): the tuner function, and the tunables file in the login bucket.
+  // TODO(#8): the functions, hooks and list job of published scenes.
+}
+
+HttpResponse Service::Handle(const HttpRequest& request) {
+  const Protocol protocol = ProtocolOf(request);
+  try {
+    return Route(protocol, request);
+  } catch (const Refusal& refusal) {
+    return ErrorResponse(protocol, refusal);
+  } catch (const cloud::wire::FormatError& error) {
+    return ErrorResponse(protocol, Invalid(error.what()));
+  } catch (const std::exception& error) {
+    Log::Error("The backend failed to answer a request: {}", error.what());
+    return ErrorResponse(protocol, Refusal(500, "InternalError", "The backend failed"));
+  }
+}
+
+HttpResponse Service::Route(Protocol protocol, const HttpRequest& request) {
+  switch (protocol) {
+    case Protocol::Login:
+      return HandleLogin(request);
+    case Protocol::Identity:
+      return TargetResponse(_authenticator.Exchange(request.JsonBody(), request.arrival));
+    case Protocol::Database:
+      return HandleDatabase(request);
+    case Protocol::Functions:
+      return HandleFunction(request);
+    case Protocol::Push:
+      return _push.Handle(_authenticator.Identify(request, "sns"), request);
+    case Protocol::Analytics:
+      return HandleAnalytics(GetDatabase(), _authenticator.Identify(request, "mobiletargeting"),
+                             request);
+    case Protocol::Storage:
+      break;
+  }
+  return HandlePageOrObject(request);
+}
+
+HttpResponse Service::HandleLogin(const HttpRequest& request) {
+  if (!SecretsEqual(request.Header("x-api-key"), _config.client.apiKey)) {
+    return JsonResponse({{"errorMessage", "The API key is wrong"}}, 403);
+  }
+  if (request.RawPath() == "/geolocation") return JsonResponse(Geolocation(_config.place, request));
+  return JsonResponse(_loginEndpoint.Handle(request.JsonBody(), request.arrival));
+}
+
+HttpResponse Service::HandleDatabase(const HttpRequest& request) {
+  const Caller caller = _authenticator.Identify(request, "dynamodb");
+  if (caller.role == Caller::Role::Anonymous) throw Denied("The request is not signed");
+  const std::string_view operation = Split(request.Header("X-Amz-Target"), '.').back();
+  return TargetResponse(_databaseApi.Handle(caller, operation, request.JsonBody()));
+}
+
+HttpResponse Service::HandleFunction(const HttpRequest& request) {
+  const Caller caller = _authenticator.Identify(request, "lambda");
+  const std::vector<std::string_view> steps = Split(request.RawPath(), '/');
+  if (steps.back() != "invocations") throw Invalid("This operation is not supported");
+  return _functions.Invoke(caller, steps[steps.size() - 2], request.JsonBody());
+}
+
+HttpResponse Service::HandlePageOrObject(const HttpRequest& request) {
+  if (request.method == "GET" || request.method == "HEAD") {
+    if (request.RawPath() == "/geo") return JsonResponse(GeoDocument(_config.place, request));
+    if (std::optional<HttpResponse> page = WebPage(request.RawPath())) return *page;
+  }
+  return HandleStorage(GetObjects(), _authenticator.Identify(request, "s3"), request);
+}
+
+Stores Stores::Open(const Config& config) {
+  Stores stores;
+  if (config.outsideDatabase) {
+    stores.database = std::make_unique<OutsideDatabase>(*config.outsideDatabase);
+  } else {
+    const Path file = PrivateFolder(config.dataFolder / "database") / "items.sqlite";
+    stores.database = std::make_unique<SqliteDatabase>(file);
+  }
+  if (config.outsideStorage) {
+    stores.objects = std::make_unique<OutsideObjectStore>(*config.outsideStorage);
+  } else {
+    stores.objects = std::make_unique<FileObjectStore>(PrivateFolder(config.dataFolder / "objects"));
+  }
+  return stores;
+}
+
+}  // namespace backend
