@@ -95,8 +95,8 @@ Caller Authenticator::Identify(const HttpRequest& request, std::string_view serv
   const cloud::SigningScope scope = FreshScope(request, *claimed, service);
   const Signer signer = FindSigner(claimed->accessKeyId, request);
   const cloud::SignedParts parts{.method = request.method,
-                                 .path{request.RawPath()},
-                                 .query{request.RawQuery()},
+                                 .path = std::string(request.RawPath()),
+                                 .query = std::string(request.RawQuery()),
                                  .headers = SignedHeaders(request, *claimed),
                                  .payloadHash = PayloadHash(request, *claimed)};
   const std::string expected =

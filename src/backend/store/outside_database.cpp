@@ -162,19 +162,31 @@ Json Definition(const Table& table) {
   return definition;
 }
 
+/// Such as "ACTIVE"; empty when there is no such table.
+std::string StatusOf(const cloud::DatabaseClient& client, const Table& table) {
+  try {
+    const std::string question = wire::Dump({{"TableName", table.name}});
+    Json answer = wire::Parse(client.Call("DescribeTable", question, cloud::Effect::Read).Get());
+    return wire::FromJson<std::string>(answer["Table"]["TableStatus"]);
+  } catch (const cloud::ServiceError& error) {
+    if (error.code == "ResourceNotFoundException") return "";
+    throw;
+  }
+}
+
 void CreateIfMissing(const cloud::DatabaseClient& client, const Table& table) {
+  if (!StatusOf(client, table).empty()) return;
   try {
     client.Call("CreateTable", wire::Dump(Definition(table)), cloud::Effect::Write).Get();
   } catch (const cloud::ServiceError& error) {
-    if (error.code != "ResourceInUseException") throw;
+    if (error.code != "ResourceInUseException") throw;  // Another backend was quicker.
   }
 }
 
 void AwaitReady(const cloud::DatabaseClient& client, const Table& table) {
   const auto isBeingCreated = [&] {
-    const std::string question = wire::Dump({{"TableName", table.name}});
-    Json answer = wire::Parse(client.Call("DescribeTable", question, cloud::Effect::Read).Get());
-    return answer["Table"]["TableStatus"] == "CREATING";
+    const std::string status = StatusOf(client, table);
+    return status.empty() || status == "CREATING";
   };
   const auto deadline = std::chrono::steady_clock::now() + TablePatience;
   while (isBeingCreated()) {
@@ -194,15 +206,15 @@ OutsideDatabase::OutsideDatabase(const OutsideService& service)
 }
 
 Item OutsideDatabase::Get(std::string_view table, const Item& key) {
-  return Await(_client.GetItem({.tableName{table}, .key = key, .consistentRead = true})).item;
+  return Await(_client.GetItem({.tableName = std::string(table), .key = key, .consistentRead = true})).item;
 }
 
 Page OutsideDatabase::Read(const Query& query) {
   const Index& index = TableNamed(query.table).IndexNamed(query.index);
   ExpressionWriter writer;
   cloud::QueryResponse answer = Await(_client.Query(writer.Completed(cloud::QueryRequest{
-      .tableName{query.table},
-      .indexName{query.index},
+      .tableName = std::string(query.table),
+      .indexName = std::string(query.index),
       .keyConditionExpression = writer.Of(Test::Equals(index.hash.name, query.partition)),
       .exclusiveStartKey = query.startAfter,
       .limit = query.limit,

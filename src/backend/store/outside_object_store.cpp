@@ -6,7 +6,14 @@ namespace backend {
 
 OutsideObjectStore::OutsideObjectStore(const OutsideService& service)
     : _client(service.Connect<cloud::StorageClient>()) {
-  for (const std::string_view bucket : AllBuckets()) _client.CreateBucket(bucket).Get();
+  for (const std::string_view bucket : AllBuckets()) {
+    try {
+      Get({bucket, "any-key"});
+    } catch (const cloud::ServiceError& error) {
+      if (error.code != "NoSuchBucket") throw;
+      _client.CreateBucket(bucket).Get();
+    }
+  }
 }
 
 std::optional<Bytes> OutsideObjectStore::Get(const ObjectName& name) {

@@ -7,7 +7,7 @@
 namespace backend {
 
 /// A service that speaks the S3 protocol. Its buckets stay private.
-class OutsideObjectStore : public ObjectStore {
+class OutsideObjectStore final : public ObjectStore {
  public:
   /// Creates the schema's buckets that the service lacks.
   explicit OutsideObjectStore(const OutsideService& service);
