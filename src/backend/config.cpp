@@ -66,7 +66,8 @@ std::optional<OutsideService> ReadOutside(const host::Settings& settings,
 /// In lower case, as the app sends it.
 std::string ReadSupportSecret(const host::Settings& settings) {
   const std::string secret = ToLowerAscii(settings.Text("backend.support_secret"));
-  if (!secret.empty() && (secret.size() != SupportSecretLength || secret.find(':') != secret.npos)) {
+  if (!secret.empty() &&
+      (secret.size() != SupportSecretLength || secret.find(':') != secret.npos)) {
     throw SettingsError("backend.support_secret must be 16 characters, none of them a colon");
   }
   return secret;

@@ -73,11 +73,14 @@ Write Parsed(const cloud::UpdateItemRequest& request, const Table& table,
               .key = CheckedKey(request.key, table, table.key),
               .changes = parser.ParseUpdate(request.updateExpression)};
   if (write.changes.empty()) throw Invalid("An update needs an UpdateExpression");
+  Item known = write.key;
   for (const Change& change : write.changes) {
     if (table.IsKey(change.attribute)) {
       throw Invalid(fmt::format("Cannot update attribute {}: it is in the key", change.attribute));
     }
+    if (const AttributeValue* value = change.Constant()) known[change.attribute] = *value;
   }
+  CheckItem(known, table);  // Not every outside service is as strict.
   return write;
 }
 
@@ -175,7 +178,8 @@ cloud::WriteItemResponse DatabaseApi::Answer(const Caller& caller, const WriteRe
   if (alsoReads) Authorise(ItemAccess{caller, Get, table, write.key, nullptr, _database});
 
   const Written stored = ApplyAs(caller, write);
-  const Written seen{VisibleTo(caller, table, stored.before), VisibleTo(caller, table, stored.after)};
+  const Written seen{VisibleTo(caller, table, stored.before),
+                     VisibleTo(caller, table, stored.after)};
   const std::size_t bytes = std::max(SizeOf(seen.before), SizeOf(seen.after));
   return {alsoReads ? Returned(request.returnValues, write, seen) : Item(),
           Consumed(request, Units(bytes, BytesPerWriteUnit))};
@@ -192,7 +196,8 @@ Written DatabaseApi::ApplyAs(const Caller& caller, Write write) {
     written = _database.Apply(write);
   } catch (const ConditionFailed&) {
     if (hasOwnCondition) throw;
-    throw Denied(fmt::format("You are not authorized to do this to that row of {}", write.table.name));
+    throw Denied(
+        fmt::format("You are not authorized to do this to that row of {}", write.table.name));
   }
   for (const auto& entry : _hooks) {
     if (entry.first == write.table.name) Log::Guarded([&] { entry.second(caller, written); });

@@ -102,7 +102,8 @@ std::vector<std::string> Logins::DevicesOf(const std::string& userId) {
 
 std::vector<Item> Logins::RowsOf(const Kind& kind, const std::string& userId) {
   std::vector<Item> rows = _database.ReadAll({tables::Logins, "CuId-index", Text(userId)});
-  std::erase_if(rows, [&](const Item& row) { return !TextOf(row, "DuId").starts_with(kind.prefix); });
+  std::erase_if(rows,
+                [&](const Item& row) { return !TextOf(row, "DuId").starts_with(kind.prefix); });
   return rows;
 }
 

@@ -52,7 +52,8 @@ HttpResponse ErrorResponse(Protocol protocol, const Refusal& refusal) {
       return XmlResponse("ErrorResponse", fmt::format("<Error>{}</Error>", XmlError(refusal)),
                          refusal.status);
     default:
-      HttpResponse response = TargetResponse({{"__type", refusal.code}, {"message", refusal.what()}});
+      HttpResponse response =
+          TargetResponse({{"__type", refusal.code}, {"message", refusal.what()}});
       response.status = refusal.status;
       response.headers.emplace_back("x-amzn-ErrorType", refusal.code);
       return response;

@@ -71,7 +71,8 @@ HttpResponse Push::Handle(const Caller& caller, const HttpRequest& request) {
     throw Denied("You are not authorized to do this");
   }
   const auto answer = [&](const std::string& result) {
-    return XmlResponse(action + "Response", fmt::format("<{0}Result>{1}</{0}Result>", action, result));
+    return XmlResponse(action + "Response",
+                       fmt::format("<{0}Result>{1}</{0}Result>", action, result));
   };
   if (action == "CreatePlatformEndpoint") return answer(CreateEndpoint(caller.id, form));
   if (action == "GetEndpointAttributes") return answer(GetAttributes(caller.id, form));

@@ -37,7 +37,8 @@ Server::Server(const Path& dataFolder, const host::Settings& settings, int port,
 
   const Config config = Config::Read(dataFolder, settings);
   _service = std::make_unique<Service>(config, Stores::Open(config));
-  _listener = std::make_unique<Listener>(options, std::bind_front(&Service::Handle, _service.get()));
+  _listener =
+      std::make_unique<Listener>(options, std::bind_front(&Service::Handle, _service.get()));
   if (_url.empty()) _url = UrlOf(options, Port());
 }
 

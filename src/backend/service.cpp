@@ -111,7 +111,8 @@ Stores Stores::Open(const Config& config) {
   if (config.outsideStorage) {
     stores.objects = std::make_unique<OutsideObjectStore>(*config.outsideStorage);
   } else {
-    stores.objects = std::make_unique<FileObjectStore>(PrivateFolder(config.dataFolder / "objects"));
+    stores.objects =
+        std::make_unique<FileObjectStore>(PrivateFolder(config.dataFolder / "objects"));
   }
   return stores;
 }

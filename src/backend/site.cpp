@@ -42,7 +42,7 @@ Json Geolocation(const Place& place, const HttpRequest& request) {
 }
 
 Json GeoDocument(const Place& place, const HttpRequest& request) {
-  return {{"ip", request.clientAddress},        {"city", NullIfEmpty(place.city)},
+  return {{"ip", request.clientAddress},         {"city", NullIfEmpty(place.city)},
           {"region", NullIfEmpty(place.region)}, {"country", NullIfEmpty(place.country)},
           {"loc", NullIfEmpty(place.location)},  {"postal", NullIfEmpty(place.postal)}};
 }

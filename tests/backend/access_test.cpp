@@ -45,11 +45,15 @@ class Access : public testing::TestWithParam<Store> {
   const Item counter = {{"Shard", N(0)}};
 
   const std::vector<std::pair<std::string_view, Item>> rows = {
-      {tables::Profiles, With(annRow, {{"Name", S("Ann")}, {"fbEmail", S("ann@example.org")},
-                                       {"glIP", S("192.0.2.1")}, {"glCity", S("Delft")},
-                                       {"AdId", S("ad")}, {"ComplaintBan", S("spam")}})},
-      {tables::Accounts, With(annRow, {{"Likes", N(3)}, {"Devices", Set({"d"})},
-                                       {"SnsEndpoints", Set({"arn:1", "arn:2"})}})},
+      {tables::Profiles, With(annRow, {{"Name", S("Ann")},
+                                       {"fbEmail", S("ann@example.org")},
+                                       {"glIP", S("192.0.2.1")},
+                                       {"glCity", S("Delft")},
+                                       {"AdId", S("ad")},
+                                       {"ComplaintBan", S("spam")}})},
+      {tables::Accounts,
+       With(annRow,
+            {{"Likes", N(3)}, {"Devices", Set({"d"})}, {"SnsEndpoints", Set({"arn:1", "arn:2"})}})},
       {tables::Profiles, With(eveRow, {{"Banned", S("yes")}, {"ComplaintBan", S("yes")}})},
       {tables::Accounts, With(eveRow, {{"Banned", S("yes")}, {"Bans", N(2)}})},
       {tables::Scenes, With(annScene, {{"Likes", N(3)}})},
@@ -196,14 +200,16 @@ TEST_P(Access, OthersSeeOnlyThePublicPartOfAUser) {
   EXPECT_EQ(Get(eve, tables::Accounts, annRow).Get().item,
             With(annRow, {{"Likes", N(3)}, {"SnsEndpoints", Set({"hidden"})}}));
   EXPECT_FALSE(Get(ann, tables::Accounts, eveRow).Get().item.contains("SnsEndpoints"));
-  EXPECT_EQ(eve.database.GetItem({std::string(tables::Profiles), annRow, "Name, fbEmail"}).Get().item,
-            (Item{{"Name", S("Ann")}}));
+  EXPECT_EQ(
+      eve.database.GetItem({std::string(tables::Profiles), annRow, "Name, fbEmail"}).Get().item,
+      (Item{{"Name", S("Ann")}}));
   EXPECT_EQ(Get(ann, tables::Profiles, annRow).Get().item, rows.front().second);
   EXPECT_EQ(Get(server.Operator(), tables::Profiles, annRow).Get().item, rows.front().second);
 }
 
 TEST_P(Access, TheTemporaryIdentityCanOnlyAddALogAndStrangersOnlyFetch) {
-  const BackendClient guest = server.LogIn(server.ClientSettings().at("backend.temporary_login_id"));
+  const BackendClient guest =
+      server.LogIn(server.ClientSettings().at("backend.temporary_login_id"));
   EXPECT_EQ(ErrorOf(Upload(guest, buckets::Logs, "2024/01/02/2_0_76_(1)/Linux/1_did_a.wlp")), "");
   const std::string errors[] = {
       ErrorOf(Download(guest, buckets::Logs, "2024/01/02/log.wlp")),

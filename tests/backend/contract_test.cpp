@@ -66,7 +66,8 @@ TEST_P(Contract, ItemsComeBackAsTheyWerePutUnderTheirConditions) {
   EXPECT_EQ(Get(ann, tables::Likes, key).Get().item, like);
 
   const cloud::GetItemResponse projected =
-      ann.database.GetItem({std::string(tables::Likes), key, "Seen, Absent", {}, {}, "TOTAL"}).Get();
+      ann.database.GetItem({std::string(tables::Likes), key, "Seen, Absent", {}, {}, "TOTAL"})
+          .Get();
   EXPECT_EQ(projected.item, (Item{{"Seen", AttributeValue::Flag(false)}}));
   EXPECT_EQ(projected.consumedCapacity.value().capacityUnits, 0.5);
 
@@ -81,8 +82,9 @@ TEST_P(Contract, ItemsComeBackAsTheyWerePutUnderTheirConditions) {
 
 TEST_P(Contract, UpdatesComputeExactlyFromTheItemAsItWas) {
   constexpr std::int64_t BeyondDoubles = 9'007'199'254'740'993;
-  Update(ann, tables::Accounts, account, "SET A = :a, B = :b, Old = :b, Ratio = :r ADD Tags :t ",
-         {{":a", N(BeyondDoubles)}, {":b", N(5)}, {":r", Decimal("1E-05")}, {":t", Set({"x", "y"})}})
+  Update(
+      ann, tables::Accounts, account, "SET A = :a, B = :b, Old = :b, Ratio = :r ADD Tags :t ",
+      {{":a", N(BeyondDoubles)}, {":b", N(5)}, {":r", Decimal("1E-05")}, {":t", Set({"x", "y"})}})
       .Get();
   Update(ann, tables::Accounts, account,
          "SET A = A + :two, B = :two - B, C = if_not_exists (C, :two) + B, "
@@ -126,8 +128,8 @@ TEST_P(Contract, TheUserCounterGivesEachNumberOnceAlsoAcrossARestart) {
 }
 
 TEST_P(Contract, IndexesAreSparseAndInNumericOrder) {
-  const std::vector<std::string> ranks = {"-100", "-20.5", "-20", "-3", "0", "0.5", "9", "10",
-                                          "9007199254740992", "9007199254740993"};
+  const std::vector<std::string> ranks = {
+      "-100", "-20.5", "-20", "-3", "0", "0.5", "9", "10", "9007199254740992", "9007199254740993"};
   for (const int position : {4, 9, 0, 7, 2, 5, 8, 1, 6, 3}) {
     Rank(ranks[position], Decimal(ranks[position]));
   }
@@ -172,7 +174,8 @@ TEST_P(Contract, PagingHoldsAcrossTiesEvenWhenTheLastItemIsDeleted) {
 
 TEST_P(Contract, ALongQueryComesInPages) {
   for (const char* id : {"a", "b", "c", "d", "e", "f"}) {
-    Update(ann, tables::Scenes, SceneKey(id), "SET Filler = :f", {{":f", S(std::string(300'000, 'x'))}})
+    Update(ann, tables::Scenes, SceneKey(id), "SET Filler = :f",
+           {{":f", S(std::string(300'000, 'x'))}})
         .Get();
   }
   const cloud::QueryRequest query = Partition(tables::Scenes, "", "UserId", ann.id);
@@ -195,7 +198,7 @@ TEST_P(Contract, WhatTheAppNeverAsksGetsAValidationError) {
       {"REMOVE Title", N(1)},  // The value is unused.
       {"SET SceneId = :v", S("other")},
       {"SET Title = Title + :v", N(1)},
-      {"SET A = :v + :v", Decimal(std::string(38, '9'))},
+      {"SET A = :v", Decimal(std::string(39, '9'))},
       {"SET A = :v", Decimal("1.2.3")},
       {"SET A = :v", Set({})},
       {"SET A = :v", Set({"twice", "twice"})},
@@ -208,7 +211,8 @@ TEST_P(Contract, WhatTheAppNeverAsksGetsAValidationError) {
       {"DELETE A :v", Set({"x"})},
   };
   for (const auto& [expression, value] : updates) {
-    EXPECT_EQ(ErrorOf(Update(ann, tables::Scenes, SceneKey("s"), expression, {{":v", value}})), Invalid)
+    EXPECT_EQ(ErrorOf(Update(ann, tables::Scenes, SceneKey("s"), expression, {{":v", value}})),
+              Invalid)
         << expression;
   }
   EXPECT_EQ(Get(ann, tables::Scenes, SceneKey("s")).Get().item, before);
@@ -221,8 +225,9 @@ TEST_P(Contract, WhatTheAppNeverAsksGetsAValidationError) {
   EXPECT_EQ(ErrorOf(ann.database.Query(Partition(tables::Scenes, "none", "Tag1", "x"))), Invalid);
   EXPECT_EQ(ErrorOf(Get(ann, tables::Scenes, {{"UserId", S(ann.id)}})), Invalid);
   EXPECT_EQ(ErrorOf(Get(ann, "NoSuchTable", account)), "ResourceNotFoundException");
-  EXPECT_EQ(ErrorOf(ann.database.Call("Scan", R"({"TableName":"VelvaneScenes"})", cloud::Effect::Read)),
-            Invalid);
+  EXPECT_EQ(
+      ErrorOf(ann.database.Call("Scan", R"({"TableName":"VelvaneScenes"})", cloud::Effect::Read)),
+      Invalid);
 }
 
 TEST_P(Contract, ObjectsHaveEntityTagsAndPublicAddresses) {
@@ -269,7 +274,20 @@ TEST_P(Contract, APushWaitsInItsOwnersQueueAndIsHandedOverOnce) {
       {"Title": "Bob", "Body": "New scene", "Data": {"NotifyCat": "NewPost"}}]})"));
   EXPECT_THAT(receive(ann).at("Messages"), IsEmpty());
 
-  for (int sent = 1; sent <= 52; ++sent) server.Service().GetPush().Send(ann.id, {std::to_string(sent)});
+  ann.push.Subscribe({"announcements", arn}).Get();
+  const auto announce = [&](const BackendClient& sender) {
+    net::Request request{.method = "POST",
+                         .url = server.Url(),
+                         .body = ToBytes("Action=Publish&TopicArn=announcements&Message=Hi+all")};
+    cloud::Sign(request, sender.keys, {cloud::CorrectedNow(), "us-east-1", "sns"});
+    return Fetch(request).status;
+  };
+  EXPECT_EQ(announce(bob), 403);
+  EXPECT_EQ(announce(server.Operator()), 200);
+  EXPECT_EQ(receive(ann), Json::parse(R"({"Messages": [{"Body": "Hi all"}]})"));
+
+  for (int sent = 1; sent <= 52; ++sent)
+    server.Service().GetPush().Send(ann.id, {std::to_string(sent)});
   const Json newest = receive(ann).at("Messages");
   EXPECT_EQ(newest.size(), 50);
   EXPECT_EQ(newest.front().at("Title"), "3");

@@ -122,7 +122,8 @@ void CheckItem(const Item& item, const Table& table) {
   CheckKey(KeyOf(item, table, table.key), table, table.key);
   for (const Index& index : table.secondaryIndexes) {
     for (const KeyAttribute& attribute : index.Attributes()) {
-      if (const AttributeValue* value = Find(item, attribute.name)) CheckKeyValue(attribute, *value);
+      if (const AttributeValue* value = Find(item, attribute.name))
+        CheckKeyValue(attribute, *value);
     }
   }
   if (SizeOf(item) > MaxItemSize) throw Invalid("Item size has exceeded the maximum allowed size");

@@ -9,7 +9,9 @@ namespace backend {
 using cloud::AttributeValue;
 using cloud::Item;
 
-inline AttributeValue Text(std::string_view text) { return AttributeValue::Text(std::string(text)); }
+inline AttributeValue Text(std::string_view text) {
+  return AttributeValue::Text(std::string(text));
+}
 
 /// The value with each number in its one spelling, so that equal values compare equal.
 /// Throws Invalid for another type, a malformed number, and a set that is empty or repeats itself.

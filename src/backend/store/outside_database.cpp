@@ -129,8 +129,8 @@ Task<cloud::WriteItemResponse> Send(const cloud::DatabaseClient& client, const W
     case Write::Kind::Put:
       return client.PutItem(completed(cloud::PutItemRequest{.item = write.item}));
     case Write::Kind::Update:
-      return client.UpdateItem(completed(
-          cloud::UpdateItemRequest{.key = write.key, .updateExpression = writer.Of(write.changes)}));
+      return client.UpdateItem(completed(cloud::UpdateItemRequest{
+          .key = write.key, .updateExpression = writer.Of(write.changes)}));
     case Write::Kind::Delete:
       break;
   }
@@ -206,7 +206,9 @@ OutsideDatabase::OutsideDatabase(const OutsideService& service)
 }
 
 Item OutsideDatabase::Get(std::string_view table, const Item& key) {
-  return Await(_client.GetItem({.tableName = std::string(table), .key = key, .consistentRead = true})).item;
+  return Await(
+             _client.GetItem({.tableName = std::string(table), .key = key, .consistentRead = true}))
+      .item;
 }
 
 Page OutsideDatabase::Read(const Query& query) {
