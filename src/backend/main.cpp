@@ -5,17 +5,12 @@
 #include <fmt/format.h>
 
 #include "backend/server.h"
-#include "platform/base/package.h"
+#include "platform/command_line/program.h"
 
 namespace {
 
 constexpr int DefaultPort = 8640;
-
-struct Arguments {
-  Path data;
-  int port = DefaultPort;
-  std::vector<std::string> assignments;
-};
+constexpr int HighestPort = 65535;
 
 /// Keeps the signals that end the program from every thread started later, for sigwait.
 sigset_t HoldStopSignals() {
@@ -27,15 +22,15 @@ sigset_t HoldStopSignals() {
   return signals;
 }
 
-void Serve(const Arguments& arguments) {
+int Serve(const command_line::ProfileOptions& options, int port) {
+  const Path data = options.data;
   host::Settings settings;
-  settings.ReadFile(arguments.data / "settings.toml");
-  for (const std::string& assignment : arguments.assignments) settings.Assign(assignment);
+  settings.ReadFile(data / "settings.toml");
+  for (const std::string& assignment : options.assignments) settings.Assign(assignment);
 
   const sigset_t stopSignals = HoldStopSignals();
-  const backend::Server server(arguments.data, settings, arguments.port,
-                               backend::Server::Audience::AsConfigured);
-  const Path clientFile = arguments.data / "client-settings.toml";
+  const backend::Server server(data, settings, port, backend::Server::Audience::AsConfigured);
+  const Path clientFile = data / "client-settings.toml";
   host::WriteSettingsFile(clientFile, server.ClientSettings(),
                           "Whoever has this as the app's settings.toml can join the backend.");
   fmt::print("Listening at {}\nSettings for its users are in {}\n", server.Url(),
@@ -44,29 +39,19 @@ void Serve(const Arguments& arguments) {
 
   int received = 0;
   sigwait(&stopSignals, &received);
+  return EXIT_SUCCESS;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Arguments arguments;
-  CLI::App app("Quorvel's backend: accounts, the gallery and its files.");
-  app.set_version_flag("--version", std::string(AppVersion()));
-  app.add_option("--data", arguments.data, "The folder of its settings.toml and all that it keeps")
-      ->type_name("DIR")
-      ->required();
-  app.add_option("--port", arguments.port, "The port to listen on; 0 takes a free one")
-      ->check(CLI::Range(0, 65535))
+  CLI::App parser("Quorvel's backend: accounts, the gallery and its files.");
+  command_line::ProfileOptions options;
+  options.AddTo(parser);
+  parser.get_option("--data")->required();
+  int port = DefaultPort;
+  parser.add_option("--port", port, "Listen on this port; 0 takes a free one")
+      ->check(CLI::Range(0, HighestPort))
       ->capture_default_str();
-  app.add_option("--set", arguments.assignments, "A setting, such as place.country=NL")
-      ->type_name("KEY=VALUE");
-  CLI11_PARSE(app, argc, argv);
-
-  try {
-    Serve(arguments);
-    return 0;
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "quorvel-backend: {}\n", error.what());
-    return 1;
-  }
+  return command_line::RunProgram(parser, argc, argv, [&] { return Serve(options, port); });
 }
