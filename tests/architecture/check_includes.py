@@ -22,6 +22,8 @@ LAYERS = [
 
 # The standard library and the few libraries that are part of our vocabulary.
 ALLOWED_IN_HEADERS = re.compile(r"[a-z_]+|(glm|fmt|boost/describe|boost/mp11)[/.].*")
+# JSON is what this header is about, and the backend is its only user outside its folder.
+EXEMPT_HEADERS = {"platform/cloud/wire_json.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"(?P<ours>[^"]+)"|<(?P<theirs>[^>]+)>)', re.M)
 
@@ -60,7 +62,7 @@ def public_headers(includes):
 
 
 def library_faults(includes):
-    for header in sorted(public_headers(includes)):
+    for header in sorted(public_headers(includes) - EXEMPT_HEADERS):
         for library in filter(None, (match["theirs"] for match in includes[header])):
             if not ALLOWED_IN_HEADERS.fullmatch(library):
                 yield f"{header}: <{library}> belongs in a source file"
