@@ -59,6 +59,7 @@ struct Hooks {
   };
   /// Has every active button look its label up again.
   std::function<void()> localizeButtons = [] {};
+  std::function<void()> minimiseWindow = [] {};
 };
 
 }  // namespace QV

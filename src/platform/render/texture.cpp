@@ -64,6 +64,10 @@ void Sampled::Resize(IVec2 size) {
   if (std::exchange(_size, size) != size) _texture = {};
 }
 
+void Sampled::SetMipmaps(bool mipmaps) {
+  if (std::exchange(_mipmaps, mipmaps) != mipmaps) _texture = {};
+}
+
 // Texture
 
 Texture::Texture(Picture picture, TextureOptions options)
@@ -81,6 +85,12 @@ void Texture::SetPixels(Picture picture) {
   Resize(_picture.Size());
   _unsent.reset();
   Changed({IVec2(0), Size()});
+}
+
+void Texture::SetPixels(Picture picture, TextureOptions options) {
+  _options = options;
+  SetMipmaps(options.mipmaps);
+  SetPixels(std::move(picture));
 }
 
 void Texture::SetPixels(IVec2 corner, const Picture& patch) {

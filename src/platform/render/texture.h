@@ -41,6 +41,8 @@ class Sampled {
   virtual void Upload(bool isNew) const = 0;
   /// Takes a new size, which needs new room on the device.
   void Resize(IVec2 size);
+  /// Likewise.
+  void SetMipmaps(bool mipmaps);
 
  private:
   friend class detail::Pass;
@@ -74,6 +76,8 @@ class Texture final : public Sampled {
 
   /// Replaces the picture, and takes its size.
   void SetPixels(Picture picture);
+  /// The same with other options.
+  void SetPixels(Picture picture, TextureOptions options);
   /// Overwrites the part whose bottom left corner is `corner`. Only that part is sent again.
   /// Throws std::out_of_range unless it lies within the picture.
   void SetPixels(IVec2 corner, const Picture& patch);

@@ -1,0 +1,221 @@
+#include "core/native_share.h"
+
+#include <algorithm>
+
+#include "core/hooks.h"
+#include "core/lambda_delay.h"
+#include "core/long_time.h"
+#include "platform/base/files.h"
+#include "platform/base/package.h"
+#include "platform/host/android_utils.h"
+#include "platform/host/desktop.h"
+#include "platform/host/device.h"
+#include "platform/host/profile.h"
+
+namespace NativeShare {
+namespace {
+
+constexpr char AlbumName[] = "Quorvel";
+
+struct KnownApp {
+  std::string_view name;
+  std::string_view packageId;
+};
+
+// clang-format off
+constexpr KnownApp KnownApps[] = {
+    {"Facebook",  "com.facebook.katana"},
+    {"Twitter",   "com.twitter.android"},
+    {"Instagram", "com.instagram.android"},
+    {"Snapchat",  "com.snapchat.android"},
+    {"WeChat",    "com.tencent.mm"},
+    {"WhatsApp",  "com.whatsapp"},
+    {"Pinterest", "com.pinterest"},
+    {"TikTok",    "com.zhiliaoapp.musically"},
+    {"Facetune",  "com.lightricks.facetune.free"},
+    {"YouTube",   "com.google.android.youtube"},
+    {"Slack",     "com.Slack"},
+};
+// clang-format on
+
+/// In the order of Permissions.
+constexpr struct {
+  std::string_view name;
+  std::string_view blockedMessageKey;
+} PermissionTexts[] = {
+    {"camera", "DialogCameraAccess"},
+    {"microphone", "DialogMicAccess"},
+    {"cameraroll", "DialogCameraRollAccess"},
+};
+
+struct PermissionRequest {
+  Permissions kind = Permissions::camera;
+  PermissionCallback callback;
+} openRequest;
+
+/// A desktop grants everything.
+void RequestPermission(Permissions kind, PermissionCallback callback) {
+  openRequest = {kind, std::move(callback)};
+  QV::LambdaDelay::Frames(1, [] { onPermissionGranted(true); });
+}
+
+bool LogShare(bool shared) {
+  Log::Info("Finished invoking mail client in Java");
+  return shared;
+}
+
+Path UnusedAlbumPath(const Path& extension) {
+  const Path album = host::CurrentFolders().gallery / AlbumName;
+  const std::string stamp = QV::LongTime::Format(QV::LongTime::GetDateTimeNow(), "%Y%m%d_%H%M%S");
+  for (int number = 1;; ++number) {
+    const Path path =
+        album / fmt::format("{}_{}_{}{}", AlbumName, stamp, number, extension.string());
+    if (!std::filesystem::exists(path)) return path;
+  }
+}
+
+}  // namespace
+
+bool ShareFile(const Path& filePath) { return LogShare(QVAndroidUtils::AndroidShare(filePath)); }
+
+bool ShareSms(const Path& filePath) { return QVAndroidUtils::AndroidShare(filePath); }
+
+bool ShareMail(const std::string& subject, const std::string& body, const Path& filePath,
+               const std::string& fileType, const std::string& mailTo) {
+  return LogShare(QVAndroidUtils::AndroidShare({subject, body, filePath, fileType, mailTo}));
+}
+
+bool CopyToClipboard(const std::string& text, const Path& filePath) {
+  host::Desktop& desktop = host::CurrentDesktop();
+  return text.empty() ? desktop.CopyFile(filePath) : desktop.CopyText(text);
+}
+
+bool SaveToCameraRoll(const Path& filePath) {
+  return Log::Guarded([&] {
+    const std::optional<Bytes> contents = ReadFile(filePath);
+    if (!contents) throw std::runtime_error("Cannot read " + filePath.string());
+    ReplaceFile(UnusedAlbumPath(filePath.extension()), *contents);
+  });
+}
+
+bool IsAppInstalled(std::string_view name) {
+  const auto* app = std::ranges::find(KnownApps, name, &KnownApp::name);
+  if (app != std::end(KnownApps)) return QVAndroidUtils::CheckForApplication(app->packageId);
+  Log::Error("App {} not recognized", name);
+  return false;
+}
+
+const std::string& GetInstalledApps() {
+  static const std::string installedApps = [] {
+    std::vector<std::string_view> names;
+    for (const KnownApp& app : KnownApps) {
+      if (IsAppInstalled(app.name)) names.push_back(app.name);
+    }
+    return fmt::to_string(fmt::join(names, ","));
+  }();
+  return installedApps;
+}
+
+bool AskForPlayStoreReview() { return QVAndroidUtils::OpenPlayStorePage(); }
+bool AskForImmediateUpdate() { return QVAndroidUtils::DoImmediateUpdate(); }
+bool OpenTwitter() { return QVAndroidUtils::OpenTwitter(); }
+bool OpenInstagram() { return QVAndroidUtils::OpenInstagram(); }
+bool OpenFacebook() { return QVAndroidUtils::OpenFacebook(); }
+bool YouTubeOpenChannel() { return QVAndroidUtils::OpenVideoChannel(); }
+
+void AddTwitterFollow() {
+  OpenTwitter();
+  QV::Hooks::Current().eventAddSocialFollow("Twitter");
+}
+
+std::string AppTwitterScreenName() { return host::CurrentSettings().Text("links.twitter_name"); }
+
+void RequestCameraAuth(PermissionCallback callback) {
+  RequestPermission(Permissions::camera, std::move(callback));
+}
+
+void RequestMicAuth(PermissionCallback callback) {
+  RequestPermission(Permissions::microphone, std::move(callback));
+}
+
+void RequestCameraRollAuth(PermissionCallback callback) {
+  RequestPermission(Permissions::cameraroll, std::move(callback));
+}
+
+void onPermissionGranted(bool granted) {
+  const auto [kind, callback] = std::exchange(openRequest, {});
+  if (!callback) return;
+  if (granted) return callback(true);
+
+  const auto& texts = PermissionTexts[static_cast<int>(kind)];
+  if (!HasUserBlockedAndroidPermission(kind)) {
+    return Log::Info("User denied permission: {}", texts.name);
+  }
+  QV::Hooks::Current().askForBlockedPermission(texts.blockedMessageKey);
+  callback(false);
+}
+
+bool HasUserBlockedAndroidPermission(Permissions kind) {
+  return QVAndroidUtils::UserHasBlockedPermission(static_cast<int>(kind));
+}
+
+bool NotificationsEnabled() { return QVAndroidUtils::CheckNotificationsEnabled(); }
+bool OpenApplicationSettings() { return QVAndroidUtils::OpenSettings(); }
+
+void CreateNotificationChannelAndroid(std::string id, std::string name, std::string desc,
+                                      int importance, int audioVal) {
+  QVAndroidUtils::CreateNotificationChannelAndroid(
+      {std::move(id), std::move(name), std::move(desc), importance, audioVal});
+}
+
+std::string GetBuildNumber() { return std::to_string(QVAndroidUtils::GetAndroidVersionNumber()); }
+
+std::string GetFullBuildVersion() { return fmt::format("{} ({})", AppVersion(), GetBuildNumber()); }
+
+std::optional<std::string> GetCarrierCountryCode() {
+  std::optional<std::string> code = QVAndroidUtils::getCarrierCountryCodeAndroid();
+  if (code)
+    std::ranges::transform(*code, code->begin(), [](unsigned char c) { return toupper(c); });
+  return code;
+}
+
+std::string GetNetReachability() { return QVAndroidUtils::HasNetwork() ? "LAN" : "NotReachable"; }
+
+std::string GetAndroidAPIVersion() { return QVAndroidUtils::GetAndroidAPILevel(); }
+std::string GetAndroidModel() { return QVAndroidUtils::GetAndroidModel(); }
+std::string GetAndroidBrand() { return QVAndroidUtils::GetAndroidBrand(); }
+std::string GetAndroidCPUABI() { return QVAndroidUtils::GetAndroidCPUABI(); }
+std::string GetAndroidHardware() { return QVAndroidUtils::GetAndroidHardware(); }
+std::string GetAndroidManufacturer() { return QVAndroidUtils::GetAndroidManufacturer(); }
+
+float GetUsedMem() {
+  return static_cast<float>(QVAndroidUtils::getUsedMemAndroid()) / 1024 / host::Device::MemoryMB();
+}
+
+int GetDeviceStorageSize() {
+  return static_cast<int>(QVAndroidUtils::getTotalInternalMemorySize() >> 20);
+}
+
+std::int64_t GetAvailableDeviceStorageSize(const Path& path) {
+  return QVAndroidUtils::GetBytesAvailable(path);
+}
+
+Path GetAndroidExternalFilesDir() { return host::CurrentFolders().files; }
+
+void AndroidHaptic(int index) { QVAndroidUtils::PerformAndroidHaptic(index); }
+
+void SuspendToBackground() { QV::Hooks::Current().minimiseWindow(); }
+
+void AudioSessionSetup(bool allowBackgroundAudio, bool duckBackgroundAudio,
+                       bool activateEngineAudio) {
+  const auto word = [](bool flag) { return flag ? "True" : "False"; };
+  Log::Info("AudioSessionSetup {},{},{}", word(allowBackgroundAudio), word(duckBackgroundAudio),
+            word(activateEngineAudio));
+  Log::Info("AudioSessionSetup complete");
+}
+
+void FbShareImage(const Path& /*filePath*/) {
+  Log::Warning("No FBShareImage() set up for this platform.");
+}
+
+}  // namespace NativeShare
