@@ -253,7 +253,7 @@ struct ExperimentTunables {
   bool ShouldTestDiskSpace = false;       // Warn when storage runs short.
   bool FireBaseDisableAnayltics = false;  // Not read.
   /// The oldest build that may log in, scrambled with Tuner::DefaultMinBuildKey: "1.0.0".
-  std::string InternalMinBuildVerAndroid = "@@@";
+  std::string InternalMinBuildVerAndroid = "E>oPy";
 };
 BOOST_DESCRIBE_STRUCT(ExperimentTunables, (),
                       (D1Lead, D1QuorMe, D1Cat, CatSkip, AutoTunerGroupTTLDays,
