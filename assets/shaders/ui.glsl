@@ -30,7 +30,7 @@ void main() {
   float depth = box.z - length(max(beyond, 0.0)) - min(max(beyond.x, beyond.y), 0.0);
   float cover = clamp(min(depth, box.w - depth) + 0.5, 0.0, 1.0);
 
-  fragColor = vec4(tint.rgb, tint.a * cover * cover * (3.0 - 2.0 * cover));
+  fragColor = vec4(tint.rgb, tint.a * cover);
   if (place.x > -500.0) fragColor *= texture(_MainTex, place.xy);
 }
 

@@ -13,9 +13,9 @@ using ui::Insets;
 namespace Align = ui::Align;
 
 constexpr Vec2 SwitchSize{96, 56};
-constexpr float SwitchKnobSize = 44;
+constexpr float SwitchKnobSize = 40;
 constexpr float SliderTrackHeight = 8;
-constexpr float SliderKnobSize = 44;
+constexpr float SliderKnobSize = 40;
 constexpr Vec2 ToolButtonSize{128, Theme::BarHeight};
 constexpr float FieldPadding = 24;
 constexpr float FocusRingWidth = 3;

@@ -92,11 +92,11 @@ class InputField::Marks final : public Graphic {
                   field.caretColor * Color(1, 1, 1, alpha));
     };
 
-    for (Rect box : BoxesOf(field._lines, editor.SelectionStart(), editor.SelectionEnd())) {
+    for (Rect box : BoxesOf(field.Lines(), editor.SelectionStart(), editor.SelectionEnd())) {
       mark(box, SelectionAlpha);
     }
     const std::size_t compositionEnd = editor.Caret() + field._composition.size();
-    for (Rect box : BoxesOf(field._lines, editor.Caret(), compositionEnd)) {
+    for (Rect box : BoxesOf(field.Lines(), editor.Caret(), compositionEnd)) {
       mark({box.x, box.y, box.width, UnderlineWidth}, 1);
     }
     const float blink = std::fmod(engine::Time::Unscaled() - field._lastActivity, BlinkPeriod);
@@ -145,7 +145,8 @@ void InputField::SetText(std::string_view text) {
 }
 
 void InputField::Insert(std::string_view text) {
-  _editor.Insert(text, {characterLimit, lineMode == LineMode::Multiple, accepts});
+  _editor.Insert(
+      text, {std::min(characterLimit, MaxCharacters), lineMode == LineMode::Multiple, accepts});
 }
 
 // Pointer
@@ -163,7 +164,7 @@ void InputField::OnDrag(const PointerEvent& event) {
 
 std::size_t InputField::OffsetAt(Vec2 screenPoint) const {
   const Vec2 local = label->Transform().ScreenToLocal(screenPoint);
-  return NearestOffset(_lines, local - label->LayoutOrigin());
+  return NearestOffset(Lines(), local - label->LayoutOrigin());
 }
 
 // Keyboard
@@ -197,8 +198,8 @@ void InputField::Handle(const engine::KeyPress& press) {
     case Key::Delete:    return _editor.Erase(Towards::End, step);
     case Key::Left:      return _editor.Move(Towards::Start, step, press.shift);
     case Key::Right:     return _editor.Move(Towards::End, step, press.shift);
-    case Key::Up:        return MoveInLines({0, _lines.lineHeight}, press.shift);
-    case Key::Down:      return MoveInLines({0, -_lines.lineHeight}, press.shift);
+    case Key::Up:        return MoveInLines({0, Lines().lineHeight}, press.shift);
+    case Key::Down:      return MoveInLines({0, -Lines().lineHeight}, press.shift);
     case Key::Home:      return MoveInLines({-Unbounded, far}, press.shift);
     case Key::End:       return MoveInLines({Unbounded, -far}, press.shift);
     case Key::SelectAll: return _editor.SelectAll();
@@ -220,7 +221,7 @@ bool InputField::Copy() const {
 }
 
 void InputField::MoveInLines(Vec2 distance, bool selecting) {
-  _editor.MoveTo(NearestOffset(_lines, CaretRect().Center() + distance), selecting);
+  _editor.MoveTo(NearestOffset(Lines(), CaretRect().Center() + distance), selecting);
 }
 
 // Showing
@@ -237,7 +238,6 @@ void InputField::Show() {
   if (placeholder) placeholder->SetEnabled(label->text.empty());
 
   if (IsEditing()) {
-    _lines = LayOutText(label->text, label->style, label->Transform().Size(), CaretStops::With);
     ScrollToCaret();
   } else {
     label->scroll = {};
@@ -249,7 +249,7 @@ void InputField::ScrollToCaret() {
   const Vec2 size = label->Transform().Size();
   const Rect view{0, -size.y, size.x, size.y};
   const Rect text =
-      Rect::FromCorners(_lines.bounds.Min(), _lines.bounds.Max() + Vec2(CaretWidth, 0));
+      Rect::FromCorners(Lines().bounds.Min(), Lines().bounds.Max() + Vec2(CaretWidth, 0));
   const Rect caret = CaretRect();
 
   // Along the lines for a single one, across them otherwise.
@@ -264,9 +264,13 @@ void InputField::ScrollToCaret() {
   label->scroll[axis] = scroll;
 }
 
+const TextLayout& InputField::Lines() const {
+  return _lines.Get(label->text, label->style, label->Transform().Size());
+}
+
 Rect InputField::CaretRect() const {
-  const Vec2 corner = PositionOf(_lines, _editor.Caret() + _composition.size());
-  return {corner.x, corner.y, CaretWidth, _lines.lineHeight};
+  const Vec2 corner = PositionOf(Lines(), _editor.Caret() + _composition.size());
+  return {corner.x, corner.y, CaretWidth, Lines().lineHeight};
 }
 
 Rect InputField::CaretScreenRect() const {

@@ -31,8 +31,8 @@ class InputField final : public Element {
   const engine::Ref<Text> placeholder;
 
   LineMode lineMode = LineMode::Single;
-  /// These two hold for what the user enters. The limit counts code points; 0 is none.
-  int characterLimit = 0;
+  /// These two hold for what the user enters. The limit counts code points.
+  int characterLimit = MaxCharacters;
   std::function<bool(char32_t)> accepts;
   /// The selection is a paler shade of it.
   Color caretColor{1};
@@ -77,12 +77,14 @@ class InputField final : public Element {
   void ScrollToCaret();
 
   std::size_t OffsetAt(Vec2 screenPoint) const;
+  /// The label's, with the stops of the caret.
+  const TextLayout& Lines() const;
   Rect CaretRect() const;
 
   TextEditor _editor;
   std::string _composition;
   std::string _reported;  // The text that the label and the listeners last got.
-  TextLayout _lines;      // Of the label, with caret stops, while editing.
+  mutable CachedLayout _lines{CaretStops::With};
   float _lastActivity = 0;
 };
 

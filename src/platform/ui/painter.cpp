@@ -139,20 +139,21 @@ void Painter::Box(const Rect& local, Color color) {
 }
 
 void Painter::Glyphs(std::span<const TextLayout::Glyph> glyphs, Vec2 start, float size, Color color,
-                     float outline) {
+                     std::optional<float> outline) {
   const Vec2 scale = _placement.Scale();
   const float pixels = size * std::max(scale.x, scale.y);
   if (!(pixels >= SmallestGlyphSize)) return;
 
   const bool crisp = pixels <= LargestCrispSize && IsEvenAndUpright(_placement);
   GlyphKey key{.size = crisp ? RoundToStep(pixels) : StretchableSize(pixels)};
-  key.outline = std::min(RoundToStep(outline * key.size / size), GlyphAtlas::MaxOutline);
+  key.outline =
+      std::min(RoundToStep(outline.value_or(0) * key.size / size), GlyphAtlas::MaxOutline);
   const glm::mat2 pictureAxes = crisp ? glm::mat2(1) : _placement.axes * (size / key.size);
 
   auto& atlas = engine::World::Current().Service<GlyphAtlas>();
   Brush brush;
   for (const TextLayout::Glyph& glyph : glyphs) {
-    if (glyph.id.hasColors && outline > 0) continue;
+    if (glyph.id.hasColors && outline) continue;
     Vec2 origin = _placement.ToScreen(start + glyph.origin);
     key.id = glyph.id;
     if (crisp) {

@@ -69,9 +69,10 @@ class Painter {
   void Polygon(std::span<const Corner> corners, const Brush& brush);
   /// A plain rectangle of its own space.
   void Box(const Rect& local, Color color);
-  /// Glyphs of this size, thickened by `outline`, with their origins counted from `start`.
+  /// Glyphs of this size, with their origins counted from `start`. With an `outline`, even of 0,
+  /// they are silhouettes that are thicker by so much, and emoji are left out.
   void Glyphs(std::span<const TextLayout::Glyph> glyphs, Vec2 start, float size, Color color,
-              float outline = 0);
+              std::optional<float> outline = {});
 
  private:
   struct Batch {

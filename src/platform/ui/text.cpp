@@ -76,17 +76,4 @@ GlyphQuads Text::Quads() const {
   return quads;
 }
 
-const TextLayout& Text::CachedLayout::Get(const std::string& text, const TextStyle& style,
-                                          Vec2 extent) {
-  if (!_layout || text != _text || style != _style || extent != _extent ||
-      TextLanguage() != _language) {
-    _layout = LayOutText(text, style, extent);
-    _text = text;
-    _style = style;
-    _extent = extent;
-    _language = TextLanguage();
-  }
-  return *_layout;
-}
-
 }  // namespace ui

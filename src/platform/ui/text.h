@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class GlyphSheet;
+
 /// A text as plain geometry, to make a mesh of.
 struct GlyphQuads {
   struct Vertex {
@@ -58,23 +60,10 @@ class Text final : public Graphic, public Content {
   void Paint(Painter& painter) const override;
 
  private:
-  /// Sets the text again only when something has changed.
-  class CachedLayout {
-   public:
-    const TextLayout& Get(const std::string& text, const TextStyle& style, Vec2 extent);
-
-   private:
-    std::string _text;
-    std::string _language;
-    TextStyle _style;
-    Vec2 _extent;
-    std::optional<TextLayout> _layout;
-  };
-
   mutable CachedLayout _shown;
   mutable CachedLayout _unwrapped;
   mutable CachedLayout _wrapped;
-  mutable std::shared_ptr<class GlyphSheet> _sheet;
+  mutable std::shared_ptr<GlyphSheet> _sheet;
 };
 
 }  // namespace ui

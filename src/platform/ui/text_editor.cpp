@@ -14,9 +14,11 @@ struct Boundary {
   bool endsWord;
 };
 
+long CountCharacters(const std::string& text) { return g_utf8_strlen(text.c_str(), -1); }
+
 /// Where the caret may stand, from the start of the text to its end.
 std::vector<Boundary> BoundariesOf(const std::string& text) {
-  std::vector<PangoLogAttr> attributes(g_utf8_strlen(text.c_str(), -1) + 1);
+  std::vector<PangoLogAttr> attributes(CountCharacters(text) + 1);
   pango_get_log_attrs(text.c_str(), static_cast<int>(text.size()), -1,
                       pango_language_from_string(TextLanguage().c_str()), attributes.data(),
                       static_cast<int>(attributes.size()));
@@ -32,14 +34,10 @@ std::vector<Boundary> BoundariesOf(const std::string& text) {
   return boundaries;
 }
 
-long CountCharacters(const std::string& text) { return g_utf8_strlen(text.c_str(), -1); }
-
 }  // namespace
 
 void TextEditor::Insert(std::string_view text, const Rules& rules) {
-  long room = rules.characterLimit > 0
-                  ? rules.characterLimit - CountCharacters(_text) + CountCharacters(Selection())
-                  : std::numeric_limits<long>::max();
+  long room = rules.characterLimit - CountCharacters(_text) + CountCharacters(Selection());
 
   const std::string offered = ReplaceAll(ToValidUtf8(text), "\r\n", "\n");
   std::string admitted;

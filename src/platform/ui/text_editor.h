@@ -15,7 +15,7 @@ class TextEditor {
 
   /// What may be inserted.
   struct Rules {
-    int characterLimit = 0;  ///< In code points; 0 for none.
+    int characterLimit = 0;  ///< In code points.
     bool allowsLineBreaks = false;
     std::function<bool(char32_t)> accepts;
   };

@@ -11,17 +11,24 @@ namespace {
 constexpr float CapitalHeight = 0.71f;
 /// Lets a text fit a rectangle of its own measured size, in spite of rounding.
 constexpr float Tolerance = 0.05f;
-/// No screen shows more, and a text from outside must not stall the frame.
-constexpr std::size_t MaxBytes = 16384;
 
 std::string language = "en";
+
+std::string Admissible(std::string_view text) {
+  constexpr std::size_t MostBytesPerCharacter = 4;
+  std::string valid = ToValidUtf8(text.substr(0, MaxCharacters * MostBytesPerCharacter));
+  if (g_utf8_strlen(valid.c_str(), -1) > MaxCharacters) {
+    valid.resize(g_utf8_offset_to_pointer(valid.c_str(), MaxCharacters) - valid.c_str());
+  }
+  return valid;
+}
 
 /// A shaped text that can be broken into lines at any size.
 class Typesetter {
  public:
   Typesetter(std::string_view text, const TextStyle& style, Vec2 extent)
       : _style(style), _extent(extent), _layout(fonts::NewLayout(style.font)) {
-    pango_layout_set_text(_layout.get(), ToValidUtf8(text.substr(0, MaxBytes)).c_str(), -1);
+    pango_layout_set_text(_layout.get(), Admissible(text).c_str(), -1);
   }
 
   TextLayout Set(CaretStops stops) {
@@ -171,6 +178,17 @@ TextLayout LayOutText(std::string_view text, const TextStyle& style, Vec2 extent
   sound.size = style.size > 1 ? style.size : 1;
   sound.minSize = style.minSize > 1 ? style.minSize : 1;
   return Typesetter(text, sound, extent).Set(stops);
+}
+
+const TextLayout& CachedLayout::Get(const std::string& text, const TextStyle& style, Vec2 extent) {
+  if (!_layout || text != _text || style != _style || extent != _extent || language != _language) {
+    _layout = LayOutText(text, style, extent, _stops);
+    _text = text;
+    _style = style;
+    _extent = extent;
+    _language = language;
+  }
+  return *_layout;
 }
 
 const std::string& TextLanguage() { return language; }

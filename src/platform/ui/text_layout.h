@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,9 +71,29 @@ enum class CaretStops { Without, With };
 /// An extent that no text reaches.
 inline constexpr float Unbounded = 1e5f;
 
+/// No more of a text is set. Breaking an endless word takes quadratic time, and a text from
+/// outside must not stall the app.
+inline constexpr int MaxCharacters = 1000;
+
 /// Sets `text` in a rectangle of size `extent`. Any bytes will do.
 TextLayout LayOutText(std::string_view text, const TextStyle& style, Vec2 extent,
                       CaretStops stops = CaretStops::Without);
+
+/// Sets a text again only when something has changed.
+class CachedLayout {
+ public:
+  explicit CachedLayout(CaretStops stops = CaretStops::Without) : _stops(stops) {}
+
+  const TextLayout& Get(const std::string& text, const TextStyle& style, Vec2 extent);
+
+ private:
+  CaretStops _stops;
+  std::string _text;
+  std::string _language;
+  TextStyle _style;
+  Vec2 _extent;
+  std::optional<TextLayout> _layout;
+};
 
 /// The language whose forms Chinese characters take, such as "ja" or "zh-TW".
 const std::string& TextLanguage();

@@ -153,7 +153,8 @@ class WidgetScene final : public engine::Component {
         Row("SliderRow", {slider, Status("Volume", "Slider: 50", _sliderLabel).Width(150)}),
         Row("SwitchRow", {toggle, Label("Name", "Watermark"),
                           Status("State", "Switch: off", _switchLabel).Grow()}),
-        Row("FieldRow", {field, Status("Typed", "Typed:", _typedLabel).Grow()})}).Spacing(Theme::Tight);
+        Row("FieldRow", {field, Status("Typed", "Typed:", _typedLabel).Grow()}),
+    }).Spacing(Theme::Tight);
     // clang-format on
   }
 
