@@ -1,0 +1,86 @@
+// The upper face: brows, lids and gaze.
+#include "tools/head-asset/actions.h"
+
+namespace sculpt {
+namespace {
+
+/// The lashes travel with the edge of a lid; the skin from there to `reach` stretches evenly.
+float LidShare(float fromEdge, float reach) {
+  constexpr float Lashes = 0.12f;
+  const float along = InverseLerp(reach, Lashes, fromEdge);
+  return Lerp(along, along * along, 0.3f);
+}
+
+bool IsAboveEye(Vec2 at) { return at.y > Eye().Middle(std::abs(at.x)); }
+float AboveUpperLid(Vec2 at) { return at.y - Eye().Top(std::abs(at.x)); }
+float BelowLowerLid(Vec2 at) { return Eye().Bottom(std::abs(at.x)) - at.y; }
+float EyeHeight(Vec2 at) { return Eye().Top(std::abs(at.x)) - Eye().Bottom(std::abs(at.x)); }
+
+/// 0 at the middle of the eye and 1 in its corners.
+float TowardsCorner(Vec2 at) {
+  return std::abs(std::abs(at.x) - Eye().Centre().x) / Eye().HalfWidth();
+}
+
+/// The brows drag the forehead with them, and the lids hardly at all.
+float BrowShare(Vec2 at) {
+  constexpr float Brow = 1.7f, Hairline = 8.5f;
+  const float overLid = Ramp(-0.1f, Brow - Eye().Top(std::abs(at.x)), AboveUpperLid(at));
+  return overLid * Ramp(Hairline, Brow, at.y) * Ramp(0.3f, -1.3f, OffFace(at));
+}
+
+/// The iris moves as one piece, and the white between it and the corners gives.
+float IrisShare(const Vertex& vertex) {
+  return vertex.part == Part::Eyeball ? InverseLerp(1.25f, 0.7f, TowardsCorner(vertex.at)) : 0;
+}
+
+}  // namespace
+
+Motion RaiseInnerBrows(Vec2 at) {
+  return {Vec3(0, 0.72f, 0) * BrowShare(at) * Ramp(5.4f, 0.9f, std::abs(at.x))};
+}
+
+Motion RaiseOuterBrows(Vec2 at) {
+  return {Vec3(0, 0.7f, 0) * BrowShare(at) * Ramp(0.9f, 5.4f, std::abs(at.x))};
+}
+
+Motion KnitBrows(Vec2 at) {
+  const float share = BrowShare(at) * Patch(at, {1.7f, 1.9f}, {2.4f, 2.2f});
+  return {Vec3(-0.36f * Outwards(at, 1.3f), 0, 0.12f) * share};
+}
+
+Motion LowerUpperLids(Vec2 at) {
+  constexpr float InFrontOfLowerLid = 1;
+  if (!IsAboveEye(at)) return {};
+  const float share = LidShare(AboveUpperLid(at), 1.05f);
+  return {.offset = Vec3(0, -1, 0.12f) * EyeHeight(at) * share,
+          .precedence = InFrontOfLowerLid * share * EyeHeight(at)};
+}
+
+Motion RaiseLowerLids(Vec2 at) {
+  if (IsAboveEye(at)) return {};
+  return {Vec3(0, 1, 0) * EyeHeight(at) * LidShare(BelowLowerLid(at), 1.3f)};
+}
+
+Motion ShowClosedLids(Vec2 at) {
+  const float alongLid = Ramp(1.15f, 0.7f, TowardsCorner(at));
+  if (!IsAboveEye(at)) return {.shadow = 0.25f * alongLid * Ramp(0.3f, 0, BelowLowerLid(at))};
+  const float height = AboveUpperLid(at);
+  return {.shadow = 0.6f * alongLid * Ramp(0.16f, 0, height),
+          .reveal = 0.85f * alongLid * Ramp(0.02f, 0.14f, height) * Ramp(1.05f, 0.5f, height)};
+}
+
+Motion RaiseCheeks(Vec2 at) {
+  const float underEye = Ramp(-0.3f, 1.4f, BelowLowerLid(at)) * !IsAboveEye(at);
+  const float share = Patch(at, {3.9f, -2.7f}, {2.3f, 2.6f}) * underEye;
+  return {Vec3(0.08f * Outwards(at, 1), 0.4f, 0.38f) * share};
+}
+
+Motion LookSideways(const Vertex& vertex) { return {Vec3(0.46f, 0, 0) * IrisShare(vertex)}; }
+
+Motion LookUp(const Vertex& vertex) { return {Vec3(0, 0.26f, 0) * IrisShare(vertex)}; }
+
+Motion ShowWholeEyeballs(const Vertex& vertex) {
+  return {.reveal = vertex.part == Part::Eyeball ? 3.0f : 0};
+}
+
+}  // namespace sculpt

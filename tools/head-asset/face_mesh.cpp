@@ -1,0 +1,226 @@
+#include "tools/head-asset/face_mesh.h"
+
+#include "tools/head-asset/relief.h"
+
+namespace sculpt {
+namespace {
+
+// The loops of skin around each feature, by their distance from it.
+constexpr float LidLoops[] = {0, 0.12f, 0.3f, 0.55f};
+constexpr float LipLoops[] = {0.12f, 0.45f};
+constexpr float CraniumLoop = 0.6f, HairLoop = 1.5f, RimLoop = 2.7f;
+
+/// The neck reaches further, to leave room for the open jaw.
+constexpr float NeckReach = 1.7f;
+
+constexpr float SkinSpacing = 0.75f;
+constexpr float ForeheadSpacing = 1.3f;
+constexpr float ForeheadStart = 4.2f;
+
+constexpr float LidFringeWidth = 0.05f;
+
+/// One row of the fringe that hangs from a lip into the mouth.
+struct LipFringeRow {
+  float reach, opacity, shadow;
+};
+
+/// The wet lining, which also closes a narrow gap, then the shadow that the lip casts.
+constexpr LipFringeRow UpperLipFringe[] = {{0.07f, 1, 0.3f}, {0.13f, 0.6f, 0.9f}, {0.5f, 0, 1}};
+constexpr LipFringeRow LowerLipFringe[] = {{0.07f, 1, 0.2f}, {0.12f, 0.4f, 0.8f}, {0.3f, 0, 1}};
+
+Vertex SkinVertex(Vec2 at) {
+  const float offFace = OffFace(at);
+  return {.at = at,
+          .position = OnSurface(at),
+          .normal = SurfaceNormal(at),
+          .uv = FaceUv(at),
+          .light = {.relight = Ramp(0.5f, -1.5f, offFace),
+                    .opacity = 1,
+                    .precedence = FacePrecedence * InverseLerp(RimLoop, CraniumLoop, offFace)}};
+}
+
+Strip AddSkin(const Line& line, Surface& face) {
+  Strip strip;
+  for (const Vec2& at : line) strip.push_back(face.Add(SkinVertex(at)));
+  return strip;
+}
+
+Vertex FringeVertex(const Vertex& edge, Vec2 at, float behind) {
+  Vertex fringe = edge;
+  fringe.part = Part::Fringe;
+  fringe.position = Lift(at, edge.position.z);
+  fringe.uv = FaceUv(at);
+  fringe.light.precedence -= behind;
+  return fringe;
+}
+
+/// Loops of quads around an opening.
+struct Surround {
+  Strip edge, outermost;
+};
+
+Surround AddLoops(const std::vector<Line>& loops, Surface& face) {
+  Surround surround;
+  for (const Line& loop : loops) {
+    const Strip strip = AddSkin(loop, face);
+    if (surround.edge.empty()) {
+      surround.edge = strip;
+    } else {
+      face.Bridge(surround.outermost, strip, true);
+    }
+    surround.outermost = strip;
+  }
+  return surround;
+}
+
+Surround AddLids(const Line& opening, Surface& face) {
+  std::vector<Line> loops;
+  for (const float distance : LidLoops) loops.push_back(Widened(opening, distance));
+  return AddLoops(loops, face);
+}
+
+Surround AddLips(Surface& face) {
+  const Line inner = Mouth().Loop();
+  const Line outer = Widened(Lips().Loop(), LipLoops[0]);
+  Line between;
+  for (std::size_t i = 0; i < inner.size(); ++i) between.push_back(Lerp(inner[i], outer[i], 0.4f));
+  return AddLoops({inner, between, outer, Widened(outer, LipLoops[1])}, face);
+}
+
+Line AroundFace(const Line& outline, float distance) {
+  Line loop = Widened(outline, distance);
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    loop[i] = LerpUnclamped(outline[i], loop[i], Lerp(1.0f, NeckReach, Ramp(-5, -11, outline[i].y)));
+  }
+  return loop;
+}
+
+/// Even rows of points over the face, clear of its outline and of the features.
+Line SkinPoints(const std::vector<Line>& features) {
+  const auto isClear = [&](Vec2 at, float spacing) {
+    return OffFace(at) < -0.6f * spacing && std::ranges::all_of(features, [&](const Line& loop) {
+             return SignedDistance(at, loop) > 0.5f * spacing;
+           });
+  };
+  Line points;
+  bool staggered = false;
+  for (float y = -11; y < 10; staggered = !staggered) {
+    const float spacing = y < ForeheadStart ? SkinSpacing : ForeheadSpacing;
+    for (int column = -10; column <= 10; ++column) {
+      const Vec2 at((column + (staggered ? 0.5f : 0)) * spacing, y);
+      if (isClear(at, spacing)) points.push_back(at);
+    }
+    y += spacing * std::sqrt(0.75f);
+  }
+  return points;
+}
+
+Line PlacesOf(const Strip& strip, const Surface& face) {
+  Line line;
+  for (const int index : strip) line.push_back(face.vertices[index].at);
+  return line;
+}
+
+/// Fills all between the features and the rim, and returns the rim.
+Strip AddOpenSkin(std::span<const Surround> surrounds, Surface& face) {
+  Strip used;
+  const auto use = [&](const Strip& strip) { used.insert(used.end(), strip.begin(), strip.end()); };
+  std::vector<Line> features;
+  for (const Surround& surround : surrounds) {
+    use(surround.outermost);
+    features.push_back(PlacesOf(surround.outermost, face));
+  }
+  const Line fineOutline = Refined(FaceOutline(), true);
+  use(AddSkin(SkinPoints(features), face));
+  use(AddSkin(fineOutline, face));
+  use(AddSkin(AroundFace(fineOutline, CraniumLoop), face));
+  use(AddSkin(AroundFace(FaceOutline(), HairLoop), face));
+  const Strip rim = AddSkin(AroundFace(FaceOutline(), RimLoop), face);
+  use(rim);
+
+  const Line points = PlacesOf(used, face);
+  for (const auto& [a, b, c] : Delaunay(points)) {
+    const Vec2 centre = (points[a] + points[b] + points[c]) / 3.0f;
+    const auto covers = [&](const Line& feature) { return zq::IsInside(centre, feature); };
+    if (std::ranges::none_of(features, covers)) face.AddTriangle({used[a], used[b], used[c]});
+  }
+  return rim;
+}
+
+void AddEyeball(float side, Surface& face) {
+  constexpr int Columns = 11, Rows = 5;
+  constexpr float Inset = 0.06f;
+  const Vec2 reach(Eye().HalfWidth() + 0.35f, 1.05f);
+  const Vec2 centre(Eye().Centre().x, Eye().Middle(Eye().Centre().x));
+  face.AddGrid(Columns, Rows, [&](int column, int row) {
+    const Vec2 across = Vec2(column, row) / Vec2(Columns - 1, Rows - 1) * 2.0f - 1.0f;
+    Vertex vertex = SkinVertex((centre + across * reach) * Vec2(side, 1));
+    vertex.part = Part::Eyeball;
+    vertex.position = Lift(vertex.at, Depth(vertex.at) - Inset);
+    vertex.light.eyeball = 1;
+    vertex.light.precedence = EyeballPrecedence;
+    return vertex;
+  });
+}
+
+/// Softens the edge of the lids.
+void AddLidFringe(const Strip& edge, Surface& face) {
+  const Line inside = Widened(PlacesOf(edge, face), -LidFringeWidth);
+  Strip fringe;
+  for (std::size_t i = 0; i < edge.size(); ++i) {
+    Vertex vertex = FringeVertex(face.vertices[edge[i]], inside[i], 0);
+    vertex.light.opacity = 0;
+    fringe.push_back(face.Add(vertex));
+  }
+  face.Bridge(edge, fringe, true);
+}
+
+/// `direction` is 1 for a fringe that stands up and -1 for one that hangs down.
+void AddLipFringe(const Strip& edge, const LipFringeRow& row, float direction, Strip& previous,
+                  Surface& face) {
+  constexpr float BehindLips = 1.5f, PerCentimetre = 4;
+  Strip strip;
+  for (const int index : edge) {
+    const Vertex lip = face.vertices[index];
+    const Vec2 at = lip.at + Vec2(0, direction * row.reach);
+    Vertex vertex = FringeVertex(lip, at, BehindLips + PerCentimetre * row.reach);
+    vertex.light.opacity = row.opacity;
+    vertex.light.shadow = row.shadow;
+    strip.push_back(face.Add(vertex));
+  }
+  face.Bridge(previous, strip, false);
+  previous = strip;
+}
+
+void AddLipFringes(const Strip& edge, Surface& face) {
+  const auto corner = edge.begin() + edge.size() / 2;
+  const Strip upperEdge(edge.begin(), corner + 1);
+  Strip lowerEdge(corner, edge.end());
+  lowerEdge.push_back(edge.front());
+
+  Strip upper = upperEdge, lower = lowerEdge;
+  for (std::size_t row = 0; row < std::size(UpperLipFringe); ++row) {
+    AddLipFringe(upperEdge, UpperLipFringe[row], -1, upper, face);
+    AddLipFringe(lowerEdge, LowerLipFringe[row], 1, lower, face);
+  }
+}
+
+}  // namespace
+
+FaceMesh BuildFace() {
+  FaceMesh face;
+  AddEyeball(1, face);
+  AddEyeball(-1, face);
+
+  const std::array surrounds{AddLids(Eye().Loop(), face), AddLids(Mirrored(Eye().Loop()), face),
+                             AddLips(face)};
+  face.rim = AddOpenSkin(surrounds, face);
+
+  const auto& [rightLids, leftLids, lips] = surrounds;
+  AddLidFringe(rightLids.edge, face);
+  AddLidFringe(leftLids.edge, face);
+  AddLipFringes(lips.edge, face);
+  return face;
+}
+
+}  // namespace sculpt

@@ -1,0 +1,15 @@
+// All that shows the photo: one sheet of skin with three openings, which reaches out over hair,
+// ears and neck, and an eyeball behind each pair of lids.
+#pragma once
+
+#include "tools/head-asset/model.h"
+
+namespace sculpt {
+
+struct FaceMesh : Surface {
+  Strip rim;
+};
+
+FaceMesh BuildFace();
+
+}  // namespace sculpt

@@ -1,0 +1,187 @@
+// The lower face: nose, cheeks, lips, jaw and tongue.
+#include "tools/head-asset/actions.h"
+#include "tools/head-asset/relief.h"
+
+namespace sculpt {
+namespace {
+
+constexpr float JawDegrees = 11;
+
+/// The place as if the lips met along the x axis, between corners at -1 and 1.
+Vec2 FromLips(Vec2 at) {
+  const float edge = at.y > Mouth().Middle(at.x) ? Mouth().Top(at.x) : Mouth().Bottom(at.x);
+  return Vec2(at.x, at.y - edge) / Mouth().HalfWidth();
+}
+
+/// In centimetres, from the line between the lips.
+float DistanceFromLips(Vec2 at) {
+  const Vec2 place = FromLips(at);
+  return glm::length(Vec2(std::max(std::abs(place.x) - 1, 0.0f), place.y)) * Mouth().HalfWidth();
+}
+
+/// How a slit in a sheet gapes: 1 above its middle, -1 below, and 0 from the corners outwards. It
+/// jumps only across the slit, whose edges it bends into an ellipse.
+float Gape(Vec2 at) {
+  const Vec2 place = FromLips(at);
+  const float cosine = (glm::distance(place, Vec2(-1, 0)) - glm::distance(place, Vec2(1, 0))) / 2;
+  const float sine = std::sqrt(std::max(0.0f, 1 - cosine * cosine));
+  const float gape = Lerp(sine, sine * sine, 0.35f);
+  return at.y > Mouth().Middle(at.x) ? gape : -gape;
+}
+
+float UpperLip(Vec2 at, float reach) {
+  return std::max(Gape(at), 0.0f) * Falloff(DistanceFromLips(at), reach);
+}
+
+float LowerLip(Vec2 at, float reach) {
+  return std::max(-Gape(at), 0.0f) * Falloff(DistanceFromLips(at), reach);
+}
+
+/// From -1 at one corner of the mouth to 1 at the other, and no further.
+float AlongLips(Vec2 at) { return std::clamp(at.x / Mouth().HalfWidth(), -1.0f, 1.0f); }
+
+/// The outline of the face holds the flesh back.
+float Loose(Vec2 at) { return Ramp(1.2f, -2.2f, OffFace(at)); }
+
+/// The nose sits on bone and cartilage.
+float OffNose(Vec2 at) { return 1 - 0.85f * Patch(at, {0, -3.6f}, {2.0f, 1.9f}); }
+
+float AroundMouth(Vec2 at, float reach) {
+  return Falloff(DistanceFromLips(at), reach) * Loose(at) * OffNose(at);
+}
+
+/// How much of the jaw's motion a vertex takes.
+float JawShare(const Vertex& vertex) {
+  constexpr float AtCorners = 0.42f;
+  const Vec2 at = vertex.at;
+  switch (vertex.part) {
+    case Part::LowerTeeth:
+    case Part::Tongue:
+      return 1;
+    case Part::UpperTeeth:
+    case Part::Eyeball:
+      return 0;
+    case Part::Cavity:
+      return Ramp(0, -1, at.y - Mouth().Centre().y);
+    case Part::Skin:
+    case Part::Fringe:
+      break;
+  }
+  const float gape = Gape(at);
+  const float share = gape > 0 ? AtCorners * (1 - gape) * Ramp(-1.5f, Mouth().Centre().y, at.y)
+                               : Lerp(AtCorners, 1.0f, -gape);
+  return share * InverseLerp(5.5f, 0.3f, OffFace(at));
+}
+
+/// 0 at the root of the tongue and off it, 1 at its tip.
+float TowardsTip(const Vertex& vertex) { return vertex.part == Part::Tongue ? vertex.at.y : 0; }
+
+}  // namespace
+
+Motion WrinkleNose(Vec2 at) {
+  const float share = Patch(at, {1.5f, -3.3f}, {1.3f, 1.7f});
+  return {Vec3(0.04f * Outwards(at, 1), 0.34f, 0.08f) * share};
+}
+
+Motion FlareNostrils(Vec2 at) {
+  return {Vec3(0.18f * Outwards(at, 1), 0.04f, 0) * Patch(at, {1.7f, -4.0f}, {0.9f, 0.9f})};
+}
+
+Motion PuffCheeks(Vec2 at) {
+  return {Vec3(0.55f * Outwards(at, 3), 0, 0.8f) * Patch(at, {4.5f, -6.2f}, {2.2f, 2.4f})};
+}
+
+Motion PullCornersUp(Vec2 at) {
+  const float along = AlongLips(at);
+  const float reach = Lerp(2.0f, 2.9f, Ramp(-8.5f, -5.0f, at.y));
+  const Vec3 pull(0.66f * along, 0.08f + 0.62f * along * along, -0.2f - 0.35f * along * along);
+  return {.offset = pull * AroundMouth(at, reach),
+          .shadow = 0.16f * Patch(at, {Mouth().HalfWidth() + 0.1f, Mouth().Centre().y}, Vec2(0.4f))};
+}
+
+Motion PullCornersDown(Vec2 at) {
+  const float along = AlongLips(at);
+  return {Vec3(0.12f * along, 0.08f - 0.66f * along * along, 0) * AroundMouth(at, 2)};
+}
+
+Motion StretchLips(Vec2 at) {
+  const float along = AlongLips(at);
+  return {Vec3(0.6f * along, 0, -0.35f * along * along) * AroundMouth(at, 2.6f)};
+}
+
+Motion PushLipsOut(Vec2 at) {
+  const float swell = 0.3f * FromLips(at).y * Mouth().HalfWidth() * std::abs(Gape(at));
+  return {Vec3(0, swell, 0.8f) * AroundMouth(at, 1.5f)};
+}
+
+Motion ShiftLips(Vec2 at) { return {Vec3(0.8f, 0, 0) * AroundMouth(at, 2.8f)}; }
+
+Motion RaiseUpperLip(Vec2 at) { return {Vec3(0, 0.5f, 0.08f) * UpperLip(at, 1.8f)}; }
+
+Motion RaiseUpperLipSides(Vec2 at) {
+  return {Vec3(0, 0.6f, 0.1f) * UpperLip(at, 2.4f) * Ramp(-0.7f, 1.7f, std::abs(at.x))};
+}
+
+Motion DropLowerLip(Vec2 at) { return {Vec3(0, -0.6f, 0.12f) * LowerLip(at, 2.4f)}; }
+
+Motion DropLowerLipSides(Vec2 at) {
+  const float share = LowerLip(at, 2.4f) * Ramp(-0.9f, 1.8f, std::abs(at.x));
+  return {Vec3(0.2f * AlongLips(at), -0.62f, 0) * share};
+}
+
+Motion RollUpperLipIn(Vec2 at) {
+  return {Vec3(0, -0.5f * Ramp(0, 0.8f, DistanceFromLips(at)), -0.3f) * UpperLip(at, 1.8f)};
+}
+
+Motion RollLowerLipIn(Vec2 at) {
+  return {Vec3(0, 0.7f * Ramp(0, 1.1f, DistanceFromLips(at)), -0.35f) * LowerLip(at, 2.2f)};
+}
+
+Motion RaiseChin(Vec2 at) {
+  return {Vec3(0, 0.36f, 0.22f) * Patch(at, {0, -8.6f}, {2.4f, 2.8f})};
+}
+
+Motion OpenJaw(const Vertex& vertex) {
+  // The jaw also slides forwards as it opens.
+  constexpr Vec3 Slide(0, 0, 0.5f);
+  const Vec3 arm = vertex.position - JawHinge;
+  return {(AngleAxis(JawDegrees, {1, 0, 0}) * arm - arm + Slide) * JawShare(vertex)};
+}
+
+Motion ShiftJaw(const Vertex& vertex) {
+  return {Vec3(0.085f * (vertex.position.z - JawHinge.z), 0, 0) * JawShare(vertex)};
+}
+
+Motion ThrustJaw(const Vertex& vertex) { return {Vec3(0, 0.08f, 0.7f) * JawShare(vertex)}; }
+
+Motion BringTongueForward(const Vertex& vertex) {
+  if (vertex.part != Part::Tongue) return {};
+  const float along = TowardsTip(vertex);
+  const float overTeeth = 0.55f + 0.75f * along - 0.85f * along * along;
+  return {.offset = {-0.2f * vertex.at.x, overTeeth, Lerp(2.2f, 2.4f, along)},
+          .shadow = (0.55f * Ramp(0.45f, 0, along) - vertex.light.shadow) * 0.95f,
+          .precedence = 1.6f * (FacePrecedence - MouthPrecedence) * Ramp(0.15f, 0.5f, along)};
+}
+
+Motion HangTongue(const Vertex& vertex) {
+  if (vertex.part == Part::Skin) {
+    return {.shadow = 0.3f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.2f}, {1.9f, 1.7f})};
+  }
+  return {Vec3(0, -1.9f, 0.9f) * std::pow(TowardsTip(vertex), 1.2f)};
+}
+
+Motion CurlTongueUp(const Vertex& vertex) {
+  return {Vec3(0, 2.3f, 0.3f) * std::pow(TowardsTip(vertex), 1.5f)};
+}
+
+Motion SwingTongue(const Vertex& vertex) {
+  const float along = TowardsTip(vertex);
+  const float tilt = vertex.part == Part::Tongue ? 0.45f * vertex.at.x : 0;
+  return {Vec3(1.3f, 0.3f + tilt, 0) * std::pow(along, 1.3f)};
+}
+
+Motion FlattenTongue(const Vertex& vertex) {
+  return {Vec3(0.45f * vertex.at.x, 0, 0) * std::sqrt(TowardsTip(vertex))};
+}
+
+}  // namespace sculpt

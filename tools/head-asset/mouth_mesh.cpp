@@ -1,0 +1,127 @@
+// Heights here count from the line between the lips, and depths from the lips.
+#include "tools/head-asset/mouth_mesh.h"
+
+#include <numbers>
+
+#include "tools/head-asset/mouth_layout.h"
+#include "tools/head-asset/relief.h"
+
+namespace sculpt {
+namespace {
+
+// With the usual tuning a fit shrinks the mouth's inside and raises it, which the model allows for.
+constexpr float FitShrinks = 0.917f;
+constexpr float FitRaises = 0.3f;
+
+struct Arch {
+  Part part;
+  Rect uvs;
+  float edge;    ///< The height of the front teeth's edges.
+  float gumway;  ///< 1 when the gum is above the teeth, -1 when below.
+  float front;   ///< The depth of the front teeth.
+  float radius;  ///< Of the curve of the front teeth.
+  float shadow;  ///< On the front teeth.
+};
+
+constexpr Arch UpperArch{Part::UpperTeeth, UpperTeethUvs, -0.34f, 1, -0.65f, 2.45f, 0};
+constexpr Arch LowerArch{Part::LowerTeeth, LowerTeethUvs, -0.2f, -1, -0.95f, 2.25f, 0.22f};
+
+Vec3 BetweenLips() { return OnSurface({0, Mouth().Middle(0)}); }
+
+Vertex MouthVertex(Part part, Vec3 place) {
+  const Vec3 position = BetweenLips() + (place - Vec3(0, FitRaises, 0)) / Vec3(Vec2(FitShrinks), 1);
+  return {.part = part,
+          .at = Vec2(BetweenLips() + place),
+          .position = position,
+          .light = {.relight = 1, .opacity = 1, .precedence = MouthPrecedence}};
+}
+
+/// An arch is round in front, and runs on straight from the premolars.
+Vertex ArchVertex(const Arch& arch, Vec2 onBand) {
+  constexpr float WidestTurn = 1.3f;
+  constexpr float RiseToMolars = 0.42f;
+  const float along = std::abs(onBand.x), side = onBand.x < 0 ? -1 : 1;
+  const float turn = std::min(along / arch.radius, WidestTurn);
+  const float straight = along - turn * arch.radius;
+  const float x = arch.radius * std::sin(turn) + straight * std::cos(turn);
+  const float back = arch.radius * (1 - std::cos(turn)) + straight * std::sin(turn);
+  const float y = arch.edge + arch.gumway * onBand.y + RiseToMolars * Ramp(0, 5.5f, along);
+
+  Vertex vertex = MouthVertex(arch.part, {side * x, y, arch.front - back});
+  vertex.normal = {side * std::sin(turn), 0, std::cos(turn)};
+  vertex.uv = Remap(onBand, TeethBand, arch.uvs);
+  vertex.light.shadow = Lerp(arch.shadow, 0.9f, Ramp(0.3f, 5.2f, along));
+  vertex.light.gloss = 1;
+  return vertex;
+}
+
+/// Each half from the back to the front, so that near teeth are drawn over far ones.
+void AddArch(const Arch& arch, Surface& mouth) {
+  constexpr int Steps = 8;
+  for (const float side : {-1.0f, 1.0f}) {
+    mouth.AddGrid(2, Steps + 1, [&](int column, int row) {
+      const float along = TeethBand.Max().x * std::pow(1 - static_cast<float>(row) / Steps, 1.3f);
+      return ArchVertex(arch, {side * along, TeethBand.y + column * TeethBand.height});
+    });
+  }
+}
+
+void AddTongue(Surface& mouth) {
+  constexpr int Columns = 7, Rows = 9;
+  constexpr float HalfWidth = 1.95f;
+  mouth.AddGrid(Columns, Rows, [&](int column, int row) {
+    const Vec2 at = Remap(Vec2(column, row), {0, 0, Columns - 1, Rows - 1}, TongueSheet);
+    const float droop = 0.45f * at.x * at.x * (1 - at.y);
+    const Vec3 place(at.x * HalfWidth, -0.1f - 0.7f * at.y - droop, Lerp(-4.2f, -1.3f, at.y));
+    Vertex vertex = MouthVertex(Part::Tongue, place);
+    vertex.at = at;
+    vertex.normal = glm::normalize(Vec3(0.6f * at.x, 0.7f - at.y, 1));
+    vertex.uv = Remap(at, TongueSheet, TongueUvs);
+    vertex.light.shadow = Lerp(0.88f, 0.36f, Ramp(-0.1f, 0.8f, at.y));
+    vertex.light.flesh = 1;
+    return vertex;
+  });
+}
+
+/// A bowl whose rim lies just under the cheeks, so that no mouth opens wide enough to show it.
+int AddCavity(Surface& mouth) {
+  constexpr int Spokes = 12;
+  constexpr Vec2 RimRadii(4.5f, 2.6f);
+  constexpr float Throat = -5;
+  const auto vertexAt = [&](Vec2 across, float depth) {
+    Vertex vertex = MouthVertex(Part::Cavity, {across * RimRadii + Vec2(0, FitRaises), depth});
+    vertex.uv = Remap(across, {-1, -1, 2, 2}, CavityUvs);
+    vertex.light.relight = 0;
+    vertex.light.flesh = 1;
+    vertex.light.precedence -= 4;
+    return vertex;
+  };
+
+  const int centre = mouth.Add(vertexAt(Vec2(0), Throat));
+  Strip inner, rim;
+  for (int spoke = 0; spoke < Spokes; ++spoke) {
+    const float angle = 2 * std::numbers::pi_v<float> * spoke / Spokes;
+    const Vec2 across(std::cos(angle), std::sin(angle));
+    const float underSkin = Depth(Vec2(BetweenLips()) + across * RimRadii) - BetweenLips().z - 0.3f;
+    inner.push_back(mouth.Add(vertexAt(across * 0.6f, 0.7f * Throat)));
+    rim.push_back(mouth.Add(vertexAt(across, underSkin)));
+  }
+  for (int spoke = 0; spoke < Spokes; ++spoke) {
+    mouth.AddTriangle({centre, inner[spoke], inner[(spoke + 1) % Spokes]});
+  }
+  mouth.Bridge(inner, rim, true);
+  return centre;
+}
+
+}  // namespace
+
+MouthMesh BuildMouth() {
+  MouthMesh mouth;
+  mouth.centre = AddCavity(mouth);
+  AddTongue(mouth);
+  AddArch(LowerArch, mouth);
+  AddArch(UpperArch, mouth);
+  return mouth;
+}
+
+}  // namespace sculpt
