@@ -1,0 +1,49 @@
+// The skin and the eyes: the albedo, shaded for the pose.
+
+#pragma queue 2300
+#pragma blend alpha
+#pragma cull off
+#include "head/light.glsl"
+
+uniform float _ShowPhoto;  // 1 while the main texture is the photo, not the albedo.
+
+varying vec4 uv;     // In the head's layer; then the shift to the hidden layer, and its share.
+varying vec4 shade;  // Brightness and opacity; then the place in the photo, from -1 to 1.
+
+#ifdef VERTEX
+#include "head/placement.glsl"
+
+void main() {
+  vec3 seen = Seen();
+  gl_Position = Clip(seen, aPrecedence);
+
+  float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - aShadow, 0.0) / AlbedoScale;
+  uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
+  shade = vec4(brightness, aOpacity, seen.xy / vec2(PhotoAspect, 1.0));
+  if (_ShowPhoto > 0.0) shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
+}
+
+#else
+
+uniform sampler2D _MainTex;
+uniform sampler2D _BlendedNormal;
+uniform sampler2D _BlendedAlbedo;
+uniform vec4 _MainLightObjectDirSpec;
+uniform vec4 _MainLightDirDirec;
+
+void main() {
+  float top = _ShowPhoto > 0.0 ? 1.0 : TopOfHeadLayer;
+  vec3 albedo = texture(_MainTex, vec2(uv.x, min(uv.y, top))).rgb;
+  vec3 hidden = texture(_MainTex, vec2(uv.x, uv.y + uv.z)).rgb;
+  albedo = mix(albedo, hidden, clamp(uv.w, 0.0, 1.0));
+
+  vec2 onTarget = gl_FragCoord.xy * _TargetSize.zw;
+  vec2 slope = texture(_BlendedNormal, onTarget).xy - BlendNeutral;
+  float relief = 1.0 + 4.0 * _MainLightDirDirec.w * dot(slope, _MainLightObjectDirSpec.xy);
+  vec3 folds = texture(_BlendedAlbedo, onTarget).rgb * (relief / BlendNeutral);
+
+  float inPhoto = step(max(abs(shade.z), abs(shade.w)), 1.0);
+  fragColor = vec4(albedo * folds * shade.x, shade.y * inPhoto);
+}
+
+#endif

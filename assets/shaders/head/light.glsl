@@ -1,0 +1,38 @@
+// What zq::ExtractLighting found in the photo, and what the blend shapes say of each vertex.
+
+uniform vec4 _Irradiance[7];
+
+#define ShadingSlope _Irradiance[0].xyz
+#define ShadingAmbient _Irradiance[0].w
+#define EyeballLayerShift _Irradiance[1].x
+#define LidLayerShift _Irradiance[1].y
+#define TopOfHeadLayer _Irradiance[1].z
+#define LipColor _Irradiance[2].rgb
+#define Colorfulness _Irradiance[2].w
+#define SkinColor _Irradiance[3].rgb
+#define PhotoBlack _Irradiance[4].rgb
+#define PhotoAspect _Irradiance[5].x
+#define PixelsPerCentimetre _Irradiance[5].y
+
+// The members of zq::VertexLight.
+#define aRelight aUv1.x
+#define aShadow aUv1.y
+#define aReveal aUv1.z
+#define aEyeball aUv1.w
+#define aOpacity aUv2.x
+#define aPrecedence aUv2.y
+#define aGloss aUv2.z
+#define aFlesh aUv2.w
+
+const float AlbedoScale = 0.5;
+const float DarkestShading = 0.55;
+
+// The twin of zq::Shading::At.
+float Shading(vec3 normal, float relight) {
+  return mix(1.0, max(ShadingAmbient + dot(ShadingSlope, normal), DarkestShading), relight);
+}
+
+float Luma(vec3 color) { return dot(color, vec3(0.299, 0.587, 0.114)); }
+
+// The value of the blend textures that changes nothing.
+const float BlendNeutral = 128.0 / 255.0;
