@@ -48,7 +48,8 @@ std::vector<HeadSet::WrinkleMap> LoadWrinkleMaps() {
   std::vector<HeadSet::WrinkleMap> maps(reader.ReadCount(sizeof(std::int32_t)));
   for (HeadSet::WrinkleMap& map : maps) {
     const std::string set = reader.ReadString();
-    if (!sets.contains(set)) sets[set] = {LoadTexture(set + "_normals"), LoadTexture(set + "_shadows")};
+    if (!sets.contains(set))
+      sets[set] = {LoadTexture(set + "_normals"), LoadTexture(set + "_shadows")};
     map = sets[set];
   }
   return maps;

@@ -1,7 +1,8 @@
 // The average face that the head is built on, seen from the front.
 //
-// Lengths are centimetres. The origin is between the eyes, y is up and x grows towards the picture's
-// left. The face is its own mirror image, so most measures are given for positive x alone.
+// Lengths are centimetres. The origin is between the eyes, y is up and x grows towards the
+// picture's left. The face is its own mirror image, so most measures are given for positive x
+// alone.
 #pragma once
 
 #include <vector>

@@ -90,7 +90,8 @@ Surround AddLips(Surface& face) {
 Line AroundFace(const Line& outline, float distance) {
   Line loop = Widened(outline, distance);
   for (std::size_t i = 0; i < loop.size(); ++i) {
-    loop[i] = LerpUnclamped(outline[i], loop[i], Lerp(1.0f, NeckReach, Ramp(-5, -11, outline[i].y)));
+    loop[i] =
+        LerpUnclamped(outline[i], loop[i], Lerp(1.0f, NeckReach, Ramp(-5, -11, outline[i].y)));
   }
   return loop;
 }

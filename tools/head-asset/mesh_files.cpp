@@ -28,7 +28,8 @@ Bytes EncodeMesh(std::span<const Vertex> vertices, const std::vector<std::vector
   file.WriteArray(Gather(vertices, &Vertex::position));
   file.WriteArray(Gather(vertices, &Vertex::normal));
   file.WriteArray(Gather(vertices, &Vertex::uv));
-  file.WriteArray(Gather(vertices, [](const Vertex& v) { return Color(1, 1, 1, v.light.opacity); }));
+  file.WriteArray(
+      Gather(vertices, [](const Vertex& v) { return Color(1, 1, 1, v.light.opacity); }));
   file.WriteCount(subMeshes.size());
   for (const std::vector<int>& corners : subMeshes) file.WriteArray(corners);
   return file.Written();

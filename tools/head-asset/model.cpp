@@ -17,8 +17,9 @@ constexpr float TextureSpan = 20;
 std::vector<int> LandmarksFirst(const Surface& face) {
   std::vector<int> points(Landmarks().size());
   std::iota(points.begin(), points.end(), 0);
-  std::ranges::stable_partition(
-      points, [](int point) { return std::ranges::count(QV::FaceLayout::IgnoreVerts, point) == 0; });
+  std::ranges::stable_partition(points, [](int point) {
+    return std::ranges::count(QV::FaceLayout::IgnoreVerts, point) == 0;
+  });
 
   std::vector<int> rest(face.vertices.size()), order(points.size());
   std::iota(rest.begin(), rest.end(), 0);
@@ -89,7 +90,8 @@ void Surface::Bridge(const Strip& from, const Strip& to, bool closed) {
   for (std::size_t i = 0; i + (closed ? 0 : 1) < from.size(); ++i) {
     const std::size_t next = (i + 1) % from.size();
     std::array quad{from[i], from[next], to[next], to[i]};
-    if (span(quad[1], quad[3]) < span(quad[0], quad[2])) std::ranges::rotate(quad, quad.begin() + 1);
+    if (span(quad[1], quad[3]) < span(quad[0], quad[2]))
+      std::ranges::rotate(quad, quad.begin() + 1);
     AddTriangle({quad[0], quad[1], quad[2]});
     AddTriangle({quad[0], quad[2], quad[3]});
   }

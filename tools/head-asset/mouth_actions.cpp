@@ -95,8 +95,9 @@ Motion PullCornersUp(Vec2 at) {
   const float along = AlongLips(at);
   const float reach = Lerp(2.0f, 2.9f, Ramp(-8.5f, -5.0f, at.y));
   const Vec3 pull(0.66f * along, 0.08f + 0.62f * along * along, -0.2f - 0.35f * along * along);
-  return {.offset = pull * AroundMouth(at, reach),
-          .shadow = 0.16f * Patch(at, {Mouth().HalfWidth() + 0.1f, Mouth().Centre().y}, Vec2(0.4f))};
+  return {
+      .offset = pull * AroundMouth(at, reach),
+      .shadow = 0.16f * Patch(at, {Mouth().HalfWidth() + 0.1f, Mouth().Centre().y}, Vec2(0.4f))};
 }
 
 Motion PullCornersDown(Vec2 at) {
@@ -137,9 +138,7 @@ Motion RollLowerLipIn(Vec2 at) {
   return {Vec3(0, 0.7f * Ramp(0, 1.1f, DistanceFromLips(at)), -0.35f) * LowerLip(at, 2.2f)};
 }
 
-Motion RaiseChin(Vec2 at) {
-  return {Vec3(0, 0.36f, 0.22f) * Patch(at, {0, -8.6f}, {2.4f, 2.8f})};
-}
+Motion RaiseChin(Vec2 at) { return {Vec3(0, 0.36f, 0.22f) * Patch(at, {0, -8.6f}, {2.4f, 2.8f})}; }
 
 Motion OpenJaw(const Vertex& vertex) {
   // The jaw also slides forwards as it opens.

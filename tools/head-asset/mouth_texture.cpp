@@ -52,8 +52,8 @@ Color PaintTeeth(const Teeth& teeth, Vec2 onBand) {
 Color PaintTongue(Vec2 at) {
   // 1 on the outline, which is round at the tip.
   const float pastWidest = std::max(0.0f, (at.y - 0.42f) / 0.55f);
-  const float reach = std::pow(std::pow(std::abs(at.x) / 0.95f, 2.3f) + std::pow(pastWidest, 2.3f),
-                               1 / 2.3f);
+  const float reach =
+      std::pow(std::pow(std::abs(at.x) / 0.95f, 2.3f) + std::pow(pastWidest, 2.3f), 1 / 2.3f);
   const float groove = Falloff(at.x, 0.11f) * Ramp(0.88f, 0.45f, at.y);
   const float buds = glm::perlin(at * Vec2(22, 40)) + 0.6f * glm::perlin(at * Vec2(5, 8));
   const float sheen = Patch(at, {0.33f, 0.58f}, {0.26f, 0.22f});

@@ -65,7 +65,8 @@ std::vector<Entry> OffsetEntries(const Head& head, const Shape& shape) {
     const Motion motion = shape.At(vertex);
     entries.push_back(
         {.position = motion.offset,
-         .light = {.shadow = motion.shadow, .reveal = motion.reveal, .precedence = motion.precedence}});
+         .light = {
+             .shadow = motion.shadow, .reveal = motion.reveal, .precedence = motion.precedence}});
   }
 
   std::vector<Triangle> skin = head.faceTriangles;

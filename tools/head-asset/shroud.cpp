@@ -10,7 +10,8 @@ struct Ring {
 };
 
 /// It fades only where it has all but stopped, or it would show a double of the still photo.
-constexpr Ring Rings[] = {{0, 1, 1}, {1.6f, 0.85f, 1}, {4.2f, 0.35f, 1}, {6.2f, 0.04f, 1}, {7, 0, 0}};
+constexpr Ring Rings[] = {
+    {0, 1, 1}, {1.6f, 0.85f, 1}, {4.2f, 0.35f, 1}, {6.2f, 0.04f, 1}, {7, 0, 0}};
 
 /// The loader finds a vertex by the sum of its coordinates.
 void MakeSumsUnique(std::vector<Vertex>& vertices) {

@@ -87,22 +87,24 @@ Picture PaintSkinMask() {
 }
 
 Picture PaintFineNormals() {
-  return Paint(MaskSize, [](Vec2 uv) { return AsColor(NormalOf(FineRelief, FromFaceUv(uv), 0.1f)); });
+  return Paint(MaskSize,
+               [](Vec2 uv) { return AsColor(NormalOf(FineRelief, FromFaceUv(uv), 0.1f)); });
 }
 
 Picture PaintWrinkleNormals(Wrinkles wrinkles) {
   const auto height = [&](Vec2 at) {
     return -SumFolds(wrinkles, at, [](const Fold& fold) { return fold.depth; });
   };
-  return Paint(WrinkleSize, [&](Vec2 uv) { return AsColor(NormalOf(height, FromFaceUv(uv), 0.04f)); });
+  return Paint(WrinkleSize,
+               [&](Vec2 uv) { return AsColor(NormalOf(height, FromFaceUv(uv), 0.04f)); });
 }
 
 Picture PaintWrinkleShadows(Wrinkles wrinkles) {
   // Light that gets out of a fold has passed through skin, and is redder.
   constexpr Vec3 Absorbed(0.85f, 1.05f, 1.1f);
   return Paint(WrinkleSize, [&](Vec2 uv) {
-    const float steepness =
-        SumFolds(wrinkles, FromFaceUv(uv), [](const Fold& fold) { return fold.depth / fold.width; });
+    const float steepness = SumFolds(wrinkles, FromFaceUv(uv),
+                                     [](const Fold& fold) { return fold.depth / fold.width; });
     return Color(0.5f * (1.0f - Absorbed * FurrowShadow * steepness), 1);
   });
 }

@@ -12,9 +12,9 @@ namespace {
 /// Odd, so that the photo's own pixels are among the new ones and nothing is blurred.
 constexpr int Supersampling = 3;
 
-constexpr float EyeSpan = 9;       ///< Centimetres between the outer corners of the eyes.
-constexpr float FaceWidth = 14;    ///< Centimetres.
-constexpr float StripMargin = 2;   ///< Centimetres above and below the eyes.
+constexpr float EyeSpan = 9;      ///< Centimetres between the outer corners of the eyes.
+constexpr float FaceWidth = 14;   ///< Centimetres.
+constexpr float StripMargin = 2;  ///< Centimetres above and below the eyes.
 constexpr Vec3 DebugColor(1, 0, 1);
 
 /// The part of the photo that the head covers.
@@ -75,7 +75,8 @@ Vec3 DetailedNormal(const LitHead& head, int vert) {
   const Vec3 normal = head.vOrientedNormals[vert], tangent = head.vOrientedTangents[vert];
   const Vec2 at = head.vHeadTMaskUVs[vert] * Vec2(head.nmapImg.Size());
   const Vec3 detail = Sample(head.nmapImg, at) * 2.0f - 1.0f;
-  return Normalized(tangent * detail.x + glm::cross(normal, tangent) * detail.y + normal * detail.z);
+  return Normalized(tangent * detail.x + glm::cross(normal, tangent) * detail.y +
+                    normal * detail.z);
 }
 
 /// The photo under each vertex that is bare skin and faces the camera, highlights and all.
@@ -87,7 +88,8 @@ std::vector<SkinSample> SampleSkin(const ColorPlate& photo, const LitHead& head,
   std::vector<SkinSample> skin;
   for (int vert = 0; vert < faceVerts; ++vert) {
     const Vec2 position = crop.FromUv(head.vHeadUVs[vert]);
-    const float bare = Sample(head.tmaskImg, head.vHeadTMaskUVs[vert] * Vec2(head.tmaskImg.Size())).g;
+    const float bare =
+        Sample(head.tmaskImg, head.vHeadTMaskUVs[vert] * Vec2(head.tmaskImg.Size())).g;
     if (bare < 0.5f || head.vOrientedNormals[vert].z < 0.3f) continue;
     if (!inPhoto.Contains(position) || IsUnder(position, hairline)) continue;
     skin.push_back({position, DetailedNormal(head, vert), photo.Sample(position)});
@@ -161,7 +163,8 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
 
   Outline bothEyes = features.eyes[0];
   bothEyes.insert(bothEyes.end(), features.eyes[1].begin(), features.eyes[1].end());
-  const PixelBox strip = PixelBox::Around(bothEyes, StripMargin * features.centimetre, photo.Size());
+  const PixelBox strip =
+      PixelBox::Around(bothEyes, StripMargin * features.centimetre, photo.Size());
   const int height = photo.Size().y, stripHeight = strip.Size().y;
   const Layer layers[] = {{photo, 0, height, 0},
                           {eyeballs, strip.min.y, stripHeight, height},

@@ -47,7 +47,7 @@ struct LightingOptions {
   float specLumPercentile = 1;
   bool boolHighlightDebug = false;  ///< Paints those highlights into the albedo.
   bool computeWrinkleStrength = true;
-  int wrinkleSize = 0;  ///< The width in pixels at which a face's wrinkles are measured.
+  int wrinkleSize = 0;       ///< The width in pixels at which a face's wrinkles are measured.
   int superSampleUnder = 0;  ///< A head far smaller than this many pixels gets a finer albedo.
 };
 

@@ -1,9 +1,10 @@
 // Damped least squares over six numbers, from a few starts.
 #include "platform/zqplugins/orient_fit.h"
 
-#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+
+#include <Eigen/Dense>
 
 namespace zq {
 namespace {

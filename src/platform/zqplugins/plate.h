@@ -25,7 +25,8 @@ auto Bilinear(IVec2 size, Vec2 position, const auto& at) {
 }
 
 inline Vec3 Sample(const Picture& picture, Vec2 position) {
-  return Bilinear(picture.Size(), position, [&](int x, int y) { return ToColor(picture.At(x, y)); });
+  return Bilinear(picture.Size(), position,
+                  [&](int x, int y) { return ToColor(picture.At(x, y)); });
 }
 
 /// Whole pixels, from `min` up to but without `max`.

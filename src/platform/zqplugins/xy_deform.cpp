@@ -146,8 +146,8 @@ Matrix2x3 PieceMap(const ControlMesh& control, const DeformAveraging& how, Vec3 
                        Spread(control.srcVerts, how.orientVertIndices);
   const float scale = Lerp(growth, how.avgPosFixedScale, how.avgPosFixedScaleBlend);
   const float height = scale / how.avgPosAspectRatio;
-  Matrix2x3 map{scale * std::cos(angle),   scale * std::sin(angle),
-                -height * std::sin(angle), height * std::cos(angle)};
+  Matrix2x3 map{scale * std::cos(angle), scale * std::sin(angle), -height * std::sin(angle),
+                height * std::cos(angle)};
 
   const Vec3 goal = Deformer(control, false).Place(how.averagePosAnchorVert, anchor).position;
   const Vec3 shift = goal - map.Transform(anchor);
