@@ -5,6 +5,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "platform/base/package.h"
 #include "platform/media/picture_codec.h"
 

@@ -32,13 +32,14 @@ struct Destroy {
 };
 
 std::vector<Rgba8> ChooseColors(Picture picture, bool preserveBlackAndWhite) {
+  if (picture.IsEmpty()) throw std::invalid_argument("A GIF's palette needs a picture");
   for (Rgba8& pixel : picture.pixels) pixel.a = 255;
   const std::unique_ptr<liq_attr, Destroy> wishes(liq_attr_create());
   liq_set_max_colors(wishes.get(), GifPalette::Transparent);
   liq_set_speed(wishes.get(), QuantizerSpeed);
   const std::unique_ptr<liq_image, Destroy> image(
       liq_image_create_rgba(wishes.get(), picture.pixels.data(), picture.width, picture.height, 0));
-  if (!image) throw std::invalid_argument("A GIF's palette needs a picture");
+  if (!image) throw std::runtime_error("Cannot choose a GIF's colours");
   if (preserveBlackAndWhite) {
     for (const Rgba8 kept : {Black, White}) {
       liq_image_add_fixed_color(image.get(), {kept.r, kept.g, kept.b, kept.a});
