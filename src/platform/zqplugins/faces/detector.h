@@ -8,6 +8,11 @@
 
 namespace zq {
 
+struct FaceBox {
+  Rect box;
+  bool isCertain = false;
+};
+
 /// Finds the boxes of faces that are 80 pixels wide or more, with dlib's gradient-histogram
 /// filters.
 class FaceDetector {
@@ -17,8 +22,8 @@ class FaceDetector {
   ~FaceDetector();
 
   /// Searches `area` as if it were `scale` times as large. The most certain face comes first.
-  std::vector<Rect> Detect(const GreyPicture& picture, FaceRect area, float scale,
-                           SchedulerHandle scheduler) const;
+  std::vector<FaceBox> Detect(const GreyPicture& picture, FaceRect area, float scale,
+                              SchedulerHandle scheduler) const;
 
  private:
   struct Filters;

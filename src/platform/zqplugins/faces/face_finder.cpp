@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <ranges>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/base/log.h"
 #include "platform/zqplugins/faces/detector.h"
@@ -32,6 +34,15 @@ constexpr Vec3 Nudges[] = {{0, 0, 0},
                            {0.02f, -0.02f, -0.03f}};
 constexpr int NudgeCount = std::ssize(Nudges);
 
+/// On a face those predictions agree to within this part of its box; on a badge or a wheel they do
+/// not.
+constexpr float MaxScatter = 0.02f;
+
+struct Placement {
+  Shape shape;
+  float scatter = 0;
+};
+
 struct FollowedFace {
   IVec2 pictureSize;
   Rect box;
@@ -42,7 +53,7 @@ struct Finder {
       : model(LandmarkModel::Load(folder / LandmarkModelFile)),
         detector(folder / DetectorModelFile) {}
 
-  std::unique_ptr<const LandmarkModel> model;
+  std::shared_ptr<const LandmarkModel> model;
   FaceDetector detector;
   std::optional<FollowedFace> followed;
 };
@@ -76,8 +87,8 @@ GreyPicture UprightGrey(const FacePicture& source, SchedulerHandle scheduler) {
   return grey;
 }
 
-std::vector<Rect> Search(const GreyPicture& picture, FaceRect rect, FaceSearchSize size,
-                         SchedulerHandle scheduler) {
+std::vector<FaceBox> Search(const GreyPicture& picture, FaceRect rect, FaceSearchSize size,
+                            SchedulerHandle scheduler) {
   const IVec2 min = glm::clamp(IVec2(rect.left, rect.top), IVec2(), picture.size);
   const IVec2 max = glm::clamp(IVec2(rect.right, rect.bottom), IVec2(), picture.size);
   if (max.x <= min.x || max.y <= min.y) return {};
@@ -95,7 +106,7 @@ Rect Nudged(const Rect& box, Vec3 nudge) {
 }
 
 /// The median of the predictions from every nudged box, which ignores the odd one that goes astray.
-Shape PlaceLandmarks(const GreyPicture& picture, const Rect& box, SchedulerHandle scheduler) {
+Placement PlaceLandmarks(const GreyPicture& picture, const Rect& box, SchedulerHandle scheduler) {
   std::array<Shape, NudgeCount> guesses;
   ParallelFor(scheduler, NudgeCount,
               [&](int i) { guesses[i] = finder->model->Predict(picture, Nudged(box, Nudges[i])); });
@@ -110,7 +121,24 @@ Shape PlaceLandmarks(const GreyPicture& picture, const Rect& box, SchedulerHandl
       shape[point][axis] = values[NudgeCount / 2];
     }
   }
-  return shape;
+
+  float strayed = 0;
+  for (const Shape& guess : guesses) {
+    for (int point = 0; point < PointCount; ++point)
+      strayed += glm::distance(guess[point], shape[point]);
+  }
+  return {shape, strayed / (NudgeCount * PointCount * box.width)};
+}
+
+std::vector<Shape> FindShapes(const GreyPicture& picture, FaceRect rect, FaceSearchSize size,
+                              int most, SchedulerHandle scheduler) {
+  std::vector<Shape> shapes;
+  for (const auto& [box, isCertain] : Search(picture, rect, size, scheduler)) {
+    if (std::ssize(shapes) >= most) break;
+    const auto [shape, scatter] = PlaceLandmarks(picture, box, scheduler);
+    if (isCertain || scatter <= MaxScatter) shapes.push_back(shape);
+  }
+  return shapes;
 }
 
 }  // namespace
@@ -118,16 +146,13 @@ Shape PlaceLandmarks(const GreyPicture& picture, const Rect& box, SchedulerHandl
 int DlibFindFaces(const FacePicture& picture, FaceSearchSize size, int maxFaceCount,
                   std::span<Vec2> landmarksOut, SchedulerHandle hWorkScheduler) {
   RequireRoom(landmarksOut, maxFaceCount);
-  if (!finder || maxFaceCount <= 0) return 0;
+  if (!finder) return 0;
 
   const GreyPicture grey = UprightGrey(picture, hWorkScheduler);
-  const auto boxes = Search(grey, {0, 0, grey.size.x, grey.size.y}, size, hWorkScheduler);
-  const int count = std::min(static_cast<int>(boxes.size()), maxFaceCount);
-  for (int face = 0; face < count; ++face) {
-    std::ranges::copy(PlaceLandmarks(grey, boxes[face], hWorkScheduler),
-                      landmarksOut.begin() + face * PointCount);
-  }
-  return count;
+  const auto shapes =
+      FindShapes(grey, {0, 0, grey.size.x, grey.size.y}, size, maxFaceCount, hWorkScheduler);
+  std::ranges::copy(shapes | std::views::join, landmarksOut.begin());
+  return static_cast<int>(shapes.size());
 }
 
 bool DlibFindFaceRect(const FacePicture& picture, FaceRect rect, FaceSearchSize size,
@@ -137,16 +162,15 @@ bool DlibFindFaceRect(const FacePicture& picture, FaceRect rect, FaceSearchSize 
   if (!finder) return false;
 
   const GreyPicture grey = UprightGrey(picture, hWorkScheduler);
-  std::optional<FollowedFace>& followed = finder->followed;
-  if (!cacheFaceDetection || !followed || followed->pictureSize != grey.size) {
-    followed.reset();
-    const auto boxes = Search(grey, rect, size, hWorkScheduler);
-    if (boxes.empty()) return false;
-    followed = {grey.size, boxes.front()};
-  }
-  const Shape shape = PlaceLandmarks(grey, followed->box, hWorkScheduler);
-  followed->box = finder->model->BoxAround(shape);
-  std::ranges::copy(shape, landmarksOut.begin());
+  const auto last = std::exchange(finder->followed, std::nullopt);
+  const std::vector<Shape> shapes =
+      cacheFaceDetection && last && last->pictureSize == grey.size
+          ? std::vector{PlaceLandmarks(grey, last->box, hWorkScheduler).shape}
+          : FindShapes(grey, rect, size, 1, hWorkScheduler);
+  if (shapes.empty()) return false;
+
+  finder->followed = {grey.size, finder->model->BoxAround(shapes.front())};
+  std::ranges::copy(shapes.front(), landmarksOut.begin());
   return true;
 }
 

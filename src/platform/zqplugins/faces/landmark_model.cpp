@@ -1,9 +1,12 @@
 #include "platform/zqplugins/faces/landmark_model.h"
 
 #include <algorithm>
-#include <fstream>
 #include <numeric>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace zq {
 namespace {
@@ -76,6 +79,21 @@ bool IndicesAreInRange(const Model::Stage& stage) {
          std::ranges::all_of(stage.trees, isTreeSound);
 }
 
+/// Null unless the file has a model's size.
+std::shared_ptr<const Model> MapFile(const Path& file) {
+  static_assert(std::is_trivially_copyable_v<Model>);
+  std::error_code error;
+  if (std::filesystem::file_size(file, error) != sizeof(Model)) return nullptr;
+
+  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  void* memory = mmap(nullptr, sizeof(Model), PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+  close(descriptor);
+  if (memory == MAP_FAILED) return nullptr;
+  return {static_cast<const Model*>(memory),
+          [memory](const Model*) { munmap(memory, sizeof(Model)); }};
+}
+
 }  // namespace
 
 LandmarkModel::Shape LandmarkModel::Predict(const GreyPicture& picture, const Rect& box) const {
@@ -103,12 +121,10 @@ Rect LandmarkModel::BoxAround(const Shape& landmarks) const {
   return Rect::FromCorners(corner, corner + side);
 }
 
-std::unique_ptr<const LandmarkModel> LandmarkModel::Load(const Path& file) {
-  static_assert(std::is_trivially_copyable_v<LandmarkModel>);
-  auto model = std::make_unique_for_overwrite<LandmarkModel>();
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(model.get()), sizeof(LandmarkModel)) ||
-      model->format != CurrentFormat || !std::ranges::all_of(model->stages, IndicesAreInRange)) {
+std::shared_ptr<const LandmarkModel> LandmarkModel::Load(const Path& file) {
+  auto model = MapFile(file);
+  if (!model || model->format != CurrentFormat ||
+      !std::ranges::all_of(model->stages, IndicesAreInRange)) {
     throw std::runtime_error(file.string() + " is missing or damaged");
   }
   return model;

@@ -3,7 +3,7 @@
 // small correction.
 //
 // The numbers are those of dlib's 68-point predictor. Here they are one block of plain data, so the
-// file is this struct as it lies in memory and loading it is a single read.
+// file is this struct as it lies in memory and to load it is to map it.
 #pragma once
 
 #include <array>
@@ -52,7 +52,7 @@ struct LandmarkModel {
   };
 
   /// Throws std::runtime_error when the file is missing or damaged.
-  static std::unique_ptr<const LandmarkModel> Load(const Path& file);
+  static std::shared_ptr<const LandmarkModel> Load(const Path& file);
 
   /// The landmarks, in pixels, of the face in `box`.
   Shape Predict(const GreyPicture& picture, const Rect& box) const;
