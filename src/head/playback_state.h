@@ -29,9 +29,10 @@ struct ProceduralBump {
 struct IdleState {
   float blinkTime = 0;  ///< Since the last blink.
   float blinkIntensity = 0;
-  float blinkTimeDecay = 0.8f;  ///< The factor for each 1/60 s.
-  float blinkTimeScalar = 0.0002f;
-  float blinkThreshold = 0.997f;
+  float blinkTimeDecay = 0.86f;  ///< The factor for each 1/60 s.
+  // Together these give a blink every 1 to 7 seconds, and every 3 on average.
+  float blinkTimeScalar = 0.09f;
+  float blinkThreshold = 1.2f;
   float blinkMagnitude = 2.5f;
 
   float lookTime = 0;  ///< Since the eyes last chose a direction.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "head/shroud.h"
+#include "platform/engine/object.h"
+#include "platform/render/drawable.h"
+
+/// The quad that shows a scene's photo behind the heads: 2 high, centred on its object, and facing
+/// cameras that look down the z axis.
+class BGImage : public engine::Component {
+ public:
+  /// An object with this component and its renderer.
+  static const engine::Template& Template();
+
+  void SetTexture(render::TexturePtr tex) { _tex = std::move(tex); }
+  /// Shapes the quad for the texture, and shows that.
+  void Apply();
+  void WriteMaterialParams(render::Material& mat) const { mat.SetMainTexture(_tex); }
+
+  /// Hides while the heads are wireframes, and fades in from black at the end of the line blend.
+  void SetWireframe(bool wireframe, float lineBlend);
+
+  /// Exchanges the photo for its smaller copy, or back.
+  void SwapTexture(const TextureSwap& swap);
+  void DestroyResources();
+
+ protected:
+  void Wake() override;
+
+ private:
+  void WriteGeometry();
+  render::Material& OwnMaterial() const { return *_renderer->materials.front(); }
+
+  render::TexturePtr _tex;
+  engine::Ref<render::MeshRenderer> _renderer;
+};

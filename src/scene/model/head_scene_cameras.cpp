@@ -1,0 +1,158 @@
+// A scene's cameras, and the textures that they draw into.
+#include <cmath>
+#include <utility>
+
+#include "core/perf.h"
+#include "core/report.h"
+#include "head/head_templates.h"
+#include "platform/base/maths.h"
+#include "platform/engine/screen.h"
+#include "scene/model/head_scene.h"
+
+namespace {
+
+struct CameraKind {
+  const char* name;
+  int layer;
+  float depth;
+  Color background;
+};
+
+// All draw before the post effect and the screens.
+constexpr CameraKind NormalCamera{"NormalBlendCamera", HeadTemplates::NormalBlendLayer, -22,
+                                  HeadTemplates::BlendBackground};
+constexpr CameraKind AlbedoCamera{"AlbedoBlendCamera", HeadTemplates::AlbedoBlendLayer, -21,
+                                  HeadTemplates::BlendBackground};
+constexpr CameraKind SceneCamera{"SceneCamera", HeadScene::SceneLayer, -20, Rgb(0x000000)};
+
+render::Camera& CreateCamera(const CameraKind& kind) {
+  engine::Object& object = engine::Object::Create(kind.name);
+  object.SetRotation(Euler({0, 180, 0}));
+  auto& camera = object.Add<render::Camera>();
+  camera.cullingMask = render::LayerBit(kind.layer);
+  camera.depth = kind.depth;
+  camera.background = kind.background;
+  return camera;
+}
+
+render::RenderTexturePtr CreateTarget(const char* name, IVec2 size, render::Filter filter) {
+  auto target = std::make_shared<render::RenderTexture>(size);
+  target->name = name;
+  target->filter = filter;
+  return target;
+}
+
+/// Without a target a blend camera would draw on the screen.
+void AimBlendCamera(const engine::Ref<render::Camera>& camera,
+                    const render::RenderTexturePtr& target) {
+  if (!camera) return;
+  camera->target = target;
+  camera->SetEnabled(target != nullptr);
+}
+
+}  // namespace
+
+void HeadScene::SetupCameras(int width, int height, bool crop) {
+  QV::Report::Assert(_bgImageTexture || _facetrackPreview);
+  const float toShowWidth = GetImageAspect() / (static_cast<float>(width) / height);
+  const float ySize = crop ? std::min(toShowWidth, 1.0f) : std::max(toShowWidth, 1.0f);
+  Frame(_camOverride.value_or(Framing{{0, 0}, ySize}));
+}
+
+void HeadScene::SetupCamerasForScreen() {
+  SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+}
+
+void HeadScene::Frame(const Framing& framing) {
+  for (const auto& camera : {_sceneCam, _normalCam, _albedoCam}) {
+    if (!camera) continue;
+    camera->Owner().SetPosition(Vec3(framing.position, CameraDistance));
+    camera->orthographicSize = framing.ySize;
+    camera->nearClip = NearClipPlane;
+    camera->farClip = _facetrackPreview ? FarClipPlaneFacetrackPreview : FarClipPlane;
+  }
+}
+
+Vec2 HeadScene::LandmarkToWorld(Vec2 landmark) const {
+  return (2.0f * landmark - 1.0f) * Vec2(-GetImageAspect(), 1);
+}
+
+Vec2 HeadScene::WorldToLandmark(Vec2 world) const {
+  return (world / Vec2(-GetImageAspect(), 1) + 1.0f) / 2.0f;
+}
+
+void HeadScene::CreateCameras() {
+  _normalCam = CreateCamera(NormalCamera);
+  _albedoCam = CreateCamera(AlbedoCamera);
+  CreateSceneCam();
+  if (engine::Object* wobbler = engine::Object::Find("CameraMasterNode")) {
+    for (const auto& camera : {_sceneCam, _normalCam, _albedoCam})
+      camera->Owner().SetParent(wobbler);
+  }
+}
+
+void HeadScene::CreateSceneCam() {
+  DestroySceneCam();
+  _sceneCam = CreateCamera(SceneCamera);
+  AttachRenderTextures();
+}
+
+void HeadScene::DestroySceneCam() { Discard(std::exchange(_sceneCam, nullptr)); }
+
+void HeadScene::DestroyCameras() {
+  DestroyRenderTextures();
+  for (auto* camera : {&_sceneCam, &_normalCam, &_albedoCam, &_postEffectCamera}) {
+    Discard(std::exchange(*camera, nullptr));
+  }
+}
+
+// Render targets
+
+void HeadScene::SetupRenderTex(int width, int height) {
+  const IVec2 size = glm::max(IVec2(width, height), 1);
+  const bool upToDate =
+      size == _renderSize && _normalRendTex && (_sceneRendTex != nullptr) == _renderToTex;
+  if (upToDate || _facetrackPreview) return;
+
+  DestroyRenderTextures();
+  Log::Info("Creating render texture {} x {}", size.x, size.y);
+  _renderSize = size;
+  if (_renderToTex) _sceneRendTex = CreateTarget("scene rend tex", size, render::Filter::Bilinear);
+  _normalRendTex = CreateTarget("normal rend tex", size, render::Filter::Point);
+  _albedoRendTex = CreateTarget("albedo rend tex", size, render::Filter::Point);
+  AttachRenderTextures();
+}
+
+void HeadScene::SetupRenderTexForScreen() {
+  const float scale =
+      (Perf::HalfResBackBuffer(_performanceMode) ? 0.5f : 1) * (_memorySaverMode ? 0.25f : 1);
+  const IVec2 size = glm::round(scale * Vec2(engine::Screen::Size()));
+  SetupRenderTex(size.x, size.y);
+}
+
+void HeadScene::DestroyRenderTextures() {
+  _sceneRendTex = _normalRendTex = _albedoRendTex = nullptr;
+  AttachRenderTextures();
+}
+
+void HeadScene::AttachRenderTextures() {
+  if (_sceneCam) _sceneCam->target = _renderToTex ? _sceneRendTex : nullptr;
+  AimBlendCamera(_normalCam, _normalRendTex);
+  AimBlendCamera(_albedoCam, _albedoRendTex);
+  for (const auto& character : _chars) character->SetRenderTextures(_normalRendTex, _albedoRendTex);
+}
+
+void HeadScene::SetRenderToTex(bool renderToTex) {
+  _renderToTex = renderToTex;
+  AttachRenderTextures();
+}
+
+void HeadScene::SetMemorySaverMode(bool memorySaverMode) {
+  if (std::exchange(_memorySaverMode, memorySaverMode) != memorySaverMode)
+    SetupRenderTexForScreen();
+}
+
+void HeadScene::SetPerformanceMode(bool performanceMode) {
+  if (std::exchange(_performanceMode, performanceMode) != performanceMode)
+    SetupRenderTexForScreen();
+}
