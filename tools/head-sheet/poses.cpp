@@ -1,0 +1,72 @@
+#include "tools/head-sheet/poses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "platform/base/text.h"
+
+const std::vector<Pose>& StandardPoses() {
+  // clang-format off
+  static const std::vector<Pose> poses = {
+      {"rest",   {}},
+      {"blink",  {{"LBlinkController", {0, -1}}, {"RBlinkController", {0, -1}}}},
+      {"jaw",    {{"Jaw", {0, -1}}}},
+      {"smile",  {{"MouthCornerLeft", {0, 1}}}},
+      {"brows",  {{"EyebrowLeft", {0, 1}},      {"EyebrowRight", {0, 1}},
+                  {"EyebrowLeftOuter", {0, 1}}, {"EyebrowRightOuter", {0, 1}}}},
+      {"look",   {{"LEyeController", {1, 0}}, {"REyeController", {-1, 0}}}},
+      {"tongue", {{"Tongue", {0, -1}}}},
+      {"turn",   {{"HeadController", {1.5f, 0}}}},  // 12 degrees
+  };
+  // clang-format on
+  return poses;
+}
+
+const Pose& StandardPose(std::string_view name) {
+  const auto& poses = StandardPoses();
+  return poses.at(std::ranges::find(poses, name, &Pose::name) - poses.begin());
+}
+
+std::vector<Pose> HandleExtremes(const TableControls& controls) {
+  std::vector<Pose> poses;
+  for (const auto& handle : controls.ControlHandles) {
+    for (const int axis : {0, 1}) {
+      if (handle.hidden || !(axis == 0 ? handle.xUsed : handle.yUsed)) continue;
+      for (const float limit : {handle.vMin[axis], handle.vMax[axis]}) {
+        if (limit == 0) continue;
+        Vec2 value;
+        value[axis] = std::clamp(limit, -1.0f, 1.0f);
+        poses.push_back({fmt::format("{} {} {:+g}", handle.name, "xy"[axis], value[axis]),
+                         {{handle.name, value}}});
+      }
+    }
+  }
+  return poses;
+}
+
+Pose ParsePose(std::string_view text) {
+  const std::invalid_argument malformed(
+      fmt::format("\"{}\" is not NAME=HANDLE:X,Y+HANDLE:X,Y...", text));
+  const auto splitInTwo = [&](std::string_view whole, char separator) {
+    const auto parts = Split(whole, separator);
+    if (parts.size() != 2) throw malformed;
+    return std::pair(parts[0], parts[1]);
+  };
+  const auto number = [&](std::string_view digits) {
+    const auto value = ParseNumber<float>(digits);
+    if (!value || !std::isfinite(*value)) throw malformed;
+    return *value;
+  };
+
+  const auto [name, settings] = splitInTwo(text, '=');
+  Pose pose{std::string(name)};
+  for (const std::string_view setting : Split(settings, '+')) {
+    const auto [handle, value] = splitInTwo(setting, ':');
+    const auto [x, y] = splitInTwo(value, ',');
+    pose.settings.push_back({std::string(handle), {number(x), number(y)}});
+  }
+  return pose;
+}

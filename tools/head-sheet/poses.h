@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "head/table_controls.h"
+
+/// Values for some handles of the control table; the others rest.
+struct Pose {
+  struct Setting {
+    std::string handle;
+    Vec2 value;
+  };
+
+  std::string name;
+  std::vector<Setting> settings;
+};
+
+/// Rest, blink, jaw, smile, brows, look, tongue and turn.
+const std::vector<Pose>& StandardPoses();
+/// The standard pose of this name. Throws std::out_of_range.
+const Pose& StandardPose(std::string_view name);
+
+/// Each visible handle at both ends of each axis that a table reads.
+std::vector<Pose> HandleExtremes(const TableControls& controls);
+
+/// Reads a text such as "gasp=Jaw:0,-1+UpperLip:0,0.5". Throws std::invalid_argument.
+Pose ParsePose(std::string_view text);
