@@ -1,0 +1,244 @@
+#include "scene/model/head_scene.h"
+
+#include "core/storage.h"
+#include "head/head_hooks.h"
+#include "platform/media/picture_codec.h"
+#include "scene/model/scene_hooks.h"
+#include "tests/support/stage_fixture.h"
+
+namespace {
+
+using test::IsColor;
+using test::IsLopsided;
+using test::IsNear;
+using testing::ElementsAre;
+
+QV::ImageStore::ImageBytes Png(const Picture& picture) {
+  return std::make_shared<const Bytes>(media::EncodePng(picture));
+}
+
+class Scene : public test::StageFixture {
+ protected:
+  void ShowLopsided(int width, int height) {
+    scene.SetupFromTexture(std::make_shared<render::Texture>(test::Lopsided(width, height)));
+  }
+
+  Picture Still(int width, int height, bool superSample = false, bool crop = false) {
+    return scene.CreateSceneTexture(HeadScene::WholeScene, width, height, superSample, crop)
+        ->Pixels();
+  }
+
+  Picture Screen() {
+    render::RenderCameras();
+    return render::ScreenTexture()->ReadPixels();
+  }
+};
+
+TEST_F(Scene, RefusesWhatIsNoUsablePhoto) {
+  std::vector<std::pair<std::string, IVec2>> events;
+  SceneHooks::Current().eventFailedImageLoad = [&](auto extension, IVec2 size) {
+    events.emplace_back(extension, size);
+  };
+
+  EXPECT_FALSE(scene.CreateFromImageBytes(nullptr, true, {}));
+  EXPECT_FALSE(scene.CreateFromImageFile(profile.Root() / "missing.jpg", true));
+  EXPECT_FALSE(scene.CreateFromImageBytes(std::make_shared<Bytes>(100, 7), true, "a.gif"));
+  EXPECT_FALSE(scene.CreateFromImageBytes(Png(test::Lopsided(63, 200)), true, "b.png"));
+  EXPECT_THAT(events, ElementsAre(std::pair(".gif", IVec2(-1)), std::pair(".png", IVec2(63, 200))));
+  allowedFailures = testing::IsSupersetOf(
+      {testing::HasSubstr("imgBytes null"), testing::HasSubstr("Couldn't read image: ")});
+
+  render::Texture narrow(test::Lopsided(63, 200));
+  scene.CreateFromTexture(narrow, true);
+  EXPECT_EQ(scene.GetTextureSize(), Vec2(63, 200));
+}
+
+TEST_F(Scene, ANewPhotoReplacesFacesAndHeadsAtOnce) {
+  SceneHooks::Current().identityId = [] { return "someone"; };
+  stage.Open(test::Portraits()[0]);
+  ASSERT_EQ(scene.GetCharCount(), 1);
+  const auto& face = scene.GetDetectedFace(0);
+  EXPECT_THAT(face.landmarks[QV::Facetrack::NoseTip],
+              IsNear(Vec2(268 / 512.0f, 1 - 237 / 600.0f), 0.01f));
+  EXPECT_THAT(face.minPos, IsNear(Vec2(-0.28f, 0.02f), 0.08f));
+  EXPECT_THAT(face.maxPos, IsNear(Vec2(0.32f, 0.45f), 0.08f));
+  const std::string firstGuid = scene.GetGuid();
+
+  ASSERT_TRUE(scene.CreateFromImageBytes(Png(test::Lopsided(128, 150)), true, {}));
+  EXPECT_EQ(scene.GetDetectedFaceCount(), 0);
+  EXPECT_GT(test::Psnr(Still(128, 150), test::Lopsided(128, 150)), 30);
+  EXPECT_NE(scene.GetGuid(), firstGuid);
+  EXPECT_EQ(
+      std::pair(scene.GetCreator(), scene.GetCreatorSceneId()),
+      std::pair(HeadScene::OptionalText("someone"), HeadScene::OptionalText(scene.GetGuid())));
+}
+
+TEST_F(Scene, SearchesNothingWhenTheModelFailsToLoad) {
+  ASSERT_TRUE(QV::Facetrack::DlibLoad());
+  HeadHooks::Current().loadFaceModel = [] { return false; };
+  ASSERT_TRUE(scene.CreateFromImageFile(test::Portraits()[0], true));
+  EXPECT_EQ(scene.GetDetectedFaceCount(), 0);
+}
+
+TEST_F(Scene, KeepsFacesLinkedToTheirHeadsAndRanksThem) {
+  ASSERT_TRUE(scene.CreateFromImageFile(test::Portraits()[1], true));
+  for (const Vec2& shift : {Vec2(0.3f, 0), Vec2(-0.2f, 0)}) {
+    auto landmarks = scene.GetDetectedFace(0).landmarks;
+    for (Vec2& point : landmarks) point += shift;
+    scene.AddDetectedFace(landmarks);
+  }
+  scene.SetAnimationLoopLength(3.5f);
+  scene.CreateCharactersFromAllFaces();
+  EXPECT_THAT(scene.GetCharOrders(), ElementsAre(1, 2, 0));
+  EXPECT_EQ(scene.GetChar(2).GetControlTracks().front().animTrack.size(), 105);
+
+  const Character& last = scene.GetChar(2);
+  scene.DestroyCharacter(1);
+  EXPECT_EQ(scene.GetCharIndex(last), 1);
+  EXPECT_EQ(scene.GetDetectedFace(1).charPos, HeadScene::NoCharacter);
+  scene.DestroyDetectedFace(0);
+  EXPECT_EQ(scene.GetDetectedFace(1).charPos, 0);
+  EXPECT_THAT(scene.GetCharOrders(), ElementsAre(0));
+}
+
+TEST_F(Scene, ASecondHeadOfTheSameFaceComesFromTheFitCacheAndLooksTheSame) {
+  stage.Open(test::Portraits()[0]);
+  stage.Strike(StandardPose("jaw"));
+  const Picture fitted = stage.Draw();
+  const auto cached = QV::Storage::GetFilePathListRecursive(
+      QV::Storage::GetFolderPath(QV::Storage::Folder::CharacterInt));
+  ASSERT_EQ(cached.size(), 1);
+  // A new fit would replace the file, and leave this link as the only name of the old one.
+  std::filesystem::create_hard_link(cached[0], profile.Root() / "first-fit");
+
+  scene.DestroyCharacter(0);
+  stage.CreateHeads();
+  stage.Strike(StandardPose("jaw"));
+  EXPECT_TRUE(std::filesystem::equivalent(cached[0], profile.Root() / "first-fit"));
+  EXPECT_GT(test::Psnr(stage.Draw(), fitted), 50);
+}
+
+TEST_F(Scene, OnlyRealChangesMarkItModified) {
+  scene.SetShareTag1(" Hello Wörld 2! ");
+  EXPECT_EQ(scene.GetShareTag1(), "hello wrld 2");
+  EXPECT_TRUE(scene.IsModified());
+
+  scene.SetModified(false);
+  scene.SetShareTag1("HELLO WRLD 2");
+  scene.SetWireframe(false);
+  EXPECT_FALSE(scene.IsModified());
+}
+
+TEST_F(Scene, ALoopSetFromACountHasThatManySamples) {
+  for (int samples = 1; samples <= 900; ++samples) {
+    scene.SetLoopLengthFromCount(samples);
+    ASSERT_EQ(scene.GetLoopLength(), samples);
+  }
+}
+
+TEST_F(Scene, StillsShowThePhotoUprightFittedOrCropped) {
+  ShowLopsided(400, 300);
+  const Picture natural = Still(-1, 256, true);
+  EXPECT_EQ(natural.Size(), IVec2(341, 256));
+  EXPECT_THAT(natural, IsLopsided(1));
+
+  EXPECT_THAT(Still(160, 90).At(10, 80), IsColor(test::Black, 0));
+  EXPECT_THAT(Still(90, 160).At(10, 150), IsColor(test::Black, 0));
+  EXPECT_THAT(Still(160, 90, false, true).At(0, 89), IsColor(test::Red, 0));
+  EXPECT_THAT(Still(90, 160, false, true).At(0, 159), IsColor(test::Red, 0));
+
+  scene.OverrideCamera(scene.LandmarkToWorld({0.75f, 0.75f}), 0.4f);
+  EXPECT_THAT(Still(20, 20).pixels, testing::Each(IsColor(test::Green, 0)));
+  EXPECT_THAT(scene.WorldToLandmark({-2.0f / 3, 0.5f}), IsNear(Vec2(0.75f, 0.75f)));
+}
+
+TEST_F(Scene, AStillLeavesTheScreenAsItWas) {
+  ShowLopsided(400, 300);
+  scene.GetSceneCamera()->Owner().SetPosition({0.1f, 0.1f, HeadScene::CameraDistance});
+  scene.GetSceneCamera()->orthographicSize = 0.7f;
+  const Picture before = Screen();
+  Still(64, 64, true);
+  EXPECT_EQ(Screen(), before);
+  EXPECT_THAT(before, IsLopsided(0));
+}
+
+TEST_F(Scene, AStillOfOneHeadFramesItsFace) {
+  stage.Open(test::Portraits()[1]);
+  const Rect bounds = scene.GetCharLandmarkWorldBounds(0);
+  EXPECT_THAT(bounds.Size(), IsNear(Vec2(0.36f, 0.5f), 0.1f));
+
+  const Picture head = scene.CreateSceneTexture(0, -1, 100, false, false)->Pixels();
+  scene.OverrideCamera(bounds.Center(), 0.575f * bounds.height);
+  EXPECT_GT(test::Psnr(head, Still(100, 100)), 50);
+}
+
+TEST_F(Scene, RenderTexturesFollowTheScreenAndAreMadeOnlyWhenThatChanges) {
+  ShowLopsided(64, 64);
+  StepFrames();
+  const render::RenderTexturePtr first = scene.GetNormalCamera()->target;
+  StepFrames();
+  EXPECT_EQ(scene.GetNormalCamera()->target, first);
+  EXPECT_EQ(scene.GetRenderTarget(), nullptr);
+
+  scene.SetRenderToTex(true);
+  scene.SetMemorySaverMode(true);
+  EXPECT_EQ(scene.GetSceneCamera()->target->Size(), (first->Size() + 2) / 4);
+}
+
+TEST_F(Scene, ThePhotoFadesBackInAfterTheWireframe) {
+  ShowLopsided(64, 64);
+  const auto brightnessAfter = [&](int frames) {
+    StepFrames(frames);
+    return test::Quarters(Still(8, 8))[0].r;
+  };
+  scene.SetWireframe(true);
+  EXPECT_EQ(brightnessAfter(200), 0);
+  scene.SetWireframe(false);
+  EXPECT_EQ(brightnessAfter(89), 0);
+  EXPECT_NEAR(brightnessAfter(16), 64, 2);
+  EXPECT_EQ(brightnessAfter(16), 255);
+
+  scene.PlayWireframeEffect();
+  scene.DisableWireframe = true;
+  EXPECT_EQ(brightnessAfter(1), 255);
+}
+
+TEST_F(Scene, SmallRendersBorrowHalvedTextures) {
+  stage.Open(test::Portraits()[0]);
+  const Picture sharp = Still(256, 300);
+  const auto& material =
+      *scene.GetBGImageInstance()->Owner().Require<render::MeshRenderer>().materials[0];
+
+  scene.DownsampleTextures(64, 75);
+  EXPECT_EQ(material.MainTexture()->Size(), IVec2(128, 150));
+  EXPECT_GT(test::Psnr(Still(256, 300), sharp), 20);
+  scene.UndoDownsampleTextures();
+  EXPECT_EQ(Still(256, 300), sharp);
+}
+
+TEST_F(Scene, ThePostEffectShowsTheSceneThroughItsMaterial) {
+  const render::MaterialPtr redOnly = render::MakeMaterial("unlit");
+  redOnly->SetColor(Rgb(0xff0000));
+  engine::Object::Create("Effects").Add<PostEffects>().postMaterials = {redOnly};
+  ShowLopsided(90, 160);
+  scene.SetPostEffect();
+  scene.SetRenderToTex(true);
+  StepFrames();
+  EXPECT_THAT(test::Quarters(Screen()),
+              ElementsAre(test::Red, test::Black, test::Black, test::Red));
+}
+
+TEST_F(Scene, LeavesNoObjectBehind) {
+  const int before = world.Root().ChildCount();
+  auto& other = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  ASSERT_TRUE(other.CreateFromImageFile(test::Portraits()[1], true));
+  other.CreateCharactersFromAllFaces();
+  other.SetPostEffect();
+  other.CreateSceneCam();
+  other.DestroyResources();
+  other.Owner().Destroy();
+  StepFrames(2);
+  EXPECT_EQ(world.Root().ChildCount(), before);
+}
+
+}  // namespace
