@@ -45,6 +45,16 @@ std::optional<T> ValidatedJsonToObject(std::string_view text) {
   return IsValidJson(text) ? JsonToObject<T>(text) : std::nullopt;
 }
 
+/// The same for a text from outside: also nothing, and no exception, when it is malformed.
+template <class T>
+std::optional<T> TryJsonToObject(std::string_view text) {
+  try {
+    return ValidatedJsonToObject<T>(text);
+  } catch (const Json::Error&) {
+    return std::nullopt;
+  }
+}
+
 template <class T>
 void SaveJsonFile(const T& obj, const Path& filePath, bool format = false,
                   bool includeNulls = true) {

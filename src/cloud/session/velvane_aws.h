@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cloud/session/avatars.h"
+#include "cloud/session/database.h"
+#include "cloud/session/files.h"
+#include "cloud/session/functions.h"
+#include "cloud/session/images.h"
+#include "cloud/session/linking.h"
+#include "cloud/session/login.h"
+#include "cloud/session/names.h"
+#include "cloud/session/profiles.h"
+#include "cloud/session/propagation.h"
+#include "cloud/session/session.h"
+#include "cloud/session/support_login.h"
+#include "cloud/session/users.h"
+#include "cloud/social/follows.h"
+#include "cloud/social/scene_queries.h"
+
+/// The app's one client of the backend: the sum of its facets, whose headers tell what it does.
+/// cloud_facet.h has the rules that they share.
+class VelvaneAws final : public CloudSession,
+                         public CloudDatabase,
+                         public CloudFunctions,
+                         public CloudFiles,
+                         public CloudLogin,
+                         public CloudUsers,
+                         public CloudProfiles,
+                         public CloudNames,
+                         public CloudPropagation,
+                         public CloudImages,
+                         public CloudAvatars,
+                         public CloudLinking,
+                         public CloudSupportLogin,
+                         public CloudSceneQueries,
+                         public CloudFollows {
+ public:
+  /// `fb` must outlive the client.
+  explicit VelvaneAws(SocialLogin& fb);
+
+  static bool IsAwsSimulatorEnabled() { return false; }
+
+  /// The application root calls these: once a frame, and when the app gains or loses focus.
+  void Update();
+  void OnApplicationFocus(bool focus);
+};
