@@ -5,6 +5,7 @@
 
 #include "core/flatten.h"
 #include "head/table_controls.h"
+#include "platform/base/maths.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ AdvancedTuningParams CharacterStore::ReadTuning() const {
   tuning.VersionUpdate();
   tuning.SmoothPasses = std::min(tuning.SmoothPasses, MaxSmoothPasses);
   tuning.MouthSmoothPasses = std::min(tuning.MouthSmoothPasses, MaxSmoothPasses);
+  tuning.SpecLumPercentile = Clamp01(tuning.SpecLumPercentile);
   return tuning;
 }
 

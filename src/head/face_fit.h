@@ -1,5 +1,5 @@
 // Fits the head set's mesh to the landmarks of a face: first a pose, then a deformation in the
-// plane of the picture that puts each landmark's vertex exactly where the photo has it.
+// plane of the picture that takes each landmark of the average face to where the photo has it.
 #pragma once
 
 #include <array>
