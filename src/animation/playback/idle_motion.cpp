@@ -18,16 +18,23 @@ constexpr int SmileShape = 2;
 /// How far a blink may push its handle, for fully open lids.
 constexpr float BlinkLimit = 1.05f;
 
-constexpr std::pair<std::string_view, float> Modulators[] = {
-    {"cheek_suck", 0},        {"cheek_puff", 0}, {"jaw_thrust", 0.2f},
-    {"chin_raise", 0.2f},     {"frown", 0.2f},   {"bmp_lip_roll_in_eyes", 0.2f},
-    {"smile_mouth_closed", 2}};
+using NamedAmount = std::pair<std::string_view, float>;
 
-constexpr std::pair<std::string_view, float> WobbleAmplitudes[] = {{"LowerLip", 0.02f},
-                                                                   {"MouthCornerLeft", 0.02f},
-                                                                   {"LeftCheek", 0.02f},
-                                                                   {"Jaw", 0.04f},
-                                                                   {"UpperLip", 0.04f}};
+/// Shapes that play more or less strongly than the others.
+constexpr NamedAmount Modulators[] = {
+    {"cheek_suck", 0},
+    {"cheek_puff", 0},
+    {"jaw_thrust", 0.2f},
+    {"chin_raise", 0.2f},
+    {"bmp_lip_roll_in_eyes", 0.2f},
+    {"frown", 0.2f},
+    {"smile_mouth_closed", 2},
+};
+
+constexpr NamedAmount WobbleAmplitudes[] = {
+    {"LowerLip", 0.02f}, {"MouthCornerLeft", 0.02f}, {"LeftCheek", 0.02f},
+    {"Jaw", 0.04f},      {"UpperLip", 0.04f},
+};
 
 float RandomSigned() { return 2 * Random::Value() - 1; }
 

@@ -1,11 +1,10 @@
 // The 153 points that describe a face. Plain arithmetic: no engine, any thread.
 //
-//   0-16   jaw, temple to temple    68-74    arc over the forehead     107-108  eye centres
-//   17-26  brows                    75-78    beside the nose           109-112  inner mouth corners
-//   27-35  nose                     79-90    between the lid points    113-136  between the lip
-//   points 36-47  eyes                     91, 106  unused                    137-144  chin and
-//   cheeks 48-67  outer and inner lips     92-105   between eye and brow      145-152  under the
-//   nose
+//   0-16   jaw               68-74    arc over the forehead     107-108  eye centres
+//   17-26  brows             75-78    beside the nose           109-112  inner mouth corners
+//   27-35  nose              79-90    between the lid points    113-136  between the lip points
+//   36-47  eyes              91, 106  unused                    137-144  chin and cheeks
+//   48-67  lips              92-105   between eye and brow      145-152  under the nose
 //
 // Points 0-67 come from the face finder; the rest are generated from them, in whatever frame those
 // are given. Stored landmarks run from 0 to 1 over the photo with y up. Left and right are the

@@ -30,7 +30,8 @@ constexpr std::array<Vec2, FaceLayout::DlibOriginalLandmarkCount> DlibAvgMaleCoo
     // Outer and inner lips
     {125, 283}, {139, 278}, {152, 274}, {161, 277}, {172, 274}, {185, 277},
     {198, 281}, {185, 290}, {173, 296}, {162, 298}, {152, 297}, {139, 292},
-    {131, 284}, {152, 283}, {162, 284}, {172, 283}, {192, 282}, {172, 283}, {162, 285}, {152, 283}}};
+    {131, 284}, {152, 283}, {162, 284}, {172, 283}, {192, 282}, {172, 283}, {162, 285},
+    {152, 283}}};
 
 /// A point that is carried over from the reference face by a weighted set of triangles.
 struct MappedPoint {
@@ -69,10 +70,12 @@ struct Eye {
 constexpr Eye Eyes[] = {
     {.upperLid = {39, 38, 37, 36}, .lowerLid = {39, 40, 41, 36}, .brow = {21, 20, 19, 18},
      .upperBetween = {87, 86, 85}, .lowerBetween = {81, 80, 79},
-     .midbrow = {98, 97, 96, 95, 94, 93, 92},      .centre = 107, .aroundCentre = {37, 38, 40, 41}},
+     .midbrow = {98, 97, 96, 95, 94, 93, 92},
+     .centre = 107, .aroundCentre = {37, 38, 40, 41}},
     {.upperLid = {42, 43, 44, 45}, .lowerLid = {42, 47, 46, 45}, .brow = {22, 23, 24, 25},
      .upperBetween = {88, 89, 90}, .lowerBetween = {82, 83, 84},
-     .midbrow = {99, 100, 101, 102, 103, 104, 105}, .centre = 108, .aroundCentre = {43, 44, 46, 47}}};
+     .midbrow = {99, 100, 101, 102, 103, 104, 105},
+     .centre = 108, .aroundCentre = {43, 44, 46, 47}}};
 // clang-format on
 
 /// How a run of points is taken to go on beyond its end.

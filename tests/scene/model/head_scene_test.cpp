@@ -2,6 +2,7 @@
 
 #include "core/storage.h"
 #include "head/head_hooks.h"
+#include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
 #include "scene/model/scene_hooks.h"
 #include "tests/support/stage_fixture.h"
@@ -226,6 +227,26 @@ TEST_F(Scene, ThePostEffectShowsTheSceneThroughItsMaterial) {
   StepFrames();
   EXPECT_THAT(test::Quarters(Screen()),
               ElementsAre(test::Red, test::Black, test::Black, test::Red));
+}
+
+TEST_F(Scene, TheLivePreviewDrawsAHeadOnlyWhereTheFaceIs) {
+  std::vector<Vec2> face = QV::Facetrack::ReferenceFace();
+  for (Vec2& point : face) point *= 0.8f;  // The top left quarter of the frame
+  const IVec2 frame = engine::Screen::Size();
+  scene.CreateForFacetrackPreview(frame.x, frame.y, frame.x, frame.y);
+  const auto isLit = [&](IVec2 quarter) {
+    const Picture part = test::Crop(Screen(), quarter * frame / 2, frame / 2);
+    return std::ranges::any_of(part.pixels, [](Rgba8 pixel) { return pixel.g > 32; });
+  };
+
+  for (int i = 0; i < 30; ++i) {
+    scene.UpdateFacetrackPreview(face, false, render::Texture::White());
+    StepFrames();
+  }
+  EXPECT_TRUE(isLit({0, 1}));
+  EXPECT_FALSE(isLit({1, 0}));
+  scene.HidePreviewCharacter();
+  EXPECT_FALSE(isLit({0, 1}));
 }
 
 TEST_F(Scene, LeavesNoObjectBehind) {

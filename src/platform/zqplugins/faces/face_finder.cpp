@@ -34,8 +34,7 @@ constexpr Vec3 Nudges[] = {{0, 0, 0},
                            {0.02f, -0.02f, -0.03f}};
 constexpr int NudgeCount = std::ssize(Nudges);
 
-/// On a face those predictions agree to within this part of its box; on a badge or a wheel they do
-/// not.
+/// On a face, unlike on a badge, those predictions agree to within this part of the box.
 constexpr float MaxScatter = 0.02f;
 
 struct Placement {
