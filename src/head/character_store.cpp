@@ -12,7 +12,6 @@ namespace {
 constexpr float HighestByte = 255;
 
 // Far beyond anything that the app makes; they keep a record from costing endless time or memory.
-constexpr int MaxTrackLength = 36'000;
 constexpr int MaxSmoothPasses = 100;
 constexpr float FarthestLandmark = 100;
 

@@ -25,6 +25,8 @@ struct LoopTime {
 
 /// The samples of the default loop: 4 seconds at 30 Hz.
 inline constexpr int DefaultTrackLength = 120;
+/// The most samples that a stored loop may have.
+inline constexpr int MaxTrackLength = 36'000;
 
 /// The same motion over another number of samples.
 std::vector<Vec2> ResampleTrack(std::span<const Vec2> samples, int length);

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "animation/playback/character_playback.h"
 #include "scene/model/head_scene.h"
+#include "scene/model/scene_host.h"
 #include "tools/head-sheet/poses.h"
 
 /// The app's path from a photo to posed heads, without its screens: the head set, one scene, the
 /// loop clock and the playback. The world and the core services must outlive it.
-class HeadStage {
+class HeadStage : public SceneHost {
  public:
   /// Throws std::runtime_error when the head asset does not load.
   HeadStage();
-  ~HeadStage();
-  HeadStage(const HeadStage&) = delete;
-  HeadStage& operator=(const HeadStage&) = delete;
+  ~HeadStage() override;
 
   /// Makes a head of every face. Throws std::runtime_error when the file is no picture.
   void Open(const Path& photo);
@@ -31,8 +29,8 @@ class HeadStage {
   Picture DrawCloseUp(int head, int side);
 
   HeadScene& Scene() const { return *_scene; }
-  Script_LoopProgressionBar& Clock() const { return *_clock; }
-  Script_CharacterPlayback& Playback() const { return *_playback; }
+  Script_LoopProgressionBar& Clock() const override { return *_clock; }
+  Script_CharacterPlayback& Playback() const override { return *_playback; }
   TableControls& Controls() const { return _headSet->GetTableControls(); }
 
  private:

@@ -8,7 +8,6 @@
 #include "core/image_tools.h"
 #include "core/report.h"
 #include "core/search_tag.h"
-#include "core/storage.h"
 #include "scene/model/scene_hooks.h"
 #include "tuning/record/tunables.h"
 
@@ -174,10 +173,6 @@ void HeadScene::NewGuid() {
   Log::Info("NewGuid() - {}", _guid);
 }
 
-Path HeadScene::GetScenePath(std::string_view guid) {
-  return QV::Storage::GetFilePath(QV::Storage::Folder::Scenes, fmt::format("{}.wsc", guid));
-}
-
 void HeadScene::UpdateCreator() {
   const auto& identityId = SceneHooks::Current().identityId;
   if (!identityId) return;
@@ -191,6 +186,12 @@ void HeadScene::SetShareTag1(const OptionalText& tag) {
 
 void HeadScene::SetShareTag2(const OptionalText& tag) {
   Change(_shareTag2, QV::AwsUtils::PrepTag(tag, true));
+}
+
+bool HeadScene::CheckSceneForProfanity() const {
+  const auto& isProfane = SceneHooks::Current().profanityCheck;
+  return isProfane(_shareTag1.value_or("")) || isProfane(_shareTag2.value_or("")) ||
+         std::ranges::any_of(_texts, isProfane, &TextObjectStore::text);
 }
 
 void HeadScene::SetLoopLengthFromCount(int samples) {

@@ -20,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "scene/model/bg_image.h"
 #include "scene/model/post_effect.h"
+#include "scene/model/scene_store.h"
 
 class HeadScene : public AnimatedScene {
  public:
@@ -37,6 +38,8 @@ class HeadScene : public AnimatedScene {
   static constexpr int NoCharacter = -1;
   static constexpr int WholeScene = -1;
 
+  using HeadSceneStore = ::HeadSceneStore;
+  using TextObjectStore = ::TextObjectStore;
   using FaceLandmarks = std::span<const Vec2, Character::LandmarkCount>;
   using OptionalText = std::optional<std::string>;
 
@@ -47,19 +50,20 @@ class HeadScene : public AnimatedScene {
     int charPos = NoCharacter;  ///< The head that was made from it.
   };
 
-  /// One caption, in units of the scene.
-  struct TextObjectStore {
-    std::string text;
-    Vec2 position, size;
-    Vec2 originalSize, originalPos;  ///< When the studio last stored it.
-    Vec2 times;                      ///< When in the loop it appears and goes.
-    Vec2 scale;
-    float rotation = 0;
-    float originalAspect = 0;
-  };
-
   struct Mashup {
     OptionalText userId, sceneId;
+  };
+
+  /// An animated thumbnail. Times are seconds of the loop.
+  struct VideoTileParams {
+    int character = WholeScene;
+    int width = -1, height = 0;
+    int frames = 1;
+    bool crop = true;
+    float startTime = 0, length = 0;
+    int motionBlur = 0;     ///< Further renders that a frame with motion averages.
+    int motionBlurPad = 0;  ///< Steps after those during which the shutter is closed.
+    int quality = 75;
   };
 
   /// An object with an empty scene. Heads need Character::GlobalInit.
@@ -138,6 +142,8 @@ class HeadScene : public AnimatedScene {
   std::vector<TextObjectStore>& GetTexts() { return _texts; }
   int GetTextCount() const { return static_cast<int>(_texts.size()); }
   int GetTextVersion() const { return textVersion; }
+  /// Whether a caption or a share tag holds a bad word.
+  bool CheckSceneForProfanity() const;
 
   // The loop
 
@@ -169,11 +175,46 @@ class HeadScene : public AnimatedScene {
   const OptionalText& GetShareTag1() const { return _shareTag1; }
   const OptionalText& GetShareTag2() const { return _shareTag2; }
 
-  // The scene's file
-  // TODO(#5): Save, Load, the undo slots and the thumbnails.
+  // The scene's file. Saving the scene's own, and loading data only, need a SceneHost.
 
+  /// Writes the scene's own file and its thumbnails, if anything has changed.
+  void Save();
+  /// Throws when it cannot write; the old file is then still there, and the scene still modified.
+  void Save(const Path& path);
+  /// False, with the scene untouched, when the file or its photo is missing or unsound. A head
+  /// that cannot be read is left out. `thumbnailMode` takes the photo's small copy, and
+  /// `dataOnlyMode` none.
+  bool Load(Path path, bool apply, bool thumbnailMode, bool dataOnlyMode);
+  /// Leaves the scene set up to draw its still thumbnail.
+  bool LoadAsThumbnail(const Path& path, bool apply, bool superSample);
+
+  void SaveUndo(int slot) { Save(GetSceneUndoPath(slot)); }
+  bool LoadUndo(int slot) { return Load(GetSceneUndoPath(slot), true, false, false); }
+  static bool CheckUndoExists(int slot);
+  static void DeleteUndo(int slot) { DeleteUndo(GetSceneUndoPath(slot)); }
+  static void DeleteUndo(const Path& path);
+
+  // These read only the head of a file, and give nothing for a missing or unsound one.
+  static std::optional<HeadSceneStore> LoadHeadSceneStore(const Path& path);
+  static std::optional<ThumbDims> LoadThumbDims(const Path& path) {
+    return LoadHeadSceneStore(path);
+  }
+  static std::optional<std::string> LoadImageId(const Path& path);
+
+  static void DeleteLocalSceneAndThumb(std::string_view guid);
+  /// Deletes the photos that no scene file needs; none while one of the user's own is unreadable.
+  static void DeleteUnreferencedImages();
+
+  // A guid that could lead out of the folder throws std::invalid_argument.
   static Path GetScenePath(std::string_view guid);
+  static Path GetSceneThumbPath(std::string_view guid);
+  static Path GetSceneAnimThumbPath(std::string_view guid);
+  static Path GetSceneUndoPath(int slot);
   Path GetScenePath() const { return GetScenePath(_guid); }
+  Path GetSceneThumbPath() const { return GetSceneThumbPath(_guid); }
+  Path GetSceneAnimThumbPath() const { return GetSceneAnimThumbPath(_guid); }
+
+  bool CanEdit() const { return _path == GetScenePath(); }
   /// The file last loaded or saved; empty after a reset.
   const Path& GetPath() const { return _path; }
   void UpdatePath(Path path) { _path = std::move(path); }
@@ -184,11 +225,11 @@ class HeadScene : public AnimatedScene {
   bool IsJustSceneModified() const { return _modified; }
 
   /// The sizes of the thumbnails last written, and the seconds between the animated one's frames.
-  int GetThumbX() const { return _thumbSize.x; }
-  int GetThumbY() const { return _thumbSize.y; }
-  int GetAnimThumbX() const { return _animThumbSize.x; }
-  int GetAnimThumbY() const { return _animThumbSize.y; }
-  float GetAnimThumbDt() const { return _animThumbDt; }
+  int GetThumbX() const { return _thumbs.thumbX; }
+  int GetThumbY() const { return _thumbs.thumbY; }
+  int GetAnimThumbX() const { return _thumbs.animThumbX; }
+  int GetAnimThumbY() const { return _thumbs.animThumbY; }
+  float GetAnimThumbDt() const { return _thumbs.animThumbDt; }
 
   bool DisableAnimThumb = false;
   // How the animated thumbnail is made. They start as the tunables say.
@@ -230,8 +271,7 @@ class HeadScene : public AnimatedScene {
   void DownsampleTextures(int targetWidth, int targetHeight);
   void UndoDownsampleTextures();
 
-  // Stills
-  // TODO(#5): JPEG stills, the animated thumbnail, GIFs and movies.
+  // Stills and thumbnails. What writes a file throws when it cannot, and keeps the old one.
 
   /// Draws with the blend cameras and then the scene camera, now.
   void Render();
@@ -239,6 +279,12 @@ class HeadScene : public AnimatedScene {
   /// The scene is left set up for the screen.
   render::TexturePtr CreateSceneTexture(int character, int width, int height, bool superSample,
                                         bool crop);
+  Bytes CreateSceneJPG(int character, int width, int height, bool superSample, int quality);
+  void CreateSceneJPGFile(int character, int width, int height, bool superSample, int quality,
+                          const Path& path);
+  /// Plays the loop with the SceneHost's clock. Answers the seconds between the frames.
+  float CreateSceneVideoTileFile(const VideoTileParams& params, const Path& path);
+  IVec2 GetSceneThumbDims() const;
   Rect GetCharLandmarkWorldBounds(int character) const;
 
   // Looks
@@ -289,6 +335,12 @@ class HeadScene : public AnimatedScene {
     float ySize;
   };
 
+  /// How the scene was shown before it went off screen.
+  struct View {
+    Framing framing;
+    bool renderToTex;
+  };
+
   /// Hides the owner at once, and destroys it.
   static void Discard(const engine::Ref<engine::Component>& component);
 
@@ -302,6 +354,21 @@ class HeadScene : public AnimatedScene {
   void CreateBGImage();
   Character& AddCharacter();
   void DiscardPhotoAndCharacters();
+
+  static std::string DetermineGuid(const Path& path, const std::string& storedId);
+  void SaveThumbnails();
+  void WriteFile(const Path& path, bool bestCompression);
+  HeadSceneStore MakeRecord() const;
+  void SaveDetectedFaces(HeadSceneStore& record) const;
+  void ReadProperties(const HeadSceneStore& record);
+  void ReadFacesAndCharacters(HeadSceneStore& record, QV::Storage::InputStream& stream);
+  void FindFacesAgain(HeadSceneStore& record);
+  Character* ReadCharacter(QV::Storage::InputStream& stream);
+
+  IVec2 SizeFor(int character, int width, int height) const;
+  View CurrentView() const;
+  void DrawOffScreen(IVec2 size, int character, bool crop);
+  void ReturnTo(const View& view);
 
   void CreateCameras();
   void DestroyCameras();
@@ -332,8 +399,7 @@ class HeadScene : public AnimatedScene {
   OptionalText _creatorUser, _creatorGuid;
   Mashup _mashup;
   OptionalText _shareTag1, _shareTag2;
-  IVec2 _thumbSize, _animThumbSize;
-  float _animThumbDt = 0;
+  ThumbDims _thumbs;
 
   bool _modified = false;
   bool _thumbnailMode = false;

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "core/image_tools.h"
-#include "core/perf.h"
+#include "platform/base/files.h"
+#include "platform/base/scope_exit.h"
+#include "platform/media/picture_codec.h"
+#include "scene/encode/frame_grabber.h"
 #include "scene/model/head_scene.h"
 
 namespace {
@@ -11,42 +14,58 @@ namespace {
 /// A picture of one head is this many times as high as its landmarks.
 constexpr float HeadRoom = 1.15f;
 
-int SuperSampling(IVec2 size) {
-  if (std::max(size.x, size.y) <= Perf::GetMaxSuperSampleThumb(false) / 2) return 2;
-  Log::Info("CreateSceneTexture: Too high resolution to super-sample");
-  return 1;
-}
-
 }  // namespace
 
 render::TexturePtr HeadScene::CreateSceneTexture(int character, int width, int height,
                                                  bool superSample, bool crop) {
-  const std::optional<Framing> head =
-      character >= 0 ? std::optional(FramingOf(character)) : std::nullopt;
-  if (width < 0) width = head ? height : static_cast<int>(std::lround(GetImageAspect() * height));
-  const IVec2 size(width, height);
-  const IVec2 drawn = size * (superSample ? SuperSampling(size) : 1);
+  const IVec2 size = SizeFor(character, width, height);
+  const IVec2 drawn = size * (superSample ? SuperSampling(size, false, "CreateSceneTexture") : 1);
 
-  const Framing before{_sceneCam->Owner().Position(), _sceneCam->orthographicSize};
-  const bool wasRenderingToTex = _renderToTex;
-  SetRenderToTex(true);
-  SetupRenderTex(drawn.x, drawn.y);
-  if (head) {
-    Frame(*head);
-  } else {
-    SetupCameras(drawn.x, drawn.y, crop);
-  }
+  const ScopeExit restore([&, before = CurrentView()] { ReturnTo(before); });
+  DrawOffScreen(drawn, character, crop);
   Render();
   Picture picture = _sceneRendTex->ReadPixels();
-
-  SetRenderToTex(wasRenderingToTex);
-  SetupRenderTexForScreen();
-  Frame(before);
 
   if (drawn != size) picture = QV::ImageStore::ResampleImage(picture, size);
   for (Rgba8& pixel : picture.pixels) pixel.a = 255;
   return std::make_shared<render::Texture>(std::move(picture),
                                            render::TextureOptions{render::TextureFormat::Rgb});
+}
+
+Bytes HeadScene::CreateSceneJPG(int character, int width, int height, bool superSample,
+                                int quality) {
+  return media::EncodeJpeg(
+      CreateSceneTexture(character, width, height, superSample, false)->Pixels(), quality);
+}
+
+void HeadScene::CreateSceneJPGFile(int character, int width, int height, bool superSample,
+                                   int quality, const Path& path) {
+  ReplaceFile(path, CreateSceneJPG(character, width, height, superSample, quality));
+}
+
+IVec2 HeadScene::SizeFor(int character, int width, int height) const {
+  const float aspect = character >= 0 ? 1 : GetImageAspect();
+  return {width >= 0 ? width : std::max(std::lround(aspect * height), 1L), height};
+}
+
+void HeadScene::DrawOffScreen(IVec2 size, int character, bool crop) {
+  SetRenderToTex(true);
+  SetupRenderTex(size.x, size.y);
+  if (character >= 0) {
+    Frame(FramingOf(character));
+  } else {
+    SetupCameras(size.x, size.y, crop);
+  }
+}
+
+HeadScene::View HeadScene::CurrentView() const {
+  return {{_sceneCam->Owner().Position(), _sceneCam->orthographicSize}, _renderToTex};
+}
+
+void HeadScene::ReturnTo(const View& view) {
+  SetRenderToTex(view.renderToTex);
+  SetupRenderTexForScreen();
+  Frame(view.framing);
 }
 
 void HeadScene::Render() {

@@ -18,4 +18,8 @@ struct SceneHooks {
   /// `size` is -1 by -1 for a picture that did not decode.
   std::function<void(const std::string& extension, IVec2 size)> eventFailedImageLoad =
       [](const std::string&, IVec2) {};
+  /// Whether the text holds a bad word.
+  std::function<bool(const std::string& text)> profanityCheck = [](const std::string&) {
+    return false;
+  };
 };

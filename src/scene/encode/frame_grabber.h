@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/render/texture.h"
+
+/// How many times larger than `size` to draw: 2, or 1 where the device cannot afford that, which is
+/// logged in the name of `operation`.
+int SuperSampling(IVec2 size, bool realTime, std::string_view operation);
+
+/// Fetches one frame after another from a render target, in memory that it reuses.
+class FrameGrabber {
+ public:
+  explicit FrameGrabber(IVec2 size) : _frame(size.x, size.y) {}
+
+  IVec2 Size() const { return _frame.Size(); }
+
+  /// The target's picture, halved when it is twice the size. Good until the next call.
+  const Picture& Grab(const render::RenderTexture& target);
+
+ private:
+  Picture _frame, _superSampled;
+};
