@@ -99,10 +99,9 @@ void Character::InitFacetrackPreview() {
 
   _bcMesh = CharacterGlobals::Get().corners.MakePreviewMesh(*GetHeadset().BaseMesh);
   _renderer->mesh = _bcMesh;
-  for (const render::MaterialPtr& material : _renderer->materials) {
-    material->SetShader(GetHeadset().RegWireframeShader);
-    material->SetVector("_LineWidthD4P1", LineWidth(engine::Screen::Size(), 0));
-  }
+  const auto wires = std::make_shared<render::Material>(GetHeadset().RegWireframeShader);
+  wires->SetVector("_LineWidthD4P1", LineWidth(engine::Screen::Size(), 0));
+  _renderer->materials = {wires};
 }
 
 void Character::UpdateFacetrackPreview(std::span<const Vec2> landmarks, int texWidth, int texHeight,

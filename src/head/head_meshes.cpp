@@ -8,6 +8,12 @@ namespace {
 constexpr int RegionsPerChannel = 4;
 constexpr std::array CornerColors{Rgb(0xff0000), Rgb(0x00ff00), Rgb(0x0000ff)};
 
+std::vector<int> Sequence(std::size_t count) {
+  std::vector<int> numbers(count);
+  std::iota(numbers.begin(), numbers.end(), 0);
+  return numbers;
+}
+
 std::vector<int> TrianglesWithoutSock(const HeadSet& headset) {
   const std::span<const int> all = headset.BaseMesh->Triangles(HeadSet::FaceMaterial);
   std::vector<int> kept;
@@ -58,12 +64,13 @@ render::MeshPtr HeadCorners::MakeBlendMesh(const render::Mesh& regionMesh) const
 render::MeshPtr HeadCorners::MakePreviewMesh(const render::Mesh& baseMesh) const {
   render::MeshPtr mesh = MakeMesh(baseMesh);
   mesh->SetNormals(Spread(baseMesh.Normals()));
+  // The wires are see-through, so teeth and tongue would show as a blot. The face comes first.
+  mesh->SetTriangles(Sequence(baseMesh.Triangles(HeadSet::FaceMaterial).size()));
   return mesh;
 }
 
 render::MeshPtr HeadCorners::MakeMesh(const render::Mesh& source) const {
-  std::vector<int> triangles(_bcRemap.size());
-  std::iota(triangles.begin(), triangles.end(), 0);
+  const std::vector<int> triangles = Sequence(_bcRemap.size());
   std::vector<Color> colors;
   for (const int corner : triangles) colors.push_back(CornerColors[corner % 3]);
 

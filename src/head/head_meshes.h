@@ -18,7 +18,7 @@ class HeadCorners {
 
   /// With the UVs and region weights of the region mesh, but no positions yet.
   render::MeshPtr MakeBlendMesh(const render::Mesh& regionMesh) const;
-  /// With the UVs and normals of the base mesh, but no positions yet.
+  /// The face alone, with the UVs and normals of the base mesh, but no positions yet.
   render::MeshPtr MakePreviewMesh(const render::Mesh& baseMesh) const;
 
   /// From one value a vertex of the head to one a corner.
