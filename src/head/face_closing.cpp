@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/base/maths.h"
+
 namespace {
 
 /// The landmarks in the middle of two edges that are to meet.
@@ -13,11 +15,15 @@ struct Opening {
 
 constexpr int LipsTopVert = 62, LipsBottomVert = 66;
 constexpr Opening Lips{LipsTopVert, LipsBottomVert};
+constexpr std::array<Opening, 13> LipColumns{{{48, 48}, {119, 125}, {109, 110}, {120, 126}, {61, 67},
+  {121, 127}, Lips, {122, 128}, {63, 65}, {123, 129}, {111, 112}, {124, 130}, {54, 54}}};
 constexpr Opening LeftEyeLids{89, 83};
 constexpr Opening RightEyeLids{86, 80};
 
 /// The upper lip counts as this much lower, so closing leaves a slit. In the head's units.
 constexpr float TopLipPosFudge = -0.15f;
+/// A mouth that was open this far is eased and sealed in full once it is shut.
+constexpr float ClearlyOpenGap = 0.5f;
 /// The part of their way that the lids go at the blink limit.
 constexpr float BlinkDepth = 0.85f;
 
@@ -58,12 +64,72 @@ float Gap(const HeadSet& headset, Opening opening, Place place) {
          place(headset.LandmarkToEngineVert(opening.lower)).y;
 }
 
-float MouthWeight(const HeadSet& headset, int vert) {
-  float weight = 0;
-  for (int i = 0; i < headset.GetMouthRegionCount(); ++i) {
-    weight += headset.GetMeshRegionWeight(vert, headset.GetMouthRegion(i));
+/// Moves each vertex of the face by `shift(vert)`, as far as it belongs to the mouth.
+void MoveMouth(const HeadSet& headset, std::span<Vec3> verts, const auto& shift) {
+  const HeadSet::VertRange face = headset.GetMatVertRange(HeadSet::FaceMaterial);
+  for (int vert = face.minVert; vert <= face.maxVert; ++vert) {
+    float weight = 0;
+    for (int i = 0; i < headset.GetMouthRegionCount(); ++i) {
+      weight += headset.GetMeshRegionWeight(vert, headset.GetMouthRegion(i));
+    }
+    if (weight > 0) verts[vert] += shift(vert) * weight;
   }
-  return weight;
+}
+
+using LipLine = std::array<float, LipColumns.size()>;
+
+/// The height half way between the lips, from corner to corner.
+LipLine LineBetweenLips(const HeadSet& headset, std::span<const Vec3> verts) {
+  LipLine line;
+  std::ranges::transform(LipColumns, line.begin(), [&](Opening column) {
+    return (verts[headset.LandmarkToEngineVert(column.upper)].y +
+            verts[headset.LandmarkToEngineVert(column.lower)].y) / 2;
+  });
+  return line;
+}
+
+/// A laugh with its lips pressed together is a grimace, and leaves no room to smile.
+void EaseGrin(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets, float strength,
+              std::span<Vec3> verts) {
+  constexpr float EasyCurve = 0.35f, MostEased = 0.45f;
+  const LipLine line = LineBetweenLips(headset, verts);
+  const float curve = (line.front() + line.back()) / 2 - line[line.size() / 2];
+  const ShapeMix ease(
+      headset, {{"mouth_wide_grin", -strength * std::clamp(curve - EasyCurve, 0.0f, MostEased)}});
+  MoveMouth(headset, verts, [&](int vert) { return ease.FittedOffset(vert, mDeformOffsets); });
+}
+
+/// The shapes bring only the middle of the lips together. This makes them meet all along, in a
+/// smooth line.
+void SealLips(const HeadSet& headset, float strength, std::span<Vec3> verts) {
+  constexpr int SmoothingPasses = 4;
+  constexpr float Slit = 0.07f, Reach = 1.6f;
+  LipLine line = LineBetweenLips(headset, verts);
+  for (int pass = 0; pass < SmoothingPasses; ++pass) {
+    const LipLine rough = line;
+    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+      line[i] = (rough[i - 1] + 2 * rough[i] + rough[i + 1]) / 4;
+    }
+  }
+
+  const std::vector<Vec3> before(verts.begin(), verts.end());
+  const std::span<const Vec3> asset = headset.BaseMesh->Vertices();
+  const ShapeMix parting(headset, {{"mouth_wide_teeth", 1}});
+  MoveMouth(headset, verts, [&](int vert) {
+    const bool isUpper = parting.Offset(vert).y > 0;
+    float sum = 0, total = 0, nearest = Reach;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const int edge = headset.LandmarkToEngineVert(isUpper ? LipColumns[i].upper : LipColumns[i].lower);
+      const bool isCorner = LipColumns[i].upper == LipColumns[i].lower;
+      const float goal = line[i] + (isCorner ? 0 : isUpper ? Slit / 2 : -Slit / 2);
+      const float distance = glm::distance(asset[vert], asset[edge]);
+      const float weight = std::pow(distance + 0.01f, -4.0f);
+      sum += weight * (goal - before[edge].y);
+      total += weight;
+      nearest = std::min(nearest, distance);
+    }
+    return Vec3(0, strength * sum / total * (1 - glm::smoothstep(0.0f, Reach, nearest)), 0);
+  });
 }
 
 }  // namespace
@@ -77,15 +143,17 @@ void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDefo
   if (gapPerWeight == 0) return;
 
   // The opening shapes, played backwards.
+  const std::vector<Vec3> open(modelVerts.begin(), modelVerts.end());
   const float weight = std::min(0.0f, -(gap + TopLipPosFudge) / gapPerWeight);
-  const HeadSet::VertRange face = headset.GetMatVertRange(HeadSet::FaceMaterial);
-  std::vector<Vec3> shifts(modelVerts.size());
-  for (int vert = face.minVert; vert <= face.maxVert; ++vert) {
-    shifts[vert] = offset(vert) * (weight * MouthWeight(headset, vert));
-    modelVerts[vert] += shifts[vert];
-  }
+  MoveMouth(headset, modelVerts, [&](int vert) { return offset(vert) * weight; });
+
+  const float wasOpen = InverseLerp(-TopLipPosFudge, ClearlyOpenGap, gap);
+  EaseGrin(headset, mDeformOffsets, wasOpen, modelVerts);
+  SealLips(headset, wasOpen, modelVerts);
+
   for (int landmark = 0; landmark < std::ssize(landmarkVerts); ++landmark) {
-    landmarkVerts[landmark] += shifts[headset.LandmarkToEngineVert(landmark)];
+    const int vert = headset.LandmarkToEngineVert(landmark);
+    landmarkVerts[landmark] += modelVerts[vert] - open[vert];
   }
 }
 

@@ -30,6 +30,9 @@ constexpr float EyeGhostWeight = 1;
 
 constexpr float MouthOffsetAveraging = 1;
 
+/// In depth over distance, across the photo and up it.
+constexpr Vec2 SteepestSlopes(1.6f, 2.4f);
+
 float Mean(Vec3 v) { return (v.x + v.y + v.z) / 3; }
 
 template <class Points>
@@ -63,6 +66,28 @@ void ProjectUVs(QV::Geo& head, const PhotoFace& face, const HeadPose& pose) {
   }
 }
 
+/// Brings vertices forwards along their lines of sight until no slope is steep, which leaves the
+/// picture at rest as it is. A photo has nothing to show behind a cheek, so a head that turns must
+/// drag its far side along and never hide it.
+void EaseSlopes(std::span<Vec3> verts, const HeadPose& pose) {
+  const Mat4 headToScene = pose.HeadToScene();
+  const Mat4 sceneToHead = glm::inverse(headToScene);
+  std::vector<Vec3> seen;
+  for (const Vec3& vert : verts) {
+    const Vec3 offset = TransformVector(headToScene, vert);
+    seen.emplace_back(SimualatePerspective(offset, pose.CameraDist), offset.z);
+  }
+  for (std::size_t vert = 0; vert < verts.size(); ++vert) {
+    const Vec2 place = seen[vert];
+    float depth = seen[vert].z;
+    for (const Vec3& other : seen) {
+      if (other.z <= depth) continue;
+      depth = std::max(depth, other.z - glm::length((Vec2(other) - place) * SteepestSlopes));
+    }
+    verts[vert] = TransformVector(sceneToHead, {place * (1 - depth / pose.CameraDist), depth});
+  }
+}
+
 }  // namespace
 
 FaceFitter::FaceFitter(const HeadSet& headset) : _headset(headset) {
@@ -89,13 +114,14 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
   ProjectUVs(head, face, pose);
 
   if (detail == Detail::Whole) {
+    const HeadSet::VertRange skin = _headset.GetMatVertRange(HeadSet::FaceMaterial);
+    EaseSlopes(std::span(head.Verts).subspan(skin.minVert, skin.Count()), pose);
     CalcMouthClose(_headset, fitted.mDeformOffsets, head.Verts, target.Verts);
     head.CreateXYDeform(source, target, MouthPass(adv, pose), fitted.mDeformOffsets);
   }
 
   fitted.deformBasePositions = std::move(head.Verts);
   fitted.deformProjUncroppedUVs = std::move(head.UVs);
-  for (Vec2& uv : fitted.deformProjUncroppedUVs) uv = glm::clamp(uv, 0.0f, 1.0f);
   return fitted;
 }
 

@@ -100,10 +100,15 @@ engine::Object& AddPart(engine::Object& head, std::string name, int layer,
   return part;
 }
 
+render::MaterialPtr MouthMaterial(const std::string& shader) {
+  render::MaterialPtr material = render::MakeMaterial(shader);
+  material->SetTexture("_MouthTex", Character::GetHeadset().MouthTexture);
+  return material;
+}
+
 void BuildCharacter(engine::Object& head) {
-  const render::MaterialPtr mouth = render::MakeMaterial("head/mouth");
-  mouth->SetTexture("_MouthTex", Character::GetHeadset().MouthTexture);
-  head.Add<render::MeshRenderer>().materials = {render::MakeMaterial("head/face"), mouth};
+  head.Add<render::MeshRenderer>().materials = {
+      render::MakeMaterial("head/face"), MouthMaterial("head/mouth"), MouthMaterial("head/tongue")};
 
   Shroud& shroud = AddPart(head, "Shroud", head.Layer(), "head/shroud").Add<Shroud>();
   Character& character = head.Add<Character>();

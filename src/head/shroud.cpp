@@ -60,7 +60,7 @@ Vec2 Shroud::PhotoUV(int vert, float weight) const {
       TransformVector(Owner().LocalToWorld(), headset.GetShroudPositions()[vert] + weight * byFit);
   const Vec3 seen = Lerp(offset + _char->TransToImage, _char->Project(offset), weight);
   const Vec2 uv = SceneToPhoto(seen, _aspectXY);
-  return Lerp(uv, glm::clamp(uv, 0.0f, 1.0f), _char->GetClampBorders() ? 1 : weight);
+  return _char->GetClampBorders() ? glm::clamp(uv, 0.0f, 1.0f) : uv;
 }
 
 void Shroud::UpdateVertPositions(std::span<const Vec3> headPositions) {

@@ -36,6 +36,7 @@ Motion PuffCheeks(Vec2 at);
 
 // Lips
 Motion PullCornersUp(Vec2 at);
+Motion CurlLips(Vec2 at);
 Motion PullCornersDown(Vec2 at);
 Motion StretchLips(Vec2 at);
 Motion PushLipsOut(Vec2 at);

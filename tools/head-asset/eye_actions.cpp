@@ -24,7 +24,8 @@ float TowardsCorner(Vec2 at) {
 /// The brows drag the forehead with them, and the lids hardly at all.
 float BrowShare(Vec2 at) {
   constexpr float Brow = 1.7f, Hairline = 8.5f;
-  const float overLid = Ramp(-0.1f, Brow - Eye().Top(std::abs(at.x)), AboveUpperLid(at));
+  const float overEye = Ramp(1.6f, 0.9f, TowardsCorner(at));
+  const float overLid = Lerp(Ramp(-0.8f, Brow, at.y), Ramp(-0.05f, 1.2f, AboveUpperLid(at)), overEye);
   return overLid * Ramp(Hairline, Brow, at.y) * Ramp(0.3f, -1.3f, OffFace(at));
 }
 
@@ -36,11 +37,11 @@ float IrisShare(const Vertex& vertex) {
 }  // namespace
 
 Motion RaiseInnerBrows(Vec2 at) {
-  return {Vec3(0, 0.72f, 0) * BrowShare(at) * Ramp(5.4f, 0.9f, std::abs(at.x))};
+  return {Vec3(0, 0.62f, 0) * BrowShare(at) * Ramp(5.4f, 0.9f, std::abs(at.x))};
 }
 
 Motion RaiseOuterBrows(Vec2 at) {
-  return {Vec3(0, 0.7f, 0) * BrowShare(at) * Ramp(0.9f, 5.4f, std::abs(at.x))};
+  return {Vec3(0, 0.58f, 0) * BrowShare(at) * Ramp(0.9f, 5.4f, std::abs(at.x))};
 }
 
 Motion KnitBrows(Vec2 at) {
@@ -51,9 +52,9 @@ Motion KnitBrows(Vec2 at) {
 Motion LowerUpperLids(Vec2 at) {
   constexpr float InFrontOfLowerLid = 1;
   if (!IsAboveEye(at)) return {};
-  const float share = LidShare(AboveUpperLid(at), 1.05f);
+  const float share = LidShare(AboveUpperLid(at), 0.8f);
   return {.offset = Vec3(0, -1, 0.12f) * EyeHeight(at) * share,
-          .precedence = InFrontOfLowerLid * share * EyeHeight(at)};
+          .precedence = InFrontOfLowerLid * share * std::sqrt(EyeHeight(at))};
 }
 
 Motion RaiseLowerLids(Vec2 at) {
@@ -62,11 +63,10 @@ Motion RaiseLowerLids(Vec2 at) {
 }
 
 Motion ShowClosedLids(Vec2 at) {
-  const float alongLid = Ramp(1.15f, 0.7f, TowardsCorner(at));
-  if (!IsAboveEye(at)) return {.shadow = 0.25f * alongLid * Ramp(0.3f, 0, BelowLowerLid(at))};
-  const float height = AboveUpperLid(at);
-  return {.shadow = 0.6f * alongLid * Ramp(0.16f, 0, height),
-          .reveal = 0.85f * alongLid * Ramp(0.02f, 0.14f, height) * Ramp(1.05f, 0.5f, height)};
+  static const Line opening = Eye().Loop();
+  const float outside = SignedDistance({std::abs(at.x), at.y}, opening);
+  const float aboveShare = Ramp(-0.2f, 0.2f, at.y - Eye().Middle(std::abs(at.x)));
+  return {.reveal = Ramp(Lerp(0.5f, 0.8f, aboveShare), Lerp(0.05f, 0.3f, aboveShare), outside)};
 }
 
 Motion RaiseCheeks(Vec2 at) {
@@ -75,7 +75,7 @@ Motion RaiseCheeks(Vec2 at) {
   return {Vec3(0.08f * Outwards(at, 1), 0.4f, 0.38f) * share};
 }
 
-Motion LookSideways(const Vertex& vertex) { return {Vec3(0.46f, 0, 0) * IrisShare(vertex)}; }
+Motion LookSideways(const Vertex& vertex) { return {Vec3(0.42f, 0, 0) * IrisShare(vertex)}; }
 
 Motion LookUp(const Vertex& vertex) { return {Vec3(0, 0.26f, 0) * IrisShare(vertex)}; }
 

@@ -6,7 +6,7 @@ namespace sculpt {
 namespace {
 
 // The loops of skin around each feature, by their distance from it.
-constexpr float LidLoops[] = {0, 0.12f, 0.3f, 0.55f};
+constexpr float LidLoops[] = {0, 0.12f, 0.33f, 0.62f};
 constexpr float LipLoops[] = {0.12f, 0.45f};
 constexpr float CraniumLoop = 0.6f, HairLoop = 1.5f, RimLoop = 2.7f;
 
@@ -17,7 +17,7 @@ constexpr float SkinSpacing = 0.75f;
 constexpr float ForeheadSpacing = 1.3f;
 constexpr float ForeheadStart = 4.2f;
 
-constexpr float LidFringeWidth = 0.05f;
+constexpr float LidFringeWidth = 0.11f;
 
 /// One row of the fringe that hangs from a lip into the mouth.
 struct LipFringeRow {
@@ -25,8 +25,8 @@ struct LipFringeRow {
 };
 
 /// The wet lining, which also closes a narrow gap, then the shadow that the lip casts.
-constexpr LipFringeRow UpperLipFringe[] = {{0.07f, 1, 0.3f}, {0.13f, 0.6f, 0.9f}, {0.5f, 0, 1}};
-constexpr LipFringeRow LowerLipFringe[] = {{0.07f, 1, 0.2f}, {0.12f, 0.4f, 0.8f}, {0.3f, 0, 1}};
+constexpr LipFringeRow UpperLipFringe[] = {{0.04f, 1, 0.12f}, {0.13f, 0.5f, 0.7f}, {0.42f, 0, 0.85f}};
+constexpr LipFringeRow LowerLipFringe[] = {{0.04f, 1, 0.05f}, {0.11f, 0.3f, 0.35f}, {0.2f, 0, 0.6f}};
 
 Vertex SkinVertex(Vec2 at) {
   const float offFace = OffFace(at);
@@ -36,7 +36,7 @@ Vertex SkinVertex(Vec2 at) {
           .uv = FaceUv(at),
           .light = {.relight = Ramp(0.5f, -1.5f, offFace),
                     .opacity = 1,
-                    .precedence = FacePrecedence * InverseLerp(RimLoop, CraniumLoop, offFace)}};
+                    .precedence = FacePrecedence * InverseLerp(RimLoop, HairLoop, offFace)}};
 }
 
 Strip AddSkin(const Line& line, Surface& face) {
@@ -179,14 +179,17 @@ void AddLidFringe(const Strip& edge, Surface& face) {
 /// `direction` is 1 for a fringe that stands up and -1 for one that hangs down.
 void AddLipFringe(const Strip& edge, const LipFringeRow& row, float direction, Strip& previous,
                   Surface& face) {
-  constexpr float BehindLips = 1.5f, PerCentimetre = 4;
+  constexpr float BehindLips = 1.5f, PerCentimetre = 4, CornerShadow = 1.2f;
   Strip strip;
   for (const int index : edge) {
     const Vertex lip = face.vertices[index];
-    const Vec2 at = lip.at + Vec2(0, direction * row.reach);
-    Vertex vertex = FringeVertex(lip, at, BehindLips + PerCentimetre * row.reach);
-    vertex.light.opacity = row.opacity;
-    vertex.light.shadow = row.shadow;
+    // The corners of a mouth lie deep, and in their shadow.
+    const float deepened = row.shadow * Ramp(0.45f, 1, std::abs(lip.at.x) / Mouth().HalfWidth());
+    const float reach = row.reach * (1 + CornerShadow * deepened);
+    Vertex vertex =
+        FringeVertex(lip, lip.at + Vec2(0, direction * reach), BehindLips + PerCentimetre * row.reach);
+    vertex.light.opacity = std::min(1.0f, row.opacity * (1 + deepened));
+    vertex.light.shadow = Lerp(row.shadow, 0.9f, deepened);
     strip.push_back(face.Add(vertex));
   }
   face.Bridge(previous, strip, false);

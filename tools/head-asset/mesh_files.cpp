@@ -81,7 +81,7 @@ bool NeverWrinkles(const Vertex& vertex) {
 }  // namespace
 
 Bytes EncodeHeadMesh(const Head& head) {
-  return EncodeMesh(head.vertices, {Flattened(head.faceTriangles), Flattened(head.mouthTriangles)});
+  return EncodeMesh(head.vertices, {Flattened(head.faceTriangles), Flattened(head.mouthTriangles), Flattened(head.tongueTriangles)});
 }
 
 Bytes EncodeShroudMesh(const Shroud& shroud) {

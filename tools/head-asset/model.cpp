@@ -65,6 +65,9 @@ Head BuildHead() {
   head.vertices.insert(head.vertices.end(), mouth.vertices.begin(), mouth.vertices.end());
   for (const auto& [a, b, c] : mouth.triangles) {
     head.mouthTriangles.push_back({first + a, first + b, first + c});
+    if (mouth.vertices[a].part == Part::Tongue) {
+      head.tongueTriangles.push_back(head.mouthTriangles.back());
+    }
   }
   head.teethCentre = first + mouth.centre;
 

@@ -94,11 +94,13 @@ Motion PuffCheeks(Vec2 at) {
 Motion PullCornersUp(Vec2 at) {
   const float along = AlongLips(at);
   const float reach = Lerp(2.0f, 2.9f, Ramp(-8.5f, -5.0f, at.y));
-  const Vec3 pull(0.66f * along, 0.08f + 0.62f * along * along, -0.2f - 0.35f * along * along);
+  const Vec3 pull(0.6f * along, 0.06f + 0.66f * along * along, -0.15f - 0.3f * along * along);
   return {
       .offset = pull * AroundMouth(at, reach),
       .shadow = 0.16f * Patch(at, {Mouth().HalfWidth() + 0.1f, Mouth().Centre().y}, Vec2(0.4f))};
 }
+
+Motion CurlLips(Vec2 at) { return {PullCornersUp(at).offset * Ramp(-4.2f, -6.2f, at.y)}; }
 
 Motion PullCornersDown(Vec2 at) {
   const float along = AlongLips(at);
@@ -156,17 +158,17 @@ Motion ThrustJaw(const Vertex& vertex) { return {Vec3(0, 0.08f, 0.7f) * JawShare
 Motion BringTongueForward(const Vertex& vertex) {
   if (vertex.part != Part::Tongue) return {};
   const float along = TowardsTip(vertex);
-  const float overTeeth = 0.55f + 0.75f * along - 0.85f * along * along;
-  return {.offset = {-0.2f * vertex.at.x, overTeeth, Lerp(2.2f, 2.4f, along)},
+  const float overTeeth = 0.35f + 0.95f * along - 0.85f * along * along;
+  return {.offset = {-0.2f * vertex.at.x, overTeeth, Lerp(1.5f, 1.4f, along)},
           .shadow = (0.55f * Ramp(0.45f, 0, along) - vertex.light.shadow) * 0.95f,
-          .precedence = 1.6f * (FacePrecedence - MouthPrecedence) * Ramp(0.15f, 0.5f, along)};
+          .reveal = 1.5f * Ramp(0.15f, 0.45f, along)};
 }
 
 Motion HangTongue(const Vertex& vertex) {
   if (vertex.part == Part::Skin) {
     return {.shadow = 0.3f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.2f}, {1.9f, 1.7f})};
   }
-  return {Vec3(0, -1.9f, 0.9f) * std::pow(TowardsTip(vertex), 1.2f)};
+  return {Vec3(0, -1.6f, 0.5f) * std::pow(TowardsTip(vertex), 1.2f)};
 }
 
 Motion CurlTongueUp(const Vertex& vertex) {

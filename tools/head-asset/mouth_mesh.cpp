@@ -13,6 +13,10 @@ namespace {
 constexpr float FitShrinks = 0.917f;
 constexpr float FitRaises = 0.3f;
 
+/// The mouth is shallower than a real one, because a photo's lips have no thickness to hide its
+/// far side behind when the head is turned.
+constexpr float Flattening = 0.6f;
+
 struct Arch {
   Part part;
   Rect uvs;
@@ -21,25 +25,32 @@ struct Arch {
   float front;   ///< The depth of the front teeth.
   float radius;  ///< Of the curve of the front teeth.
   float shadow;  ///< On the front teeth.
+  float visible;  ///< How far along the arch the teeth are lost in the dark.
 };
 
-constexpr Arch UpperArch{Part::UpperTeeth, UpperTeethUvs, -0.34f, 1, -0.65f, 2.45f, 0};
-constexpr Arch LowerArch{Part::LowerTeeth, LowerTeethUvs, -0.2f, -1, -0.95f, 2.25f, 0.22f};
+constexpr Arch UpperArch{Part::UpperTeeth, UpperTeethUvs, -0.46f, 1, -0.65f, 2.4f, 0.04f, 5};
+constexpr Arch LowerArch{Part::LowerTeeth, LowerTeethUvs, -0.16f, -1, -0.95f, 2.25f, 0.22f, 3.6f};
 
 Vec3 BetweenLips() { return OnSurface({0, Mouth().Middle(0)}); }
+
+/// The parts have no depth of their own in the depth test: each simply covers those before it.
+float PlaceInDrawingOrder(Part part) {
+  constexpr std::array Order{Part::Cavity, Part::Tongue, Part::LowerTeeth, Part::UpperTeeth};
+  return static_cast<float>(std::ranges::find(Order, part) - Order.begin());
+}
 
 Vertex MouthVertex(Part part, Vec3 place) {
   const Vec3 position = BetweenLips() + (place - Vec3(0, FitRaises, 0)) / Vec3(Vec2(FitShrinks), 1);
   return {.part = part,
           .at = Vec2(BetweenLips() + place),
           .position = position,
-          .light = {.relight = 1, .opacity = 1, .precedence = MouthPrecedence}};
+          .light = {.relight = 1, .opacity = 1, .precedence = MouthPrecedence + PlaceInDrawingOrder(part)}};
 }
 
 /// An arch is round in front, and runs on straight from the premolars.
 Vertex ArchVertex(const Arch& arch, Vec2 onBand) {
   constexpr float WidestTurn = 1.3f;
-  constexpr float RiseToMolars = 0.42f;
+  constexpr float RiseToMolars = 0.6f;
   const float along = std::abs(onBand.x), side = onBand.x < 0 ? -1 : 1;
   const float turn = std::min(along / arch.radius, WidestTurn);
   const float straight = along - turn * arch.radius;
@@ -47,10 +58,11 @@ Vertex ArchVertex(const Arch& arch, Vec2 onBand) {
   const float back = arch.radius * (1 - std::cos(turn)) + straight * std::sin(turn);
   const float y = arch.edge + arch.gumway * onBand.y + RiseToMolars * Ramp(0, 5.5f, along);
 
-  Vertex vertex = MouthVertex(arch.part, {side * x, y, arch.front - back});
+  Vertex vertex = MouthVertex(arch.part, {side * x, y, arch.front - Flattening * back});
   vertex.normal = {side * std::sin(turn), 0, std::cos(turn)};
   vertex.uv = Remap(onBand, TeethBand, arch.uvs);
-  vertex.light.shadow = Lerp(arch.shadow, 0.9f, Ramp(0.3f, 5.2f, along));
+  vertex.light.shadow = Lerp(arch.shadow, 0.9f, Ramp(0.3f, arch.visible, along));
+  vertex.light.opacity = Ramp(arch.visible + 0.3f, arch.visible - 1.3f, along);
   vertex.light.gloss = 1;
   return vertex;
 }
@@ -72,12 +84,13 @@ void AddTongue(Surface& mouth) {
   mouth.AddGrid(Columns, Rows, [&](int column, int row) {
     const Vec2 at = Remap(Vec2(column, row), {0, 0, Columns - 1, Rows - 1}, TongueSheet);
     const float droop = 0.45f * at.x * at.x * (1 - at.y);
-    const Vec3 place(at.x * HalfWidth, -0.1f - 0.7f * at.y - droop, Lerp(-4.2f, -1.3f, at.y));
+    const Vec3 place(at.x * HalfWidth, -0.1f - 0.7f * at.y - droop, Lerp(-2.8f, -1.2f, at.y));
     Vertex vertex = MouthVertex(Part::Tongue, place);
     vertex.at = at;
     vertex.normal = glm::normalize(Vec3(0.6f * at.x, 0.7f - at.y, 1));
     vertex.uv = Remap(at, TongueSheet, TongueUvs);
-    vertex.light.shadow = Lerp(0.88f, 0.36f, Ramp(-0.1f, 0.8f, at.y));
+    vertex.light.shadow = Lerp(0.85f, 0.25f, Ramp(-0.1f, 0.75f, at.y) * (1 - 0.8f * at.x * at.x));
+    vertex.light.opacity = Ramp(0, 0.25f, at.y);
     vertex.light.flesh = 1;
     return vertex;
   });
@@ -86,14 +99,14 @@ void AddTongue(Surface& mouth) {
 /// A bowl whose rim lies just under the cheeks, so that no mouth opens wide enough to show it.
 int AddCavity(Surface& mouth) {
   constexpr int Spokes = 12;
-  constexpr Vec2 RimRadii(4.5f, 2.6f);
-  constexpr float Throat = -5;
+  constexpr Vec2 RimRadii(4.2f, 2.1f);
+  constexpr float Throat = -2.5f;
   const auto vertexAt = [&](Vec2 across, float depth) {
     Vertex vertex = MouthVertex(Part::Cavity, {across * RimRadii + Vec2(0, FitRaises), depth});
     vertex.uv = Remap(across, {-1, -1, 2, 2}, CavityUvs);
     vertex.light.relight = 0;
     vertex.light.flesh = 1;
-    vertex.light.precedence -= 4;
+    
     return vertex;
   };
 

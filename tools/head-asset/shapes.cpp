@@ -60,7 +60,7 @@ const std::vector<Shape>& Shapes() {
 
       // A fit measures how far 0.8 of the first and 0.2 of the second bring the lids together, and
       // allows for that: mixed so, they must just overlap.
-      {"neutral_eyes_closed",  {{LowerUpperLids, 1.14}, {RaiseLowerLids, 0.08}, {ShowClosedLids, 1.25}}},
+      {"neutral_eyes_closed",  {{LowerUpperLids, 1.0}, {RaiseLowerLids, 0.18}, {ShowClosedLids, 1.3}}},
       {"hard_fv_squint",       {{LowerUpperLids, 0.15}, {RaiseLowerLids, 0.35}, {RaiseCheeks, 0.5}},
                                Raised, {.eye = 1}},
 
@@ -74,6 +74,8 @@ const std::vector<Shape>& Shapes() {
       // A fit shuts an open mouth by taking away a mixture of these two.
       {"mouth_wide_open",      {{OpenJaw, 1.15}}},
       {"mouth_wide_teeth",     {{RaiseUpperLip}, {DropLowerLip, 1.3}}},
+      // And it eases the grin that is left with this one.
+      {"mouth_wide_grin",      {{CurlLips}}},
 
       {"jaw_open",             {{OpenJaw}, {RaiseUpperLip, 0.3}, {DropLowerLip, 0.3},
                                 {StretchLips, -0.3}}},
@@ -82,8 +84,8 @@ const std::vector<Shape>& Shapes() {
       {"jaw_left",             {{ShiftJaw, -1}}},
       {"jaw_right",            {{ShiftJaw}}},
       {"lips_together",        {{RaiseUpperLip, -1}, {DropLowerLip, -2.4}}},
-      {"smile_teeth",          {{PullCornersUp}, {RaiseUpperLip, 0.6}, {RaiseUpperLipSides, 0.25},
-                                {DropLowerLip, 0.65}, {OpenJaw, 0.05}, {RaiseCheeks},
+      {"smile_teeth",          {{PullCornersUp}, {RaiseUpperLip, 0.7}, {RaiseUpperLipSides, 0.12},
+                                {DropLowerLip, 0.75}, {OpenJaw, 0.05}, {RaiseCheeks},
                                 {RaiseLowerLids, 0.17}, {FlareNostrils, 0.6}},
                                Raised, {.eye = 0.9, .mouth = 1}},
       {"upper_lip_up",         {{RaiseUpperLip, 1.2}, {WrinkleNose, 0.2}}, Raised, {.mouth = 0.3}},

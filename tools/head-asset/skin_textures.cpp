@@ -28,7 +28,7 @@ constexpr Fold Folds[] = {
     {Raised,  { 4.4, -0.5}, { 5.1, -0.8}, { 5.7, -1.4}, 0.11, 0.014},
     {Raised,  { 1.9, -0.6}, { 3.3, -1.0}, { 4.9, -0.7}, 0.16, 0.022},
     // From the nose round the mouth
-    {Raised,  { 1.6, -3.3}, { 2.9, -5.3}, { 3.3, -8.2}, 0.36, 0.105},
+    {Raised,  { 1.4, -3.2}, { 2.6, -5.2}, { 3.3, -8.2}, 0.50, 0.085},
 
     // Between the brows, and on the nose
     {Knitted, { 0.5,  0.7}, { 0.5,  1.8}, { 0.8,  3.3}, 0.19, 0.050},
@@ -100,12 +100,10 @@ Picture PaintWrinkleNormals(Wrinkles wrinkles) {
 }
 
 Picture PaintWrinkleShadows(Wrinkles wrinkles) {
-  // Light that gets out of a fold has passed through skin, and is redder.
-  constexpr Vec3 Absorbed(0.85f, 1.05f, 1.1f);
   return Paint(WrinkleSize, [&](Vec2 uv) {
     const float steepness = SumFolds(wrinkles, FromFaceUv(uv),
                                      [](const Fold& fold) { return fold.depth / fold.width; });
-    return Color(0.5f * (1.0f - Absorbed * FurrowShadow * steepness), 1);
+    return Color(Vec3(0.5f * (1 - FurrowShadow * steepness)), 1);
   });
 }
 

@@ -30,6 +30,10 @@ uniform sampler2D _BlendedNormal;
 uniform sampler2D _BlendedAlbedo;
 uniform vec4 _MainLightObjectDirSpec;
 uniform vec4 _MainLightDirDirec;
+uniform vec4 _MainLightColorWrinkleSat;
+
+// Light that gets out of a fold has passed through skin, and is redder.
+const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
 
 void main() {
   float top = _ShowPhoto > 0.0 ? 1.0 : TopOfHeadLayer;
@@ -39,8 +43,9 @@ void main() {
 
   vec2 onTarget = gl_FragCoord.xy * _TargetSize.zw;
   vec2 slope = texture(_BlendedNormal, onTarget).xy - BlendNeutral;
-  float relief = 1.0 + 4.0 * _MainLightDirDirec.w * dot(slope, _MainLightObjectDirSpec.xy);
-  vec3 folds = texture(_BlendedAlbedo, onTarget).rgb * (relief / BlendNeutral);
+  float relief = 1.0 + 3.0 * _MainLightDirDirec.w * dot(slope, _MainLightObjectDirSpec.xy);
+  float lit = texture(_BlendedAlbedo, onTarget).g * relief / BlendNeutral;
+  vec3 folds = lit + lit * (1.0 - lit) * FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
 
   float inPhoto = step(max(abs(shade.z), abs(shade.w)), 1.0);
   fragColor = vec4(albedo * folds * shade.x, shade.y * inPhoto);

@@ -13,8 +13,8 @@ constexpr float TrustInUsualSlope = 0.12f;
 /// Beards and hair make the light seem harder than it was.
 constexpr float SteepestSlope = 0.6f;
 
-/// Skin of any shade under white light, at a brightness of 1.
-constexpr Vec3 UsualSkinTint(1.21f, 0.93f, 0.80f);
+/// Some of the tint of skin is that of the light, and teeth that lack it look blue.
+constexpr float SkinTintOnTeeth = 0.38f;
 
 constexpr float Tiny = 1e-3f;
 
@@ -53,16 +53,19 @@ float Colorfulness(const Palette& palette) {
 }
 
 /// Teeth are about as bright as the whites of the eyes or light skin, whichever is the brighter,
-/// and have the tint that the light gave to the skin.
+/// and in a photo of one hue they have that hue.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
            const Palette& palette) {
   float brightness = Luma(MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f)) * 1.08f;
   for (const Outline& eye : features.eyes) {
     brightness = std::max(brightness, Luma(MeanOfRanks(ColorsInside(photo, eye), 0.8f, 0.95f)));
   }
-  const Vec3 ofLight = Tint(palette.skin) / Lerp(Vec3(1), UsualSkinTint, palette.colorfulness);
-  const Vec3 tint = Lerp(Tint(ofLight), Tint(palette.skin), 0.25f);
-  return tint * std::min(brightness, 0.92f);
+  const Vec3 tint = Lerp(Vec3(1), Tint(palette.skin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
+  const Vec3 guess = tint * std::min(brightness, 0.9f);
+
+  // Teeth that the photo shows know better.
+  const Vec3 seen = MeanOfRanks(ColorsInside(photo, features.innerLips), 0.8f, 0.97f);
+  return Lerp(guess, seen * 1.05f, Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
 }
 
 }  // namespace
@@ -103,7 +106,7 @@ Palette EstimatePalette(const ColorPlate& photo, const Features& features,
 }
 
 float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin, float reach) {
-  constexpr float SmoothSkin = 20, PerContrast = 1200;
+  constexpr float SmoothSkin = 18, PerContrast = 700;
   std::vector<float> contrasts;
   for (const SkinSample& sample : skin) {
     float around = 0;

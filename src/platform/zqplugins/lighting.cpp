@@ -56,6 +56,7 @@ Features LocateFeatures(const LitLandmarks& landmarks, const Crop& crop) {
                      Locate(landmarks.eyeOutlines[1], landmarks, crop)},
                     Locate(landmarks.outerLips, landmarks, crop),
                     Locate(landmarks.innerLips, landmarks, crop)};
+  features.photoPixel = static_cast<float>(crop.zoom);
   for (const Vec2& from : features.eyes[0]) {
     for (const Vec2& to : features.eyes[1]) {
       features.centimetre = std::max(features.centimetre, glm::distance(from, to) / EyeSpan);
@@ -157,7 +158,8 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
   ColorPlate eyeballs = photo, lids = photo;
   ParallelFor(hWorkScheduler, 2, [&](int job) {
     for (const Outline& eye : features.eyes) {
-      job == 0 ? PaintEyeball(photo, eye, eyeballs) : PaintClosedLid(photo, eye, lids);
+      if (job == 0) PaintEyeball(photo, eye, features.photoPixel, eyeballs);
+      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, lids);
     }
   });
 

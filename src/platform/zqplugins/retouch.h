@@ -16,6 +16,7 @@ struct Features {
   std::array<Outline, 2> eyes;
   Outline outerLips, innerLips;
   float centimetre = 1;  ///< In pixels.
+  float photoPixel = 1;  ///< In pixels: nothing may be painted sharper than the photo is.
 };
 
 /// The distance between the two corners.
@@ -26,13 +27,16 @@ inline float Width(const Outline& outline) {
 /// The colours of a picture on an even grid of points inside an outline.
 std::vector<Vec3> ColorsInside(const ColorPlate& photo, const Outline& outline);
 
+/// 0 for a mouth that is shut, 1 for one that shows its inside.
+float Openness(const Features& features);
+
 /// Paints over the photo's own teeth, which would otherwise cling to the lips.
 void RemoveTeeth(const Features& features, ColorPlate& photo);
 
 /// Paints the eyeball on over the lids: the iris as a whole disc, and the white around it.
-void PaintEyeball(const ColorPlate& photo, const Outline& eye, ColorPlate& layer);
+void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer);
 
 /// Paints the skin above an eye as it looks when the lid is down: smooth, with no crease.
-void PaintClosedLid(const ColorPlate& photo, const Outline& eye, ColorPlate& layer);
+void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer);
 
 }  // namespace zq

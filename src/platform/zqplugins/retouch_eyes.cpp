@@ -6,7 +6,7 @@ namespace zq {
 namespace {
 
 /// How far around the opening the two layers are painted.
-constexpr float PaintedMargin = 0.6f;
+constexpr float PaintedMargin = 0.85f;
 
 /// This near the lids the photo shows lashes and wet rims, not the eyeball.
 constexpr float LidMargin = 0.06f;
@@ -30,6 +30,13 @@ class EyeFrame {
 
   /// The distance from the lids; negative between them.
   float Outside(Vec2 point) const { return SignedDistance(point, _opening); }
+  float FromUpperLid(Vec2 point) const {
+    float least = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < _opening.size() / 2; ++i) {
+      least = std::min(least, glm::distance(point, NearestOnSegment(point, _opening[i], _opening[i + 1])));
+    }
+    return least;
+  }
   Vec2 TopOfOpening() const { return _opening[_opening.size() / 4]; }
   Vec2 BottomOfOpening() const { return _opening[3 * _opening.size() / 4]; }
 
@@ -91,85 +98,131 @@ Iris FindIris(std::span<const Spot> visible, const EyeFrame& frame) {
   return best;
 }
 
-/// The colours of an eyeball, ring by ring from the pupil out to the white.
-class EyeballColors {
+/// The mean of the nearby spots, in which the bright ones count for more by this power.
+Vec3 BrightMeanNear(Vec2 point, std::span<const Spot> spots, float blur, int power) {
+  Vec4 sum(0);
+  for (const Spot& spot : spots) {
+    const Vec2 away = (spot.at - point) / blur;
+    const float nearness = 1 / (1 + glm::dot(away, away));
+    float weight = nearness * nearness * nearness;
+    for (int i = 0; i < power; ++i) weight *= Luma(spot.color) + 0.02f;
+    sum += Vec4(spot.color, 1) * weight;
+  }
+  return Vec3(sum) / sum.w;
+}
+
+/// Something smooth around an eye, computed on a coarse grid.
+class SmoothColors {
  public:
-  EyeballColors(std::span<const Spot> visible, const Iris& iris) : _iris(iris) {
+  explicit SmoothColors(const auto& colorAt) {
+    PixelBox{IVec2(0), _grid.Size()}.ForEach([&](int x, int y, Vec2 cell) {
+      _grid.At(x, y) = colorAt((cell / Vec2(Cells) - 0.5f) * Span);
+    });
+  }
+
+  Vec3 At(Vec2 point) const { return _grid.Sample((point / Span + 0.5f) * Vec2(Cells)); }
+
+ private:
+  static constexpr int Cells = 36;
+  static constexpr float Span = 2;
+
+  ColorPlate _grid{IVec2(Cells)};
+};
+
+/// The colours of an iris, ring by ring from the pupil outwards.
+class IrisColors {
+ public:
+  IrisColors(std::span<const Spot> visible, const Iris& iris) {
     std::array<std::vector<Vec3>, Rings> rings;
-    std::vector<Vec3> all, white;
+    std::vector<Vec3> all;
     for (const Spot& spot : visible) {
       const float reach = iris.Reach(spot.at);
       all.push_back(spot.color);
       if (reach < 1) rings[static_cast<int>(reach * Rings)].push_back(spot.color);
-      if (reach > 1.1f) white.push_back(spot.color);
     }
     for (int ring = 0; ring < Rings; ++ring) {
-      _rings[ring] = MeanOfRanks(rings[ring].empty() ? all : rings[ring], 0.1f, 0.5f);
+      _rings[ring] = MeanOfRanks(rings[ring].empty() ? all : rings[ring], 0.1f, 0.6f);
     }
-    _white = MeanOfRanks(white.empty() ? all : white, 0.4f, 0.9f);
   }
 
-  Vec3 At(Vec2 point) const {
-    const float reach = _iris.Reach(point);
+  Vec3 At(float reach) const {
     const float along = std::clamp(reach * Rings - 0.5f, 0.0f, Rings - 1.0f);
     const int inner = std::min(static_cast<int>(along), Rings - 2);
-    const Vec3 iris = Lerp(_rings[inner], _rings[inner + 1], along - inner);
-    return Lerp(iris, _white, Ramp(0.88f, 1.12f, reach));
+    return Lerp(_rings[inner], _rings[inner + 1], along - inner);
   }
 
  private:
   static constexpr int Rings = 5;
 
-  Iris _iris;
   std::array<Vec3, Rings> _rings;
-  Vec3 _white;
 };
 
 PixelBox PaintedBox(const Outline& eye, const ColorPlate& layer) {
-  return PixelBox::Around(eye, PaintedMargin * Width(eye), layer.Size());
+  return PixelBox::Around(eye, (PaintedMargin - 0.4f) * Width(eye), layer.Size());
 }
 
-/// The mean of the nearby spots, in which the bright ones count for far more than the dark.
-Vec3 BareSkinNear(Vec2 point, std::span<const Spot> skin) {
-  constexpr float Blur = 0.14f;
-  Vec4 sum(0);
-  for (const Spot& spot : skin) {
-    const Vec2 away = (spot.at - point) / Blur;
-    const float nearness = 1 / (1 + glm::dot(away, away));
-    const float brightness = Luma(spot.color) + 0.02f;
-    sum += Vec4(spot.color, 1) * (nearness * nearness * nearness * brightness * brightness);
-  }
-  return Vec3(sum) / sum.w;
+Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
+  std::vector<Vec3> colors;
+  const auto onLashes = [&](Vec2 point) { return frame.FromUpperLid(point) < 0.07f; };
+  for (const Spot& spot : Survey(photo, frame, 0.03f, onLashes)) colors.push_back(spot.color);
+  return MeanOfRanks(colors, 0, 0.3f);
 }
 
 }  // namespace
 
-void PaintEyeball(const ColorPlate& photo, const Outline& eye, ColorPlate& layer) {
+void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
   const std::vector<Spot> visible =
       Survey(photo, frame, 0.025f, [&](Vec2 point) { return frame.Outside(point) < -0.02f; });
   if (visible.empty()) return;
 
-  const EyeballColors colors(visible, FindIris(visible, frame));
+  const Iris iris = FindIris(visible, frame);
+  const IrisColors irisColors(visible, iris);
+  std::vector<Spot> white = visible;
+  std::erase_if(white, [&](const Spot& spot) { return iris.Reach(spot.at) < 1.1f; });
+  const SmoothColors whiteColors(
+      [&](Vec2 point) { return BrightMeanNear(point, white.empty() ? visible : white, 0.09f, 1); });
+
+  const float rim = 0.1f + 0.7f * photoPixel / Width(eye) / iris.radius;
   PaintedBox(eye, layer).ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
-    const float hidden = Ramp(-LidMargin, -LidMargin / 6, frame.Outside(point));
-    layer.At(x, y) = Lerp(layer.At(x, y), colors.At(point), hidden);
+    const float reach = iris.Reach(point);
+    const Vec3 eyeball =
+        Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach));
+    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-LidMargin, 0, frame.Outside(point)));
   });
 }
 
-void PaintClosedLid(const ColorPlate& photo, const Outline& eye, ColorPlate& layer) {
+void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel,
+                    ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
   const std::vector<Spot> skin = Survey(photo, frame, 0.06f, [&](Vec2 point) {
     const float outside = frame.Outside(point);
-    return point.y > 0 && outside > LidMargin && outside < 0.32f;
+    return outside > 1.5f * LidMargin && outside < 0.34f;
   });
   if (skin.empty()) return;
 
+  // A closed lid bulges out of the brow's shadow, into much the light that is under the eye.
+  const SmoothColors skinColors([&](Vec2 point) {
+    const Vec3 near = BrightMeanNear(point, skin, 0.16f, 2);
+    const Vec3 below = 0.88f * BrightMeanNear({point.x, frame.BottomOfOpening().y}, skin, 0.3f, 1);
+    const float bulge = Ramp(0.65f, 0.15f, std::abs(point.x)) * Ramp(-0.1f, 0.1f, point.y);
+    return Lerp(near, below, bulge * Ramp(0.95f, 0.4f, Luma(near) / (Luma(below) + 0.01f)) * 0.8f);
+  });
+
+  const Vec3 lashes = LashColor(photo, frame);
+  const float thickness = std::max(0.085f, 1.4f * photoPixel / Width(eye));
   PaintedBox(eye, layer).ForEach([&](int x, int y, Vec2 position) {
-    layer.At(x, y) = BareSkinNear(frame.FromPixels(position), skin);
+    const Vec2 point = frame.FromPixels(position);
+    const Vec3 lid = skinColors.At(point);
+    const float fromEdge = frame.FromUpperLid(point);
+    const float taper = Ramp(0.66f, 0.3f, std::abs(point.x));
+    const float curve = 0.2f * Ramp(0.13f, 0, fromEdge);
+    const float line = 0.9f * Ramp(thickness, 0, fromEdge);
+    const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point)));
+    layer.At(x, y) = Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
   });
 }
 

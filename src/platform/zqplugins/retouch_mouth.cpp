@@ -14,10 +14,6 @@ constexpr float LandmarkError = 0.4f;
 /// The brightness of the line between shut lips, as a share of theirs.
 constexpr float LipLineShade = 0.5f;
 
-float Gap(const Outline& innerLips) {
-  return glm::distance(innerLips[innerLips.size() / 4], innerLips[3 * innerLips.size() / 4]);
-}
-
 /// A colour along the middle of the lips for each point of their outlines. It is taken from the
 /// darker of the neighbouring samples, so that no tooth or glint gets in.
 std::vector<Vec3> LipColors(const Features& features, const ColorPlate& photo) {
@@ -46,10 +42,11 @@ Vec3 LipColorNear(Vec2 position, const Outline& innerLips, std::span<const Vec3>
   return Vec3(sum) / sum.w;
 }
 
-/// Lips reflect little green and teeth much, whatever the light.
-float Toothness(Vec3 color, Vec3 lip) {
+/// Lips reflect little green and teeth much, whatever the light; the throat is far darker.
+float Foreignness(Vec3 color, Vec3 lip) {
   constexpr float Noise = 0.03f;
-  return Ramp(1.08f, 1.3f, (color.g + Noise) / (lip.g + Noise));
+  const float green = (color.g + Noise) / (lip.g + Noise);
+  return std::max(Ramp(1.05f, 1.22f, green), 0.7f * Ramp(0.7f, 0.35f, green));
 }
 
 }  // namespace
@@ -65,9 +62,15 @@ std::vector<Vec3> ColorsInside(const ColorPlate& photo, const Outline& outline) 
   return colors;
 }
 
+float Openness(const Features& features) {
+  const Outline& lips = features.innerLips;
+  const float gap = glm::distance(lips[lips.size() / 4], lips[3 * lips.size() / 4]);
+  return Ramp(ShutGap, OpenGap, gap / features.centimetre);
+}
+
 void RemoveTeeth(const Features& features, ColorPlate& photo) {
   const float cm = features.centimetre;
-  const float openness = Ramp(ShutGap, OpenGap, Gap(features.innerLips) / cm);
+  const float openness = Openness(features);
   if (openness == 0) return;
 
   const std::vector<Vec3> lipColors = LipColors(features, photo);
@@ -78,8 +81,8 @@ void RemoveTeeth(const Features& features, ColorPlate& photo) {
     const Vec3 lip = LipColorNear(position, features.innerLips, lipColors);
     Vec3& color = photo.At(x, y);
 
-    const float tooth = Toothness(color, lip) * Ramp(LandmarkError, LandmarkError / 2, outside);
-    const float cover = std::max(tooth * onLip, Ramp(0.08f, 0, outside));
+    const float foreign = Foreignness(color, lip) * Ramp(LandmarkError, LandmarkError / 2, outside);
+    const float cover = std::max(foreign * onLip, Ramp(0.08f, 0, outside));
     const float shade = Lerp(LipLineShade, 1.0f, Ramp(-0.08f, 0.2f, outside));
     color = Lerp(color, lip * shade, cover * openness);
   });

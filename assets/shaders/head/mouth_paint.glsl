@@ -1,0 +1,63 @@
+// Teeth, tongue and throat, made to look as if they had been photographed with the face.
+// Whoever includes this defines OPACITY.
+
+#include "head/light.glsl"
+
+varying vec4 uv;  // In the mouth's texture; then the place in the photo, from -1 to 1.
+varying float opacity;
+varying vec4 light;  // Its colour, then the strength of the glint.
+
+#ifdef VERTEX
+#include "head/placement.glsl"
+
+uniform float _ShowPhoto;
+uniform vec4 _LightMultSat;
+uniform vec4 _MainLightDirTiltFrontMouthSpec;
+
+// The usual tuning brightens the mouth by the reciprocal of this.
+const float Exposure = 0.77;
+// The tint of the light that reaches the shadows of a mouth.
+const vec3 FleshBounce = vec3(1.25, 0.88, 0.8);
+// Lips under white light, which the texture's tongue goes with.
+const vec3 UsualLips = vec3(0.76, 0.44, 0.43);
+
+void main() {
+  vec3 seen = Seen();
+  gl_Position = _ShowPhoto > 0.0 ? vec4(2.0) : Clip(vec3(seen.xy, 0.0), aPrecedence);
+  uv = vec4(aUv0.xy, seen.xy / vec2(PhotoAspect, 1.0));
+  opacity = OPACITY;
+
+  vec3 normal = WorldNormal();
+  vec3 white = _LightMultSat.rgb * Exposure;
+  vec3 likeLips = LipColor / mix(vec3(Luma(UsualLips)), UsualLips, Colorfulness);
+  float lit = min(Shading(normal, 0.6 * aRelight), 1.0) * clamp(1.0 - aShadow, 0.0, 1.0);
+  vec3 bounce = mix(vec3(1.0), FleshBounce, (1.0 - lit) * Colorfulness * _LightMultSat.w);
+  vec3 halfway = normalize(_MainLightDirTiltFrontMouthSpec.xyz + vec3(0.0, 0.0, 1.0));
+  float glint = pow(max(dot(normal, halfway), 0.0), 12.0) * _MainLightDirTiltFrontMouthSpec.w;
+  light = vec4(mix(white, likeLips, 0.4 * aFlesh) * lit * bounce, 0.1 * glint * aGloss);
+}
+
+#else
+
+uniform sampler2D _MouthTex;
+uniform sampler2D _BlendedAlbedo;
+uniform vec4 _LightMultSat;
+
+// A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
+const float BlurOfCentimetre = 6.0;
+
+void main() {
+  vec2 texels = uv.xy * vec2(textureSize(_MouthTex, 0));
+  float onScreen = log2(length(fwidth(texels))) - 1.0;
+  float inPhoto = BlurOfCentimetre - log2(PixelsPerCentimetre);
+  vec4 paint = textureLod(_MouthTex, uv.xy, max(onScreen, min(inPhoto, 3.0)));
+
+  vec3 color = mix(vec3(Luma(paint.rgb)), paint.rgb, Colorfulness * _LightMultSat.w);
+  color = (color + light.w) * light.rgb;
+  color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));
+  vec3 wires = texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).rgb / BlendNeutral;
+  float inside = step(max(abs(uv.z), abs(uv.w)), 1.0);
+  fragColor = vec4(color * wires, paint.a * clamp(opacity, 0.0, 1.0) * inside);
+}
+
+#endif
