@@ -15,8 +15,19 @@ struct Opening {
 
 constexpr int LipsTopVert = 62, LipsBottomVert = 66;
 constexpr Opening Lips{LipsTopVert, LipsBottomVert};
-constexpr std::array<Opening, 13> LipColumns{{{48, 48}, {119, 125}, {109, 110}, {120, 126}, {61, 67},
-  {121, 127}, Lips, {122, 128}, {63, 65}, {123, 129}, {111, 112}, {124, 130}, {54, 54}}};
+constexpr std::array<Opening, 13> LipColumns{{{48, 48},
+                                              {119, 125},
+                                              {109, 110},
+                                              {120, 126},
+                                              {61, 67},
+                                              {121, 127},
+                                              Lips,
+                                              {122, 128},
+                                              {63, 65},
+                                              {123, 129},
+                                              {111, 112},
+                                              {124, 130},
+                                              {54, 54}}};
 constexpr Opening LeftEyeLids{89, 83};
 constexpr Opening RightEyeLids{86, 80};
 
@@ -83,7 +94,8 @@ LipLine LineBetweenLips(const HeadSet& headset, std::span<const Vec3> verts) {
   LipLine line;
   std::ranges::transform(LipColumns, line.begin(), [&](Opening column) {
     return (verts[headset.LandmarkToEngineVert(column.upper)].y +
-            verts[headset.LandmarkToEngineVert(column.lower)].y) / 2;
+            verts[headset.LandmarkToEngineVert(column.lower)].y) /
+           2;
   });
   return line;
 }
@@ -119,7 +131,8 @@ void SealLips(const HeadSet& headset, float strength, std::span<Vec3> verts) {
     const bool isUpper = parting.Offset(vert).y > 0;
     float sum = 0, total = 0, nearest = Reach;
     for (std::size_t i = 0; i < line.size(); ++i) {
-      const int edge = headset.LandmarkToEngineVert(isUpper ? LipColumns[i].upper : LipColumns[i].lower);
+      const int edge =
+          headset.LandmarkToEngineVert(isUpper ? LipColumns[i].upper : LipColumns[i].lower);
       const bool isCorner = LipColumns[i].upper == LipColumns[i].lower;
       const float goal = line[i] + (isCorner ? 0 : isUpper ? Slit / 2 : -Slit / 2);
       const float distance = glm::distance(asset[vert], asset[edge]);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "head/face_closing.h"
+#include "head/face_depth.h"
 #include "platform/base/maths.h"
 #include "platform/zqplugins/orient_fit.h"
 
@@ -29,9 +30,6 @@ constexpr float MouthGhostWeight = 4;
 constexpr float EyeGhostWeight = 1;
 
 constexpr float MouthOffsetAveraging = 1;
-
-/// In depth over distance, across the photo and up it.
-constexpr Vec2 SteepestSlopes(1.6f, 2.4f);
 
 float Mean(Vec3 v) { return (v.x + v.y + v.z) / 3; }
 
@@ -66,31 +64,10 @@ void ProjectUVs(QV::Geo& head, const PhotoFace& face, const HeadPose& pose) {
   }
 }
 
-/// Brings vertices forwards along their lines of sight until no slope is steep, which leaves the
-/// picture at rest as it is. A photo has nothing to show behind a cheek, so a head that turns must
-/// drag its far side along and never hide it.
-void EaseSlopes(std::span<Vec3> verts, const HeadPose& pose) {
-  const Mat4 headToScene = pose.HeadToScene();
-  const Mat4 sceneToHead = glm::inverse(headToScene);
-  std::vector<Vec3> seen;
-  for (const Vec3& vert : verts) {
-    const Vec3 offset = TransformVector(headToScene, vert);
-    seen.emplace_back(SimualatePerspective(offset, pose.CameraDist), offset.z);
-  }
-  for (std::size_t vert = 0; vert < verts.size(); ++vert) {
-    const Vec2 place = seen[vert];
-    float depth = seen[vert].z;
-    for (const Vec3& other : seen) {
-      if (other.z <= depth) continue;
-      depth = std::max(depth, other.z - glm::length((Vec2(other) - place) * SteepestSlopes));
-    }
-    verts[vert] = TransformVector(sceneToHead, {place * (1 - depth / pose.CameraDist), depth});
-  }
-}
-
 }  // namespace
 
-FaceFitter::FaceFitter(const HeadSet& headset) : _headset(headset) {
+FaceFitter::FaceFitter(const HeadSet& headset)
+    : _headset(headset), _behindOutline(DepthsBehindOutline(headset)) {
   _landmarkGeo.GetFromMesh(*headset.LandmarkMesh);
   _landmarkGeo.RemoveTrisReferencingVerts(Layout::IgnoreVerts);
   _landmarkGeo.ForceUVs();
@@ -103,6 +80,8 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
   FittedMesh fitted(_headset.GetVertCount());
   QV::Geo head;
   head.GetFromMesh(*_headset.BaseMesh);
+  for (std::size_t vert = 0; vert < _behindOutline.size(); ++vert)
+    head.Verts[vert].z += _behindOutline[vert];
   QV::Geo source = _landmarkGeo;
   QV::Geo target = LandmarksInHeadSpace(face, pose);
 
@@ -114,8 +93,7 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
   ProjectUVs(head, face, pose);
 
   if (detail == Detail::Whole) {
-    const HeadSet::VertRange skin = _headset.GetMatVertRange(HeadSet::FaceMaterial);
-    EaseSlopes(std::span(head.Verts).subspan(skin.minVert, skin.Count()), pose);
+    SettleDepths(pose, _behindOutline, std::span(head.Verts).first(_behindOutline.size()));
     CalcMouthClose(_headset, fitted.mDeformOffsets, head.Verts, target.Verts);
     head.CreateXYDeform(source, target, MouthPass(adv, pose), fitted.mDeformOffsets);
   }

@@ -65,5 +65,6 @@ class FaceFitter {
   QV::Geo::XYDeform MouthPass(const AdvancedTuningParams& adv, const HeadPose& pose) const;
 
   const HeadSet& _headset;
+  std::vector<float> _behindOutline;
   QV::Geo _landmarkGeo;  // The average face, with the marks that steer a deformation.
 };

@@ -66,16 +66,19 @@ Vec2 Shroud::PhotoUV(int vert, float weight) const {
 void Shroud::UpdateVertPositions(std::span<const Vec3> headPositions) {
   if (!HasShape()) return;
   const HeadSet& headset = Character::GetHeadset();
-  zq::TransformWeightedShroudNC({.weights = HeadBoneWeights(headset),
-                                 .mHeadBone = _char->GetHeadBoneMatrix(),
-                                 .mOrient = Owner().LocalToWorld(),
-                                 .mInvOrient = Owner().WorldToLocal(),
-                                 .shroudBasePositions = headset.GetShroudPositions(),
-                                 .headPositions = headPositions,
-                                 .headBasePositions = Character::GetBasePositions(),
-                                 .shroudToHeadMap = headset.GetShroudToHeadVerts(),
-                                 .camDist = _char->CameraDist},
-                                _positions);
+  zq::TransformWeightedShroudNC(
+      {.weights = HeadBoneWeights(headset),
+       .headWeights = {headset.GetHeadNeckWeights(), headset.GetHeadNeckBoneCount(),
+                       headset.GetHeadBone()},
+       .mHeadBone = _char->GetHeadBoneMatrix(),
+       .mOrient = Owner().LocalToWorld(),
+       .mInvOrient = Owner().WorldToLocal(),
+       .shroudBasePositions = headset.GetShroudPositions(),
+       .headPositions = headPositions,
+       .headBasePositions = Character::GetBasePositions(),
+       .shroudToHeadMap = headset.GetShroudToHeadVerts(),
+       .camDist = _char->CameraDist},
+      _positions);
   _renderer->mesh->SetVertices(_positions);
 }
 

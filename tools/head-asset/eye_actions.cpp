@@ -25,7 +25,8 @@ float TowardsCorner(Vec2 at) {
 float BrowShare(Vec2 at) {
   constexpr float Brow = 1.7f, Hairline = 8.5f;
   const float overEye = Ramp(1.6f, 0.9f, TowardsCorner(at));
-  const float overLid = Lerp(Ramp(-0.8f, Brow, at.y), Ramp(-0.05f, 1.2f, AboveUpperLid(at)), overEye);
+  const float overLid =
+      Lerp(Ramp(-0.8f, Brow, at.y), Ramp(-0.05f, 1.2f, AboveUpperLid(at)), overEye);
   return overLid * Ramp(Hairline, Brow, at.y) * Ramp(0.3f, -1.3f, OffFace(at));
 }
 

@@ -25,8 +25,10 @@ struct LipFringeRow {
 };
 
 /// The wet lining, which also closes a narrow gap, then the shadow that the lip casts.
-constexpr LipFringeRow UpperLipFringe[] = {{0.04f, 1, 0.12f}, {0.13f, 0.5f, 0.7f}, {0.42f, 0, 0.85f}};
-constexpr LipFringeRow LowerLipFringe[] = {{0.04f, 1, 0.05f}, {0.11f, 0.3f, 0.35f}, {0.2f, 0, 0.6f}};
+constexpr LipFringeRow UpperLipFringe[] = {
+    {0.04f, 1, 0.12f}, {0.13f, 0.5f, 0.7f}, {0.42f, 0, 0.85f}};
+constexpr LipFringeRow LowerLipFringe[] = {
+    {0.04f, 1, 0.05f}, {0.11f, 0.3f, 0.35f}, {0.2f, 0, 0.6f}};
 
 Vertex SkinVertex(Vec2 at) {
   const float offFace = OffFace(at);
@@ -186,8 +188,8 @@ void AddLipFringe(const Strip& edge, const LipFringeRow& row, float direction, S
     // The corners of a mouth lie deep, and in their shadow.
     const float deepened = row.shadow * Ramp(0.45f, 1, std::abs(lip.at.x) / Mouth().HalfWidth());
     const float reach = row.reach * (1 + CornerShadow * deepened);
-    Vertex vertex =
-        FringeVertex(lip, lip.at + Vec2(0, direction * reach), BehindLips + PerCentimetre * row.reach);
+    Vertex vertex = FringeVertex(lip, lip.at + Vec2(0, direction * reach),
+                                 BehindLips + PerCentimetre * row.reach);
     vertex.light.opacity = std::min(1.0f, row.opacity * (1 + deepened));
     vertex.light.shadow = Lerp(row.shadow, 0.9f, deepened);
     strip.push_back(face.Add(vertex));

@@ -81,7 +81,8 @@ bool NeverWrinkles(const Vertex& vertex) {
 }  // namespace
 
 Bytes EncodeHeadMesh(const Head& head) {
-  return EncodeMesh(head.vertices, {Flattened(head.faceTriangles), Flattened(head.mouthTriangles), Flattened(head.tongueTriangles)});
+  return EncodeMesh(head.vertices, {Flattened(head.faceTriangles), Flattened(head.mouthTriangles),
+                                    Flattened(head.tongueTriangles)});
 }
 
 Bytes EncodeShroudMesh(const Shroud& shroud) {
@@ -104,9 +105,8 @@ Bytes EncodeRegionWeights(const Head& head) {
   return EncodeWeights(RegionNames, weights);
 }
 
-// The whole head turns. It is the shroud that stays behind, as neck and shoulders do.
 Bytes EncodeHeadNeckWeights(const Head& head) {
-  return EncodeWeights(BoneNames, BoneWeights(std::vector<float>(head.vertices.size(), 1)));
+  return EncodeWeights(BoneNames, BoneWeights(Gather(head.vertices, HeadBoneWeight)));
 }
 
 Bytes EncodeShroudWeights(const Shroud& shroud) {

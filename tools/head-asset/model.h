@@ -66,7 +66,7 @@ struct Head {
   std::vector<Vertex> vertices;
   std::vector<Triangle> faceTriangles, mouthTriangles;
   std::vector<Triangle> tongueTriangles;  ///< Drawn once more, where the tongue is over the lips.
-  Strip rim;            ///< The outer edge, which the shroud shares.
+  Strip rim;                              ///< The outer edge, which the shroud shares.
   int teethCentre = 0;  ///< The vertex by which a fit holds the inside of the mouth.
 };
 

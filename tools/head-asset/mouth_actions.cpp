@@ -144,7 +144,7 @@ Motion RaiseChin(Vec2 at) { return {Vec3(0, 0.36f, 0.22f) * Patch(at, {0, -8.6f}
 
 Motion OpenJaw(const Vertex& vertex) {
   // The jaw also slides forwards as it opens.
-  constexpr Vec3 Slide(0, 0, 0.5f);
+  constexpr Vec3 Slide(0, 0, 0.8f);
   const Vec3 arm = vertex.position - JawHinge;
   return {(AngleAxis(JawDegrees, {1, 0, 0}) * arm - arm + Slide) * JawShare(vertex)};
 }
@@ -158,7 +158,7 @@ Motion ThrustJaw(const Vertex& vertex) { return {Vec3(0, 0.08f, 0.7f) * JawShare
 Motion BringTongueForward(const Vertex& vertex) {
   if (vertex.part != Part::Tongue) return {};
   const float along = TowardsTip(vertex);
-  const float overTeeth = 0.35f + 0.95f * along - 0.85f * along * along;
+  const float overTeeth = 0.2f + 0.95f * along - 0.85f * along * along;
   return {.offset = {-0.2f * vertex.at.x, overTeeth, Lerp(1.5f, 1.4f, along)},
           .shadow = (0.55f * Ramp(0.45f, 0, along) - vertex.light.shadow) * 0.95f,
           .reveal = 1.5f * Ramp(0.15f, 0.45f, along)};

@@ -20,11 +20,11 @@ constexpr float Flattening = 0.6f;
 struct Arch {
   Part part;
   Rect uvs;
-  float edge;    ///< The height of the front teeth's edges.
-  float gumway;  ///< 1 when the gum is above the teeth, -1 when below.
-  float front;   ///< The depth of the front teeth.
-  float radius;  ///< Of the curve of the front teeth.
-  float shadow;  ///< On the front teeth.
+  float edge;     ///< The height of the front teeth's edges.
+  float gumway;   ///< 1 when the gum is above the teeth, -1 when below.
+  float front;    ///< The depth of the front teeth.
+  float radius;   ///< Of the curve of the front teeth.
+  float shadow;   ///< On the front teeth.
   float visible;  ///< How far along the arch the teeth are lost in the dark.
 };
 
@@ -41,10 +41,12 @@ float PlaceInDrawingOrder(Part part) {
 
 Vertex MouthVertex(Part part, Vec3 place) {
   const Vec3 position = BetweenLips() + (place - Vec3(0, FitRaises, 0)) / Vec3(Vec2(FitShrinks), 1);
-  return {.part = part,
-          .at = Vec2(BetweenLips() + place),
-          .position = position,
-          .light = {.relight = 1, .opacity = 1, .precedence = MouthPrecedence + PlaceInDrawingOrder(part)}};
+  return {
+      .part = part,
+      .at = Vec2(BetweenLips() + place),
+      .position = position,
+      .light = {
+          .relight = 1, .opacity = 1, .precedence = MouthPrecedence + PlaceInDrawingOrder(part)}};
 }
 
 /// An arch is round in front, and runs on straight from the premolars.
@@ -84,12 +86,12 @@ void AddTongue(Surface& mouth) {
   mouth.AddGrid(Columns, Rows, [&](int column, int row) {
     const Vec2 at = Remap(Vec2(column, row), {0, 0, Columns - 1, Rows - 1}, TongueSheet);
     const float droop = 0.45f * at.x * at.x * (1 - at.y);
-    const Vec3 place(at.x * HalfWidth, -0.1f - 0.7f * at.y - droop, Lerp(-2.8f, -1.2f, at.y));
+    const Vec3 place(at.x * HalfWidth, 0.05f - 0.7f * at.y - droop, Lerp(-2.8f, -1.2f, at.y));
     Vertex vertex = MouthVertex(Part::Tongue, place);
     vertex.at = at;
     vertex.normal = glm::normalize(Vec3(0.6f * at.x, 0.7f - at.y, 1));
     vertex.uv = Remap(at, TongueSheet, TongueUvs);
-    vertex.light.shadow = Lerp(0.85f, 0.25f, Ramp(-0.1f, 0.75f, at.y) * (1 - 0.8f * at.x * at.x));
+    vertex.light.shadow = Lerp(0.8f, 0.22f, Ramp(-0.15f, 0.7f, at.y) * (1 - 0.7f * at.x * at.x));
     vertex.light.opacity = Ramp(0, 0.25f, at.y);
     vertex.light.flesh = 1;
     return vertex;
@@ -106,7 +108,7 @@ int AddCavity(Surface& mouth) {
     vertex.uv = Remap(across, {-1, -1, 2, 2}, CavityUvs);
     vertex.light.relight = 0;
     vertex.light.flesh = 1;
-    
+
     return vertex;
   };
 

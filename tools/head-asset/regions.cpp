@@ -31,4 +31,9 @@ RegionWeights RegionsOf(const Vertex& vertex) {
           mouth * mouthRight};
 }
 
+float HeadBoneWeight(const Vertex& vertex) {
+  if (vertex.part != Part::Skin) return 1;
+  return 1 - 0.8f * InverseLerp(0.3f, 4.2f, OffFace(vertex.at)) * Ramp(-4.5f, -11, vertex.at.y);
+}
+
 }  // namespace sculpt

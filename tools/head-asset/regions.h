@@ -21,4 +21,7 @@ struct ZoneWeights {
 
 RegionWeights RegionsOf(const Vertex& vertex);
 
+/// How far a vertex turns with the head. The neck stays behind, more so further down.
+float HeadBoneWeight(const Vertex& vertex);
+
 }  // namespace sculpt

@@ -7,7 +7,7 @@
 namespace sculpt {
 
 /// Where the head turns on the neck, and where the jaw turns in the head.
-inline constexpr Vec3 NeckPivot(0, -6.5f, -7);
+inline constexpr Vec3 NeckPivot(0, -7, -6.5f);
 inline constexpr Vec3 JawHinge(0, -2.5f, -7.5f);
 
 float Depth(Vec2 at);

@@ -85,7 +85,7 @@ const std::vector<Shape>& Shapes() {
       {"jaw_right",            {{ShiftJaw}}},
       {"lips_together",        {{RaiseUpperLip, -1}, {DropLowerLip, -2.4}}},
       {"smile_teeth",          {{PullCornersUp}, {RaiseUpperLip, 0.7}, {RaiseUpperLipSides, 0.12},
-                                {DropLowerLip, 0.75}, {OpenJaw, 0.05}, {RaiseCheeks},
+                                {DropLowerLip, 0.66}, {OpenJaw, 0.05}, {RaiseCheeks},
                                 {RaiseLowerLids, 0.17}, {FlareNostrils, 0.6}},
                                Raised, {.eye = 0.9, .mouth = 1}},
       {"upper_lip_up",         {{RaiseUpperLip, 1.2}, {WrinkleNose, 0.2}}, Raised, {.mouth = 0.3}},

@@ -11,7 +11,7 @@ namespace {
 constexpr Vec3 UsualSlope(0, 0.16f, 0.24f);
 constexpr float TrustInUsualSlope = 0.12f;
 /// Beards and hair make the light seem harder than it was.
-constexpr float SteepestSlope = 0.6f;
+constexpr float SteepestSlope = 0.45f;
 
 /// Some of the tint of skin is that of the light, and teeth that lack it look blue.
 constexpr float SkinTintOnTeeth = 0.38f;
@@ -60,12 +60,14 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
   for (const Outline& eye : features.eyes) {
     brightness = std::max(brightness, Luma(MeanOfRanks(ColorsInside(photo, eye), 0.8f, 0.95f)));
   }
-  const Vec3 tint = Lerp(Vec3(1), Tint(palette.skin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
+  const Vec3 tint =
+      Lerp(Vec3(1), Tint(palette.skin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
   const Vec3 guess = tint * std::min(brightness, 0.9f);
 
   // Teeth that the photo shows know better.
   const Vec3 seen = MeanOfRanks(ColorsInside(photo, features.innerLips), 0.8f, 0.97f);
-  return Lerp(guess, seen * 1.05f, Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
+  return Lerp(guess, seen * 1.05f,
+              Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ void RemoveTeeth(const Features& features, ColorPlate& photo);
 void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer);
 
 /// Paints the skin above an eye as it looks when the lid is down: smooth, with no crease.
-void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer);
+void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel,
+                    ColorPlate& layer);
 
 }  // namespace zq

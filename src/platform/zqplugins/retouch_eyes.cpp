@@ -33,7 +33,8 @@ class EyeFrame {
   float FromUpperLid(Vec2 point) const {
     float least = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < _opening.size() / 2; ++i) {
-      least = std::min(least, glm::distance(point, NearestOnSegment(point, _opening[i], _opening[i + 1])));
+      least = std::min(least,
+                       glm::distance(point, NearestOnSegment(point, _opening[i], _opening[i + 1])));
     }
     return least;
   }
@@ -170,7 +171,8 @@ Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
 
 }  // namespace
 
-void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer) {
+void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
+                  ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
   const std::vector<Spot> visible =
@@ -222,7 +224,8 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const float curve = 0.2f * Ramp(0.13f, 0, fromEdge);
     const float line = 0.9f * Ramp(thickness, 0, fromEdge);
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point)));
-    layer.At(x, y) = Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
+    layer.At(x, y) =
+        Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
   });
 }
 

@@ -8,6 +8,10 @@ namespace {
 /// What perspective multiplies x and y by, at depth `z`.
 float Magnification(float z, float camDist) { return camDist / (camDist - z); }
 
+Vec3 Skinned(Vec3 position, const Mat4& m, float weight) {
+  return LerpUnclamped(position, TransformPoint(m, position), weight);
+}
+
 }  // namespace
 
 void TransformWeightedHeadBoneNC(const BoneWeights& weights, const Mat4& m, const Mat4& mNormal,
@@ -17,7 +21,7 @@ void TransformWeightedHeadBoneNC(const BoneWeights& weights, const Mat4& m, cons
   for (std::size_t vert = 0; vert < positions.size(); ++vert) {
     const float weight = weights[vert];
     const Vec3 tangent = tangents[vert];
-    positions[vert] = LerpUnclamped(positions[vert], TransformPoint(m, positions[vert]), weight);
+    positions[vert] = Skinned(positions[vert], m, weight);
     normals[vert] = LerpUnclamped(normals[vert], turn * normals[vert], weight);
     tangents[vert] = Vec4(LerpUnclamped(tangent, turn * tangent, weight), tangents[vert].w);
   }
@@ -27,7 +31,8 @@ void TransformWeightedShroudNC(const ShroudSkinning& shroud, std::span<Vec3> pos
   for (std::size_t vert = 0; vert < positions.size(); ++vert) {
     const float weight = shroud.weights[vert];
     const int headVert = shroud.shroudToHeadMap[vert];
-    const Vec3 turned = TransformPoint(shroud.mHeadBone, shroud.headPositions[headVert]);
+    const Vec3 turned =
+        Skinned(shroud.headPositions[headVert], shroud.mHeadBone, shroud.headWeights[headVert]);
     const Vec3 moved =
         shroud.shroudBasePositions[vert] + weight * (turned - shroud.headBasePositions[headVert]);
 

@@ -23,7 +23,8 @@ void TransformWeightedHeadBoneNC(const BoneWeights& weights, const Mat4& m, cons
                                  std::span<Vec4> tangents);
 
 struct ShroudSkinning {
-  BoneWeights weights;  ///< Of the shroud's vertices, for the head bone.
+  BoneWeights weights;      ///< Of the shroud's vertices, for the head bone.
+  BoneWeights headWeights;  ///< Of the head's vertices, likewise.
   Mat4 mHeadBone{1};
   Mat4 mOrient{1};  ///< From the head's space to the world.
   Mat4 mInvOrient{1};

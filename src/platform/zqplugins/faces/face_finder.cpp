@@ -8,6 +8,7 @@
 
 #include "platform/base/log.h"
 #include "platform/zqplugins/faces/detector.h"
+#include "platform/zqplugins/faces/eye_openings.h"
 #include "platform/zqplugins/faces/landmark_model.h"
 
 namespace zq {
@@ -148,8 +149,9 @@ int DlibFindFaces(const FacePicture& picture, FaceSearchSize size, int maxFaceCo
   if (!finder) return 0;
 
   const GreyPicture grey = UprightGrey(picture, hWorkScheduler);
-  const auto shapes =
+  auto shapes =
       FindShapes(grey, {0, 0, grey.size.x, grey.size.y}, size, maxFaceCount, hWorkScheduler);
+  for (Shape& shape : shapes) WidenEyeOpenings(picture, shape);
   std::ranges::copy(shapes | std::views::join, landmarksOut.begin());
   return static_cast<int>(shapes.size());
 }
@@ -170,6 +172,8 @@ bool DlibFindFaceRect(const FacePicture& picture, FaceRect rect, FaceSearchSize 
 
   finder->followed = {grey.size, finder->model->BoxAround(shapes.front())};
   std::ranges::copy(shapes.front(), landmarksOut.begin());
+  // Where a face is followed from frame to frame, steady points matter more than exact ones.
+  if (!cacheFaceDetection) WidenEyeOpenings(picture, landmarksOut);
   return true;
 }
 
