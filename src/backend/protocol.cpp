@@ -40,6 +40,26 @@ Protocol ProtocolOf(const HttpRequest& request) {
   return target.empty() ? Protocol::Push : Protocol::Database;
 }
 
+std::string_view SigningName(Protocol protocol) {
+  switch (protocol) {
+    case Protocol::Login:
+      return "execute-api";
+    case Protocol::Identity:
+      return "cognito-identity";
+    case Protocol::Database:
+      return "dynamodb";
+    case Protocol::Functions:
+      return "lambda";
+    case Protocol::Push:
+      return "sns";
+    case Protocol::Analytics:
+      return "mobiletargeting";
+    case Protocol::Storage:
+      break;
+  }
+  return "s3";
+}
+
 HttpResponse ErrorResponse(Protocol protocol, const Refusal& refusal) {
   switch (protocol) {
     case Protocol::Login:

@@ -11,6 +11,9 @@ enum class Protocol { Login, Identity, Database, Storage, Functions, Push, Analy
 /// Storage for whatever is none of the others.
 Protocol ProtocolOf(const HttpRequest& request);
 
+/// The service that a request's signature must be made for.
+std::string_view SigningName(Protocol protocol);
+
 HttpResponse ErrorResponse(Protocol protocol, const Refusal& refusal);
 
 /// A successful answer of the database or the identity service.

@@ -30,7 +30,11 @@ class Push::Form {
   explicit Form(std::string_view body) {
     const std::optional<net::Parameters> fields = net::ParseQuery(body);
     if (!fields) throw Invalid("The form is malformed");
-    _fields.insert(fields->begin(), fields->end());
+    for (const auto& [name, value] : *fields) {
+      // The database holds only UTF-8, which is what survives a trip through JSON.
+      if (wire::Parse(wire::Dump(value)) != value) throw Invalid("The form is not UTF-8");
+      _fields[name] = value;
+    }
   }
 
   std::string Optional(const std::string& name) const {

@@ -50,24 +50,24 @@ HttpResponse Service::Handle(const HttpRequest& request) {
 }
 
 HttpResponse Service::Route(Protocol protocol, const HttpRequest& request) {
+  const Caller caller = _authenticator.Identify(request, SigningName(protocol));
   switch (protocol) {
     case Protocol::Login:
       return HandleLogin(request);
     case Protocol::Identity:
       return TargetResponse(_authenticator.Exchange(request.JsonBody(), request.arrival));
     case Protocol::Database:
-      return HandleDatabase(request);
+      return HandleDatabase(caller, request);
     case Protocol::Functions:
-      return HandleFunction(request);
+      return HandleFunction(caller, request);
     case Protocol::Push:
-      return _push.Handle(_authenticator.Identify(request, "sns"), request);
+      return _push.Handle(caller, request);
     case Protocol::Analytics:
-      return HandleAnalytics(GetDatabase(), _authenticator.Identify(request, "mobiletargeting"),
-                             request);
+      return HandleAnalytics(GetDatabase(), caller, request);
     case Protocol::Storage:
       break;
   }
-  return HandlePageOrObject(request);
+  return HandlePageOrObject(caller, request);
 }
 
 HttpResponse Service::HandleLogin(const HttpRequest& request) {
@@ -78,26 +78,24 @@ HttpResponse Service::HandleLogin(const HttpRequest& request) {
   return JsonResponse(_loginEndpoint.Handle(request.JsonBody(), request.arrival));
 }
 
-HttpResponse Service::HandleDatabase(const HttpRequest& request) {
-  const Caller caller = _authenticator.Identify(request, "dynamodb");
+HttpResponse Service::HandleDatabase(const Caller& caller, const HttpRequest& request) {
   if (caller.role == Caller::Role::Anonymous) throw Denied("The request is not signed");
   const std::string_view operation = Split(request.Header("X-Amz-Target"), '.').back();
   return TargetResponse(_databaseApi.Handle(caller, operation, request.JsonBody()));
 }
 
-HttpResponse Service::HandleFunction(const HttpRequest& request) {
-  const Caller caller = _authenticator.Identify(request, "lambda");
+HttpResponse Service::HandleFunction(const Caller& caller, const HttpRequest& request) {
   const std::vector<std::string_view> steps = Split(request.RawPath(), '/');
   if (steps.back() != "invocations") throw Invalid("This operation is not supported");
   return _functions.Invoke(caller, steps[steps.size() - 2], request.JsonBody());
 }
 
-HttpResponse Service::HandlePageOrObject(const HttpRequest& request) {
+HttpResponse Service::HandlePageOrObject(const Caller& caller, const HttpRequest& request) {
   if (request.method == "GET" || request.method == "HEAD") {
     if (request.RawPath() == "/geo") return JsonResponse(GeoDocument(_config.place, request));
     if (std::optional<HttpResponse> page = WebPage(request.RawPath())) return *page;
   }
-  return HandleStorage(GetObjects(), _authenticator.Identify(request, "s3"), request);
+  return HandleStorage(GetObjects(), caller, request);
 }
 
 Stores Stores::Open(const Config& config) {

@@ -36,9 +36,9 @@ class Service {
  private:
   HttpResponse Route(Protocol protocol, const HttpRequest& request);
   HttpResponse HandleLogin(const HttpRequest& request);
-  HttpResponse HandleDatabase(const HttpRequest& request);
-  HttpResponse HandleFunction(const HttpRequest& request);
-  HttpResponse HandlePageOrObject(const HttpRequest& request);
+  HttpResponse HandleDatabase(const Caller& caller, const HttpRequest& request);
+  HttpResponse HandleFunction(const Caller& caller, const HttpRequest& request);
+  HttpResponse HandlePageOrObject(const Caller& caller, const HttpRequest& request);
 
   const Config _config;
   const Stores _stores;
