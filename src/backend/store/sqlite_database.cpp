@@ -16,6 +16,7 @@ using namespace std::string_literals;
 namespace wire = cloud::wire;
 
 constexpr std::size_t MaxPageBytes = 1 << 20;
+constexpr std::size_t MaxMappedBytes = 1 << 30;
 
 constexpr std::string_view ReadAscending =
     "SELECT json FROM entries CROSS JOIN items USING (key) "
@@ -112,6 +113,8 @@ SqliteDatabase::SqliteDatabase(const Path& file, Durability durability)
       "CREATE TABLE IF NOT EXISTS entries "
       "(run BLOB, position BLOB, key BLOB, PRIMARY KEY (run, position)) WITHOUT ROWID");
   transaction.Commit();
+  // A page's items lie all over a large file, and every write empties the reader's own cache.
+  _reader.Run(fmt::format("PRAGMA mmap_size = {}", MaxMappedBytes));
 }
 
 Item SqliteDatabase::Get(std::string_view tableName, const Item& key) {
