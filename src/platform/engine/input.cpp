@@ -1,5 +1,7 @@
 #include "platform/engine/input.h"
 
+#include <algorithm>
+
 #include "platform/engine/world.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
+
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "platform/ui/events.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/events.h"
 
+#include <algorithm>
+
 #include "platform/engine/world.h"
 #include "platform/ui/canvas.h"
 
