@@ -24,6 +24,8 @@ inline constexpr std::int64_t PerYear = 365 * PerDay;
 
 std::int64_t GetNow();
 DateTime GetDateTimeNow();
+/// Whole minutes.
+inline std::int64_t MinutesSince(std::int64_t time) { return (GetNow() - time) / PerMinute; }
 
 /// Truncates toward zero.
 std::int64_t ToLongTime(DateTime time);

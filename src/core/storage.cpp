@@ -159,6 +159,14 @@ std::int64_t GetFileSize(Folder folder, std::string_view fileName) {
   return GetFileSize(GetFilePath(folder, fileName));
 }
 
+std::optional<std::int64_t> GetLastWriteTime(const Path& filePath) {
+  std::error_code missing;
+  const auto written = last_write_time(filePath, missing);
+  if (missing) return std::nullopt;
+  const auto time = std::chrono::file_clock::to_sys(written);
+  return floor<std::chrono::milliseconds>(time).time_since_epoch().count();
+}
+
 void Delete(const Path& filePath) { fs::remove(filePath); }
 
 void Delete(Folder folder, std::string_view fileName) { Delete(GetFilePath(folder, fileName)); }

@@ -5,6 +5,7 @@
 // flatten.h, byte_stream.h and scrambler.h.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ std::vector<Path> GetFilePathListRecursive(const Path& root, std::string_view fi
 /// -1 when there is no such file.
 std::int64_t GetFileSize(const Path& filePath);
 std::int64_t GetFileSize(Folder folder, std::string_view fileName);
+/// In milliseconds since 1970 UTC; nothing when there is no such file.
+std::optional<std::int64_t> GetLastWriteTime(const Path& filePath);
 
 // Changing
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/session/aws_utils.h"
 #include "cloud/session/cloud_facet.h"
 #include "cloud/session/social_login.h"
 #include "platform/base/types.h"
@@ -26,5 +27,8 @@ class CloudAvatars : public virtual CloudFacet {
   static Path GetLocalAvatarPath(std::string_view userId, std::string_view format);
 
  private:
+  /// Uploads the user's cached picture, and gives its avatar string unless that fails.
+  void UploadAvatar(const std::string& userId, const QV::AwsUtils::Avatar& avatar,
+                    std::function<void(const std::optional<std::string>& avatarString)> done);
   void PublishAvatar(const std::string& avatarString, int maxUpdatesPerCall);
 };

@@ -75,7 +75,7 @@ class CloudDatabase : public virtual CloudFacet {
   void SaveItem(const QV::TableKeys& table, cloud::Item item, SuccessCallback done);
   void DeleteItem(const QV::ItemKey& key, Only only, SuccessCallback done);
 
-  void AwaitWrite(Task<cloud::WriteItemResponse> write, std::string_view operation,
-                  std::string_view table, WriteCallback done);
-  void NoteReadFailure(std::string_view failure);
+  void AwaitWrite(Task<cloud::WriteItemResponse> write, const char* operation,
+                  const std::string& table, WriteCallback done);
+  void NoteReadFailure(const std::exception_ptr& error);
 };

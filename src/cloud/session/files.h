@@ -51,7 +51,6 @@ class CloudFiles : public virtual CloudFacet {
   void UploadLogsToS3(const Path& path, QV::UploadedLogsCallback done);
 
  private:
-  void RevalidateFile(const RemoteFile& file, Freshness freshness, DownloadFileCallback done);
   void DoUploadLogsToS3(const Path& path, QV::UploadedLogsCallback done);
   std::string NewLogPackageKey();
 };

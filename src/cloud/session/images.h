@@ -4,7 +4,7 @@
 #include "platform/base/types.h"
 
 /// The photos that published scenes are made of. Each is uploaded once, under its checksum, and has
-/// a row for each use. A malformed checksum is an Error.
+/// a row for each use.
 class CloudImages : public virtual CloudFacet {
  public:
   enum class DoesImageExistResults { Yes, No, Error };
@@ -20,7 +20,8 @@ class CloudImages : public virtual CloudFacet {
   using SaveImageReferenceCallback = std::function<void(SaveImageReferenceResults)>;
   using DeleteImageReferenceCallback = std::function<void(DeleteImageReferenceResults)>;
 
-  /// Registers a use of a photo of the image store, and uploads the photo if it is new.
+  /// Registers a use of a photo of the image store, and uploads the photo if it is new. A
+  /// malformed checksum is an Error.
   void AddImage(const std::string& checksum, const std::string& reference,
                 const std::string& reftype, AddImageCallback done);
   /// The photo itself stays.
@@ -36,4 +37,7 @@ class CloudImages : public virtual CloudFacet {
   static Path GetLocalImagePath(std::string_view checksum);
   static std::string GetS3ImagePath(std::string_view checksum);
   static std::string GetS3ImageThumbPath(std::string_view checksum);
+
+ private:
+  void UploadImage(const std::string& checksum, std::function<void(bool)> done);
 };

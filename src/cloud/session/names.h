@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/session/cloud_facet.h"
+#include "cloud/session/user_records.h"
 
 /// User names. Each is unique whatever its letter case, through a table of reservations. White
 /// space around a name is never part of it.
@@ -51,5 +52,7 @@ class CloudNames : public virtual CloudFacet {
   void UpdateVelvUserName();
 
  private:
-  void FinalizeNameChange(const std::string& newName, ChangeUserNameCallback done);
+  void FinalizeNameChange(const std::shared_ptr<QV::ZemblorUser>& profile,
+                          const std::string& newName, ChangeUserNameCallback done);
+  void SpreadName(Action done);
 };

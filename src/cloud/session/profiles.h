@@ -32,6 +32,8 @@ class CloudProfiles : public virtual CloudFacet {
   void UpdateNewZemblorUser(const QV::ZemblorUser& profile, std::function<void(bool)> done);
   void WelcomeNewUser(const SignUp& signUp);
 
+  /// Writes what `change` does to the profile.
+  void ChangeProfile(const std::function<void(QV::ZemblorUser&)>& change);
   void CopyDeviceInfoToZemblorUser(QV::ZemblorUser& profile);
   void CopyGeolocToZemblorUser(const OptionalGeoData& geodata, QV::ZemblorUser& profile);
 };

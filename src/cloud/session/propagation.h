@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cloud/session/cloud_facet.h"
-#include "platform/cloud/attribute.h"
+#include "cloud/session/requests.h"
 
 /// Scenes and follow rows hold copies of a user's name, likes and avatar. These passes rewrite them
 /// from the user's records, a page at a time. Any number may run at once. A failed write is not
@@ -23,4 +23,6 @@ class CloudPropagation : public virtual CloudFacet {
 
   void UpdateFollowPage(const FollowSide& side, int limit, const cloud::Item& lastEvaluated,
                         Action fnDone);
+  /// There must be at least one.
+  void WriteAll(const std::vector<QV::ItemUpdate>& updates, Action done);
 };

@@ -75,7 +75,7 @@ class ItemUpdate {
 
  private:
   ItemUpdate& AssignFrom(const cloud::Item& item, std::span<const std::string_view> attributes);
-  /// These give a new placeholder.
+  /// These give the placeholder.
   std::string NameFor(std::string_view attribute);
   std::string ValueFor(cloud::AttributeValue value);
 

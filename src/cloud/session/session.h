@@ -29,8 +29,6 @@ class CloudSession : public virtual CloudFacet {
   /// Empty without credentials.
   std::string GetDuidFromCredentials() const;
   bool IsLinkedToFacebook() const;
-  /// The next request logs in again.
-  void ClearCredentials();
 
   bool IsRefreshCredentialsNeeded() const;
   void ForceRefreshCredentials() { _forceRefreshCredentials = true; }
@@ -73,6 +71,8 @@ class CloudSession : public virtual CloudFacet {
 
  private:
   void MakeCredentials(std::string deviceUserId, std::string fbtb, std::string loginCommand);
+  void ClearCredentials();
+  void CloseSession();
 
   SocialLogin& _fb;
   std::mt19937 _rand;

@@ -8,8 +8,7 @@
 class CloudSupportLogin : public virtual CloudFacet {
  public:
   static bool IsLoginCommand(std::string_view text);
-  /// The text in lower case and without blanks around it, if it has the length and the region of a
-  /// user id.
+  /// The text in lower case and without blanks around it, if that is a user id.
   static std::optional<std::string> ParseUserId(std::string_view text);
 
   /// The device stays in that account. For the rest of the run it gives no consents.

@@ -44,9 +44,9 @@ class CloudUsers : public virtual CloudFacet {
   void AdoptProfile(const QV::ZemblorUser& profile);
 
  private:
-  void StampLogin();
+  void StampLogin(QV::VelvaneUser& account);
   QV::VelvaneUser NewAccount();
-  void UpdateNewVelvaneUser(const QV::VelvaneUser& account, std::function<void(bool)> done);
+  void UpdateNewVelvaneUser(const QV::VelvaneUser& account, UpdateVelvUserCallback done);
 
   Profile _zemblorUser;
   Account _velvaneUser;

@@ -14,4 +14,9 @@ class CloudFollows : public virtual CloudFacet {
                  const std::shared_ptr<QV::VelvaneUser>& followed, Action fnAddedFollow);
   void AddFollow(const std::string& followerId, const std::string& followingId,
                  Action fnAddedFollow);
+
+ private:
+  void AddFollowingRow(const std::shared_ptr<QV::VelvaneUser>& follower,
+                       const std::shared_ptr<QV::VelvaneUser>& followed, Action done);
+  void IncrementCounter(const std::string& userId, std::string_view counter, Action done);
 };

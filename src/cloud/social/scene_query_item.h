@@ -15,9 +15,8 @@ using SceneRows = std::vector<std::shared_ptr<SceneQueryItem>>;
 struct SceneQueryItem {
   std::string UserId;
   std::string SceneId;
+  std::int64_t ModTimeUTC = 0;
   bool Banned = false;
-  bool Shared = false;        ///< Whether it is published.
-  bool ServerNewest = false;  ///< Whether the device lacks a copy that is as new.
 
   /// From an item of the table of scenes.
   static SceneQueryItem GetSceneQueryResult(const cloud::Item& item);

@@ -1,0 +1,48 @@
+#include "cloud/session/aws_settings.h"
+
+#include "cloud/session/aws_constants.h"
+#include "platform/host/profile.h"
+#include "platform/net/url.h"
+
+namespace QV::AwsConstants {
+namespace {
+
+std::string Setting(std::string_view key, std::string_view fallback = {}) {
+  return host::CurrentSettings().Text(key, fallback);
+}
+
+/// The setting, or else `path` on the backend.
+std::string Address(std::string_view key, std::string_view path) {
+  return Setting(key, net::JoinUrl(BackendURL(), path));
+}
+
+}  // namespace
+
+// clang-format off
+std::string BackendURL()    { return Setting("backend.url"); }
+std::string ZKLoginURL()    { return Address("backend.login_url", "login"); }
+std::string ZKGeolocURL()   { return Address("backend.geolocation_url", "geolocation"); }
+std::string S3UrlEndpoint() { return Setting("backend.objects_url", BackendURL()); }
+
+std::string ZemblorUserImagesCFDomain()      { return Address("cdn.photos", ZemblorUserImagesS3Bucket); }
+std::string ZemblorUserImageThumbsCFDomain() { return Address("cdn.photo_thumbs", ZemblorUserImageThumbsS3Bucket); }
+std::string VelvaneScenesCFDomain()          { return Address("cdn.scenes", VelvaneScenesS3Bucket); }
+std::string VelvaneSceneThumbsCFDomain()     { return Address("cdn.scene_thumbs", VelvaneSceneThumbsS3Bucket); }
+std::string VelvaneAnimThumbsCFDomain()      { return Address("cdn.animated_thumbs", VelvaneAnimThumbsS3Bucket); }
+std::string VelvaneLoginCFDomain()           { return Address("cdn.login", VelvaneLoginBucket); }
+std::string QuorvelAvatarsCFDomain()         { return Address("cdn.avatars", QuorvelAvatarsS3Bucket); }
+
+std::string CognitoLoginAPISecretKey()    { return Setting("backend.api_key"); }
+std::string CognitoLoginSaltSecretKey()   { return Setting("backend.login_salt"); }
+std::string FunnelSaltSecretKey()         { return Setting("backend.event_salt"); }
+std::string CognitoTempLoginIdSecretKey() { return Setting("backend.temporary_login_id"); }
+std::string VelvaneAuthProviderName()     { return Setting("backend.provider_name", "login.quorvel.invalid"); }
+
+std::string DeviceIdSalt()              { return Setting("identity.device_id_salt", "names-a-device:"); }
+std::string DeviceUserIdPrefix()        { return Setting("identity.device_user_id_prefix", "signs-a-device-in:"); }
+std::string KeychainPreferenceKey()     { return Setting("identity.preference_key", "keychain-preferences"); }
+std::string KeychainFileKey()           { return Setting("identity.file_key", "keychain-mirror-file"); }
+std::string SupportKeyPrefixSecretKey() { return Setting("identity.support_salt", "names-one-to-support"); }
+// clang-format on
+
+}  // namespace QV::AwsConstants

@@ -1,0 +1,111 @@
+#include "cloud/session/login.h"
+
+#include "cloud/session/session.h"
+#include "cloud/session/users.h"
+#include "platform/base/log.h"
+
+using QV::LongTime::GetDateTimeNow;
+
+/// What the steps that run side by side have found.
+struct CloudLogin::Steps {
+  CloudUsers::ReadZobUserResults profile{};
+  CloudUsers::UpdateVelvUserResults account{};
+
+  LogInResults Result() const {
+    using enum CloudUsers::ReadZobUserResults;
+    if (account != CloudUsers::UpdateVelvUserResults::Success || profile == Error) {
+      return LogInResults::Error;
+    }
+    return profile == UserNotFound ? LogInResults::UserNotFound : LogInResults::Success;
+  }
+};
+
+void CloudLogin::LogIn(const std::string& fbtb, const std::string& loginCommand,
+                       LogInCallback fnLoggedIn) {
+  Until([this] { return !_loggingIn; }, [=, this] { BeginLogin(fbtb, loginCommand, fnLoggedIn); });
+}
+
+void CloudLogin::BeginLogin(const std::string& fbtb, const std::string& loginCommand,
+                            LogInCallback done) {
+  _loggingIn = true;
+  _loginTimes.start = GetDateTimeNow();
+  CloudSession& session = Facet<CloudSession>();
+  session.OpenSession(fbtb, loginCommand);
+  // TODO(#7): StartAnalytics, StartPush.
+  // TODO(#8): Reset the follow times, the followed users' views and the cached own scenes.
+
+  session.GetCredentialsIdentityId([this, done](const std::string& identityId) {
+    _loginTimes.cognito = GetDateTimeNow();
+    Facet<CloudSession>().SetUserId(identityId);
+    if (!identityId.empty()) return ReadUser(identityId, done);
+    _loggingIn = false;
+    done(LogInResults::Error);
+  });
+}
+
+void CloudLogin::ReadUser(const std::string& identityId, LogInCallback done) {
+  // TODO(#7): EventLogIn.
+  Log::Info("Got identity: {}", identityId);
+  Facet<CloudSession>().UpdateDeviceUserIdFromCredentials();
+  CloudUsers& users = Facet<CloudUsers>();
+  users.ForgetUsersOtherThan(identityId);
+
+  constexpr std::size_t StepCount = 2;
+  const auto steps = std::make_shared<Steps>();
+  const Action stepDone = AfterAll(StepCount, [=, this] { done(FinalizeReadUser(*steps)); });
+
+  // TODO(#7): The step AWSGeoloc, unless the place is known.
+  users.ReadZemblorUser([=, this](CloudUsers::ReadZobUserResults result) {
+    _loginTimes.zobUser = GetDateTimeNow();
+    steps->profile = result;
+    stepDone();
+  });
+  users.UpdateVelvaneUser([=, this](CloudUsers::UpdateVelvUserResults result) {
+    _loginTimes.velvUser = GetDateTimeNow();
+    steps->account = result;
+    stepDone();
+  });
+  // TODO(#7): The step Tuner::InitLoggingIn, which ends at _loginTimes.tuner.
+  // TODO(#8): The step GetFeaturedScenes, which ends at _loginTimes.sceneLists.
+  _loginTimes.sceneLists = GetDateTimeNow();
+}
+
+CloudLogin::LogInResults CloudLogin::FinalizeReadUser(const Steps& steps) {
+  // TODO(#7): Tuner::InitPostLogin, GeolocTestGDPRCountry.
+  // TODO(#8): InitSearchBlacklist, once the tunables are applied.
+  _loggingIn = false;
+  // TODO(#7): ProecessQueuedConsentEvents; UpdateRequired unless Tuner::CheckBuildVersion.
+
+  const LogInResults result = steps.Result();
+  if (result == LogInResults::Success) AnnounceLogin();
+  return result;
+}
+
+void CloudLogin::AnnounceLogin() {
+  // TODO(#7): EventLoginTime, IdentifyForCrashlytics.
+  const QV::VelvaneUser& account = *Facet<CloudUsers>().GetVelvaneUser();
+  if (account.LastLoginUTC != account.CreatedUTC) return;
+
+  const CloudSession& session = Facet<CloudSession>();
+  const std::string method = session.IsLinkedToFacebook() ? "Facebook" : "Guest";
+  session.Social().LogAccountCreate(method);
+  // TODO(#7): The mobile analytics' sign-up event.
+}
+
+void CloudLogin::RefreshCredentials(LogInCallback fnLoggedIn) {
+  CloudSession& session = Facet<CloudSession>();
+  if (!session.Credentials()) return fnLoggedIn(LogInResults::Success);
+  Log::Info("Refreshing Credentials");
+  LogIn("", "", std::move(fnLoggedIn));
+}
+
+bool CloudLogin::IsLoggedIn() const {
+  const CloudSession& session = Facet<CloudSession>();
+  const CloudUsers& users = Facet<CloudUsers>();
+  return !_loggingIn && !MyId().empty() && session.Credentials() && session.HasDatabase() &&
+         users.GetZemblorUser() && users.GetVelvaneUser();
+}
+
+void CloudLogin::WaitForLogin(Action fnLoggedIn) {
+  Until([this] { return IsLoggedIn(); }, std::move(fnLoggedIn));
+}
