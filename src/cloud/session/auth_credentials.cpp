@@ -1,10 +1,10 @@
 #include "cloud/session/auth_credentials.h"
 
+#include "cloud/records/loose_number.h"
 #include "cloud/session/aws_constants.h"
 #include "cloud/session/aws_settings.h"
 #include "cloud/session/endpoint.h"
 #include "cloud/session/functions.h"
-#include "cloud/session/loose_number.h"
 #include "core/checksum.h"
 #include "core/lambda_delay.h"
 #include "core/long_time.h"

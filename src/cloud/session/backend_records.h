@@ -1,8 +1,8 @@
 // The rows that only the backend reads and writes. They complete the picture of the database.
 #pragma once
 
+#include "cloud/records/record_mapping.h"
 #include "cloud/session/aws_constants.h"
-#include "cloud/session/record_mapping.h"
 
 namespace QV {
 

@@ -1,8 +1,8 @@
 // Events that travel as JSON, and the row in which consents are kept.
 #pragma once
 
+#include "cloud/records/record_mapping.h"
 #include "cloud/session/aws_constants.h"
-#include "cloud/session/record_mapping.h"
 
 namespace QV {
 

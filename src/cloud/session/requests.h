@@ -1,7 +1,7 @@
 // Database requests, put together from a record's table and the names of its attributes.
 #pragma once
 
-#include "cloud/session/record_mapping.h"
+#include "cloud/records/record_mapping.h"
 #include "platform/cloud/database_records.h"
 
 namespace QV {

@@ -2,8 +2,8 @@
 // since 1970 UTC. An attribute that ends in "US" names a scene as "user id,scene id".
 #pragma once
 
+#include "cloud/records/record_mapping.h"
 #include "cloud/session/aws_constants.h"
-#include "cloud/session/record_mapping.h"
 
 namespace QV {
 

@@ -2,8 +2,8 @@
 // its day in UTC, as in "3-7-2019".
 #pragma once
 
+#include "cloud/records/record_mapping.h"
 #include "cloud/session/aws_constants.h"
-#include "cloud/session/record_mapping.h"
 
 namespace QV {
 

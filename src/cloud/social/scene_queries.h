@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cloud/records/scene_query_item.h"
 #include "cloud/session/cloud_facet.h"
-#include "cloud/social/scene_query_item.h"
 
 /// Lists of published scenes, a page at a time.
 class CloudSceneQueries : public virtual CloudFacet {

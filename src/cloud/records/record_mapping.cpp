@@ -1,10 +1,10 @@
-#include "cloud/session/record_mapping.h"
+#include "cloud/records/record_mapping.h"
 
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "cloud/session/loose_number.h"
+#include "cloud/records/loose_number.h"
 
 namespace QV {
 namespace {
