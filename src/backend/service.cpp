@@ -8,9 +8,12 @@
 #include "backend/store/outside_database.h"
 #include "backend/store/outside_object_store.h"
 #include "backend/store/sqlite_database.h"
+#include "backend/tuner.h"
 #include "platform/base/crypto.h"
 #include "platform/base/log.h"
+#include "platform/base/package.h"
 #include "platform/base/text.h"
+#include "tuning/record/tunables_file.h"
 
 namespace backend {
 namespace {
@@ -31,7 +34,8 @@ Service::Service(Config config, Stores stores)
 
   AddLinkingFunctions(_functions, _logins);
   _functions.Add("receive-pushes", std::bind_front(&Push::Receive, &_push));
-  // TODO(#7): the tuner function, and the tunables file in the login bucket.
+  PublishTunablesFile(GetObjects(), AssetPath(QV::TunablesFileName));
+  AddAutoTuner(_functions, _databaseApi, GetDatabase(), GetObjects());
   // TODO(#8): the functions, hooks and list job of published scenes.
 }
 

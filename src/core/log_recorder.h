@@ -19,6 +19,7 @@ class CrashReporter {
   /// On the thread that logged the line.
   virtual void AddLogLine(const std::string& line) = 0;
   virtual void SetCustomKey(const std::string& key, const std::string& value) = 0;
+  virtual void SetUserId(const std::string& id) { SetCustomKey("user", id); }
 };
 
 /// The record in "logs.wlp": the name and the text of each log file.

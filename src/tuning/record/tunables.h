@@ -254,6 +254,10 @@ struct ExperimentTunables {
   bool FireBaseDisableAnayltics = false;  // Not read.
   /// The oldest build that may log in, scrambled with Tuner::DefaultMinBuildKey: "1.0.0".
   std::string InternalMinBuildVerAndroid = "E>oPy";
+  std::string CountryConvRateScales = "US=1";  // Scale the values that are reported, by country.
+  float CountryConvRateDefault = 0;
+  std::string FBReportValueConvEvent = "fb_mobile_spent_credits";  // The event that carries them.
+  bool FBReportValueConvDither = true;  // A value below 1 is sent with that probability.
 };
 BOOST_DESCRIBE_STRUCT(ExperimentTunables, (),
                       (D1Lead, D1QuorMe, D1Cat, CatSkip, AutoTunerGroupTTLDays,
@@ -266,7 +270,8 @@ BOOST_DESCRIBE_STRUCT(ExperimentTunables, (),
                        NotifyMeButtonColor, UsernameGreenButton, FirebaseDependencyUpdate,
                        DynamicErrorLogging, DynamicErrorLogging2, DoImageImportSizeTest,
                        ImageSizeFractionOfAvailableMemory, ShouldTestDiskSpace,
-                       FireBaseDisableAnayltics, InternalMinBuildVerAndroid))
+                       FireBaseDisableAnayltics, InternalMinBuildVerAndroid, CountryConvRateScales,
+                       CountryConvRateDefault, FBReportValueConvEvent, FBReportValueConvDither))
 
 }  // namespace QV
 
