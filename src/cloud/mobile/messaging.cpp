@@ -49,10 +49,10 @@ void Show(const std::vector<Message>& messages) {
   }
 }
 
-engine::Routine Poll(std::shared_ptr<const cloud::FunctionsClient> functions, std::string request) {
+engine::Routine Poll(cloud::FunctionsClient functions, std::string request) {
   const double pause = host::CurrentSettings().Number("push.poll_seconds", DefaultPollSeconds);
   for (;;) {
-    const Task<cloud::InvokeResponse> answer = functions->Invoke(ReceiveFunction, request);
+    const Task<cloud::InvokeResponse> answer = functions.Invoke(ReceiveFunction, request);
     // The backend hands a message over only once, so it is shown even if the polling has stopped.
     QV::LambdaDelay::UntilIsDone(answer, [answer] { Show(MessagesOf(answer)); });
     for (double waited = 0; waited < pause || !answer.IsDone();
@@ -64,11 +64,10 @@ engine::Routine Poll(std::shared_ptr<const cloud::FunctionsClient> functions, st
 
 }  // namespace
 
-void Messaging::Watch(std::shared_ptr<const cloud::FunctionsClient> functions,
-                      std::string endpointArn) {
+void Messaging::Watch(const cloud::FunctionsClient& functions, std::string endpointArn) {
   StopWatching();
   const std::string request = QV::Storage::ObjectToJson(ReceiveRequest{std::move(endpointArn)});
-  _polling = engine::StartRoutine(Poll(std::move(functions), request));
+  _polling = engine::StartRoutine(Poll(functions, request));
 }
 
 void Messaging::StopWatching() { _polling.Stop(); }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "platform/engine/routine.h"
@@ -27,7 +26,7 @@ class Messaging {
   void RequestToken(std::function<void(const std::string& token)> fnGotToken);
 
   /// From now on fetches the messages of this endpoint, and no longer those of another.
-  void Watch(std::shared_ptr<const cloud::FunctionsClient> functions, std::string endpointArn);
+  void Watch(const cloud::FunctionsClient& functions, std::string endpointArn);
   void StopWatching();
 
   /// A message reaches the app when the user clicks its notification.

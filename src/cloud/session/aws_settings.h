@@ -11,6 +11,8 @@ std::string BackendURL();
 /// Takes logins, funnel events and consents.
 std::string ZKLoginURL();
 std::string ZKGeolocURL();
+/// The document of the geolocation web service.
+std::string IpGeolocURL();
 /// Where stored objects have their public addresses.
 std::string S3UrlEndpoint();
 
@@ -33,11 +35,17 @@ std::string CognitoTempLoginIdSecretKey();
 /// The name under which the identity pool accepts the login's tokens.
 std::string VelvaneAuthProviderName();
 
+// The app's names at the analytics and push services. Our own backend takes any.
+std::string VelvaneMobileAnalyticsAppId();
+std::string SnsApplicationArn();
+std::string SnsTopicQuorvelAnnounce();
+
 // Changing one of these makes strangers of the devices that have run before
 std::string DeviceIdSalt();
 std::string DeviceUserIdPrefix();
 std::string KeychainPreferenceKey();
 std::string KeychainFileKey();
 std::string SupportKeyPrefixSecretKey();
+std::string LinkDataSecretKey();
 
 }  // namespace QV::AwsConstants

@@ -1,18 +1,26 @@
 #pragma once
 
+#include "cloud/session/analytics.h"
 #include "cloud/session/avatars.h"
+#include "cloud/session/consent.h"
 #include "cloud/session/database.h"
+#include "cloud/session/events.h"
 #include "cloud/session/files.h"
 #include "cloud/session/functions.h"
+#include "cloud/session/funnel.h"
+#include "cloud/session/geolocation.h"
 #include "cloud/session/images.h"
 #include "cloud/session/linking.h"
 #include "cloud/session/login.h"
 #include "cloud/session/names.h"
 #include "cloud/session/profiles.h"
 #include "cloud/session/propagation.h"
+#include "cloud/session/push.h"
 #include "cloud/session/session.h"
 #include "cloud/session/support_login.h"
+#include "cloud/session/tuning_calls.h"
 #include "cloud/session/users.h"
+#include "cloud/session/value_reports.h"
 #include "cloud/social/follows.h"
 #include "cloud/social/scene_queries.h"
 
@@ -31,6 +39,14 @@ class VelvaneAws final : public CloudSession,
                          public CloudAvatars,
                          public CloudLinking,
                          public CloudSupportLogin,
+                         public CloudGeolocation,
+                         public CloudConsent,
+                         public CloudFunnel,
+                         public CloudAnalytics,
+                         public CloudEvents,
+                         public CloudValueReports,
+                         public CloudPush,
+                         public CloudTuningCalls,
                          public CloudSceneQueries,
                          public CloudFollows {
  public:
