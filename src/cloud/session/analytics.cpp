@@ -33,9 +33,9 @@ std::string Timestamp(QV::DateTime time) {
 }
 
 std::string NewSessionId() {
-  std::string id = QV::Storage::GenerateGuid();
-  for (const std::size_t dash : {8, 13, 18, 23}) id.insert(dash, "-");
-  return id;
+  const std::string id = QV::Storage::GenerateGuid();
+  return fmt::format("{}-{}-{}-{}-{}", id.substr(0, 8), id.substr(8, 4), id.substr(12, 4),
+                     id.substr(16, 4), id.substr(20));
 }
 
 }  // namespace

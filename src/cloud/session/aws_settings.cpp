@@ -22,6 +22,7 @@ std::string Address(std::string_view key, std::string_view path) {
 std::string BackendURL()    { return Setting("backend.url"); }
 std::string ZKLoginURL()    { return Address("backend.login_url", "login"); }
 std::string ZKGeolocURL()   { return Address("backend.geolocation_url", "geolocation"); }
+std::string IpGeolocURL()   { return Address("backend.geo_url", "geo"); }
 std::string S3UrlEndpoint() { return Setting("backend.objects_url", BackendURL()); }
 
 std::string ZemblorUserImagesCFDomain()      { return Address("cdn.photos", ZemblorUserImagesS3Bucket); }
@@ -38,11 +39,16 @@ std::string FunnelSaltSecretKey()         { return Setting("backend.event_salt")
 std::string CognitoTempLoginIdSecretKey() { return Setting("backend.temporary_login_id"); }
 std::string VelvaneAuthProviderName()     { return Setting("backend.provider_name", "login.quorvel.invalid"); }
 
+std::string VelvaneMobileAnalyticsAppId() { return Setting("analytics.app_id", std::string(32, '0')); }
+std::string SnsApplicationArn()           { return Setting("push.application", "arn:aws:sns:us-east-1:000000000000:app/quorvel"); }
+std::string SnsTopicQuorvelAnnounce()     { return Setting("push.announce_topic", "arn:aws:sns:us-east-1:000000000000:announce"); }
+
 std::string DeviceIdSalt()              { return Setting("identity.device_id_salt", "names-a-device:"); }
 std::string DeviceUserIdPrefix()        { return Setting("identity.device_user_id_prefix", "signs-a-device-in:"); }
 std::string KeychainPreferenceKey()     { return Setting("identity.preference_key", "keychain-preferences"); }
 std::string KeychainFileKey()           { return Setting("identity.file_key", "keychain-mirror-file"); }
 std::string SupportKeyPrefixSecretKey() { return Setting("identity.support_salt", "names-one-to-support"); }
+std::string LinkDataSecretKey()         { return Setting("identity.link_key", "attributed-link"); }
 // clang-format on
 
 }  // namespace QV::AwsConstants

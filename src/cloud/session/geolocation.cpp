@@ -71,9 +71,8 @@ void CloudGeolocation::InitTunerAndGeoloc(Action fnDone) {
     Log::Info("Finished GeolocTestGDPRCountry");
     fnDone();
   });
-  AWSGeoloc([this, finishHalf] {
+  AWSGeoloc([finishHalf] {
     Log::Info("AWSGL Complete.");
-    _geolocInitialized = true;
     finishHalf();
   });
   Tuner::InitStartup(Facet<VelvaneAws>(), [finishHalf] {
@@ -90,6 +89,7 @@ void CloudGeolocation::AWSGeoloc(Action fnDone) {
   const State state = std::make_shared<GetGeolocStateData>();
   const Action finish = [this, state, fnDone] {
     FinalizeGeoloc(*state);
+    _geolocInitialized = true;
     fnDone();
   };
   // The first request does not wait for the app link, as there seldom is one.

@@ -22,10 +22,10 @@ class CloudGeolocation : public virtual CloudFacet {
   using Location = std::optional<GeolocResponse>;
   using LocationCallback = std::function<void(const Location&)>;
 
-  /// The start-up step, which must come before the first login: geolocation and the tuner's
-  /// start-up side by side, and then the test for the privacy law.
+  /// The start-up step: geolocation and the tuner's start-up side by side, and then the test for
+  /// the privacy law.
   void InitTunerAndGeoloc(Action fnDone);
-  /// Waits for the geolocation of that step, however it ends.
+  /// Waits until the first attempt has ended, however it did.
   void WaitForGeoloc(LocationCallback fnGotGeoloc);
 
   /// One attempt. A failure keeps what was known.

@@ -1,8 +1,8 @@
 #include "cloud/session/login.h"
 
-#include "cloud/session/session.h"
-#include "cloud/session/users.h"
+#include "cloud/session/velvane_aws.h"
 #include "platform/base/log.h"
+#include "tuning/tuner/tuner.h"
 
 using QV::LongTime::GetDateTimeNow;
 
@@ -10,6 +10,7 @@ using QV::LongTime::GetDateTimeNow;
 struct CloudLogin::Steps {
   CloudUsers::ReadZobUserResults profile{};
   CloudUsers::UpdateVelvUserResults account{};
+  std::optional<QV::TunablesData> tunables;
 
   LogInResults Result() const {
     using enum CloudUsers::ReadZobUserResults;
@@ -31,7 +32,8 @@ void CloudLogin::BeginLogin(const std::string& fbtb, const std::string& loginCom
   _loginTimes.start = GetDateTimeNow();
   CloudSession& session = Facet<CloudSession>();
   session.OpenSession(fbtb, loginCommand);
-  // TODO(#7): StartAnalytics, StartPush.
+  Facet<CloudAnalytics>().StartAnalytics();
+  Facet<CloudPush>().StartPush();
   // TODO(#8): Reset the follow times, the followed users' views and the cached own scenes.
 
   session.GetCredentialsIdentityId([this, done](const std::string& identityId) {
@@ -44,17 +46,18 @@ void CloudLogin::BeginLogin(const std::string& fbtb, const std::string& loginCom
 }
 
 void CloudLogin::ReadUser(const std::string& identityId, LogInCallback done) {
-  // TODO(#7): EventLogIn.
+  Facet<CloudEvents>().EventLogIn();
   Log::Info("Got identity: {}", identityId);
   Facet<CloudSession>().UpdateDeviceUserIdFromCredentials();
   CloudUsers& users = Facet<CloudUsers>();
   users.ForgetUsersOtherThan(identityId);
 
-  constexpr std::size_t StepCount = 2;
+  constexpr std::size_t StepCount = 4;
   const auto steps = std::make_shared<Steps>();
   const Action stepDone = AfterAll(StepCount, [=, this] { done(FinalizeReadUser(*steps)); });
 
-  // TODO(#7): The step AWSGeoloc, unless the place is known.
+  CloudGeolocation& geolocation = Facet<CloudGeolocation>();
+  geolocation.GetGeoloc() ? stepDone() : geolocation.AWSGeoloc(stepDone);
   users.ReadZemblorUser([=, this](CloudUsers::ReadZobUserResults result) {
     _loginTimes.zobUser = GetDateTimeNow();
     steps->profile = result;
@@ -65,16 +68,22 @@ void CloudLogin::ReadUser(const std::string& identityId, LogInCallback done) {
     steps->account = result;
     stepDone();
   });
-  // TODO(#7): The step Tuner::InitLoggingIn, which ends at _loginTimes.tuner.
+  Tuner::InitLoggingIn(Facet<VelvaneAws>(), [=, this](const std::optional<QV::TunablesData>& td) {
+    _loginTimes.tuner = GetDateTimeNow();
+    steps->tunables = td;
+    stepDone();
+  });
   // TODO(#8): The step GetFeaturedScenes, which ends at _loginTimes.sceneLists.
   _loginTimes.sceneLists = GetDateTimeNow();
 }
 
 CloudLogin::LogInResults CloudLogin::FinalizeReadUser(const Steps& steps) {
-  // TODO(#7): Tuner::InitPostLogin, GeolocTestGDPRCountry.
+  Tuner::InitPostLogin(Facet<VelvaneAws>(), steps.tunables);
+  Facet<CloudConsent>().GeolocTestGDPRCountry();
   // TODO(#8): InitSearchBlacklist, once the tunables are applied.
   _loggingIn = false;
-  // TODO(#7): ProecessQueuedConsentEvents; UpdateRequired unless Tuner::CheckBuildVersion.
+  Facet<CloudConsent>().ProecessQueuedConsentEvents();
+  if (!Tuner::CheckBuildVersion()) return LogInResults::UpdateRequired;
 
   const LogInResults result = steps.Result();
   if (result == LogInResults::Success) AnnounceLogin();
@@ -82,14 +91,10 @@ CloudLogin::LogInResults CloudLogin::FinalizeReadUser(const Steps& steps) {
 }
 
 void CloudLogin::AnnounceLogin() {
-  // TODO(#7): EventLoginTime, IdentifyForCrashlytics.
+  Facet<CloudEvents>().EventLoginTime();
+  Facet<CloudAnalytics>().IdentifyForCrashlytics();
   const QV::VelvaneUser& account = *Facet<CloudUsers>().GetVelvaneUser();
-  if (account.LastLoginUTC != account.CreatedUTC) return;
-
-  const CloudSession& session = Facet<CloudSession>();
-  const std::string method = session.IsLinkedToFacebook() ? "Facebook" : "Guest";
-  session.Social().LogAccountCreate(method);
-  // TODO(#7): The mobile analytics' sign-up event.
+  if (account.LastLoginUTC == account.CreatedUTC) Facet<CloudEvents>().EventNewAccount();
 }
 
 void CloudLogin::RefreshCredentials(LogInCallback fnLoggedIn) {

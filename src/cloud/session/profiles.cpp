@@ -1,15 +1,13 @@
 #include "cloud/session/profiles.h"
 
 #include "cloud/session/aws_utils.h"
-#include "cloud/session/database.h"
-#include "cloud/session/linking.h"
-#include "cloud/session/names.h"
-#include "cloud/session/users.h"
+#include "cloud/session/velvane_aws.h"
 #include "core/long_time.h"
 #include "core/native_share.h"
 #include "core/system_language.h"
 #include "platform/base/log.h"
 #include "platform/host/device.h"
+#include "tuning/tuner/tuner.h"
 
 namespace {
 
@@ -149,12 +147,14 @@ void CloudProfiles::UpdateNewZemblorUser(const ZemblorUser& profile,
   });
 }
 
-void CloudProfiles::WelcomeNewUser([[maybe_unused]] const SignUp& signUp) {
+void CloudProfiles::WelcomeNewUser(const SignUp& signUp) {
   Facet<CloudNames>().UpdateVelvUserName();
   Facet<CloudLinking>().UpdateFacebookAndFriendDataAsync();
-  // TODO(#7): Tuner::InitPostLogin without data.
+  Tuner::InitPostLogin(Facet<VelvaneAws>());
   // TODO(#8): InitSearchBlacklist.
-  // TODO(#7): IdentifyForCrashlytics, EventCreateUser, ProecessQueuedConsentEvents.
+  Facet<CloudAnalytics>().IdentifyForCrashlytics();
+  Facet<CloudEvents>().EventCreateUser(signUp.geodata.has_value(), signUp.fbdata != nullptr);
+  Facet<CloudConsent>().ProecessQueuedConsentEvents();
 }
 
 void CloudProfiles::UpdateDeviceDataAsync() {
@@ -162,7 +162,8 @@ void CloudProfiles::UpdateDeviceDataAsync() {
 }
 
 void CloudProfiles::UpdateGeoloc(const OptionalGeoData& geodata) {
-  // TODO(#7): Nothing unless the backend's geolocation has an IP.
+  const CloudGeolocation::Location& geoloc = Facet<CloudGeolocation>().GetGeoloc();
+  if (!geoloc || geoloc->IP.empty()) return;
   ChangeProfile([&](ZemblorUser& profile) { CopyGeolocToZemblorUser(geodata, profile); });
 }
 
@@ -181,7 +182,7 @@ void CloudProfiles::CopyDeviceInfoToZemblorUser(ZemblorUser& profile) {
   profile.OS = host::Device::OperatingSystem();
   profile.TimeZone = fmt::format("{}", QV::LongTime::GetLocalUTCOffsetHours());
   profile.InstalledApps = NativeShare::GetInstalledApps();
-  // TODO(#7): profile.AdId from GetAdId.
+  profile.AdId = Facet<CloudAnalytics>().GetAdId();
   profile.StorageSize = NativeShare::GetDeviceStorageSize();
   profile.Network = NativeShare::GetNetReachability();
   profile.AndroidAPI = NativeShare::GetAndroidAPIVersion();
@@ -194,15 +195,18 @@ void CloudProfiles::CopyDeviceInfoToZemblorUser(ZemblorUser& profile) {
 }
 
 void CloudProfiles::CopyGeolocToZemblorUser(const OptionalGeoData& geodata, ZemblorUser& profile) {
-  // TODO(#7): The backend's geolocation, when there is one, gives these three instead.
-  if (geodata) {
+  const CloudGeolocation& geolocation = Facet<CloudGeolocation>();
+  if (const CloudGeolocation::Location& geoloc = geolocation.GetGeoloc()) {
+    profile.glIP = geoloc->IP;
+    profile.glCountry = geoloc->Country;
+    profile.glPhCountryMatch = geolocation.GetGeolocPhCountryMatch();
+  } else if (geodata) {
     profile.glIP = geodata->IP;
     profile.glCountry = geodata->Country;
     profile.glPhCountryMatch = geodata->PhCountryMatch;
   }
 
-  const bool isGdprActive = true;  // TODO(#7): IsGdprActive.
-  if (!geodata || isGdprActive) return;
+  if (!geodata || Facet<CloudConsent>().IsGdprActive()) return;
   profile.glLatitude = geodata->Latitude;
   profile.glLongitude = geodata->Longitude;
   profile.glCity = geodata->City;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cloud/session/aws_utils.h"
+#include "cloud/session/consent.h"
 #include "cloud/session/names.h"
 #include "core/unicode.h"
 #include "platform/base/log.h"
@@ -23,7 +24,7 @@ void CloudSupportLogin::SwitchToLoginCommand(std::string_view command,
     fnLoggedIn(CloudLogin::LogInResults::Error);
   };
   if (!IsLoginCommand(command)) return refuse("Invalid login command string");
-  // TODO(#7): Forbid consent operations.
+  Facet<CloudConsent>().ForbidConsentOps();
 
   const std::string password = ToLowerAscii(command.substr(0, UserStart));
   const std::string user = QV::Unicode::ToLower(Trim(command.substr(UserStart)));

@@ -1,15 +1,18 @@
 #include "cloud/session/velvane_aws.h"
 
-VelvaneAws::VelvaneAws(SocialLogin& fb) : CloudSession(fb) {
-  // TODO(#7): SetAdId.
-}
+#include "core/metrics.h"
+
+VelvaneAws::VelvaneAws(SocialLogin& fb) : CloudSession(fb) { SetAdId(); }
 
 void VelvaneAws::Update() {
   if (!IsLoggedIn()) return;
   // TODO(#8): CheckLastFollowingUpdate when it is due; UpdateAggregatedUserViewIncrements.
-  // TODO(#7): UpdateSNS.
+  UpdateSNS();
 }
 
-void VelvaneAws::OnApplicationFocus([[maybe_unused]] bool focus) {
-  // TODO(#7): Resume or pause the analytics session.
+void VelvaneAws::OnApplicationFocus(bool focus) {
+  if (!HasAnalytics()) return;
+  if (focus) return ResumeAWSSession();
+  EventFps(QV::Metrics::GetResults());
+  PauseAWSSession();
 }

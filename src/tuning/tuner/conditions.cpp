@@ -42,7 +42,7 @@ void ReduceVersions(Comparison& comparison) {
   if (!areVersions) return;
   const auto version = [](const std::string& side) { return side == Missing ? "0.0.0.0" : side; };
   left = std::to_string(QV::AwsUtils::CompareVersionStrings(version(left), version(right), true));
-  right = "0";
+  right = std::string("0");
 }
 
 bool AreEqual(std::string_view left, std::string_view right) {
