@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/logins.h"
 #include "platform/base/crypto.h"
 #include "platform/base/text.h"
 
@@ -44,6 +45,12 @@ std::string_view ChecksumIn(std::string_view key, std::string_view ending) {
 ItemCheck Own(std::string_view attribute) {
   return [=](const ItemAccess& access, Condition&) {
     return TextOf(access.key, attribute) == access.caller.id;
+  };
+}
+
+ItemCheck SwitchingTo(std::string_view attribute) {
+  return [=](const ItemAccess& access, Condition&) {
+    return Logins::IsOrphanOf(access.database, access.caller.id, TextOf(access.key, attribute));
   };
 }
 

@@ -14,6 +14,9 @@ using Attributes = std::vector<std::string_view>;
 /// This attribute of the key is the caller's id.
 ItemCheck Own(std::string_view attribute);
 
+/// This attribute of the key is the id of an account that the caller is switching to.
+ItemCheck SwitchingTo(std::string_view attribute);
+
 /// The row that is put, and any row that is replaced or deleted, has the caller's id here.
 ItemCheck HeldByCaller(std::string_view attribute);
 

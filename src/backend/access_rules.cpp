@@ -67,6 +67,11 @@ const std::vector<ItemRule> ItemRules = {
                                                                "FollowingAvatarThumb"})}},
   {tables::Followers,        Get | Delete,          {Own("UserId")}},
 
+  // An account that a device switches to follows the one that it leaves.
+  {tables::Following,        Put,                   {Own("Following"), SwitchingTo("UserId")}},
+  {tables::Followers,        Put,                   {Own("UserId"), SwitchingTo("Follower")}},
+  {tables::Accounts,         Update,                {RaisesByOne("Following"), SwitchingTo("Id")}},
+
   {tables::Complaints,       Get | Put,             {Own("FilerId")}},
   {tables::ComplaintTallies, Get,                   {}},
   {tables::Consents,         Get,                   {Own("UserId")}},

@@ -38,6 +38,10 @@ class Logins {
   void MoveSocialToken(const std::string& socialToken, const std::string& userId);
   /// Notes that the device's account is being left for the token's. False when that has none.
   bool AddOrphan(std::string_view socialToken, std::string_view deviceUserId);
+  /// Whether AddOrphan has noted one of the user's devices, which shows that the user knows the
+  /// social token of `holderId`.
+  static bool IsOrphanOf(Database& database, const std::string& userId,
+                         const std::string& holderId);
 
  private:
   struct Kind;
@@ -45,7 +49,7 @@ class Logins {
   /// Gives the secret to the user unless it has one, and tells whose it is.
   std::string Claim(const Kind& kind, const std::string& secret, const std::string& userId);
   Binding Bind(std::string deviceUserId, const std::string& userId);
-  std::vector<Item> RowsOf(const Kind& kind, const std::string& userId);
+  static std::vector<Item> RowsOf(Database& database, const Kind& kind, const std::string& userId);
   std::vector<std::string> SecretsOf(const Kind& kind, const std::string& userId);
 
   static const Kind Device, Social;
