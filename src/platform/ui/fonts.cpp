@@ -23,11 +23,11 @@ struct Typeface {
 Typeface TypefaceOf(Font font) {
   switch (font) {
     // clang-format off
-    case Font::Regular: return {"Roboto",           PANGO_WEIGHT_NORMAL};
-    case Font::Medium:  return {"Roboto",           PANGO_WEIGHT_MEDIUM};
-    case Font::Bold:    return {"Roboto",           PANGO_WEIGHT_BOLD};
-    case Font::Caption: return {"Roboto Condensed", PANGO_WEIGHT_BOLD};
-    case Font::Icons:   return {IconFamily,         PANGO_WEIGHT_NORMAL};
+    case Font::Regular: return {"Roboto",   PANGO_WEIGHT_NORMAL};
+    case Font::Medium:  return {"Roboto",   PANGO_WEIGHT_MEDIUM};
+    case Font::Bold:    return {"Roboto",   PANGO_WEIGHT_BOLD};
+    case Font::Caption: return {"Roboto",   PANGO_WEIGHT_HEAVY};
+    case Font::Icons:   return {IconFamily, PANGO_WEIGHT_NORMAL};
       // clang-format on
   }
   throw std::invalid_argument("There is no such font");
@@ -53,6 +53,12 @@ PangoContext* NewContext() {
   pango_cairo_context_set_font_options(context, options.get());
   pango_context_set_round_glyph_positions(context, FALSE);
   return context;
+}
+
+double NarrowingOf(cairo_scaled_font_t* font) {
+  cairo_matrix_t matrix;
+  cairo_scaled_font_get_font_matrix(font, &matrix);
+  return matrix.xx / matrix.yy;
 }
 
 /// Never freed: Pango's own threads may still be matching fonts when the process ends.
@@ -93,6 +99,7 @@ std::uint32_t NumberOf(PangoFont* font) {
     fonts.push_back(PANGO_FONT(g_object_ref(font)));
     faces.push_back(
         {.shapes = scaled ? cairo_scaled_font_get_font_face(scaled) : nullptr,
+         .narrowing = scaled ? NarrowingOf(scaled) : 1,
          .wantsHinting = pango_font_description_get_family(description.get()) != IconFamily});
   }
   return number;

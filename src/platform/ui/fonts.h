@@ -28,6 +28,7 @@ Layout NewLayout(Font font);
 
 struct Face {
   cairo_font_face_t* shapes;
+  double narrowing;  ///< By which the font configuration scales its widths.
   /// Whether it looks better with its heights moved onto the pixel grid.
   bool wantsHinting;
 };

@@ -35,7 +35,9 @@ Pen NewPen(const Surface& surface, const GlyphKey& key) {
 
   Pen pen(cairo_create(surface.get()));
   cairo_set_font_face(pen.get(), face.shapes);
-  cairo_set_font_size(pen.get(), key.size);
+  cairo_matrix_t size;
+  cairo_matrix_init_scale(&size, key.size * face.narrowing, key.size);
+  cairo_set_font_matrix(pen.get(), &size);
   cairo_set_font_options(pen.get(), options.get());
   cairo_set_source_rgb(pen.get(), 1, 1, 1);
   return pen;

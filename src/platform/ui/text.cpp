@@ -1,5 +1,6 @@
 #include "platform/ui/text.h"
 
+#include "platform/base/maths.h"
 #include "platform/ui/glyph_atlas.h"
 #include "platform/ui/painter.h"
 
@@ -8,15 +9,18 @@ namespace ui {
 /// The glyphs of one text, all in one texture, as large as they can be there.
 class GlyphSheet {
  public:
-  explicit GlyphSheet(std::vector<GlyphId> ids) : glyphs(std::move(ids)) {
+  GlyphSheet(std::vector<GlyphId> ids, float outline) : glyphs(std::move(ids)), outline(outline) {
     for (render::TexturePtr before; before != atlas.Texture();) {
       if (before && before->Width() == GlyphAtlas::MaxSide) size /= 2;
       before = atlas.Texture();
-      for (const GlyphId& id : glyphs) atlas.Find({id, size});
+      for (const GlyphId& id : glyphs) Find(id);
     }
   }
 
+  GlyphAtlas::Entry Find(GlyphId id) { return atlas.Find({id, size, 0, outline * size}); }
+
   const std::vector<GlyphId> glyphs;
+  const float outline;  // As a part of the size.
   GlyphAtlas atlas{512, {.mipmaps = true}};
   float size = 128;
 };
@@ -55,17 +59,20 @@ float Text::PreferredHeight(float width) const {
   return std::ceil(_wrapped.Get(text, style, {width, Unbounded}).bounds.height);
 }
 
-GlyphQuads Text::Quads() const {
+GlyphQuads Text::Quads(std::optional<float> thickening) const {
   const TextLayout& layout = Layout();
   std::vector<GlyphId> ids;
   for (const TextLayout::Glyph& glyph : layout.glyphs) ids.push_back(glyph.id);
-  if (!_sheet || _sheet->glyphs != ids) _sheet = std::make_shared<GlyphSheet>(std::move(ids));
+  const float width = Clamp01(thickening.value_or(0) / layout.fontSize);
+  if (!_sheet || _sheet->glyphs != ids || _sheet->outline != width) {
+    _sheet = std::make_shared<GlyphSheet>(std::move(ids), width);
+  }
 
   GlyphQuads quads{.texture = _sheet->atlas.Texture()};
   const float scale = layout.fontSize / _sheet->size;
   for (const auto& [id, origin] : layout.glyphs) {
-    const auto [box, uv] = _sheet->atlas.Find({id, _sheet->size});
-    if (box.width == 0) continue;
+    const auto [box, uv] = _sheet->Find(id);
+    if (box.width == 0 || (thickening && id.hasColors)) continue;
     for (int corner = 0; corner < 4; ++corner) {
       const Vec2 position = LayoutOrigin() + origin + CornersOf(box)[corner] * scale;
       quads.vertices.push_back({.position = Vec3(position, 0),

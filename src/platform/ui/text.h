@@ -53,7 +53,8 @@ class Text final : public Graphic, public Content {
   Vec2 LayoutOrigin() const;
 
   /// The glyphs as they are shown, without outline and shadow. Works while disabled too.
-  GlyphQuads Quads() const;
+  /// With a `thickening` they are the white shapes of an outline that wide, which emoji lack.
+  GlyphQuads Quads(std::optional<float> thickening = {}) const;
 
   float PreferredWidth() const override;
   float PreferredHeight(float width) const override;
