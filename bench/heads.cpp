@@ -1,8 +1,11 @@
 // From a photo to a moving head, and each frame after that.
+#include <thread>
+
 #include "bench/goal.h"
 #include "bench/plain_dlib.h"
 #include "core/core_services.h"
 #include "core/image_tools.h"
+#include "core/lambda_delay.h"
 #include "core/storage.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -13,6 +16,7 @@
 namespace {
 
 constexpr IVec2 FrameSize = engine::Screen::DefaultSize;
+constexpr float FrameTime = 1.0f / 30;
 
 /// The first portrait, 1280 pixels high.
 Picture Portrait() { return QV::ImageStore::ResampleImage(test::LoadPortrait(), {1092, 1280}); }
@@ -46,9 +50,28 @@ class Studio {
 
   /// Poses, draws and reads back.
   void PlayFrame() {
-    _stage.Playback().UpdateCharacterPlayback({.timeDelta = 1.0f / 30, .includeTicks = true});
+    _stage.Playback().UpdateCharacterPlayback({.timeDelta = FrameTime, .includeTicks = true});
     _stage.Scene().Render();
     _stage.Scene().GetRenderTarget()->ReadPixels(_frame);
+  }
+
+  /// Until the file is complete, so that the encoder's time counts.
+  void ExportMovie(IVec2 size, int frames) {
+    HeadScene& scene = _stage.Scene();
+    _stage.Playback().PrepForLoopableRecord(FrameTime, false, false);
+    scene.BeginCreateMov({.size = size, .fps = 1 / FrameTime},
+                         [](const Path& file) { remove(file); });
+    for (int frame = 0; frame < frames; ++frame) {
+      _stage.SetAnimCurrentTime(frame * FrameTime, FrameTime, true, true, false);
+      scene.RecordVideoFrame(frame * FrameTime * 1e9f, true);
+    }
+    scene.CloseRecorderInstance();
+    while (scene.GetRecorderInstance()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      QV::MainThreadQueue::Drain();
+      _world.Step(0);
+    }
+    scene.EndCreateMov();
   }
 
   void Forget() {
@@ -90,9 +113,21 @@ double MeasureFrame(Picture (*photo)(), int faces) {
   return bench::Ratio([&] { studio.PlayFrame(); }, bench::Floor(FrameSize));
 }
 
+double MeasureMovie() {
+  constexpr IVec2 Size{1072, 1424};
+  constexpr int Frames = 120;
+  Studio studio;
+  studio.Fit(Portrait(), 1);
+  const auto floors = [floor = bench::Floor(Size)] {
+    for (int frame = 0; frame < Frames; ++frame) floor();
+  };
+  return bench::Ratio([&] { studio.ExportMovie(Size, Frames); }, floors, {.minRounds = 3});
+}
+
 const bench::Goal fit("fit", 3, MeasureFit);
 const bench::Goal modelLoad("model-load", 0.25, MeasureModelLoad);
 const bench::Goal frame("frame", 3, [] { return MeasureFrame(Portrait, 1); });
 const bench::Goal crowd("crowd", 12, [] { return MeasureFrame(Crowd, 7); });
+const bench::Goal movie("movie", 4, MeasureMovie);
 
 }  // namespace

@@ -17,6 +17,8 @@ class FrameGrabber {
 
   /// The target's picture, halved when it is twice the size. Good until the next call.
   const Picture& Grab(const render::RenderTexture& target);
+  /// Black at first.
+  const Picture& Last() const { return _frame; }
 
  private:
   Picture _frame, _superSampled;

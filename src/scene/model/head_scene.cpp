@@ -43,8 +43,7 @@ void HeadScene::Wake() {
 void HeadScene::Update() {
   if (_destroyedResources) return;
   LogGuidWhenItChanges(_guid);
-  // TODO(#5): leave the render textures alone while a GIF or a movie is being made, too.
-  if (!_thumbnailMode) SetupRenderTexForScreen();
+  if (!_thumbnailMode && !_viewBeforeRecording) SetupRenderTexForScreen();
   UpdateWireframe();
   UpdatePostEffectCamera();
 }
@@ -59,6 +58,8 @@ void HeadScene::DestroyResources() {
 }
 
 void HeadScene::OnDestroy() {
+  _audioStreamer.reset();
+  _recorder.reset();
   DiscardPhotoAndCharacters();
   DestroyCameras();
 }

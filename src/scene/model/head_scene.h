@@ -18,6 +18,9 @@
 #include "head/character.h"
 #include "head/facetrack.h"
 #include "platform/render/camera.h"
+#include "scene/encode/anim_gif.h"
+#include "scene/encode/audio_streamer.h"
+#include "scene/encode/movie_recording.h"
 #include "scene/model/bg_image.h"
 #include "scene/model/post_effect.h"
 #include "scene/model/scene_store.h"
@@ -65,6 +68,17 @@ class HeadScene : public AnimatedScene {
     int motionBlurPad = 0;  ///< Steps after those during which the shutter is closed.
     int quality = 75;
   };
+
+  struct MovieParams {
+    IVec2 size;
+    bool superSample = true;  ///< Where the user has asked for high resolution.
+    bool crop = true;
+    float fps = 0;  ///< 0 for real time, where the scene goes on drawing itself in each frame.
+    bool recordAudio = false;
+  };
+
+  using RecorderCallback = MovieRecording::DoneCallback;
+  using DoneMergingAudioAndVideo = std::function<void(bool mergeSuccessful)>;
 
   /// An object with an empty scene. Heads need Character::GlobalInit.
   static const engine::Template& Template();
@@ -287,6 +301,51 @@ class HeadScene : public AnimatedScene {
   IVec2 GetSceneThumbDims() const;
   Rect GetCharLandmarkWorldBounds(int character) const;
 
+  // GIFs. From the beginning to the end the scene draws off screen; the caller poses each frame.
+
+  /// Takes the palette from all over the SceneHost's loop. False leaves the scene as it was.
+  bool BeginCreateAnimGif(const AnimGif::Params& params);
+  bool AnimGifAddFrame(float dt);
+  /// Whether the file is complete.
+  bool EndCreateAnimGif();
+  /// A GIF of one still.
+  bool CreateSceneGIFFile(int character, int width, int height, bool superSample,
+                          const Path& filePath);
+
+  // Movies: begin, record each frame, close, and once `done` has the file, end. To cancel, close
+  // and end at once.
+
+  void BeginCreateMov(const MovieParams& params, RecorderCallback done);
+  /// `time` is in nanoseconds. Without `render`, a real-time movie takes what was drawn last.
+  void RecordVideoFrame(std::int64_t time, bool render);
+  /// Calls back once for each recorder, unless the scene is gone by then.
+  void CloseRecorderInstance();
+  /// Returns to the screen, and writes the voice file.
+  void EndCreateMov();
+
+  /// A recorder without a movie, to warm the encoder up. Its frames are black.
+  void CreateRecorderInstance(int width, int height);
+  /// Null from the callback's return on.
+  const MovieRecording* GetRecorderInstance() const { return _recorder.get(); }
+  /// For the next close.
+  void SetRecorderCallbackManually(RecorderCallback done) {
+    _recorderDoneCallback = std::move(done);
+  }
+
+  // The voice, which is recorded beside a movie
+
+  /// Opens the microphone. An earlier streamer ends without a file.
+  void InitAudioStreamer();
+  void EndAudioStreamer();
+  /// Null while there is none.
+  QV::AudioStreamer* GetAudioStreamer() const { return _audioStreamer.get(); }
+  /// Writes the movie with the voice, if there is one, to GetMergedVideoPath, and calls back inside
+  /// the call.
+  static void MergeCompletedVideoAndAudio(const Path& videoFilePath,
+                                          const DoneMergingAudioAndVideo& mergeCallback);
+  static Path GetAudioStreamPath();
+  static Path GetMergedVideoPath();
+
   // Looks
 
   bool DisableWireframe = false;  ///< Overrules the three below.
@@ -339,6 +398,7 @@ class HeadScene : public AnimatedScene {
   struct View {
     Framing framing;
     bool renderToTex;
+    IVec2 renderSize;
   };
 
   /// Hides the owner at once, and destroys it.
@@ -369,6 +429,9 @@ class HeadScene : public AnimatedScene {
   View CurrentView() const;
   void DrawOffScreen(IVec2 size, int character, bool crop);
   void ReturnTo(const View& view);
+  void PrepVideoCameraSettings(IVec2 size, bool crop, bool drawOnDemand);
+  void RestoreVideoCameraSettings();
+  Picture DrawPaletteImage(IVec2 size);
 
   void CreateCameras();
   void DestroyCameras();
@@ -414,6 +477,13 @@ class HeadScene : public AnimatedScene {
   bool _memorySaverMode = false;
   bool _performanceMode = false;
   std::map<render::TexturePtr, render::TexturePtr> _downsampleMap;  // From original to copy.
+
+  std::optional<View> _viewBeforeRecording;  // While a GIF or a movie is being made.
+  bool _drawsOnDemand = false;               // Only in Render, and not in each frame as well.
+  std::unique_ptr<AnimGif> _animGif;
+  std::shared_ptr<MovieRecording> _recorder;
+  RecorderCallback _recorderDoneCallback;
+  std::unique_ptr<QV::AudioStreamer> _audioStreamer;
 
   bool _wireframe = false;
   float _lineBlend = 1;  // 0 for the wireframe alone, 1 for none.

@@ -42,12 +42,11 @@ render::RenderTexturePtr CreateTarget(const char* name, IVec2 size, render::Filt
   return target;
 }
 
-/// Without a target a blend camera would draw on the screen.
-void AimBlendCamera(const engine::Ref<render::Camera>& camera,
-                    const render::RenderTexturePtr& target) {
+void Aim(const engine::Ref<render::Camera>& camera, const render::RenderTexturePtr& target,
+         bool drawsEachFrame) {
   if (!camera) return;
   camera->target = target;
-  camera->SetEnabled(target != nullptr);
+  camera->SetEnabled(drawsEachFrame);
 }
 
 }  // namespace
@@ -136,9 +135,10 @@ void HeadScene::DestroyRenderTextures() {
 }
 
 void HeadScene::AttachRenderTextures() {
-  if (_sceneCam) _sceneCam->target = _renderToTex ? _sceneRendTex : nullptr;
-  AimBlendCamera(_normalCam, _normalRendTex);
-  AimBlendCamera(_albedoCam, _albedoRendTex);
+  Aim(_sceneCam, _renderToTex ? _sceneRendTex : nullptr, !_drawsOnDemand);
+  // Without a target a blend camera would draw on the screen.
+  Aim(_normalCam, _normalRendTex, _normalRendTex && !_drawsOnDemand);
+  Aim(_albedoCam, _albedoRendTex, _albedoRendTex && !_drawsOnDemand);
   for (const auto& character : _chars) character->SetRenderTextures(_normalRendTex, _albedoRendTex);
 }
 

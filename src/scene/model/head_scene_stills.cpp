@@ -59,12 +59,16 @@ void HeadScene::DrawOffScreen(IVec2 size, int character, bool crop) {
 }
 
 HeadScene::View HeadScene::CurrentView() const {
-  return {{_sceneCam->Owner().Position(), _sceneCam->orthographicSize}, _renderToTex};
+  return {{_sceneCam->Owner().Position(), _sceneCam->orthographicSize}, _renderToTex, _renderSize};
 }
 
 void HeadScene::ReturnTo(const View& view) {
   SetRenderToTex(view.renderToTex);
-  SetupRenderTexForScreen();
+  if (_viewBeforeRecording) {
+    SetupRenderTex(view.renderSize.x, view.renderSize.y);
+  } else {
+    SetupRenderTexForScreen();
+  }
   Frame(view.framing);
 }
 

@@ -257,6 +257,17 @@ TEST_F(SceneFile, WithLandmarksOfNoKnownLayoutHasItsFacesFoundAgain) {
   EXPECT_EQ(scene.GetImageTexture(), nullptr);
 }
 
+TEST_F(SceneFile, IsCheckedForBadWordsInTagsAndCaptions) {
+  SceneHooks::Current().profanityCheck = [](const std::string& text) { return text == "darn"; };
+  scene.CreateText({.text = "fine"});
+  EXPECT_FALSE(scene.CheckSceneForProfanity());
+  scene.SetShareTag2("darn");
+  EXPECT_TRUE(scene.CheckSceneForProfanity());
+  scene.SetShareTag2(std::nullopt);
+  scene.CreateText({.text = "darn"});
+  EXPECT_TRUE(scene.CheckSceneForProfanity());
+}
+
 TEST_F(SceneFile, KeepsItsPhotoFromBeingCleanedUp) {
   CreatePlain();
   scene.SaveUndo(1);

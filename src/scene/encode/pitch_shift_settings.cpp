@@ -1,0 +1,33 @@
+#include "scene/encode/pitch_shift_settings.h"
+
+namespace QV {
+
+using enum PitchShiftSettings::VoiceMode;
+
+// clang-format off
+const std::array<PitchShiftSettings, 17> PitchShiftSettings::Presets{{
+    // Name         Mode     Shifts                                       Scales            Frame Oversample
+    {"Default",     Count,   {1, 1.05f, 0.95f, 1.1f, 0.9f},               {},               1024, 4},
+    {"Harmony",     Count,   {1, 1.25f, 1.5f, 0.5f},                      {},               1024, 4},
+    {"EvilRobot",   All,     {1, 0.75f},                                  {},               256,  1},
+    {"Wicked",      All,     {0.6f, 0.96f, 0.999999f},                    {1, 0.25f, 0.5f}, 1024, 1},
+    {"ToughGuy",    Count,   {0.8f, 0.85f, 0.9f},                         {},               1024, 16},
+    {"Slowmo",      Count,   {0.5f, 0.55f, 0.6f},                         {},               1024, 4},
+    {"Wimpy",       Count,   {1.3333334f, 1.4f, 1.2666667f, 1.4666667f},  {},               1024, 4},
+    {"Helium",      Count,   {2, 1.95f, 1.9f, 1.85f},                     {},               1024, 4},
+    {"BigHarmony",  Count,   {0.6666666f, 0.83333325f, 0.99999994f},      {},               1024, 16},
+    {"LitlHarmony", Count,   {1.3333334f, 1.6666667f, 2},                 {},               1024, 4},
+    {"Me+Little",   Ordered, {1, 2, 1.95f, 1.9f, 1.85f},                  {},               1024, 4},
+    {"Little+Me",   Ordered, {2, 1, 1.95f, 1.9f, 1.85f},                  {},               1024, 4},
+    {"Me+Big",      Ordered, {1, 0.8f, 0.85f, 0.9f},                      {},               1024, 8},
+    {"Big+Me",      Ordered, {0.8f, 1, 0.85f, 0.9f},                      {},               1024, 8},
+    {"Litl+Me+Big", Ordered, {2, 1, 0.8f},                                {},               1024, 8},
+    {"Big+Me+Litl", Ordered, {0.8f, 1, 2},                                {},               1024, 8},
+    {"Bypass",      Direct,  {1},                                         {},               1024, 8},
+}};
+// clang-format on
+
+const PitchShiftSettings& PitchShiftSettings::PresetDefault = Presets.front();
+const PitchShiftSettings& PitchShiftSettings::PresetBypass = Presets.back();
+
+}  // namespace QV
