@@ -100,15 +100,25 @@ LipLine LineBetweenLips(const HeadSet& headset, std::span<const Vec3> verts) {
   return line;
 }
 
-/// A laugh with its lips pressed together is a grimace, and leaves no room to smile.
+/// A laugh with its lips pressed together is a grimace, and leaves no room to smile. So the corners
+/// of the mouth come part of the way back to where the average face has them.
 void EaseGrin(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets, float strength,
               std::span<Vec3> verts) {
-  constexpr float EasyCurve = 0.35f, MostEased = 0.45f;
+  // Weights of the shapes, for each unit by which the corners are too high or too far out.
+  constexpr float PerRise = 0.8f, PerWidth = 0.35f, Most = 0.55f;
+  constexpr float EasyRise = 0.3f;
   const LipLine line = LineBetweenLips(headset, verts);
-  const float curve = (line.front() + line.back()) / 2 - line[line.size() / 2];
-  const ShapeMix ease(
-      headset, {{"mouth_wide_grin", -strength * std::clamp(curve - EasyCurve, 0.0f, MostEased)}});
-  MoveMouth(headset, verts, [&](int vert) { return ease.FittedOffset(vert, mDeformOffsets); });
+  const float rise = (line.front() + line.back()) / 2 - line[line.size() / 2] - EasyRise;
+  const auto width = [&](std::span<const Vec3> head) {
+    return head[headset.LandmarkToEngineVert(LipColumns.front().upper)].x -
+           head[headset.LandmarkToEngineVert(LipColumns.back().upper)].x;
+  };
+  const float widening = width(verts) - width(headset.BaseMesh->Vertices());
+
+  const ShapeMix grin(headset, {{"mouth_wide_curled", std::clamp(rise * PerRise, 0.0f, Most)},
+                                {"mouth_wide_stretched", std::clamp(widening * PerWidth, 0.0f, Most)}});
+  MoveMouth(headset, verts,
+            [&](int vert) { return -strength * grin.FittedOffset(vert, mDeformOffsets); });
 }
 
 /// The shapes bring only the middle of the lips together. This makes them meet all along, in a

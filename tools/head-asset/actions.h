@@ -11,6 +11,7 @@ struct Motion {
   float shadow = 0;
   float reveal = 0;
   float precedence = 0;
+  float gape = 0;
 };
 
 // An action that takes a place in the front view moves the skin there, and nothing else.
@@ -27,6 +28,7 @@ Motion ShowClosedLids(Vec2 at);
 Motion RaiseCheeks(Vec2 at);
 Motion LookSideways(const Vertex& vertex);
 Motion LookUp(const Vertex& vertex);
+Motion ShadeEyeballs(const Vertex& vertex);
 Motion ShowWholeEyeballs(const Vertex& vertex);
 
 // Nose and cheeks
@@ -36,7 +38,6 @@ Motion PuffCheeks(Vec2 at);
 
 // Lips
 Motion PullCornersUp(Vec2 at);
-Motion CurlLips(Vec2 at);
 Motion PullCornersDown(Vec2 at);
 Motion StretchLips(Vec2 at);
 Motion PushLipsOut(Vec2 at);
@@ -48,6 +49,13 @@ Motion DropLowerLipSides(Vec2 at);
 Motion RollUpperLipIn(Vec2 at);
 Motion RollLowerLipIn(Vec2 at);
 Motion RaiseChin(Vec2 at);
+/// The two halves of a smile, with nothing above the base of the nose.
+Motion CurlLipsAlone(Vec2 at);
+Motion StretchLipsAlone(Vec2 at);
+
+// Inside the mouth
+Motion LetLightIn(const Vertex& vertex);
+Motion BareTeeth(const Vertex& vertex);
 
 // Jaw
 Motion OpenJaw(const Vertex& vertex);

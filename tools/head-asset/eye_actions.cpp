@@ -73,12 +73,16 @@ Motion ShowClosedLids(Vec2 at) {
 Motion RaiseCheeks(Vec2 at) {
   const float underEye = Ramp(-0.3f, 1.4f, BelowLowerLid(at)) * !IsAboveEye(at);
   const float share = Patch(at, {3.9f, -2.7f}, {2.3f, 2.6f}) * underEye;
-  return {Vec3(0.08f * Outwards(at, 1), 0.4f, 0.38f) * share};
+  return {Vec3(0.14f * Outwards(at, 1), 0.46f, 0.45f) * share};
 }
 
 Motion LookSideways(const Vertex& vertex) { return {Vec3(0.42f, 0, 0) * IrisShare(vertex)}; }
 
 Motion LookUp(const Vertex& vertex) { return {Vec3(0, 0.26f, 0) * IrisShare(vertex)}; }
+
+Motion ShadeEyeballs(const Vertex& vertex) {
+  return {.shadow = vertex.part == Part::Eyeball ? 0.5f : 0};
+}
 
 Motion ShowWholeEyeballs(const Vertex& vertex) {
   return {.reveal = vertex.part == Part::Eyeball ? 3.0f : 0};

@@ -26,9 +26,9 @@ struct LipFringeRow {
 
 /// The wet lining, which also closes a narrow gap, then the shadow that the lip casts.
 constexpr LipFringeRow UpperLipFringe[] = {
-    {0.04f, 1, 0.12f}, {0.13f, 0.5f, 0.7f}, {0.42f, 0, 0.85f}};
+    {0.04f, 1, 0.18f}, {0.12f, 0.42f, 0.55f}, {0.38f, 0, 0.75f}};
 constexpr LipFringeRow LowerLipFringe[] = {
-    {0.04f, 1, 0.05f}, {0.11f, 0.3f, 0.35f}, {0.2f, 0, 0.6f}};
+    {0.04f, 1, 0.05f}, {0.11f, 0.25f, 0.25f}, {0.18f, 0, 0.45f}};
 
 Vertex SkinVertex(Vec2 at) {
   const float offFace = OffFace(at);
@@ -37,8 +37,8 @@ Vertex SkinVertex(Vec2 at) {
           .normal = SurfaceNormal(at),
           .uv = FaceUv(at),
           .light = {.relight = Ramp(0.5f, -1.5f, offFace),
-                    .opacity = 1,
-                    .precedence = FacePrecedence * InverseLerp(RimLoop, HairLoop, offFace)}};
+                    .opacity = InverseLerp(0.95f * RimLoop, CraniumLoop, offFace),
+                    .precedence = FacePrecedence * InverseLerp(HairLoop, CraniumLoop, offFace)}};
 }
 
 Strip AddSkin(const Line& line, Surface& face) {
@@ -191,7 +191,7 @@ void AddLipFringe(const Strip& edge, const LipFringeRow& row, float direction, S
     Vertex vertex = FringeVertex(lip, lip.at + Vec2(0, direction * reach),
                                  BehindLips + PerCentimetre * row.reach);
     vertex.light.opacity = std::min(1.0f, row.opacity * (1 + deepened));
-    vertex.light.shadow = Lerp(row.shadow, 0.9f, deepened);
+    vertex.light.shadow = Lerp(row.shadow, 0.75f, deepened);
     strip.push_back(face.Add(vertex));
   }
   face.Bridge(previous, strip, false);

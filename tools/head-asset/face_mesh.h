@@ -1,5 +1,5 @@
 // All that shows the photo: one sheet of skin with three openings, which reaches out over hair,
-// ears and neck, and an eyeball behind each pair of lids.
+// ears and neck and fades there into the shroud, and an eyeball behind each pair of lids.
 #pragma once
 
 #include "tools/head-asset/model.h"

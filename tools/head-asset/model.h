@@ -31,6 +31,9 @@ struct Vertex {
   Vec3 normal{0, 0, 1};
   Vec2 uv;
   zq::VertexLight light;
+
+  bool IsSkin() const { return part == Part::Skin || part == Part::Fringe; }
+  bool IsInsideMouth() const { return !IsSkin() && part != Part::Eyeball; }
 };
 
 using Strip = std::vector<int>;

@@ -5,7 +5,7 @@
 namespace sculpt {
 namespace {
 
-constexpr float JawDegrees = 11;
+constexpr float JawDegrees = 12;
 
 /// The place as if the lips met along the x axis, between corners at -1 and 1.
 Vec2 FromLips(Vec2 at) {
@@ -20,13 +20,14 @@ float DistanceFromLips(Vec2 at) {
 }
 
 /// How a slit in a sheet gapes: 1 above its middle, -1 below, and 0 from the corners outwards. It
-/// jumps only across the slit, whose edges it bends into an ellipse.
+/// jumps only across the slit, whose edges it bends much like an ellipse.
 float Gape(Vec2 at) {
   const Vec2 place = FromLips(at);
   const float cosine = (glm::distance(place, Vec2(-1, 0)) - glm::distance(place, Vec2(1, 0))) / 2;
   const float sine = std::sqrt(std::max(0.0f, 1 - cosine * cosine));
-  const float gape = Lerp(sine, sine * sine, 0.35f);
-  return at.y > Mouth().Middle(at.x) ? gape : -gape;
+  // The lower lip opens in a U, and the upper in a flatter bow.
+  if (at.y > Mouth().Middle(at.x)) return Lerp(sine, sine * sine, 0.2f);
+  return -sine * (1 + 0.22f * cosine * cosine);
 }
 
 float UpperLip(Vec2 at, float reach) {
@@ -45,6 +46,8 @@ float Loose(Vec2 at) { return Ramp(1.2f, -2.2f, OffFace(at)); }
 
 /// The nose sits on bone and cartilage.
 float OffNose(Vec2 at) { return 1 - 0.85f * Patch(at, {0, -3.6f}, {2.0f, 1.9f}); }
+
+float BelowNose(Vec2 at) { return Ramp(-4.2f, -6.4f, at.y); }
 
 float AroundMouth(Vec2 at, float reach) {
   return Falloff(DistanceFromLips(at), reach) * Loose(at) * OffNose(at);
@@ -88,23 +91,21 @@ Motion FlareNostrils(Vec2 at) {
 }
 
 Motion PuffCheeks(Vec2 at) {
-  return {Vec3(0.55f * Outwards(at, 3), 0, 0.8f) * Patch(at, {4.5f, -6.2f}, {2.2f, 2.4f})};
+  return {Vec3(0.8f * Outwards(at, 3), 0, 1) * Patch(at, {4.8f, -6.2f}, {2.3f, 2.5f})};
 }
 
 Motion PullCornersUp(Vec2 at) {
   const float along = AlongLips(at);
   const float reach = Lerp(2.0f, 2.9f, Ramp(-8.5f, -5.0f, at.y));
-  const Vec3 pull(0.6f * along, 0.06f + 0.66f * along * along, -0.15f - 0.3f * along * along);
+  const Vec3 pull(0.52f * along, 0.04f + 0.8f * along * along, -0.15f - 0.3f * along * along);
   return {
       .offset = pull * AroundMouth(at, reach),
       .shadow = 0.16f * Patch(at, {Mouth().HalfWidth() + 0.1f, Mouth().Centre().y}, Vec2(0.4f))};
 }
 
-Motion CurlLips(Vec2 at) { return {PullCornersUp(at).offset * Ramp(-4.2f, -6.2f, at.y)}; }
-
 Motion PullCornersDown(Vec2 at) {
   const float along = AlongLips(at);
-  return {Vec3(0.12f * along, 0.08f - 0.66f * along * along, 0) * AroundMouth(at, 2)};
+  return {Vec3(0.12f * along, 0.1f - 0.8f * along * along, 0) * AroundMouth(at, 2)};
 }
 
 Motion StretchLips(Vec2 at) {
@@ -117,19 +118,19 @@ Motion PushLipsOut(Vec2 at) {
   return {Vec3(0, swell, 0.8f) * AroundMouth(at, 1.5f)};
 }
 
-Motion ShiftLips(Vec2 at) { return {Vec3(0.8f, 0, 0) * AroundMouth(at, 2.8f)}; }
+Motion ShiftLips(Vec2 at) { return {Vec3(1, 0, 0) * AroundMouth(at, 2.8f)}; }
 
 Motion RaiseUpperLip(Vec2 at) { return {Vec3(0, 0.5f, 0.08f) * UpperLip(at, 1.8f)}; }
 
 Motion RaiseUpperLipSides(Vec2 at) {
-  return {Vec3(0, 0.6f, 0.1f) * UpperLip(at, 2.4f) * Ramp(-0.7f, 1.7f, std::abs(at.x))};
+  return {Vec3(0, 0.85f, 0.1f) * UpperLip(at, 2.4f) * Ramp(-1.2f, 1.5f, std::abs(at.x))};
 }
 
 Motion DropLowerLip(Vec2 at) { return {Vec3(0, -0.6f, 0.12f) * LowerLip(at, 2.4f)}; }
 
 Motion DropLowerLipSides(Vec2 at) {
-  const float share = LowerLip(at, 2.4f) * Ramp(-0.9f, 1.8f, std::abs(at.x));
-  return {Vec3(0.2f * AlongLips(at), -0.62f, 0) * share};
+  const float share = LowerLip(at, 2.4f) * Ramp(-1.6f, 1.6f, std::abs(at.x));
+  return {Vec3(0.25f * AlongLips(at), -0.9f, 0) * share};
 }
 
 Motion RollUpperLipIn(Vec2 at) {
@@ -142,6 +143,17 @@ Motion RollLowerLipIn(Vec2 at) {
 
 Motion RaiseChin(Vec2 at) { return {Vec3(0, 0.36f, 0.22f) * Patch(at, {0, -8.6f}, {2.4f, 2.8f})}; }
 
+Motion CurlLipsAlone(Vec2 at) { return {Vec3(0, PullCornersUp(at).offset.y, 0) * BelowNose(at)}; }
+
+Motion StretchLipsAlone(Vec2 at) { return {StretchLips(at).offset * BelowNose(at)}; }
+
+Motion LetLightIn(const Vertex& vertex) { return {.gape = vertex.IsInsideMouth() ? 1.0f : 0}; }
+
+// Teeth do not move; but a photo's lip is one that a smile would have pulled higher than it can be.
+Motion BareTeeth(const Vertex& vertex) {
+  return {Vec3(0, vertex.part == Part::UpperTeeth ? -0.14f : 0, 0)};
+}
+
 Motion OpenJaw(const Vertex& vertex) {
   // The jaw also slides forwards as it opens.
   constexpr Vec3 Slide(0, 0, 0.8f);
@@ -150,7 +162,7 @@ Motion OpenJaw(const Vertex& vertex) {
 }
 
 Motion ShiftJaw(const Vertex& vertex) {
-  return {Vec3(0.085f * (vertex.position.z - JawHinge.z), 0, 0) * JawShare(vertex)};
+  return {Vec3(0.11f * (vertex.position.z - JawHinge.z), 0, 0) * JawShare(vertex)};
 }
 
 Motion ThrustJaw(const Vertex& vertex) { return {Vec3(0, 0.08f, 0.7f) * JawShare(vertex)}; }
@@ -158,9 +170,9 @@ Motion ThrustJaw(const Vertex& vertex) { return {Vec3(0, 0.08f, 0.7f) * JawShare
 Motion BringTongueForward(const Vertex& vertex) {
   if (vertex.part != Part::Tongue) return {};
   const float along = TowardsTip(vertex);
-  const float overTeeth = 0.2f + 0.95f * along - 0.85f * along * along;
-  return {.offset = {-0.2f * vertex.at.x, overTeeth, Lerp(1.5f, 1.4f, along)},
-          .shadow = (0.55f * Ramp(0.45f, 0, along) - vertex.light.shadow) * 0.95f,
+  const float overTeeth = 0.45f + 0.9f * along - 1.0f * along * along;
+  return {.offset = {-0.2f * vertex.at.x, overTeeth, Lerp(1.4f, 1.1f, along)},
+          .shadow = (0.5f * Ramp(0.4f, 0, along) - vertex.light.shadow) * 0.95f,
           .reveal = 1.5f * Ramp(0.15f, 0.45f, along)};
 }
 
@@ -172,7 +184,11 @@ Motion HangTongue(const Vertex& vertex) {
 }
 
 Motion CurlTongueUp(const Vertex& vertex) {
-  return {Vec3(0, 2.3f, 0.3f) * std::pow(TowardsTip(vertex), 1.5f)};
+  if (vertex.part != Part::Tongue) return {};
+  const float along = TowardsTip(vertex);
+  return {.offset = {-0.45f * vertex.at.x * along, -0.75f + 2.9f * along, 0.3f * along},
+          .shadow = -0.3f * Ramp(0.4f, 0, along),
+ .reveal = 0.6f * Ramp(0.15f, 0.35f, along)};
 }
 
 Motion SwingTongue(const Vertex& vertex) {

@@ -28,8 +28,8 @@ struct Arch {
   float visible;  ///< How far along the arch the teeth are lost in the dark.
 };
 
-constexpr Arch UpperArch{Part::UpperTeeth, UpperTeethUvs, -0.46f, 1, -0.65f, 2.4f, 0.04f, 5};
-constexpr Arch LowerArch{Part::LowerTeeth, LowerTeethUvs, -0.16f, -1, -0.95f, 2.25f, 0.22f, 3.6f};
+constexpr Arch UpperArch{Part::UpperTeeth, UpperTeethUvs, -0.36f, 1, -0.4f, 2.55f, 0, 5.2f};
+constexpr Arch LowerArch{Part::LowerTeeth, LowerTeethUvs, -0.08f, -1, -0.65f, 2.35f, 0.18f, 4};
 
 Vec3 BetweenLips() { return OnSurface({0, Mouth().Middle(0)}); }
 
@@ -63,7 +63,7 @@ Vertex ArchVertex(const Arch& arch, Vec2 onBand) {
   Vertex vertex = MouthVertex(arch.part, {side * x, y, arch.front - Flattening * back});
   vertex.normal = {side * std::sin(turn), 0, std::cos(turn)};
   vertex.uv = Remap(onBand, TeethBand, arch.uvs);
-  vertex.light.shadow = Lerp(arch.shadow, 0.9f, Ramp(0.3f, arch.visible, along));
+  vertex.light.shadow = Lerp(arch.shadow, 0.8f, Ramp(0.3f, arch.visible, along));
   vertex.light.opacity = Ramp(arch.visible + 0.3f, arch.visible - 1.3f, along);
   vertex.light.gloss = 1;
   return vertex;
@@ -86,12 +86,12 @@ void AddTongue(Surface& mouth) {
   mouth.AddGrid(Columns, Rows, [&](int column, int row) {
     const Vec2 at = Remap(Vec2(column, row), {0, 0, Columns - 1, Rows - 1}, TongueSheet);
     const float droop = 0.45f * at.x * at.x * (1 - at.y);
-    const Vec3 place(at.x * HalfWidth, 0.05f - 0.7f * at.y - droop, Lerp(-2.8f, -1.2f, at.y));
+    const Vec3 place(at.x * HalfWidth, 0.05f - 0.7f * at.y - droop, Lerp(-2.4f, -0.9f, at.y));
     Vertex vertex = MouthVertex(Part::Tongue, place);
     vertex.at = at;
     vertex.normal = glm::normalize(Vec3(0.6f * at.x, 0.7f - at.y, 1));
     vertex.uv = Remap(at, TongueSheet, TongueUvs);
-    vertex.light.shadow = Lerp(0.8f, 0.22f, Ramp(-0.15f, 0.7f, at.y) * (1 - 0.7f * at.x * at.x));
+    vertex.light.shadow = Lerp(0.72f, 0.18f, Ramp(-0.15f, 0.7f, at.y) * (1 - 0.7f * at.x * at.x));
     vertex.light.opacity = Ramp(0, 0.25f, at.y);
     vertex.light.flesh = 1;
     return vertex;

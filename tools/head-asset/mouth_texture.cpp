@@ -8,14 +8,14 @@ namespace {
 
 constexpr int TextureSize = 512;
 
-constexpr Vec3 Enamel(0.97f, 0.95f, 0.90f);
-constexpr Vec3 ToothNeck(0.92f, 0.85f, 0.73f);
+constexpr Vec3 Enamel(0.98f, 0.97f, 0.95f);
+constexpr Vec3 ToothNeck(0.94f, 0.89f, 0.81f);
 constexpr Vec3 BetweenTeeth(0.52f, 0.40f, 0.33f);
 constexpr Vec3 Gum(0.78f, 0.44f, 0.44f);
 constexpr Vec3 Tongue(0.86f, 0.47f, 0.48f);
 constexpr Vec3 TongueEdge(0.66f, 0.29f, 0.31f);
-constexpr Vec3 Throat(0.06f, 0.018f, 0.02f);
-constexpr Vec3 InnerCheek(0.24f, 0.08f, 0.08f);
+constexpr Vec3 Throat(0.11f, 0.035f, 0.04f);
+constexpr Vec3 InnerCheek(0.38f, 0.15f, 0.14f);
 
 /// `at` is from the middle of the tooth's edge, in centimetres.
 Color PaintTooth(const Tooth& tooth, Vec2 at) {

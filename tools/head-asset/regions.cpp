@@ -5,7 +5,7 @@ namespace {
 
 ZoneWeights ZonesOf(const Vertex& vertex) {
   if (vertex.part == Part::Eyeball) return {.eye = 1};
-  if (vertex.part != Part::Skin && vertex.part != Part::Fringe) return {.mouth = 1};
+  if (vertex.IsInsideMouth()) return {.mouth = 1};
 
   // Between the eyes the brows reach further down. The neck goes with the mouth.
   const Vec2 at = vertex.at;

@@ -33,7 +33,6 @@ std::vector<Entry> NeutralEntries(const Head& head) {
   std::vector<Entry> entries;
   for (const Vertex& vertex : head.vertices) {
     entries.push_back({vertex.position, vertex.normal, TangentOf(vertex.normal), vertex.light});
-    entries.back().light.handedness = 1;
   }
   return entries;
 }
@@ -62,11 +61,9 @@ std::vector<Vec3> SkinNormals(const Head& head, std::span<const Triangle> skin,
 std::vector<Entry> OffsetEntries(const Head& head, const Shape& shape) {
   std::vector<Entry> entries;
   for (const Vertex& vertex : head.vertices) {
-    const Motion motion = shape.At(vertex);
-    entries.push_back(
-        {.position = motion.offset,
-         .light = {
-             .shadow = motion.shadow, .reveal = motion.reveal, .precedence = motion.precedence}});
+    const auto [offset, shadow, reveal, precedence, gape] = shape.At(vertex);
+    entries.push_back({.position = offset,
+                       .light = {.shadow = shadow, .reveal = reveal, .precedence = precedence, .gape = gape}});
   }
 
   std::vector<Triangle> skin = head.faceTriangles;

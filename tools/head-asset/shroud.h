@@ -5,7 +5,7 @@
 
 namespace sculpt {
 
-/// Each vertex has the UV of the vertex of the rim that it follows.
+/// Each vertex has the UV of the vertex of the head that it follows.
 struct Shroud : Surface {
   std::vector<float> headWeights;
 };

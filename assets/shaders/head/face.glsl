@@ -4,6 +4,7 @@
 #pragma blend alpha
 #pragma cull off
 #include "head/light.glsl"
+#include "head/photo_edge.glsl"
 
 uniform float _ShowPhoto;  // 1 while the main texture is the photo, not the albedo.
 
@@ -13,9 +14,12 @@ varying vec4 shade;  // Brightness and opacity; then the place in the photo, fro
 #ifdef VERTEX
 #include "head/placement.glsl"
 
+// All heads fade out at this one depth, so that neighbours blend there and do not cut each other.
+const float OutskirtsDepth = 8.0;
+
 void main() {
   vec3 seen = Seen();
-  gl_Position = Clip(seen, aPrecedence);
+  gl_Position = Clip(vec3(seen.xy, max(seen.z + aPrecedence, OutskirtsDepth)));
 
   float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - aShadow, 0.0) / AlbedoScale;
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
@@ -47,8 +51,7 @@ void main() {
   float lit = texture(_BlendedAlbedo, onTarget).g * relief / BlendNeutral;
   vec3 folds = lit + lit * (1.0 - lit) * FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
 
-  float inPhoto = step(max(abs(shade.z), abs(shade.w)), 1.0);
-  fragColor = vec4(albedo * folds * shade.x, shade.y * inPhoto);
+  fragColor = vec4(albedo * folds * shade.x, shade.y * InPhoto(shade.zw));
 }
 
 #endif

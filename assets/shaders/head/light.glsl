@@ -23,6 +23,7 @@ uniform vec4 _Irradiance[7];
 #define aPrecedence aUv2.y
 #define aGloss aUv2.z
 #define aFlesh aUv2.w
+#define aGape aTangent.w
 
 const float AlbedoScale = 0.5;
 const float DarkestShading = 0.55;

@@ -2,6 +2,7 @@
 // Whoever includes this defines OPACITY.
 
 #include "head/light.glsl"
+#include "head/photo_edge.glsl"
 
 varying vec4 uv;  // In the mouth's texture; then the place in the photo, from -1 to 1.
 varying float opacity;
@@ -16,6 +17,7 @@ uniform vec4 _MainLightDirTiltFrontMouthSpec;
 
 // The usual tuning brightens the mouth by the reciprocal of this.
 const float Exposure = 0.77;
+const float LightThroughSlit = 0.62;
 // The tint of the light that reaches the shadows of a mouth.
 const vec3 FleshBounce = vec3(1.25, 0.88, 0.8);
 // Lips under white light, which the texture's tongue goes with.
@@ -23,7 +25,7 @@ const vec3 UsualLips = vec3(0.76, 0.44, 0.43);
 
 void main() {
   vec3 seen = Seen();
-  gl_Position = _ShowPhoto > 0.0 ? vec4(2.0) : Clip(vec3(seen.xy, 0.0), aPrecedence);
+  gl_Position = _ShowPhoto > 0.0 ? vec4(2.0) : Clip(vec3(seen.xy, aPrecedence));
   uv = vec4(aUv0.xy, seen.xy / vec2(PhotoAspect, 1.0));
   opacity = OPACITY;
 
@@ -31,6 +33,7 @@ void main() {
   vec3 white = _LightMultSat.rgb * Exposure;
   vec3 likeLips = LipColor / mix(vec3(Luma(UsualLips)), UsualLips, Colorfulness);
   float lit = min(Shading(normal, 0.6 * aRelight), 1.0) * clamp(1.0 - aShadow, 0.0, 1.0);
+  lit *= mix(LightThroughSlit, 1.0, clamp(aGape, 0.0, 1.0));
   vec3 bounce = mix(vec3(1.0), FleshBounce, (1.0 - lit) * Colorfulness * _LightMultSat.w);
   vec3 halfway = normalize(_MainLightDirTiltFrontMouthSpec.xyz + vec3(0.0, 0.0, 1.0));
   float glint = pow(max(dot(normal, halfway), 0.0), 12.0) * _MainLightDirTiltFrontMouthSpec.w;
@@ -56,8 +59,7 @@ void main() {
   color = (color + light.w) * light.rgb;
   color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));
   vec3 wires = texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).rgb / BlendNeutral;
-  float inside = step(max(abs(uv.z), abs(uv.w)), 1.0);
-  fragColor = vec4(color * wires, paint.a * clamp(opacity, 0.0, 1.0) * inside);
+  fragColor = vec4(color * wires, paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
 }
 
 #endif

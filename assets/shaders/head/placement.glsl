@@ -12,9 +12,7 @@ vec3 Seen() {
   return vec3(inScene, offset.z / length(_Model[2].xyz));
 }
 
-vec4 Clip(vec3 seen, float precedence) {
-  return _ViewProjection * vec4(seen.xy, (seen.z + precedence) * DepthPerCentimetre, 1.0);
-}
+vec4 Clip(vec3 seen) { return _ViewProjection * vec4(seen.xy, seen.z * DepthPerCentimetre, 1.0); }
 
 vec3 WorldNormal() {
   mat3 model = mat3(_Model);

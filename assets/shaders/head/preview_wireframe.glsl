@@ -13,7 +13,7 @@ varying float facing;
 #include "head/placement.glsl"
 
 void main() {
-  gl_Position = Clip(Seen(), 0.0);
+  gl_Position = Clip(Seen());
   corner = aColor.rgb;
   uv = aUv1.xy;
   facing = smoothstep(0.35, 0.8, aNormal.z);

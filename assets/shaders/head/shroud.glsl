@@ -5,6 +5,7 @@
 #pragma cull off
 #pragma depth_test off
 #pragma depth_write off
+#include "head/photo_edge.glsl"
 
 uniform sampler2D _MainTex;
 
@@ -16,7 +17,7 @@ varying float opacity;
 
 void main() {
   vec3 seen = Seen();
-  gl_Position = Clip(vec3(seen.xy, 0.0), 0.0);
+  gl_Position = Clip(vec3(seen.xy, 0.0));
   vec2 size = vec2(textureSize(_MainTex, 0));
   uv = vec4(aUv0.xy, seen.xy / vec2(size.x / size.y, 1.0));
   opacity = aColor.a;
@@ -27,8 +28,7 @@ void main() {
 uniform vec4 _Color;
 
 void main() {
-  float inPhoto = step(max(abs(uv.z), abs(uv.w)), 1.0);
-  fragColor = vec4(texture(_MainTex, uv.xy).rgb, opacity * inPhoto) * _Color;
+  fragColor = vec4(texture(_MainTex, uv.xy).rgb, opacity * InPhoto(uv.zw)) * _Color;
 }
 
 #endif

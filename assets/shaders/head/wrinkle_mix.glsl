@@ -12,7 +12,7 @@ varying vec3 weights;
 uniform vec4 _TexWeights0123Regions[8];
 
 void PlaceWrinkles() {
-  gl_Position = Clip(Seen(), 0.0);
+  gl_Position = Clip(Seen());
   uv = aUv0.xy;
   weights = vec3(0.0);
   for (int region = 0; region < 4; ++region) {

@@ -14,7 +14,7 @@ constexpr float TrustInUsualSlope = 0.12f;
 constexpr float SteepestSlope = 0.45f;
 
 /// Some of the tint of skin is that of the light, and teeth that lack it look blue.
-constexpr float SkinTintOnTeeth = 0.38f;
+constexpr float SkinTintOnTeeth = 0.45f;
 
 constexpr float Tiny = 1e-3f;
 
@@ -44,12 +44,16 @@ float Saturation(Vec3 color) {
   return (most - SmallestOf(color)) / (most + 0.05f);
 }
 
-/// Red stands out from yellow and brown in a photo of a living face, and not in a toned print, a
-/// bronze or a drawing.
-float Colorfulness(const Palette& palette) {
-  const auto redness = [](Vec3 color) { return Tint(color).r - Tint(color).g; };
-  const float lipsOverSkin = redness(palette.lips) - redness(palette.skin);
-  return std::max(Ramp(0.01f, 0.1f, lipsOverSkin), 0.6f * Ramp(0.1f, 0.3f, redness(palette.skin)));
+/// In a grey or a toned print the brightness of a spot decides its colour, so two spots that are
+/// alike in the one are alike in the other.
+float Colorfulness(std::vector<Vec3> colors) {
+  std::ranges::sort(colors, {}, Luma);
+  float differences = 0;
+  for (std::size_t i = 1; i < colors.size(); ++i) {
+    const Vec3 step = colors[i] - colors[i - 1];
+    differences += glm::length(step - Luma(step));
+  }
+  return Ramp(0.01f, 0.035f, differences / std::max<std::size_t>(colors.size(), 1));
 }
 
 /// Teeth are about as bright as the whites of the eyes or light skin, whichever is the brighter,
@@ -66,7 +70,7 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
 
   // Teeth that the photo shows know better.
   const Vec3 seen = MeanOfRanks(ColorsInside(photo, features.innerLips), 0.8f, 0.97f);
-  return Lerp(guess, seen * 1.05f,
+  return Lerp(guess, Lerp(seen, Vec3(Luma(seen)), 0.25f) * 1.05f,
               Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
 }
 
@@ -100,9 +104,11 @@ Palette EstimatePalette(const ColorPlate& photo, const Features& features,
   Palette palette;
   palette.skin = MeanOfRanks(ColorsOf(skin), 0.3f, 0.9f);
   palette.lips = MeanOfRanks(LipColors(photo, features), 0.3f, 0.85f);
-  palette.black = MeanOfRanks(ColorsAllOver(photo), 0, 0.02f);
+  const std::vector<Vec3> allOver = ColorsAllOver(photo);
+  palette.black = MeanOfRanks(allOver, 0, 0.02f);
   palette.saturation = std::max(Saturation(palette.skin), Saturation(palette.lips));
-  palette.colorfulness = Colorfulness(palette);
+  palette.colorfulness = Colorfulness(allOver);
+ 
   palette.white = White(photo, features, skin, palette);
   return palette;
 }

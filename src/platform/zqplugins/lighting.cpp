@@ -182,7 +182,7 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
 /// In the order in which head/light.glsl names them.
 std::array<Vec4, 7> PackForShaders(const Shading& shading, const Palette& palette,
                                    const Albedo& albedo, const Crop& crop, float centimetre) {
-  const float topOfHead = (crop.Size().y - 1.0f) / albedo.picture.height;
+  const float topOfHead = (crop.Size().y - 0.5f) / albedo.picture.height;
   const float aspect = static_cast<float>(crop.photoSize.x) / crop.photoSize.y;
   return {Vec4(shading.slope, shading.ambient),
           Vec4(albedo.hiddenShifts, topOfHead, 0),

@@ -17,7 +17,7 @@ struct VertexLight {
   float gloss = 0;
   float flesh = 0;  ///< How far it takes the colour of the lips.
 
-  float handedness = 0;  ///< Of the tangent.
+  float gape = 0;  ///< Inside the mouth, how far the lips part: at 1 they let in all the light.
 };
 
 }  // namespace zq

@@ -1,8 +1,7 @@
 // Lengths here are in widths of the eye as the model found it.
-#include "platform/zqplugins/faces/eye_openings.h"
-
 #include <array>
 
+#include "platform/zqplugins/faces/feature_edges.h"
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/plate.h"
 
@@ -20,15 +19,6 @@ constexpr float Stride = 0.04f;
 constexpr int MostStrides = 9;
 /// Gains of less than this area are what a glint or a pale lid would give.
 constexpr float LeastGain = 0.012f;
-
-Vec3 ColorAt(const FacePicture& picture, Vec2 upright) {
-  IVec2 at = glm::floor(upright);
-  if (picture.rotateRight) at = {at.y, picture.height - 1 - at.x};
-  if (picture.flipX) at.x = picture.width - 1 - at.x;
-  if (picture.flipY) at.y = picture.height - 1 - at.y;
-  at = glm::clamp(at, IVec2(0), IVec2(picture.width, picture.height) - 1);
-  return ToColor(picture.pixels[static_cast<std::size_t>(at.y) * picture.width + at.x]);
-}
 
 float Redness(Vec3 color) { return (color.r - color.g) / (color.r + color.g + 0.05f); }
 

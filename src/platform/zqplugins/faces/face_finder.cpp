@@ -8,7 +8,7 @@
 
 #include "platform/base/log.h"
 #include "platform/zqplugins/faces/detector.h"
-#include "platform/zqplugins/faces/eye_openings.h"
+#include "platform/zqplugins/faces/feature_edges.h"
 #include "platform/zqplugins/faces/landmark_model.h"
 
 namespace zq {
@@ -141,6 +141,11 @@ std::vector<Shape> FindShapes(const GreyPicture& picture, FaceRect rect, FaceSea
   return shapes;
 }
 
+void FindEdges(const FacePicture& picture, std::span<Vec2> landmarks) {
+  WidenEyeOpenings(picture, landmarks);
+  FindLipLine(picture, landmarks);
+}
+
 }  // namespace
 
 int DlibFindFaces(const FacePicture& picture, FaceSearchSize size, int maxFaceCount,
@@ -151,7 +156,7 @@ int DlibFindFaces(const FacePicture& picture, FaceSearchSize size, int maxFaceCo
   const GreyPicture grey = UprightGrey(picture, hWorkScheduler);
   auto shapes =
       FindShapes(grey, {0, 0, grey.size.x, grey.size.y}, size, maxFaceCount, hWorkScheduler);
-  for (Shape& shape : shapes) WidenEyeOpenings(picture, shape);
+  for (Shape& shape : shapes) FindEdges(picture, shape);
   std::ranges::copy(shapes | std::views::join, landmarksOut.begin());
   return static_cast<int>(shapes.size());
 }
@@ -173,7 +178,7 @@ bool DlibFindFaceRect(const FacePicture& picture, FaceRect rect, FaceSearchSize 
   finder->followed = {grey.size, finder->model->BoxAround(shapes.front())};
   std::ranges::copy(shapes.front(), landmarksOut.begin());
   // Where a face is followed from frame to frame, steady points matter more than exact ones.
-  if (!cacheFaceDetection) WidenEyeOpenings(picture, landmarksOut);
+  if (!cacheFaceDetection) FindEdges(picture, landmarksOut);
   return true;
 }
 
