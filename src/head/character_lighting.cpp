@@ -16,7 +16,6 @@ constexpr int WrinkleSize = 175;
 constexpr std::array ExtractLightingMaskControlTris{  // The forehead
     68, 70, 72,   68, 69, 70,   70, 71, 72,   70, 72, 74,   70, 71, 72,   72, 73, 74,
     69, 71, 73,   68, 69, 73,   74, 69, 73,   70, 68, 0,    72, 74, 16};
-constexpr std::array ExtractLightingNoseControlVerts{77, 29, 78, 75, 76, 31, 33, 35};
 constexpr std::array LeftEyeOutline{36, 85, 37, 86, 38, 87,    39, 81, 40, 80, 41, 79};
 constexpr std::array RightEyeOutline{42, 88, 43, 89, 44, 90,   45, 84, 46, 83, 47, 82};
 constexpr std::array OuterLips{
@@ -29,15 +28,13 @@ constexpr std::array InnerLips{
 
 /// The fitted head at rest, as the light met it.
 struct OrientedHead {
-  std::vector<Vec3> positions, normals, tangents;
+  std::vector<Vec3> normals, tangents;
   std::vector<Vec2> assetUVs;
 
-  OrientedHead(const HeadPose& pose, const FittedMesh& fitted, const PoseBuffers& neutral,
-               const render::Mesh& baseMesh)
+  OrientedHead(const HeadPose& pose, const PoseBuffers& neutral, const render::Mesh& baseMesh)
       : assetUVs(baseMesh.Uvs(0).begin(), baseMesh.Uvs(0).end()) {
     const glm::mat3 toScene = glm::transpose(glm::inverse(glm::mat3(pose.HeadToScene())));
-    for (std::size_t vert = 0; vert < fitted.deformBasePositions.size(); ++vert) {
-      positions.push_back(fitted.deformBasePositions[vert] * pose.ScaleToImage);
+    for (std::size_t vert = 0; vert < assetUVs.size(); ++vert) {
       normals.push_back(Normalized(toScene * neutral.normals[vert]));
       tangents.push_back(Normalized(toScene * Vec3(neutral.tangents[vert])));
     }
@@ -47,7 +44,6 @@ struct OrientedHead {
 zq::LitLandmarks PartsOfFace(FaceLandmarks& landmarks) {
   return {.vControlUVs = landmarks,
           .maskControlTris = ExtractLightingMaskControlTris,
-          .noseControlVerts = ExtractLightingNoseControlVerts,
           .eyeOutlines = {LeftEyeOutline, RightEyeOutline},
           .outerLips = OuterLips,
           .innerLips = InnerLips};
@@ -76,10 +72,9 @@ void Character::ExtractLighting() {
   const HeadSet& headset = GetHeadset();
   PoseBuffers& neutral = CharacterGlobals::Get().pose;
   headset.SetBlendShapeBaseNoPos(neutral.Channels());
-  const OrientedHead oriented(*this, _fitted, neutral, *headset.BaseMesh);
+  const OrientedHead oriented(*this, neutral, *headset.BaseMesh);
   _deformProjUVs = _fitted.deformProjUncroppedUVs;
-  const zq::LitHead head{.vHeadPos = oriented.positions,
-                         .vHeadUVs = _deformProjUVs,
+  const zq::LitHead head{.vHeadUVs = _deformProjUVs,
                          .vHeadTMaskUVs = oriented.assetUVs,
                          .vOrientedNormals = oriented.normals,
                          .vOrientedTangents = oriented.tangents,

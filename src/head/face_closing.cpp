@@ -115,8 +115,9 @@ void EaseGrin(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffs
   };
   const float widening = width(verts) - width(headset.BaseMesh->Vertices());
 
-  const ShapeMix grin(headset, {{"mouth_wide_curled", std::clamp(rise * PerRise, 0.0f, Most)},
-                                {"mouth_wide_stretched", std::clamp(widening * PerWidth, 0.0f, Most)}});
+  const ShapeMix grin(headset,
+                      {{"mouth_wide_curled", std::clamp(rise * PerRise, 0.0f, Most)},
+                       {"mouth_wide_stretched", std::clamp(widening * PerWidth, 0.0f, Most)}});
   MoveMouth(headset, verts,
             [&](int vert) { return -strength * grin.FittedOffset(vert, mDeformOffsets); });
 }

@@ -188,7 +188,7 @@ Motion CurlTongueUp(const Vertex& vertex) {
   const float along = TowardsTip(vertex);
   return {.offset = {-0.45f * vertex.at.x * along, -0.75f + 2.9f * along, 0.3f * along},
           .shadow = -0.3f * Ramp(0.4f, 0, along),
- .reveal = 0.6f * Ramp(0.15f, 0.35f, along)};
+          .reveal = 0.6f * Ramp(0.15f, 0.35f, along)};
 }
 
 Motion SwingTongue(const Vertex& vertex) {

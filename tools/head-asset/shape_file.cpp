@@ -11,7 +11,7 @@ namespace sculpt {
 namespace {
 
 /// Part of the key of every cached fit. Raise it whenever the head or its fitting changes.
-constexpr std::int32_t Version = 1;
+constexpr std::int32_t Version = 2;
 
 constexpr float PositionUnit = 20.0f / 32767;
 constexpr float NormalUnit = 1.0f / 127;
@@ -62,8 +62,9 @@ std::vector<Entry> OffsetEntries(const Head& head, const Shape& shape) {
   std::vector<Entry> entries;
   for (const Vertex& vertex : head.vertices) {
     const auto [offset, shadow, reveal, precedence, gape] = shape.At(vertex);
-    entries.push_back({.position = offset,
-                       .light = {.shadow = shadow, .reveal = reveal, .precedence = precedence, .gape = gape}});
+    entries.push_back(
+        {.position = offset,
+         .light = {.shadow = shadow, .reveal = reveal, .precedence = precedence, .gape = gape}});
   }
 
   std::vector<Triangle> skin = head.faceTriangles;

@@ -36,7 +36,8 @@ int AddFollower(Vertex vertex, const Ring& ring, Shroud& shroud) {
 Strip AddUnderlap(const Head& head, Shroud& shroud) {
   std::map<int, int> copies;
   const auto copyOf = [&](int index) {
-    if (!copies.contains(index)) copies[index] = AddFollower(head.vertices[index], {0, 1, 1}, shroud);
+    if (!copies.contains(index))
+      copies[index] = AddFollower(head.vertices[index], {0, 1, 1}, shroud);
     return copies[index];
   };
   const auto isOutskirts = [&](int index) { return OffFace(head.vertices[index].at) > Underlap; };

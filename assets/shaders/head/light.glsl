@@ -9,10 +9,9 @@ uniform vec4 _Irradiance[7];
 #define TopOfHeadLayer _Irradiance[1].z
 #define LipColor _Irradiance[2].rgb
 #define Colorfulness _Irradiance[2].w
-#define SkinColor _Irradiance[3].rgb
-#define PhotoBlack _Irradiance[4].rgb
-#define PhotoAspect _Irradiance[5].x
-#define PixelsPerCentimetre _Irradiance[5].y
+#define PhotoBlack _Irradiance[3].rgb
+#define PhotoAspect _Irradiance[4].x
+#define PixelsPerCentimetre _Irradiance[4].y
 
 // The members of zq::VertexLight.
 #define aRelight aUv1.x

@@ -3,6 +3,10 @@
 #pragma queue 2200
 #pragma blend alpha
 #pragma cull off
-
-#define OPACITY aOpacity
 #include "head/mouth_paint.glsl"
+
+#ifdef VERTEX
+void main() { PlaceMouth(aOpacity); }
+#else
+void main() { fragColor = MouthColor(); }
+#endif

@@ -1,5 +1,4 @@
 // Teeth, tongue and throat, made to look as if they had been photographed with the face.
-// Whoever includes this defines OPACITY.
 
 #include "head/light.glsl"
 #include "head/photo_edge.glsl"
@@ -23,11 +22,11 @@ const vec3 FleshBounce = vec3(1.25, 0.88, 0.8);
 // Lips under white light, which the texture's tongue goes with.
 const vec3 UsualLips = vec3(0.76, 0.44, 0.43);
 
-void main() {
+void PlaceMouth(float shown) {
   vec3 seen = Seen();
   gl_Position = _ShowPhoto > 0.0 ? vec4(2.0) : Clip(vec3(seen.xy, aPrecedence));
   uv = vec4(aUv0.xy, seen.xy / vec2(PhotoAspect, 1.0));
-  opacity = OPACITY;
+  opacity = shown;
 
   vec3 normal = WorldNormal();
   vec3 white = _LightMultSat.rgb * Exposure;
@@ -49,7 +48,7 @@ uniform vec4 _LightMultSat;
 // A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
 const float BlurOfCentimetre = 6.0;
 
-void main() {
+vec4 MouthColor() {
   vec2 texels = uv.xy * vec2(textureSize(_MouthTex, 0));
   float onScreen = log2(length(fwidth(texels))) - 1.0;
   float inPhoto = BlurOfCentimetre - log2(PixelsPerCentimetre);
@@ -59,7 +58,7 @@ void main() {
   color = (color + light.w) * light.rgb;
   color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));
   vec3 wires = texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).rgb / BlendNeutral;
-  fragColor = vec4(color * wires, paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
+  return vec4(color * wires, paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
 }
 
 #endif

@@ -5,6 +5,10 @@
 #pragma cull off
 #pragma depth_test off
 #pragma depth_write off
-
-#define OPACITY aReveal
 #include "head/mouth_paint.glsl"
+
+#ifdef VERTEX
+void main() { PlaceMouth(aReveal); }
+#else
+void main() { fragColor = MouthColor(); }
+#endif

@@ -6,11 +6,13 @@ varying vec3 corner;
 
 uniform vec4 _LineWidthD4P1;  // A quarter of the width in pixels, plus 1.
 
-// The distance to each edge, in pixels.
-vec3 FromEdges() {
+// Of the triangle over each edge, in pixels.
+vec3 Heights() {
   vec3 dx = dFdx(corner), dy = dFdy(corner);
-  return corner * inversesqrt(dx * dx + dy * dy + 1e-12);
+  return inversesqrt(dx * dx + dy * dy + 1e-12);
 }
+
+vec3 FromEdges() { return corner * Heights(); }
 
 float OnWire() {
   vec3 from = FromEdges();

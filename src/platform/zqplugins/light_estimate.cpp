@@ -108,7 +108,7 @@ Palette EstimatePalette(const ColorPlate& photo, const Features& features,
   palette.black = MeanOfRanks(allOver, 0, 0.02f);
   palette.saturation = std::max(Saturation(palette.skin), Saturation(palette.lips));
   palette.colorfulness = Colorfulness(allOver);
- 
+
   palette.white = White(photo, features, skin, palette);
   return palette;
 }

@@ -179,18 +179,14 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
   return {std::move(picture), shifts / albedoHeight};
 }
 
-/// In the order in which head/light.glsl names them.
+/// In the order in which head/light.glsl names them. The last two are spare.
 std::array<Vec4, 7> PackForShaders(const Shading& shading, const Palette& palette,
                                    const Albedo& albedo, const Crop& crop, float centimetre) {
   const float topOfHead = (crop.Size().y - 0.5f) / albedo.picture.height;
   const float aspect = static_cast<float>(crop.photoSize.x) / crop.photoSize.y;
-  return {Vec4(shading.slope, shading.ambient),
-          Vec4(albedo.hiddenShifts, topOfHead, 0),
-          Vec4(palette.lips, palette.colorfulness),
-          Vec4(palette.skin, 0),
-          Vec4(palette.black, 0),
-          Vec4(aspect, centimetre / crop.zoom, 0, 0),
-          Vec4(0)};
+  return {Vec4(shading.slope, shading.ambient), Vec4(albedo.hiddenShifts, topOfHead, 0),
+          Vec4(palette.lips, palette.colorfulness), Vec4(palette.black, 0),
+          Vec4(aspect, centimetre / crop.zoom, 0, 0)};
 }
 
 void Describe(const Shading& shading, const Palette& palette, Lighting& lighting) {

@@ -18,7 +18,6 @@ using UvScaleOffset = std::array<Vec2, 2>;
 
 /// The fitted head at rest, one entry a vertex.
 struct LitHead {
-  std::span<const Vec3> vHeadPos;          ///< Scaled, but not turned.
   std::span<Vec2> vHeadUVs;                ///< In the photo; on return, in the albedo.
   std::span<const Vec2> vHeadTMaskUVs;     ///< In the two textures below.
   std::span<const Vec3> vOrientedNormals;  ///< Turned as in the photo.
@@ -34,7 +33,6 @@ struct LitLandmarks {
   std::span<Vec2> vControlUVs;  ///< In the photo; on return, in the albedo.
   /// Triangles over the forehead, where hair may hide the skin.
   std::span<const int> maskControlTris;
-  std::span<const int> noseControlVerts;
   /// The outlines, each running from one corner over the top and back along the bottom.
   std::array<std::span<const int>, 2> eyeOutlines;
   std::span<const int> outerLips;

@@ -80,8 +80,8 @@ inline Vec3 MeanOfRanks(std::vector<Vec3> colors, float from, float to) {
   if (colors.empty()) return Vec3(0);
   std::ranges::stable_sort(colors, {}, Luma);
   const int count = static_cast<int>(colors.size());
-  const int first = std::min(static_cast<int>(from * count), count - 1);
-  const int end = std::clamp(static_cast<int>(to * count), first + 1, count);
+  const int first = std::min(static_cast<int>(Clamp01(from) * count), count - 1);
+  const int end = std::clamp(static_cast<int>(Clamp01(to) * count), first + 1, count);
   Vec3 sum(0);
   for (int i = first; i < end; ++i) sum += colors[i];
   return sum / static_cast<float>(end - first);

@@ -40,7 +40,8 @@ Vec2 OnDarkLine(const FacePicture& picture, Vec2 start, Vec2 across) {
   float bestScore = FaintestLine;
   for (float move = -FarthestMove; move <= FarthestMove; move += SearchStep) {
     const Vec2 at = start + Vec2(-across.y, across.x) * move;
-    const float score = Darkness(picture, at, across) - CostOfMoving * std::abs(move) / FarthestMove;
+    const float score =
+        Darkness(picture, at, across) - CostOfMoving * std::abs(move) / FarthestMove;
     if (score > bestScore) {
       bestScore = score;
       best = at;
