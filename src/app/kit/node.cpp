@@ -1,5 +1,6 @@
 #include "app/kit/node.h"
 
+#include "core/localize.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
@@ -118,6 +119,13 @@ Node Node::OneLine() const {
 
 Node Node::CatchesTouches(bool catches) const {
   _object->Require<ui::Graphic>().catchesTouches = catches;
+  return *this;
+}
+
+Node Node::Localized() const {
+  for (const ui::Text* label : _object->GetAllInChildren<ui::Text>(engine::Among::All)) {
+    if (!label->text.empty()) ui::GetOrAdd<Localize>(label->Owner());
+  }
   return *this;
 }
 

@@ -76,6 +76,8 @@ class Node {
 
   // Behaviour
 
+  /// Takes what the labels on and below it say as localisation keys.
+  Node Localized() const;
   /// Makes it a ui::Button, if it is none, and listens.
   Node OnClick(std::function<void()> listener) const;
 

@@ -58,6 +58,7 @@ struct Type {
 
 inline constexpr Type Headline {ui::Font::Bold,    52, Ink};
 inline constexpr Type Title    {ui::Font::Medium,  38, Ink};
+inline constexpr Type Message  {ui::Font::Regular, 32, Ink};  ///< Of a dialog.
 inline constexpr Type Body     {ui::Font::Regular, 30, Ink};
 inline constexpr Type Action   {ui::Font::Medium,  30, Ink};  ///< On buttons.
 inline constexpr Type Note     {ui::Font::Regular, 26, MutedInk};

@@ -130,6 +130,10 @@ Node Card(std::string name, const Nodes& children) {
       .Background(Theme::Surface, Theme::CardRadius);
 }
 
+Node FloatingCard(std::string name, const Nodes& children) {
+  return Card(std::move(name), {Border("Edge", Theme::Hairline, Theme::CardRadius)}).Add(children);
+}
+
 Node Scroller(std::string name, Node content) {
   const ui::Direction direction = content.Object().Require<ui::Stack>().direction;
   return Box(std::move(name), {content})

@@ -33,6 +33,8 @@ Node Divider();
 
 /// A column on a rounded surface.
 Node Card(std::string name, const Nodes& children);
+/// A card that stands out from a scrim.
+Node FloatingCard(std::string name, const Nodes& children);
 /// A ui::ScrollView over a row or a column.
 Node Scroller(std::string name, Node content);
 

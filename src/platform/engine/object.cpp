@@ -224,12 +224,11 @@ Mat4 Object::WorldToLocal() const {
 
 // Components
 
-Component& Object::Attach(std::unique_ptr<Component> component) {
+void Object::Attach(std::unique_ptr<Component> component) {
   Component& attached = *_components.emplace_back(std::move(component));
   attached._owner = this;
   Log::Guarded([&] { attached.OnAttach(); });
   attached.Refresh();
-  return attached;
 }
 
 void Object::Remove(Component& component) {

@@ -104,7 +104,10 @@ class Object final : public Referable {
   /// On an active object the component wakes inside this call, unless a template is being built.
   template <std::derived_from<Component> T, class... Args>
   T& Add(Args&&... args) {
-    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& added = *component;
+    Attach(std::move(component));
+    return added;
   }
 
   /// The components in order, as Component&. Do not add any while iterating.
@@ -162,7 +165,7 @@ class Object final : public Referable {
 
   explicit Object(std::string name) : _name(std::move(name)) {}
 
-  Component& Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component);
   void Remove(Component& component);
   std::unique_ptr<Object> Detach();
   Object* Search(std::string_view name, Among among) const;

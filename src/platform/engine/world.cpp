@@ -1,5 +1,7 @@
 #include "platform/engine/world.h"
 
+#include <set>
+
 #include "platform/engine/clock.h"
 #include "platform/engine/input.h"
 #include "platform/engine/routine_runner.h"
@@ -150,6 +152,14 @@ Task<> World::UnloadScene(const std::string& name) {
   return ChangeScenes([this, name] {
     DestroyTopObjects([&](const Object& object) { return object._scene == name; });
   });
+}
+
+int World::SceneCount() const {
+  std::set<std::string_view> scenes;
+  for (const Object& object : _root->Children()) {
+    if (!object._scene.empty()) scenes.insert(object._scene);
+  }
+  return static_cast<int>(scenes.size());
 }
 
 Task<> World::ChangeScenes(std::function<void()> change) {

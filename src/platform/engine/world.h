@@ -52,6 +52,8 @@ class World {
   Task<> UnloadScene(const std::string& name);
   /// The scene last loaded singly. New objects belong to it.
   const std::string& ActiveScene() const { return _activeScene; }
+  /// How many scenes have objects in the world.
+  int SceneCount() const;
 
   // The application
 

@@ -1,0 +1,64 @@
+#include "app/kit/panel_mover.h"
+
+#include "app/kit/eased_move.h"
+#include "platform/engine/screen.h"
+#include "platform/ui/canvas.h"
+
+void Script_UIPanelMover::FixedUpdate() {
+  if (!_isMoving || !kit::EaseTowards(Owner(), _moveToPosition, _moveRate)) return;
+  _isMoving = false;
+  if (std::exchange(_turnOffWhenDone, false)) Owner().SetActive(false);
+}
+
+void Script_UIPanelMover::SetMove(Vec3 offset, float moveRate) {
+  NoteStart();
+  _moveToPosition = _vStartPosition + offset;
+  _moveRate = moveRate;
+  _isMoving = true;
+  _turnOffWhenDone = false;
+}
+
+void Script_UIPanelMover::OffScreen(float moveRate, bool turnOffWhenDone) {
+  NoteStart();
+  SetMove(_offScreenPos, moveRate);
+  _turnOffWhenDone = turnOffWhenDone;
+}
+
+void Script_UIPanelMover::OffScreenNeg(float moveRate, bool turnOffWhenDone) {
+  NoteStart();
+  SetMove(-_offScreenPos, moveRate);
+  _turnOffWhenDone = turnOffWhenDone;
+}
+
+void Script_UIPanelMover::OnScreen() {
+  NoteStart();
+  Place(_vStartPosition);
+}
+
+void Script_UIPanelMover::OffScreen() {
+  NoteStart();
+  Place(_offScreenPos);
+}
+
+void Script_UIPanelMover::OffScreenNeg() {
+  NoteStart();
+  Place(-_offScreenPos);
+}
+
+void Script_UIPanelMover::Place(Vec3 position) {
+  Owner().SetLocalPosition(position);
+  _isMoving = false;
+}
+
+void Script_UIPanelMover::NoteStart() {
+  if (std::exchange(_notedStart, true)) return;
+  _vStartPosition = Owner().LocalPosition();
+  SetOffscreenPos();
+  if (!startOnscreen) OffScreen();
+}
+
+void Script_UIPanelMover::SetOffscreenPos() {
+  const auto* canvas = Owner().GetInParents<ui::Canvas>();
+  const float scale = canvas ? canvas->ScaleFactor() : 1;
+  _offScreenPos = {offscreenDir * Vec2(engine::Screen::Size()) / scale, 0};
+}
