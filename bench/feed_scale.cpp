@@ -63,7 +63,8 @@ class Gallery {
   test::TempFolder _folder;
   backend::SqliteDatabase _database{_folder / "items.sqlite",
                                     backend::SqliteDatabase::Durability::ProcessDeath};
-  backend::DatabaseApi _api{_database};
+  backend::Logins _logins{_database, "secret"};
+  backend::DatabaseApi _api{{_database, _logins}};
 };
 
 double MeasureFeedScale() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "backend/logins.h"
 #include "platform/base/crypto.h"
 #include "platform/base/text.h"
 
@@ -48,12 +47,6 @@ ItemCheck Own(std::string_view attribute) {
   };
 }
 
-ItemCheck SwitchingTo(std::string_view attribute) {
-  return [=](const ItemAccess& access, Condition&) {
-    return Logins::IsOrphanOf(access.database, access.caller.id, TextOf(access.key, attribute));
-  };
-}
-
 ItemCheck HeldByCaller(std::string_view attribute) {
   return [=](const ItemAccess& access, Condition& guards) {
     guards.push_back({Test::Missing(access.table.key.hash.name),
@@ -75,6 +68,13 @@ ItemCheck RowExists() {
   };
 }
 
+ItemCheck RowIsNew() {
+  return [](const ItemAccess& access, Condition& guards) {
+    guards.push_back({Test::Missing(access.table.key.hash.name)});
+    return true;
+  };
+}
+
 ItemCheck SetsOnly(Attributes attributes) {
   return [=](const ItemAccess& access, Condition&) {
     const auto isListed = [&](std::string_view name) {
@@ -84,15 +84,6 @@ ItemCheck SetsOnly(Attributes attributes) {
            std::ranges::all_of(access.write->changes, [&](const Change& change) {
              return change.Constant() && isListed(change.attribute);
            });
-  };
-}
-
-ItemCheck RaisesByOne(std::string_view attribute) {
-  return [=](const ItemAccess& access, Condition&) {
-    if (access.write->changes.size() != 1) return false;
-    const auto& [kind, changed, base, step] = access.write->changes.front();
-    return kind == Change::Kind::Sum && changed == attribute && base.attribute == attribute &&
-           !base.value && step.attribute.empty() && step.value == AttributeValue::Number(1);
   };
 }
 

@@ -14,9 +14,6 @@ using Attributes = std::vector<std::string_view>;
 /// This attribute of the key is the caller's id.
 ItemCheck Own(std::string_view attribute);
 
-/// This attribute of the key is the id of an account that the caller is switching to.
-ItemCheck SwitchingTo(std::string_view attribute);
-
 /// The row that is put, and any row that is replaced or deleted, has the caller's id here.
 ItemCheck HeldByCaller(std::string_view attribute);
 
@@ -29,8 +26,8 @@ ItemCheck RowExists();
 /// The write only gives these attributes, besides the key, values that it brings along.
 ItemCheck SetsOnly(Attributes attributes);
 
-/// The update only adds 1 to this attribute.
-ItemCheck RaisesByOne(std::string_view attribute);
+/// The write replaces no row.
+ItemCheck RowIsNew();
 
 /// The update leaves `Banned` and `ComplaintBan` alone, can only create `Bans` as 0, and does not
 /// take "Banned" out of `Flags`.

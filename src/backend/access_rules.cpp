@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "backend/access_checks.h"
+#include "backend/social_checks.h"
 #include "backend/store/refusal.h"
 
 namespace backend {
@@ -43,37 +44,65 @@ const std::vector<ItemRule> ItemRules = {
   {tables::Profiles,         Update,                {Own("Id"), KeepsBans()}},
   {tables::Accounts,         Get,                   {}},
   {tables::Accounts,         Update,                {Own("Id"), KeepsBans()}},
+  {tables::Accounts,         Update,                {RowExists(), ChangesOnly({
+                                                       Raises("TotalViews"), Raises("TotalDownloads"),
+                                                       Raises("Shares"), Raises("Likes"), Lowers("Likes"),
+                                                       Steps("Liked", -1), Steps("ComplaintsReceived", 1),
+                                                       Steps("Following", 1), Steps("Following", -1),
+                                                       Steps("Followers", 1), Steps("Followers", -1)})}},
   {tables::UserCounter,      Get,                   {}},
-  {tables::UserCounter,      Update,                {RaisesByOne("Count")}},
+  {tables::UserCounter,      Update,                {RowExists(), ChangesOnly({Steps("Count", 1)})}},
   {tables::Names,            Get,                   {}},
   {tables::Names,            Put | Delete,          {HeldByCaller("Id"), SetsOnly({"Id"})}},
   {tables::SocialIds,        Get,                   {}},
   {tables::SocialIds,        Put,                   {NamesCaller("UserId"), SetsOnly({"UserId"})}},
   {tables::Friends,          Get | Update,          {Own("Id")}},
+  {tables::Friends,          Update,                {AddsCallerTo("Friends"),
+                                                     ChangesOnly({AddsOneMember("Friends")}),
+                                                     MayBefriend("Id")}},
   {tables::ProcessedFriends, Get | Update,          {Own("Id")}},
+  {tables::ProcessedFriends, Update,                {AddsCallerTo("ProcCuIds"),
+                                                     ChangesOnly({AddsOneMember("ProcCuIds"),
+                                                                  AddsOneMember("ProcFbIds")}),
+                                                     MayBefriend("Id")}},
 
   {tables::Photos,           List,                  {}},
   {tables::Photos,           Put | Delete,          {HeldByCaller("UserID"), IsNotPhotoBan()}},
   {tables::Scenes,           Get | List,            {}},
   {tables::Scenes,           Update,                {Own("UserId"), KeepsBans()}},
+  {tables::Scenes,           Update,                {RowExists(), ChangesOnly({
+                                                       Raises("RecentViews"), Raises("RecentDownloads"),
+                                                       Raises("LifeViews"), Raises("LifeDownloads"),
+                                                       Raises("Shares"), Raises("Likes"), Lowers("Likes"),
+                                                       Steps("Complaints", 1), HalvesRecentCounts,
+                                                       SetsRank, SetsRankCategory})}},
   {tables::Scenes,           Delete,                {Own("UserId")}},
   {tables::Likes,            Get | List,            {}},
   {tables::Likes,            Put | Delete,          {Own("UserId")}},
+  {tables::Likes,            Delete,                {IsLikeOfOwnDeletedScene()}},
 
   {tables::Following,        Get | List,            {}},
   {tables::Following,        Put | Update | Delete, {Own("UserId")}},
   {tables::Following,        Update,                {Own("Following"), RowExists(),
                                                      SetsOnly({"FollowingName", "FollowingLikes",
                                                                "FollowingAvatarThumb"})}},
+  {tables::Following,        Put,                   {Own("Following"), RowIsNew(),
+                                                     SetsOnly({"ModTime", "ViewTime",
+                                                               "FollowerName", "FollowingName",
+                                                               "FollowerLikes", "FollowingLikes",
+                                                               "FollowerAvatarThumb",
+                                                               "FollowingAvatarThumb"}),
+                                                     IsPast("ModTime"), MayBefriend("UserId")}},
+  {tables::Following,        Delete,                {Own("Following")}},
   {tables::Followers,        Get | Delete,          {Own("UserId")}},
-
-  // An account that a device switches to follows the one that it leaves.
-  {tables::Following,        Put,                   {Own("Following"), SwitchingTo("UserId")}},
-  {tables::Followers,        Put,                   {Own("UserId"), SwitchingTo("Follower")}},
-  {tables::Accounts,         Update,                {RaisesByOne("Following"), SwitchingTo("Id")}},
+  {tables::Followers,        Get | Delete,          {Own("Follower")}},
+  {tables::Followers,        Put,                   {Own("Follower"), SetsOnly({"Pushes"})}},
+  {tables::Followers,        Put,                   {Own("UserId"), SetsOnly({"Pushes"}),
+                                                     MayBefriend("Follower")}},
 
   {tables::Complaints,       Get | Put,             {Own("FilerId")}},
   {tables::ComplaintTallies, Get,                   {}},
+  {tables::ComplaintTallies, Update,                {TalliesOwnComplaint()}},
   {tables::Consents,         Get,                   {Own("UserId")}},
   {tables::Tunables,         Get | Update,          {Own("UserId")}},
   {tables::TunerEvents,      Get | Update,          {Own("UserId")}},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "backend/caller.h"
+#include "backend/logins.h"
 #include "backend/store/database.h"
 #include "backend/store/object_store.h"
 
@@ -10,6 +11,13 @@ namespace backend {
 /// Flags, so that one rule can name several.
 enum Action : unsigned { Get = 1, List = 2, Put = 4, Update = 8, Delete = 16 };
 
+/// What a rule may look up besides the request.
+struct Facts {
+  Database& database;
+  Logins& logins;
+  std::span<const std::string> moderators;  ///< User ids, and names in lower case.
+};
+
 /// A request to the database, parsed.
 struct ItemAccess {
   const Caller& caller;
@@ -17,7 +25,7 @@ struct ItemAccess {
   const Table& table;
   const Item& key;               ///< For a list, only the attribute that selects the partition.
   const Write* write = nullptr;  ///< Null for a read.
-  Database& database;            ///< For rules that depend on other items.
+  const Facts& facts;
 };
 
 /// Throws Denied, or gives the guards: what the stored item must meet for the write to be allowed.

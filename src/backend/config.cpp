@@ -73,6 +73,16 @@ std::string ReadSupportSecret(const host::Settings& settings) {
   return secret;
 }
 
+/// The entries between the setting's commas, in lower case.
+std::vector<std::string> ReadList(const host::Settings& settings, const char* key) {
+  const std::string text = ToLowerAscii(settings.Text(key));
+  std::vector<std::string> entries;
+  for (const std::string_view entry : Split(text, ',')) {
+    if (!Trim(entry).empty()) entries.emplace_back(Trim(entry));
+  }
+  return entries;
+}
+
 }  // namespace
 
 Config Config::Read(const Path& dataFolder, const host::Settings& settings) {
@@ -81,6 +91,7 @@ Config Config::Read(const Path& dataFolder, const host::Settings& settings) {
                 .outsideStorage = ReadOutside(settings, "backend.storage"),
                 .operatorKeys = ReadKeys(settings, "backend.operator"),
                 .supportSecret = ReadSupportSecret(settings),
+                .moderators = ReadList(settings, "backend.moderators"),
                 .place = {.country = settings.Text("place.country"),
                           .region = settings.Text("place.region"),
                           .city = settings.Text("place.city"),

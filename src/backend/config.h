@@ -40,8 +40,9 @@ struct Config {
   std::optional<OutsideService> outsideStorage;
   ClientSecrets client;
   std::string signingSecret;
-  cloud::AccessKeys operatorKeys;  ///< Empty for no operator.
-  std::string supportSecret;       ///< Empty for no support login.
+  cloud::AccessKeys operatorKeys;       ///< Empty for no operator.
+  std::string supportSecret;            ///< Empty for no support login.
+  std::vector<std::string> moderators;  ///< User ids, and names in lower case.
   Place place;
 };
 

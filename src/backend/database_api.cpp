@@ -136,9 +136,9 @@ cloud::GetItemResponse DatabaseApi::Answer(const Caller& caller,
   ExpressionParser parser(request.expressionAttributeNames);
   const std::vector<std::string> projection = parser.ParseProjection(request.projectionExpression);
   parser.CheckAllUsed();
-  Authorise(ItemAccess{caller, Get, table, key, nullptr, _database});
+  Authorise(ItemAccess{caller, Get, table, key, nullptr, _facts});
 
-  const Item item = VisibleTo(caller, table, _database.Get(table.name, key));
+  const Item item = VisibleTo(caller, table, _facts.database.Get(table.name, key));
   return {Projected(item, projection),
           Consumed(request, ReadUnits(SizeOf(item), request.consistentRead))};
 }
@@ -152,9 +152,9 @@ cloud::QueryResponse DatabaseApi::Answer(const Caller& caller, const cloud::Quer
   parser.CheckAllUsed();
   CheckSelect(request);
   const Item partition = {{std::string(index.hash.name), query.partition}};
-  Authorise(ItemAccess{caller, List, table, partition, nullptr, _database});
+  Authorise(ItemAccess{caller, List, table, partition, nullptr, _facts});
 
-  Page page = _database.Read(query);
+  Page page = _facts.database.Read(query);
   const auto count = static_cast<int>(page.items.size());
   cloud::QueryResponse response{{}, count, count, std::move(page.last)};
   std::size_t bytes = 0;
@@ -175,7 +175,7 @@ cloud::WriteItemResponse DatabaseApi::Answer(const Caller& caller, const WriteRe
   write.condition = parser.ParseCondition(request.conditionExpression);
   parser.CheckAllUsed();
   const bool alsoReads = !request.returnValues.empty() && request.returnValues != "NONE";
-  if (alsoReads) Authorise(ItemAccess{caller, Get, table, write.key, nullptr, _database});
+  if (alsoReads) Authorise(ItemAccess{caller, Get, table, write.key, nullptr, _facts});
 
   const Written stored = ApplyAs(caller, write);
   const Written seen{VisibleTo(caller, table, stored.before),
@@ -188,12 +188,12 @@ cloud::WriteItemResponse DatabaseApi::Answer(const Caller& caller, const WriteRe
 Written DatabaseApi::ApplyAs(const Caller& caller, Write write) {
   const bool hasOwnCondition = !write.condition.empty();
   const Condition guards =
-      Authorise(ItemAccess{caller, ActionOf(write), write.table, write.key, &write, _database});
+      Authorise(ItemAccess{caller, ActionOf(write), write.table, write.key, &write, _facts});
   write.condition.insert(write.condition.end(), guards.begin(), guards.end());
 
   Written written;
   try {
-    written = _database.Apply(write);
+    written = _facts.database.Apply(write);
   } catch (const ConditionFailed&) {
     if (hasOwnCondition) throw;
     throw Denied(

@@ -15,7 +15,7 @@ class DatabaseApi {
   /// An exception is logged and does not fail the write.
   using Hook = std::function<void(const Caller&, const Written&)>;
 
-  explicit DatabaseApi(Database& database) : _database(database) {}
+  explicit DatabaseApi(Facts facts) : _facts(facts) {}
 
   /// Add hooks before the first request. The backend's own writes call none.
   void OnWritten(std::string_view table, Hook hook);
@@ -31,7 +31,7 @@ class DatabaseApi {
 
   Written ApplyAs(const Caller& caller, Write write);
 
-  Database& _database;
+  const Facts _facts;
   std::multimap<std::string_view, Hook> _hooks;
 };
 

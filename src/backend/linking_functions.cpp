@@ -25,8 +25,8 @@ std::string OwnDevice(Logins& logins, const std::string& userId, const Json& req
 }  // namespace
 
 void AddLinkingFunctions(Functions& functions, Logins& logins) {
-  functions.Add("zkl-getfbcuid-live", [&](const std::string&, const Json& request) {
-    return Json{{"CuId", logins.UserOfSocialToken(SocialToken(request))}};
+  functions.Add("zkl-getfbcuid-live", [&](const std::string& userId, const Json& request) {
+    return Json{{"CuId", logins.ShowSocialToken(SocialToken(request), userId)}};
   });
   functions.Add("zkl-transferfbtb-live", [&](const std::string& userId, const Json& request) {
     OwnDevice(logins, userId, request, "NewDuId");
@@ -35,6 +35,7 @@ void AddLinkingFunctions(Functions& functions, Logins& logins) {
   });
   functions.Add("zkl-addorphan-live", [&](const std::string& userId, const Json& request) {
     const std::string orphan = OwnDevice(logins, userId, request, "OrphanDuId");
+    logins.ShowSocialToken(SocialToken(request), userId);
     return Json{{"Success", logins.AddOrphan(SocialToken(request), orphan)}};
   });
 }

@@ -1,7 +1,5 @@
 #include "backend/logins.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "backend/store/refusal.h"
@@ -12,6 +10,9 @@ namespace backend {
 namespace {
 
 constexpr std::size_t DeviceUserIdDigits = 32;
+
+/// Of the row that lists the `Holders` of the social tokens that a user has shown.
+Item ShownTokensKey(const std::string& userId) { return {{"DuId", Text("shown:" + userId)}}; }
 
 }  // namespace
 
@@ -36,8 +37,7 @@ Logins::Binding Logins::LogIn(const std::string& deviceUserId, const std::string
   std::string userId = socialToken.empty() ? "" : UserOfSocialToken(socialToken);
   if (userId.empty()) {
     userId = Claim(Device, deviceUserId, NewUserId());
-    if (socialToken.empty() || !RowsOf(_database, Social, userId).empty())
-      return Bind(deviceUserId, userId);
+    if (socialToken.empty() || !RowsOf(Social, userId).empty()) return Bind(deviceUserId, userId);
   }
   Binding binding = Bind(deviceUserId, Claim(Social, socialToken, userId));
   binding.socialToken = socialToken;  // An outside index may not list it yet.
@@ -46,7 +46,7 @@ Logins::Binding Logins::LogIn(const std::string& deviceUserId, const std::string
 
 std::optional<Logins::Binding> Logins::LogInAs(const std::string& deviceUserId,
                                                const std::string& userId) {
-  if (userId.empty() || RowsOf(_database, Device, userId).empty()) return std::nullopt;
+  if (userId.empty() || RowsOf(Device, userId).empty()) return std::nullopt;
   return Bind(deviceUserId, userId);
 }
 
@@ -74,7 +74,7 @@ void Logins::MoveSocialToken(const std::string& socialToken, const std::string& 
   _database.Update(tables::Logins, Social.Key(socialToken),
                    {Change::Set("CuId", Text(userId)),
                     Change::Set(Social.sealedAttribute, Text(_sealer.Seal(socialToken)))});
-  for (const Item& row : RowsOf(_database, Social, userId)) {
+  for (const Item& row : RowsOf(Social, userId)) {
     const std::string id = TextOf(row, "DuId");
     if (id != Social.RowId(socialToken)) _database.Delete(tables::Logins, {{"DuId", Text(id)}});
   }
@@ -91,18 +91,6 @@ bool Logins::AddOrphan(std::string_view socialToken, std::string_view deviceUser
   }
 }
 
-bool Logins::IsOrphanOf(Database& database, const std::string& userId,
-                        const std::string& holderId) {
-  for (const Item& token : RowsOf(database, Social, holderId)) {
-    const AttributeValue* orphans = Find(token, "Orphans");
-    const auto isTheUsers = [&](const std::string& rowId) {
-      return TextOf(database.Get(tables::Logins, {{"DuId", Text(rowId)}}), "CuId") == userId;
-    };
-    if (orphans && std::ranges::any_of(orphans->SS(), isTheUsers)) return true;
-  }
-  return false;
-}
-
 std::string Logins::UserOfDevice(std::string_view deviceUserId) {
   return TextOf(_database.Get(tables::Logins, Device.Key(deviceUserId)), "CuId");
 }
@@ -111,12 +99,26 @@ std::string Logins::UserOfSocialToken(std::string_view socialToken) {
   return TextOf(_database.Get(tables::Logins, Social.Key(socialToken)), "CuId");
 }
 
+std::string Logins::ShowSocialToken(std::string_view socialToken, const std::string& userId) {
+  const std::string holder = UserOfSocialToken(socialToken);
+  if (!holder.empty() && holder != userId) {
+    _database.Update(tables::Logins, ShownTokensKey(userId),
+                     {Change::AddMember("Holders", holder)});
+  }
+  return holder;
+}
+
+bool Logins::MayBefriend(const std::string& userId, const std::string& otherId) {
+  return HasMember(_database.Get(tables::Logins, ShownTokensKey(userId)), "Holders", otherId) ||
+         (!RowsOf(Social, userId).empty() && !RowsOf(Social, otherId).empty());
+}
+
 std::vector<std::string> Logins::DevicesOf(const std::string& userId) {
   return SecretsOf(Device, userId);
 }
 
-std::vector<Item> Logins::RowsOf(Database& database, const Kind& kind, const std::string& userId) {
-  std::vector<Item> rows = database.ReadAll({tables::Logins, "CuId-index", Text(userId)});
+std::vector<Item> Logins::RowsOf(const Kind& kind, const std::string& userId) {
+  std::vector<Item> rows = _database.ReadAll({tables::Logins, "CuId-index", Text(userId)});
   std::erase_if(rows,
                 [&](const Item& row) { return !TextOf(row, "DuId").starts_with(kind.prefix); });
   return rows;
@@ -124,7 +126,7 @@ std::vector<Item> Logins::RowsOf(Database& database, const Kind& kind, const std
 
 std::vector<std::string> Logins::SecretsOf(const Kind& kind, const std::string& userId) {
   std::vector<std::string> secrets;
-  for (const Item& row : RowsOf(_database, kind, userId)) {
+  for (const Item& row : RowsOf(kind, userId)) {
     if (auto secret = _sealer.Open(TextOf(row, kind.sealedAttribute))) secrets.push_back(*secret);
   }
   return secrets;

@@ -31,6 +31,12 @@ class Logins {
   /// Empty when no account has it.
   std::string UserOfDevice(std::string_view deviceUserId);
   std::string UserOfSocialToken(std::string_view socialToken);
+  /// The same for a user who shows the token, and so proves that they could log in as its holder.
+  std::string ShowSocialToken(std::string_view socialToken, const std::string& userId);
+
+  /// Whether the user may act for the other as a friend: both have a social login, or the user has
+  /// shown the other's token.
+  bool MayBefriend(const std::string& userId, const std::string& otherId);
 
   std::vector<std::string> DevicesOf(const std::string& userId);
 
@@ -38,10 +44,6 @@ class Logins {
   void MoveSocialToken(const std::string& socialToken, const std::string& userId);
   /// Notes that the device's account is being left for the token's. False when that has none.
   bool AddOrphan(std::string_view socialToken, std::string_view deviceUserId);
-  /// Whether AddOrphan has noted one of the user's devices, which shows that the user knows the
-  /// social token of `holderId`.
-  static bool IsOrphanOf(Database& database, const std::string& userId,
-                         const std::string& holderId);
 
  private:
   struct Kind;
@@ -49,7 +51,7 @@ class Logins {
   /// Gives the secret to the user unless it has one, and tells whose it is.
   std::string Claim(const Kind& kind, const std::string& secret, const std::string& userId);
   Binding Bind(std::string deviceUserId, const std::string& userId);
-  static std::vector<Item> RowsOf(Database& database, const Kind& kind, const std::string& userId);
+  std::vector<Item> RowsOf(const Kind& kind, const std::string& userId);
   std::vector<std::string> SecretsOf(const Kind& kind, const std::string& userId);
 
   static const Kind Device, Social;

@@ -16,18 +16,6 @@ class Access : public testing::TestWithParam<Store> {
     Upload(ann, buckets::Logs, "2024/01/02/log.wlp").Get();
   }
 
-  static Item With(Item key, const Item& attributes) {
-    key.insert(attributes.begin(), attributes.end());
-    return key;
-  }
-
-  void ExpectRowsUnchanged() {
-    for (const auto& [name, item] : rows) {
-      const backend::Table& table = backend::TableNamed(name);
-      EXPECT_EQ(server.Database().Get(name, backend::KeyOf(item, table, table.key)), item) << name;
-    }
-  }
-
   TestBackend server{GetParam()};
   const BackendClient ann = server.LogIn("ann's device");
   const BackendClient eve = server.LogIn("eve's device");
@@ -44,7 +32,7 @@ class Access : public testing::TestWithParam<Store> {
   const Item eveFollowsAnn = {{"UserId", eveId}, {"Following", annId}};
   const Item counter = {{"Shard", N(0)}};
 
-  const std::vector<std::pair<std::string_view, Item>> rows = {
+  const Rows rows = {
       {tables::Profiles, With(annRow, {{"Name", S("Ann")},
                                        {"fbEmail", S("ann@example.org")},
                                        {"glIP", S("192.0.2.1")},
@@ -151,7 +139,7 @@ TEST_P(Access, ASecondUserIsRefusedRowByRow) {
   for (const auto& [attempt, error] : attempts) {
     EXPECT_THAT(error, StartsWith("AccessDenied")) << attempt;
   }
-  ExpectRowsUnchanged();
+  ExpectStored(server, rows);
   EXPECT_EQ(Download(eve, buckets::Scenes, ann.id + "/s.wsc").Get().body, ToBytes("data"));
 }
 

@@ -24,6 +24,21 @@ inline AttributeValue Set(std::vector<std::string> texts) {
   return AttributeValue::TextSet(std::move(texts));
 }
 
+inline Item With(Item key, const Item& attributes) {
+  key.insert(attributes.begin(), attributes.end());
+  return key;
+}
+
+/// Items, each with its table.
+using Rows = std::vector<std::pair<std::string_view, Item>>;
+
+inline void ExpectStored(TestBackend& server, const Rows& rows) {
+  for (const auto& [name, item] : rows) {
+    const backend::Table& table = backend::TableNamed(name);
+    EXPECT_EQ(server.Database().Get(name, backend::KeyOf(item, table, table.key)), item) << name;
+  }
+}
+
 /// The error code that the call ends with; empty when it succeeds.
 template <class Result>
 std::string ErrorOf(const Task<Result>& task) {

@@ -100,7 +100,8 @@ TEST(Bodies, ThatAreOversizedPackedOrMeantOtherwiseStoreNothing) {
 TEST(Hooks, SeeBothSidesOfAStoredWriteAndCannotFailIt) {
   TestBackend server;
   const LogCapture log;
-  backend::DatabaseApi api(server.Database());
+  backend::Logins logins(server.Database(), "secret");
+  backend::DatabaseApi api({server.Database(), logins});
   std::vector<std::pair<std::int64_t, std::int64_t>> seen;
   api.OnWritten(tables::UserCounter, [&](const backend::Caller&, const backend::Written& written) {
     seen.emplace_back(backend::IntegerOf(written.before, "Count"),

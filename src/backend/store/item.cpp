@@ -82,6 +82,11 @@ std::int64_t IntegerOf(const Item& item, std::string_view attribute) {
   return value ? value->Integer().value_or(0) : 0;
 }
 
+bool HasMember(const Item& item, std::string_view attribute, std::string_view member) {
+  const AttributeValue* set = Find(item, attribute);
+  return set && std::ranges::count(set->SS(), member) > 0;
+}
+
 std::size_t SizeOf(const Item& item) {
   std::size_t size = 0;
   for (const auto& [name, value] : item) size += name.size() + SizeOf(value);

@@ -23,6 +23,8 @@ const AttributeValue* Find(const Item& item, std::string_view attribute);
 /// Empty, or 0, when the item lacks the attribute or has it as another type.
 std::string TextOf(const Item& item, std::string_view attribute);
 std::int64_t IntegerOf(const Item& item, std::string_view attribute);
+/// Whether the attribute is a set of texts with this one in it.
+bool HasMember(const Item& item, std::string_view attribute, std::string_view member);
 
 /// About the bytes that the item takes, which limits and capacity units go by.
 std::size_t SizeOf(const Item& item);

@@ -19,7 +19,7 @@ bool Passes(const Test& test, const Item& item) {
     case Test::Kind::Equals:
       return stored && *stored == test.value;
     case Test::Kind::Lacks:
-      return !stored || std::ranges::count(stored->SS(), *test.value.S()) == 0;
+      return !HasMember(item, test.attribute, *test.value.S());
   }
   return false;
 }
