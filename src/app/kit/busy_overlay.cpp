@@ -11,7 +11,8 @@ constexpr Color BackgroundBaseColor{0, 0, 0, 0.8f};
 constexpr float VeilAlpha = 0.25f;
 /// The hourglass fades this many times as fast as the backdrop.
 constexpr float HourglassLead = 5;
-constexpr float RingSize = 128;
+constexpr float DiscSize = 160;
+constexpr float RingSize = 120;
 constexpr float HourglassSize = 56;
 
 }  // namespace
@@ -49,8 +50,9 @@ kit::Node timeoutNew::Build() {
   const Node node = Box("BusyOverlay").Hidden().Stretch().Background(Theme::Clear);
   auto& overlay = node.Object().Add<timeoutNew>();
 
-  const Node hourglass = Box("Hourglass", {Spinner("Timer").Size(RingSize),
-                                           Icon("Icon", "hourglass_empty").Size(HourglassSize)});
+  const Node hourglass = Shape("Hourglass", Theme::Surface, Theme::Round).Size(DiscSize);
+  hourglass.Add(
+      {Spinner("Timer").Size(RingSize), Icon("Icon", "hourglass_empty").Size(HourglassSize)});
   return node.Bind(overlay._background)
       .Add({hourglass.With<ui::Group>().Bind(overlay._hourglassGraphic)});
 }

@@ -9,6 +9,7 @@ using namespace kit;
 namespace {
 
 constexpr float CardWidth = 608;
+constexpr float MessageWidth = CardWidth - 2 * (Theme::Margin + Theme::Tight);
 constexpr float GarnishSize = 112;
 constexpr float EntranceSeconds = 0.15f;
 constexpr float EntranceScale = 0.92f;
@@ -18,6 +19,16 @@ constexpr float NarrowScreenScale = 0.8f;
 
 std::string TextFor(std::string_view text, bool preLocalize) {
   return preLocalize ? std::string(text) : Localizer::LocalizeString(text);
+}
+
+/// Narrows the label as far as it can without another line, so that no word is left dangling.
+void BalanceLines(ui::Text& label) {
+  const float height = label.PreferredHeight(MessageWidth);
+  float width = MessageWidth;
+  while (width > MessageWidth / 2 && label.PreferredHeight(width - Theme::Gap) <= height) {
+    width -= Theme::Gap;
+  }
+  label.Transform().SetSize({width, height});
 }
 
 template <class Dialog>
@@ -55,6 +66,7 @@ Node DeclineOrAccept(Dialog& dialog) {
 void ModalDialog::Show(std::string_view dialog, std::string_view accept, int garnish,
                        bool preLocalize) {
   dialogText->text = TextFor(dialog, preLocalize);
+  BalanceLines(*dialogText);
   acceptText->text = TextFor(accept, preLocalize);
 
   const bool hasGarnish = _host && garnish >= 0 && garnish < std::ssize(_host->emojiSprites);
@@ -81,15 +93,12 @@ void ModalDialog::Initialize(DialogHost& host) {
 }
 
 void ModalDialog::Furnish(const Nodes& controls) {
-  const Node garnish = Photo("Garnish").Height(GarnishSize).Bind(_garnishSprite);
-  _garnishSprite->fit = ui::Fit::Contain;
+  const Node garnish = Photo("Garnish").Size(GarnishSize).Bind(_garnishSprite);
   const Node message = Label("Message", "", Theme::Message).Align(ui::Align::Center);
-  const Node content = Column("Content", {garnish, message.Bind(dialogText)});
-
-  const Node card = FloatingCard("Card", {content.Padding({.left = Theme::Tight,
-                                                           .top = Theme::Gap,
-                                                           .right = Theme::Tight,
-                                                           .bottom = Theme::Gap + Theme::Tight})});
+  const Node content = Column("Content", {garnish, message.Bind(dialogText)})
+                           .Align(ui::Align::Center)
+                           .Padding({.top = Theme::Gap, .bottom = Theme::Gap + Theme::Tight});
+  const Node card = FloatingCard("Card", {content});
   const Node stage = Box("Stage", {card.Add(controls).Width(CardWidth).Bind(_layoutRect)});
 
   Node(Owner()).Stretch().Background(Theme::Scrim).Add({stage});

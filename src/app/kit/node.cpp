@@ -117,6 +117,13 @@ Node Node::OneLine() const {
   return *this;
 }
 
+Node Node::FitOneLine() const {
+  ui::TextStyle& style = Find<ui::Text>().style;
+  style.bestFit = true;
+  style.minSize = Theme::Small.size;
+  return OneLine();
+}
+
 Node Node::CatchesTouches(bool catches) const {
   _object->Require<ui::Graphic>().catchesTouches = catches;
   return *this;

@@ -147,14 +147,7 @@ Node Button(std::string name, std::string label, ButtonStyle style, std::string 
   const auto [ground, ink] = ColorsOf(style);
   const Node node = Row(std::move(name));
   if (!icon.empty()) node.Add({Icon("Icon", std::move(icon), ink).Size(Theme::SmallIconSize)});
-
-  // A long translation gets smaller before it is cut short.
-  const Node text = Label("Label", std::move(label), Theme::Action).Tint(ink).OneLine();
-  ui::TextStyle& type = text.Find<ui::Text>().style;
-  type.bestFit = true;
-  type.minSize = Theme::Small.size;
-
-  return node.Add({text})
+  return node.Add({Label("Label", std::move(label), Theme::Action).Tint(ink).FitOneLine()})
       .Align(Align::Center)
       .Padding(Insets::Symmetric(Theme::Margin, 0))
       .Height(Theme::TouchTarget)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/session/cloud_facet.h"
+#include "core/describe.h"
 #include "core/long_time.h"
 
 /// Signs the device in, and loads what the app needs before it counts as logged in.
@@ -12,6 +13,7 @@ class CloudLogin : public virtual CloudFacet {
     UpdateRequired,
     Error,
   };
+  BOOST_DESCRIBE_NESTED_ENUM(LogInResults, Success, UserNotFound, UpdateRequired, Error)
   using LogInCallback = std::function<void(LogInResults)>;
 
   /// When the latest login began, and when each of its steps ended.

@@ -1,0 +1,47 @@
+#include "app/controller/back_key.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
+#include "core/native_share.h"
+#include "platform/engine/world.h"
+
+namespace {
+
+/// Null in a state that has none.
+engine::Object* BackButtonOf(UIStates state) {
+  switch (state) {
+    case UIStates::Registration:
+    case UIStates::Pose:
+    case UIStates::EditText:
+    case UIStates::FindHead:
+      return engine::Object::Find("CancelButton");
+    case UIStates::PresentHeads:
+      return engine::Object::Find("BackButton");
+    case UIStates::Home:
+      return engine::Object::Find("GalleryBackButton");
+    default:
+      return nullptr;
+  }
+}
+
+bool IsOnTop(engine::Object& button) {
+  return ui::Raycast(ui::RectTransform::Of(button).ScreenRect().Center()) == &button;
+}
+
+}  // namespace
+
+void BackKey::Build() {
+  Facet<FrameLoop>().EachFrame(FrameStep::BackKey, [this] {
+    if (engine::Input::Current().WasPressed(engine::Key::Escape)) GoBack();
+  });
+}
+
+void BackKey::GoBack() {
+  if (UIState == UIStates::Home && Facet<GalleryStatus>()._backGalleryList.empty()) {
+    // A second scene is a clip that plays over this one.
+    if (engine::World::Current().SceneCount() == 1) NativeShare::SuspendToBackground();
+  } else if (engine::Object* button = BackButtonOf(UIState); button && IsOnTop(*button)) {
+    ButtonDispatch::SimulateClick(button->Require<ButtonHandler>());
+  }
+}

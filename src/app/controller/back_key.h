@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/controller/screen_facet.h"
+
+/// Escape presses the screen's back or cancel button, unless something covers that. On a home
+/// screen with nowhere to go back to, it minimises the window.
+class BackKey : public virtual ScreenFacet {
+ protected:
+  void Build();
+
+ private:
+  void GoBack();
+};

@@ -1,0 +1,60 @@
+#include "app/controller/deep_links.h"
+
+#include "app/controller/app_focus.h"
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "cloud/session/aws_utils.h"
+#include "cloud/session/session.h"
+#include "cloud/social/follows.h"
+#include "core/checksum.h"
+
+void DeepLinks::Build() {
+  Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
+    if (_pending && Facet<AppFocus>()._applicationFocusWorkComplete &&
+        Facet<GalleryStatus>()._galleryInitialized) {
+      LoadDeepLink(*std::exchange(_pending, std::nullopt));
+    }
+  });
+}
+
+void DeepLinks::InitiateDeepLinkLoad(std::string sceneId, std::string userId) {
+  if (!QV::Storage::IsMd5Hex(sceneId) || !QV::AwsUtils::IsUserId(userId)) {
+    return Log::Warning("Dropped a deep link with a malformed id");
+  }
+  Log::Info("Initiate load Deep Link: {},{}", sceneId, userId);
+  Log::Info("UI State while loading deep link: {}", QV::EnumName(UIState));
+  _pending = {std::move(sceneId), std::move(userId)};
+}
+
+void DeepLinks::LoadDeepLink(const Link& link) {
+  if (!Facet<ScreenUser>().HasCloud()) return;
+  // TODO(#10): return when _blockedUsers has link.userId.
+  Follow(link.userId);
+
+  // TODO(#16): also return unless CheckForTutorialCompletion("intro2", -1).
+  if (Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (UIState != UIStates::Home) return Facet<ScreenDialogs>().PopMessage("CantLoadDeepLinkNow");
+  Open(link);
+}
+
+void DeepLinks::Follow(const std::string& userId) {
+  const auto& user = Facet<ScreenUser>();
+  const std::string& me = user.Cloud<CloudSession>().GetUserId();
+  if (userId != me) user.Cloud<CloudFollows>().AddFollow(me, userId, [] {});
+}
+
+void DeepLinks::Open([[maybe_unused]] const Link& link) {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  // TODO(#12): the timeline's detente goes to its pointer state.
+  frame.ShelvesOff();
+  frame.SetTitle("");
+  // TODO(#10): leave delete mode, show all captions, hide searchObjectBase, and LoadScene(link).
+  frame.HideAllTitlesAndGalleries();
+  Facet<OpenScene>().loopTimer->previewing = true;
+}

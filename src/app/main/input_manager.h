@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/controller/app_focus.h"
+#include "app/controller/back_key.h"
+#include "app/controller/button_dispatch.h"
+#include "app/controller/debug_tools.h"
+#include "app/controller/deep_links.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/idle_watch.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/controller/website.h"
+
+class VelvaneAws;
+
+// clang-format off
+/// In the order in which they are built and initialised. docs/screens.md has the plan.
+using ScreenFacets = ScreenSum<
+    // What every screen builds on
+    FrameLoop, ScreenFrame, InputBlock, OpenScene, ScreenDialogs, ScreenUser, GalleryStatus,
+    ButtonDispatch, IdleWatch, BackKey, AppFocus, DeepLinks, WebsiteLinks,
+
+    // The galleries, and the viewing of a scene
+    // TODO(#10): BackButton CancelButton(Delete) Featured Trending Following Leaderboard Quors
+    //   GalleryBackButton HomeButton EditImage EditImageMashup Select HeadMode Crop Share.
+    //   Each frame: CheckModified, the grid, the Following pip, the tile tint (onAnyPress,
+    //   onAnyDrag), delete mode (onLongPress), the feed icons, KeepFullRateWhile the gallery loads
+    //   or scrolls, AnimateZoomStudioImage, CleanupGallery. At the start: the viewed and blocked
+    //   lists, LoadInitialGalleryData. A tile's own data (sceneId, queryItem ...) goes into
+    //   GalleryButtonHandler.
+
+    // The studio
+    // TODO(#11): ApplyButton CancelButton Photo FlipCamera CameraRoll AddButton SwapImage
+    //   CloseImport UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim CloseFaceTools
+    //   CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
+    //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or drag.
+    //   Each frame: UpdateText, UpdateHighlightPosition, CheckForFaceInPhoto, UpdateBlinds,
+    //   UpdatePresentHeads, mashupHeading. At the start: newButton, the registration handles and
+    //   registrationGroups, HideBlinds, CorrectForTrueDepthDevice.
+
+    // Puppeteering
+    // TODO(#12): Play record Record Mirror Eye ResetPose OpenTimeField CloseTimeField.
+    //   Each frame: the touch indicators, the play and record buttons' state,
+    //   CheckForDurationMismatch, UpdatePuppetControls, WobbleCamera, the pose camera's offsets.
+    //   At the start: the timeline's track in loopTimerPanel, the emoji bar and emojiSprites.
+
+    // Saving and sharing
+    // TODO(#13): ExportMP4 ExportGIF ExportGIFLink ExportImage ExportLink ExportInvite
+    //   ExportTwitter ExportFacebook ExportInstagram ExportFBAvatar ExportAvatar ExportSMS
+    //   ExportMessage ExportEmail ExportClipboard ExportPhotoRoll ExportMore StudioShare BackToShare
+    //   CloseExport CloseSharing CloseSaveAndShareDialog CloseTwitterCompose CloseAvatar
+    //   OpenCameraRoll SaveButton SaveDropDown PublicDropDown PrivateDropDown SavePrivate CloseSave
+    //   Post PostNeedsPost Public Private Cloud ClosePost CancelPost ClosePublishFirst.
+    //   Each frame: the export's pump.
+
+    // Likes, follows, reports, the account and the settings
+    // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
+    //   CloseNameGallery DeleteButton CopyButton SceneSettings CloseDocumentSettings BlockUser
+    //   ReportScene ReportImage ReportTag ReportText ReportUsername CloseReportElement
+    //   ReportOffensive ReportSpam ReportCopyright ReportOther CloseReportCategory SettingsButton
+    //   CloseSettings SetLanguage CloseLocalize English French German Spanish Russian Chinese
+    //   Japanese Watermark AppleConnect FacebookConnect ClearCache FilteringMode Username
+    //   AcceptUsername CloseChangeNameField ContactSupport UploadLogs AvatarIcon FollowInstagram
+    //   LikeFacebook FollowTwitter SubscribeYouTube; and the objects of the four WebsiteLinks.
+    //   Each frame: the search field's focus. At the start: settingsButton, CheckPrivacyConsent.
+
+    // Performances
+    // TODO(#15): Performance AudioEffects LockPerformanceFrame SynchronizeNecks
+    //   SynchronizeCounterNecks PlayRecordedMocap DeleteMocapSave AudioMute PerfShareFacebook
+    //   PerfShareInstagram PerfShareMore PerfShareMessenger PerfShareClipboard PerfShareCameraRoll
+    //   BackButton(Performance, MocapPlayback). Each frame: the capture, playback and recording of
+    //   Performance; the player of MocapPlayback. onFocusChanged: the recording, the audio session
+    //   and the player. CreateAudioSources makes mocapPlaybackAudioSource.
+
+    // Tutorials and help
+    // TODO(#16): VidHelp CloseVidDialog VideoButtonRegistration1 VideoButtonNewFace1
+    //   VideoButtonText1 VideoButtonAnimate1 ResetTutorials. Each frame: the prompt of the active
+    //   track, and the hiding of a step that is out of its state. The dialog fills ButtonHost::tutorial.
+
+    DebugTools>;
+// clang-format on
+
+/// The screen controller of the main scene.
+class Script_InputManager final : public ScreenFacets {
+ public:
+  /// Null until the main scene has been built, and the second until it has started.
+  static Script_InputManager* GetInputManager() { return FindScreen<Script_InputManager>(); }
+  static Script_InputManager* GetInputManagerForVXM();
+
+  /// A new one on an object of its own, with everything that it controls. For a scene's function.
+  static Script_InputManager& Create();
+
+  /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
+  /// no input. `aws` may be null, and whatever needs it is then left out.
+  void Initialize(VelvaneAws* aws);
+
+ protected:
+  void Start() override { _hasStarted = true; }
+
+ private:
+  bool _hasStarted = false;
+};

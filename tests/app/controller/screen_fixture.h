@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/main/input_manager.h"
+#include "app/main/main_scene.h"
+#include "tests/app/kit/touch_fixture.h"
+#include "tests/support/head_fixture.h"
+
+namespace test {
+
+/// Loads the main scene, and gives its controller, which is not initialised yet.
+inline Script_InputManager& LoadMainScene() {
+  engine::World& world = engine::World::Current();
+  world.DefineScene(MainSceneName, BuildMainScene);
+  world.LoadScene(MainSceneName, engine::LoadMode::Additive);
+  world.Step(0);
+  return *Script_InputManager::GetInputManager();
+}
+
+/// The main scene at its home screen, with no cloud client. Whoever uses it links `app_main`.
+class ScreenFixture : public TouchFixture<HeadFixture> {
+ protected:
+  ScreenFixture() {
+    headset.Owner().KeepAcrossScenes();
+    screens.Initialize(nullptr);
+    Wait(0.5f);
+  }
+
+  Script_InputManager& screens = LoadMainScene();
+};
+
+}  // namespace test
