@@ -4,6 +4,7 @@
 #include "bench/goal.h"
 #include "bench/plain_dlib.h"
 #include "core/core_services.h"
+#include "core/hooks.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
 #include "core/storage.h"
@@ -115,9 +116,11 @@ double MeasureFrame(Picture (*photo)(), int faces) {
 
 double MeasureMovie() {
   constexpr IVec2 Size{1072, 1424};
-  constexpr int Frames = 120;
+  constexpr int Frames = 60;
   Studio studio;
   studio.Fit(Portrait(), 1);
+  // The option that allows this size also has each frame drawn at twice the size.
+  QV::Hooks::Current().useHighRes = [] { return true; };
   const auto floors = [floor = bench::Floor(Size)] {
     for (int frame = 0; frame < Frames; ++frame) floor();
   };

@@ -20,7 +20,7 @@ std::unique_ptr<AnimGif> AnimGif::Begin(const Params& params, const Picture& pal
   return std::unique_ptr<AnimGif>(begun ? new AnimGif(params) : nullptr);
 }
 
-bool AnimGif::AddFrame(const render::RenderTexture& target, float dt) {
+bool AnimGif::AddFrame(const render::RenderTexturePtr& target, float dt) {
   const float tolerance = Tolerance(_frameCount++, _params.minTolerance, _params.maxTolerance);
   return zq::AnimatedGifFrameWrite(_grabber.Grab(target).pixels, dt, tolerance,
                                    QV::WorkScheduler::GetHandle());

@@ -25,7 +25,7 @@ class AnimGif {
   static std::unique_ptr<AnimGif> Begin(const Params& params, const Picture& paletteImage);
 
   /// Appends what the target holds, to show for `dt` seconds.
-  bool AddFrame(const render::RenderTexture& target, float dt);
+  bool AddFrame(const render::RenderTexturePtr& target, float dt);
   /// False, and no file, when it could not all be written.
   bool End();
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/image_tools.h"
 #include "core/perf.h"
 #include "platform/base/log.h"
+#include "platform/render/camera.h"
 
 int SuperSampling(IVec2 size, bool realTime, std::string_view operation) {
   if (std::max(size.x, size.y) <= Perf::GetMaxSuperSampleThumb(realTime) / 2) return 2;
@@ -12,13 +12,18 @@ int SuperSampling(IVec2 size, bool realTime, std::string_view operation) {
   return 1;
 }
 
-const Picture& FrameGrabber::Grab(const render::RenderTexture& target) {
-  if (target.Size() == Size()) {
-    target.ReadPixels(_frame);
+const Picture& FrameGrabber::Grab(const render::RenderTexturePtr& target) {
+  if (target->Size() == Size()) {
+    target->ReadPixels(_frame);
   } else {
-    target.ReadPixels(_superSampled);
-    QV::ImageStore::DownsampleImage2x2(_superSampled.pixels, target.Width(), target.Size(),
-                                       _frame.pixels, {0, 0}, _frame.width);
+    // A bilinear fetch between four pixels is their mean, and leaves a quarter as much to read
+    // back.
+    if (!_halved) {
+      _halved = std::make_shared<render::RenderTexture>(
+          Size(), render::RenderTextureOptions{.depth = false});
+    }
+    render::Blit(target, _halved);
+    _halved->ReadPixels(_frame);
   }
   return _frame;
 }

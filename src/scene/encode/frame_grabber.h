@@ -16,10 +16,11 @@ class FrameGrabber {
   IVec2 Size() const { return _frame.Size(); }
 
   /// The target's picture, halved when it is twice the size. Good until the next call.
-  const Picture& Grab(const render::RenderTexture& target);
+  const Picture& Grab(const render::RenderTexturePtr& target);
   /// Black at first.
   const Picture& Last() const { return _frame; }
 
  private:
-  Picture _frame, _superSampled;
+  Picture _frame;
+  render::RenderTexturePtr _halved;
 };

@@ -1,5 +1,7 @@
 #include "scene/encode/movie_recording.h"
 
+#include <utility>
+
 #include "core/checksum.h"
 #include "core/lambda_delay.h"
 #include "platform/base/log.h"
@@ -22,10 +24,21 @@ MovieRecording::MovieRecording(IVec2 size)
   Log::Info("Creating a recorder of {} x {}", size.x, size.y);
 }
 
-void MovieRecording::AddFrame(const render::RenderTexture* target, std::int64_t nanoseconds) {
+void MovieRecording::AddFrame(const render::RenderTexturePtr& target, std::int64_t nanoseconds) {
   if (IsClosed()) return;
-  const Picture& frame = target ? _grabber.Grab(*target) : _grabber.Last();
+  // A driver that fails does so at the first frame, so the log tells how far that one came.
+  static bool reportOneFrame = true;
+  const auto report = [first = std::exchange(reportOneFrame, false)](std::string_view step) {
+    if (first) Log::Info("Recording Frame: {}", step);
+  };
+
+  report("Render Complete");
+  const Picture& frame = target ? _grabber.Grab(target) : _grabber.Last();
+  report("GotPixels32");
+  const bool halved = target && target->Size() != frame.Size();
+  report(halved ? "Commiting downsampled Frame" : "Commiting normal Frame");
   _recorder->CommitFrame(frame.pixels, nanoseconds);
+  report("Finished recording first frame");
   _hasFrames = true;
 }
 

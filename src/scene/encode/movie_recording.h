@@ -19,7 +19,7 @@ class MovieRecording {
   explicit MovieRecording(IVec2 size);
 
   /// Shows what the target holds from this time on; without one, the last frame again or black.
-  void AddFrame(const render::RenderTexture* target, std::int64_t nanoseconds);
+  void AddFrame(const render::RenderTexturePtr& target, std::int64_t nanoseconds);
   bool HasFrames() const { return _hasFrames; }
 
   /// Completes the file and then calls back, also when this object is gone by then. Only the first

@@ -50,7 +50,7 @@ Picture HeadScene::DrawPaletteImage(IVec2 size) {
     host.SetAnimCurrentTime(host.GetAnimLength() * i / renders.size(), 0, false, true, false);
     host.Update3DTextForRendering();
     Render();
-    renders[i] = grabber.Grab(*_sceneRendTex);
+    renders[i] = grabber.Grab(_sceneRendTex);
   }
   host.SetAnimCurrentTime(before, 0, false, true, false);
   return AnimGif::Interleave(renders);
@@ -59,7 +59,7 @@ Picture HeadScene::DrawPaletteImage(IVec2 size) {
 bool HeadScene::AnimGifAddFrame(float dt) {
   if (!_animGif || !_sceneRendTex) return false;
   Render();
-  return _animGif->AddFrame(*_sceneRendTex, dt);
+  return _animGif->AddFrame(_sceneRendTex, dt);
 }
 
 bool HeadScene::EndCreateAnimGif() {
@@ -109,7 +109,7 @@ void HeadScene::RecordVideoFrame(std::int64_t time, bool render) {
   if (render || _drawsOnDemand) Render();
   // The voice starts with the first picture.
   if (_audioStreamer && !_recorder->HasFrames()) _audioStreamer->Skip();
-  _recorder->AddFrame(_viewBeforeRecording ? _sceneRendTex.get() : nullptr, time);
+  _recorder->AddFrame(_viewBeforeRecording ? _sceneRendTex : nullptr, time);
   if (_audioStreamer) _audioStreamer->Update();
 }
 
