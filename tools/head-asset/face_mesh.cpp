@@ -1,5 +1,7 @@
 #include "tools/head-asset/face_mesh.h"
 
+#include <algorithm>
+
 #include "tools/head-asset/relief.h"
 
 namespace sculpt {

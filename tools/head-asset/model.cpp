@@ -1,5 +1,6 @@
 #include "tools/head-asset/model.h"
 
+#include <algorithm>
 #include <numeric>
 #include <set>
 

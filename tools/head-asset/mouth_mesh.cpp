@@ -1,6 +1,7 @@
 // Heights here count from the line between the lips, and depths from the lips.
 #include "tools/head-asset/mouth_mesh.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "tools/head-asset/mouth_layout.h"

@@ -1,5 +1,6 @@
 #include "tools/head-asset/shape_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <numeric>
 

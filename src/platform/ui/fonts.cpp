@@ -1,5 +1,6 @@
 #include "platform/ui/fonts.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/format.h>

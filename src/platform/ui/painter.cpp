@@ -1,5 +1,6 @@
 #include "platform/ui/painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>

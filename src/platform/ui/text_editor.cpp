@@ -1,5 +1,7 @@
 #include "platform/ui/text_editor.h"
 
+#include <algorithm>
+
 #include <pango/pango.h>
 
 #include "platform/base/text.h"

@@ -1,6 +1,7 @@
 #include "platform/zqplugins/xy_deform.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/zqplugins/plane_geometry.h"
