@@ -1,5 +1,7 @@
 #include "app/controller/button_dispatch.h"
 
+#include <algorithm>
+
 #include "app/controller/frame_loop.h"
 #include "app/controller/idle_watch.h"
 #include "app/controller/screen_frame.h"

@@ -1,5 +1,7 @@
 #include "app/controller/frame_loop.h"
 
+#include <algorithm>
+
 void FrameLoop::Update() {
   if (!_running) return;
   for (const auto& [step, work] : _work) Log::Guarded(work);

@@ -1,5 +1,7 @@
 #include "app/controller/idle_watch.h"
 
+#include <algorithm>
+
 #include "app/controller/frame_loop.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"

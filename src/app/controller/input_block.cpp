@@ -1,5 +1,7 @@
 #include "app/controller/input_block.h"
 
+#include <algorithm>
+
 #include "app/controller/screen_frame.h"
 #include "platform/engine/screen.h"
 

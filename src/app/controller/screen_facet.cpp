@@ -1,5 +1,7 @@
 #include "app/controller/screen_facet.h"
 
+#include <algorithm>
+
 #include "core/hooks.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"

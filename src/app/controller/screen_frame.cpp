@@ -81,7 +81,6 @@ Script_Shelf& ScreenFrame::AddTopBarButton(Node button, Vec2 side, int slot) {
 void ScreenFrame::Initialize() {
   Localizer::UpdateLocalize();
   ShelvesOff();
-  ShowTopBar();
 }
 
 // Shelves and the title

@@ -1,5 +1,6 @@
 #include "app/kit/button_handler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/button_host.h"

@@ -1,5 +1,7 @@
 #include "app/kit/timeline_aids.h"
 
+#include <algorithm>
+
 #include "app/kit/button_host.h"
 #include "platform/engine/screen.h"
 #include "platform/ui/canvas.h"

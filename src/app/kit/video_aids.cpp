@@ -1,5 +1,6 @@
 #include "app/kit/video_aids.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/device_screen_scale.h"

@@ -16,6 +16,7 @@ Script_InputManager* Script_InputManager::GetInputManagerForVXM() {
 void Script_InputManager::Initialize(VelvaneAws* aws) {
   SetCloud(aws);
   InitializeFacets();
+  ShowTopBar();
   // Whatever the first screens have blocked, the user starts with free hands.
   Timeout(0);
   ClearStartBlock();

@@ -29,18 +29,20 @@ using ScreenFacets = ScreenSum<
     //   GalleryBackButton HomeButton EditImage EditImageMashup Select HeadMode Crop Share.
     //   Each frame: CheckModified, the grid, the Following pip, the tile tint (onAnyPress,
     //   onAnyDrag), delete mode (onLongPress), the feed icons, KeepFullRateWhile the gallery loads
-    //   or scrolls, AnimateZoomStudioImage, CleanupGallery. At the start: the viewed and blocked
-    //   lists, LoadInitialGalleryData. A tile's own data (sceneId, queryItem ...) goes into
-    //   GalleryButtonHandler.
+    //   or scrolls, AnimateZoomStudioImage, CleanupGallery.
+    //   At the start: the viewed and blocked lists, LoadInitialGalleryData. A tile's own data
+    //   (sceneId, queryItem ...) goes into GalleryButtonHandler.
 
     // The studio
     // TODO(#11): ApplyButton CancelButton Photo FlipCamera CameraRoll AddButton SwapImage
-    //   CloseImport UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim CloseFaceTools
-    //   CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
-    //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or drag.
+    //   CloseImport UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim
+    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
+    //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
+    //   drag.
     //   Each frame: UpdateText, UpdateHighlightPosition, CheckForFaceInPhoto, UpdateBlinds,
-    //   UpdatePresentHeads, mashupHeading. At the start: newButton, the registration handles and
-    //   registrationGroups, HideBlinds, CorrectForTrueDepthDevice.
+    //   UpdatePresentHeads, mashupHeading.
+    //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
+    //   CorrectForTrueDepthDevice.
 
     // Puppeteering
     // TODO(#12): Play record Record Mirror Eye ResetPose OpenTimeField CloseTimeField.
@@ -51,10 +53,11 @@ using ScreenFacets = ScreenSum<
     // Saving and sharing
     // TODO(#13): ExportMP4 ExportGIF ExportGIFLink ExportImage ExportLink ExportInvite
     //   ExportTwitter ExportFacebook ExportInstagram ExportFBAvatar ExportAvatar ExportSMS
-    //   ExportMessage ExportEmail ExportClipboard ExportPhotoRoll ExportMore StudioShare BackToShare
-    //   CloseExport CloseSharing CloseSaveAndShareDialog CloseTwitterCompose CloseAvatar
-    //   OpenCameraRoll SaveButton SaveDropDown PublicDropDown PrivateDropDown SavePrivate CloseSave
-    //   Post PostNeedsPost Public Private Cloud ClosePost CancelPost ClosePublishFirst.
+    //   ExportMessage ExportEmail ExportClipboard ExportPhotoRoll ExportMore StudioShare
+    //   BackToShare CloseExport CloseSharing CloseSaveAndShareDialog CloseTwitterCompose
+    //   CloseAvatar OpenCameraRoll SaveButton SaveDropDown PublicDropDown PrivateDropDown
+    //   SavePrivate CloseSave Post PostNeedsPost Public Private Cloud ClosePost CancelPost
+    //   ClosePublishFirst.
     //   Each frame: the export's pump.
 
     // Likes, follows, reports, the account and the settings
@@ -66,20 +69,24 @@ using ScreenFacets = ScreenSum<
     //   Japanese Watermark AppleConnect FacebookConnect ClearCache FilteringMode Username
     //   AcceptUsername CloseChangeNameField ContactSupport UploadLogs AvatarIcon FollowInstagram
     //   LikeFacebook FollowTwitter SubscribeYouTube; and the objects of the four WebsiteLinks.
-    //   Each frame: the search field's focus. At the start: settingsButton, CheckPrivacyConsent.
+    //   Each frame: the search field's focus.
+    //   At the start: settingsButton, CheckPrivacyConsent.
 
     // Performances
     // TODO(#15): Performance AudioEffects LockPerformanceFrame SynchronizeNecks
     //   SynchronizeCounterNecks PlayRecordedMocap DeleteMocapSave AudioMute PerfShareFacebook
     //   PerfShareInstagram PerfShareMore PerfShareMessenger PerfShareClipboard PerfShareCameraRoll
-    //   BackButton(Performance, MocapPlayback). Each frame: the capture, playback and recording of
-    //   Performance; the player of MocapPlayback. onFocusChanged: the recording, the audio session
-    //   and the player. CreateAudioSources makes mocapPlaybackAudioSource.
+    //   BackButton(Performance, MocapPlayback).
+    //   Each frame: the capture, playback and recording of Performance; the player of
+    //   MocapPlayback.
+    //   onFocusChanged: the recording, the audio session and the player. CreateAudioSources makes
+    //   mocapPlaybackAudioSource.
 
     // Tutorials and help
     // TODO(#16): VidHelp CloseVidDialog VideoButtonRegistration1 VideoButtonNewFace1
-    //   VideoButtonText1 VideoButtonAnimate1 ResetTutorials. Each frame: the prompt of the active
-    //   track, and the hiding of a step that is out of its state. The dialog fills ButtonHost::tutorial.
+    //   VideoButtonText1 VideoButtonAnimate1 ResetTutorials.
+    //   Each frame: the prompt of the active track, and the hiding of a step that is out of its
+    //   state. The dialog fills ButtonHost::tutorial.
 
     DebugTools>;
 // clang-format on
