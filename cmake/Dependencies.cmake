@@ -16,6 +16,7 @@ find_package(glm REQUIRED)
 # Window, drawing and text
 quorvel_system_library(SDL2 sdl2)
 quorvel_system_library(Epoxy epoxy)
+quorvel_system_library(GLib glib-2.0)
 quorvel_system_library(PangoCairo pangocairo pangoft2 fontconfig)
 
 # Arithmetic and faces

@@ -74,8 +74,9 @@ std::string ReadSupportSecret(const host::Settings& settings) {
 }
 
 /// The entries between the setting's commas, in lower case.
-std::vector<std::string> ReadList(const host::Settings& settings, const char* key) {
-  const std::string text = ToLowerAscii(settings.Text(key));
+std::vector<std::string> ReadList(const host::Settings& settings, const char* key,
+                                  const char* fallback = "") {
+  const std::string text = ToLowerAscii(settings.Text(key, fallback));
   std::vector<std::string> entries;
   for (const std::string_view entry : Split(text, ',')) {
     if (!Trim(entry).empty()) entries.emplace_back(Trim(entry));
@@ -92,6 +93,7 @@ Config Config::Read(const Path& dataFolder, const host::Settings& settings) {
                 .operatorKeys = ReadKeys(settings, "backend.operator"),
                 .supportSecret = ReadSupportSecret(settings),
                 .moderators = ReadList(settings, "backend.moderators"),
+                .wordLists = ReadList(settings, "backend.word_lists", "english"),
                 .place = {.country = settings.Text("place.country"),
                           .region = settings.Text("place.region"),
                           .city = settings.Text("place.city"),

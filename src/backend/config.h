@@ -43,6 +43,7 @@ struct Config {
   cloud::AccessKeys operatorKeys;       ///< Empty for no operator.
   std::string supportSecret;            ///< Empty for no support login.
   std::vector<std::string> moderators;  ///< User ids, and names in lower case.
+  std::vector<std::string> wordLists;   ///< The languages of the bad words.
   Place place;
 };
 

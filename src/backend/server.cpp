@@ -40,6 +40,7 @@ Server::Server(const Path& dataFolder, const host::Settings& settings, int port,
   _listener =
       std::make_unique<Listener>(options, std::bind_front(&Service::Handle, _service.get()));
   if (_url.empty()) _url = UrlOf(options, Port());
+  _service->GetGallery().SetUrl(_url);
 }
 
 Server::~Server() = default;

@@ -1,5 +1,7 @@
 #include "backend/service.h"
 
+#include <algorithm>
+
 #include "backend/analytics.h"
 #include "backend/linking_functions.h"
 #include "backend/site.h"
@@ -9,6 +11,7 @@
 #include "backend/store/outside_object_store.h"
 #include "backend/store/sqlite_database.h"
 #include "backend/tuner.h"
+#include "core/bad_words.h"
 #include "platform/base/crypto.h"
 #include "platform/base/log.h"
 #include "platform/base/package.h"
@@ -24,10 +27,19 @@ Path PrivateFolder(const Path& folder) {
   return folder;
 }
 
+LanguageCheck BadWordsOf(const std::vector<std::string>& languages) {
+  return [lists = std::vector<QV::BadWords>(languages.begin(), languages.end())](auto text) {
+    return std::ranges::any_of(lists, [&](const QV::BadWords& words) { return words.AnyIn(text); });
+  };
+}
+
 }  // namespace
 
 Service::Service(Config config, Stores stores)
-    : _config(std::move(config)), _stores(std::move(stores)) {
+    : _config(std::move(config)),
+      _stores(std::move(stores)),
+      _gallery(GetDatabase(), GetObjects(), {GetDatabase(), _logins, _push},
+               BadWordsOf(_config.wordLists)) {
   // Clients can only raise the counter, which fails while it has no row.
   const AttributeValue zero = AttributeValue::Number(0);
   GetDatabase().PutIfAbsent(tables::UserCounter, {{"Shard", zero}, {"Count", zero}});
@@ -36,7 +48,10 @@ Service::Service(Config config, Stores stores)
   _functions.Add("receive-pushes", std::bind_front(&Push::Receive, &_push));
   PublishTunablesFile(GetObjects(), AssetPath(QV::TunablesFileName));
   AddAutoTuner(_functions, _databaseApi, GetDatabase(), GetObjects());
-  // TODO(#8): the functions, hooks and list job of published scenes.
+  _gallery.AddFunctions(_functions);
+  _gallery.AddHooks(_databaseApi);
+  // TODO(#10): Load the starter content into an empty store.
+  _gallery.Lists().Start({});
 }
 
 HttpResponse Service::Handle(const HttpRequest& request) {
@@ -98,6 +113,7 @@ HttpResponse Service::HandlePageOrObject(const Caller& caller, const HttpRequest
   if (request.method == "GET" || request.method == "HEAD") {
     if (request.RawPath() == "/geo") return JsonResponse(GeoDocument(_config.place, request));
     if (std::optional<HttpResponse> page = WebPage(request.RawPath())) return *page;
+    if (request.RawPath() == ListJob::File().UrlPath()) _gallery.Lists().AwaitScheduled();
   }
   return HandleStorage(GetObjects(), caller, request);
 }

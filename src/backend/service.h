@@ -5,6 +5,7 @@
 #include "backend/authenticator.h"
 #include "backend/database_api.h"
 #include "backend/functions.h"
+#include "backend/gallery.h"
 #include "backend/login_endpoint.h"
 #include "backend/protocol.h"
 #include "backend/push.h"
@@ -32,6 +33,7 @@ class Service {
   Database& GetDatabase() { return *_stores.database; }
   ObjectStore& GetObjects() { return *_stores.objects; }
   Push& GetPush() { return _push; }
+  Gallery& GetGallery() { return _gallery; }
 
  private:
   HttpResponse Route(Protocol protocol, const HttpRequest& request);
@@ -48,6 +50,7 @@ class Service {
   DatabaseApi _databaseApi{{GetDatabase(), _logins, _config.moderators}};
   Push _push{GetDatabase()};
   Functions _functions;
+  Gallery _gallery;
 };
 
 }  // namespace backend

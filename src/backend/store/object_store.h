@@ -17,6 +17,8 @@ class ObjectName {
 
   const std::string& Bucket() const { return _bucket; }
   const std::string& Key() const { return _key; }
+  /// "/bucket/key"
+  std::string UrlPath() const { return "/" + _bucket + "/" + _key; }
 
  private:
   std::string _bucket;

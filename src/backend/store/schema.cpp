@@ -63,6 +63,8 @@ std::span<const Table> AllTables() {
                          {"Topic-index",                   S("Topic")}}},
     {PushQueue,        Key(S("EndpointArn"), N("Sequence"))},
     {EventCounts,      Key(S("Day"), S("EventType"))},
+    {Picks,            Key(S("List"), N("Position"))},
+    {Jobs,             Key(S("Name"))},
   };
   // clang-format on
   return all;

@@ -40,6 +40,8 @@ constexpr std::string_view TunerGroups = "VelvaneAutoTunerGroups";
 constexpr std::string_view PushEndpoints = "QuorvelPushEndpoints";
 constexpr std::string_view PushQueue = "QuorvelPushQueue";
 constexpr std::string_view EventCounts = "QuorvelEventCounts";
+constexpr std::string_view Picks = "QuorvelPicks";
+constexpr std::string_view Jobs = "QuorvelJobs";
 }  // namespace tables
 
 namespace buckets {
