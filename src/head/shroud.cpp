@@ -47,8 +47,8 @@ void Shroud::SetupGeometry() {
   _renderer->mesh->SetUvs(0, uvs);
 }
 
-/// The more a vertex belongs to the head, the more it has of the head's fit, of its perspective,
-/// and of its need to stay inside the photo.
+/// The more a vertex belongs to the head, the more it has of the head's fit and perspective. A UV
+/// beyond the photo is left there: pulling it in would distort the triangles that cross the edge.
 Vec2 Shroud::PhotoUV(int vert, float weight) const {
   const HeadSet& headset = Character::GetHeadset();
   const int headVert = headset.GetShroudToHeadVerts()[vert];

@@ -14,7 +14,7 @@ struct Motion {
   float gape = 0;
 };
 
-// An action that takes a place in the front view moves the skin there, and nothing else.
+// An action that takes a place in the front view moves the skin there and what hangs from it.
 
 // Brows
 Motion RaiseInnerBrows(Vec2 at);

@@ -66,8 +66,8 @@ Motion RaiseLowerLids(Vec2 at) {
 Motion ShowClosedLids(Vec2 at) {
   static const Line opening = Eye().Loop();
   const float outside = SignedDistance({std::abs(at.x), at.y}, opening);
-  const float aboveShare = Ramp(-0.2f, 0.2f, at.y - Eye().Middle(std::abs(at.x)));
-  return {.reveal = Ramp(Lerp(0.5f, 0.8f, aboveShare), Lerp(0.05f, 0.3f, aboveShare), outside)};
+  const float aboveShare = Ramp(-0.5f, 0, at.y - Eye().Middle(std::abs(at.x)));
+  return {.reveal = Ramp(Lerp(0.5f, 0.8f, aboveShare), Lerp(0.0f, 0.25f, aboveShare), outside)};
 }
 
 Motion RaiseCheeks(Vec2 at) {

@@ -39,7 +39,7 @@ Vertex SkinVertex(Vec2 at) {
           .normal = SurfaceNormal(at),
           .uv = FaceUv(at),
           .light = {.relight = Ramp(0.5f, -1.5f, offFace),
-                    .opacity = InverseLerp(0.95f * RimLoop, CraniumLoop, offFace),
+                    .opacity = InverseLerp(RimLoop - 0.15f, CraniumLoop, offFace),
                     .precedence = FacePrecedence * InverseLerp(HairLoop, CraniumLoop, offFace)}};
 }
 

@@ -61,10 +61,12 @@ std::vector<float> BoneWeights(std::span<const float> headWeights) {
   return weights;
 }
 
-/// The triangle of the landmark mesh on the skin's side of the edge that a fringe hangs from.
-Triangle TriangleHolding(const Vertex& fringe) {
-  const Vec2 outwards = Normalized(fringe.at - FromFaceUv(fringe.uv));
-  const Vec2 onSkin = fringe.at + 0.01f * outwards;
+/// The triangle of the landmark mesh that a vertex belongs to. That of a fringe is on the skin's
+/// side of the edge that it hangs from.
+Triangle TriangleHolding(const Vertex& vertex) {
+  const bool hangs = vertex.part == Part::Fringe;
+  const Vec2 outwards = hangs ? Normalized(vertex.at - FromFaceUv(vertex.uv)) : Vec2(0);
+  const Vec2 onSkin = vertex.at + 0.01f * outwards;
   const std::vector<int> corners = QV::FaceLayout::LandmarkTriangles();
   std::vector<Triangle> triangles;
   for (std::size_t i = 0; i < corners.size(); i += 3) {
@@ -134,7 +136,7 @@ Bytes EncodeNamedVertices(const Head& head) {
   for (int index = 0; index < std::ssize(head.vertices); ++index) {
     const Vertex& vertex = head.vertices[index];
     if (NeverWrinkles(vertex)) sock.push_back(index);
-    if (vertex.part == Part::Fringe) {
+    if (vertex.part == Part::Fringe || (vertex.part == Part::Cavity && index != head.teethCentre)) {
       const auto [a, b, c] = TriangleHolding(vertex);
       forced.push_back({a, b, c, index});
     }

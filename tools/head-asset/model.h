@@ -32,8 +32,12 @@ struct Vertex {
   Vec2 uv;
   zq::VertexLight light;
 
-  bool IsSkin() const { return part == Part::Skin || part == Part::Fringe; }
-  bool IsInsideMouth() const { return !IsSkin() && part != Part::Eyeball; }
+  bool MovesAsSkin() const {
+    return part == Part::Skin || part == Part::Fringe || part == Part::Cavity;
+  }
+  bool IsInsideMouth() const {
+    return part != Part::Skin && part != Part::Fringe && part != Part::Eyeball;
+  }
 };
 
 using Strip = std::vector<int>;

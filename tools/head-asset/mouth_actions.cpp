@@ -65,7 +65,6 @@ float JawShare(const Vertex& vertex) {
     case Part::Eyeball:
       return 0;
     case Part::Cavity:
-      return Ramp(0, -1, at.y - Mouth().Centre().y);
     case Part::Skin:
     case Part::Fringe:
       break;
@@ -149,7 +148,7 @@ Motion StretchLipsAlone(Vec2 at) { return {StretchLips(at).offset * BelowNose(at
 
 Motion LetLightIn(const Vertex& vertex) { return {.gape = vertex.IsInsideMouth() ? 1.0f : 0}; }
 
-// Teeth do not move; but a photo's lip is one that a smile would have pulled higher than it can be.
+// A photo's upper lip cannot be pulled as high as a real one, so the teeth come down to meet it.
 Motion BareTeeth(const Vertex& vertex) {
   return {Vec3(0, vertex.part == Part::UpperTeeth ? -0.14f : 0, 0)};
 }
@@ -172,13 +171,13 @@ Motion BringTongueForward(const Vertex& vertex) {
   const float along = TowardsTip(vertex);
   const float overTeeth = 0.45f + 0.9f * along - 1.0f * along * along;
   return {.offset = {-0.2f * vertex.at.x, overTeeth, Lerp(1.4f, 1.1f, along)},
-          .shadow = (0.5f * Ramp(0.4f, 0, along) - vertex.light.shadow) * 0.95f,
+          .shadow = (0.62f * Ramp(0.55f, 0, along) - vertex.light.shadow) * 0.95f,
           .reveal = 1.5f * Ramp(0.15f, 0.45f, along)};
 }
 
 Motion HangTongue(const Vertex& vertex) {
   if (vertex.part == Part::Skin) {
-    return {.shadow = 0.3f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.2f}, {1.9f, 1.7f})};
+    return {.shadow = 0.45f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.2f}, {1.9f, 1.7f})};
   }
   return {Vec3(0, -1.6f, 0.5f) * std::pow(TowardsTip(vertex), 1.2f)};
 }

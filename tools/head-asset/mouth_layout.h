@@ -44,6 +44,8 @@ inline constexpr Rect TeethBand{-5.3f, -0.1f, 10.6f, 2.2f};
 /// The tongue is a sheet, with x across it and y from the root to the tip.
 inline constexpr Rect TongueSheet{-1, 0, 2, 1};
 
+inline constexpr Rect CavityDisc{-1, -1, 2, 2};
+
 // Where each lies in the texture.
 inline constexpr Rect UpperTeethUvs{0, 0.77f, 1, 0.22f};
 inline constexpr Rect LowerTeethUvs{0, 0.52f, 1, 0.22f};

@@ -2,7 +2,6 @@
 #include "tools/head-asset/mouth_mesh.h"
 
 #include <algorithm>
-#include <numbers>
 
 #include "tools/head-asset/mouth_layout.h"
 #include "tools/head-asset/relief.h"
@@ -25,12 +24,14 @@ struct Arch {
   float gumway;   ///< 1 when the gum is above the teeth, -1 when below.
   float front;    ///< The depth of the front teeth.
   float radius;   ///< Of the curve of the front teeth.
+  float height;   ///< Of teeth and gum, as far as a lip ever bares them.
   float shadow;   ///< On the front teeth.
   float visible;  ///< How far along the arch the teeth are lost in the dark.
 };
 
-constexpr Arch UpperArch{Part::UpperTeeth, UpperTeethUvs, -0.36f, 1, -0.4f, 2.55f, 0, 5.2f};
-constexpr Arch LowerArch{Part::LowerTeeth, LowerTeethUvs, -0.08f, -1, -0.65f, 2.35f, 0.18f, 4};
+constexpr Arch UpperArch{Part::UpperTeeth, UpperTeethUvs, -0.36f, 1, -0.4f, 2.55f, 2, 0, 5.2f};
+constexpr Arch LowerArch{
+    Part::LowerTeeth, LowerTeethUvs, -0.08f, -1, -0.65f, 2.35f, 1.5f, 0.18f, 4};
 
 Vec3 BetweenLips() { return OnSurface({0, Mouth().Middle(0)}); }
 
@@ -59,9 +60,11 @@ Vertex ArchVertex(const Arch& arch, Vec2 onBand) {
   const float straight = along - turn * arch.radius;
   const float x = arch.radius * std::sin(turn) + straight * std::cos(turn);
   const float back = arch.radius * (1 - std::cos(turn)) + straight * std::sin(turn);
+  const float underLip = 0.5f * onBand.y;
   const float y = arch.edge + arch.gumway * onBand.y + RiseToMolars * Ramp(0, 5.5f, along);
 
-  Vertex vertex = MouthVertex(arch.part, {side * x, y, arch.front - Flattening * back});
+  Vertex vertex =
+      MouthVertex(arch.part, {side * x, y, arch.front - Flattening * (back + underLip)});
   vertex.normal = {side * std::sin(turn), 0, std::cos(turn)};
   vertex.uv = Remap(onBand, TeethBand, arch.uvs);
   vertex.light.shadow = Lerp(arch.shadow, 0.8f, Ramp(0.3f, arch.visible, along));
@@ -76,7 +79,7 @@ void AddArch(const Arch& arch, Surface& mouth) {
   for (const float side : {-1.0f, 1.0f}) {
     mouth.AddGrid(2, Steps + 1, [&](int column, int row) {
       const float along = TeethBand.Max().x * std::pow(1 - static_cast<float>(row) / Steps, 1.3f);
-      return ArchVertex(arch, {side * along, TeethBand.y + column * TeethBand.height});
+      return ArchVertex(arch, {side * along, column == 0 ? TeethBand.y : arch.height});
     });
   }
 }
@@ -99,33 +102,27 @@ void AddTongue(Surface& mouth) {
   });
 }
 
-/// A bowl whose rim lies just under the cheeks, so that no mouth opens wide enough to show it.
+/// A shallow cone that hangs from the skin around the lips. It is fitted and moved as that skin is,
+/// so no mouth opens wide enough to show its rim.
 int AddCavity(Surface& mouth) {
-  constexpr int Spokes = 12;
-  constexpr Vec2 RimRadii(4.2f, 2.1f);
-  constexpr float Throat = -2.5f;
-  const auto vertexAt = [&](Vec2 across, float depth) {
-    Vertex vertex = MouthVertex(Part::Cavity, {across * RimRadii + Vec2(0, FitRaises), depth});
-    vertex.uv = Remap(across, {-1, -1, 2, 2}, CavityUvs);
+  constexpr float RimWidth = 0.45f, Throat = -1;
+  constexpr Vec2 PaintedRadii(3.6f, 2);
+  const auto add = [&](Vec2 at, Vec3 position) {
+    Vertex vertex = MouthVertex(Part::Cavity, {});
+    vertex.at = at;
+    vertex.position = position;
+    vertex.uv = Remap((at - Mouth().Centre()) / PaintedRadii, CavityDisc, CavityUvs);
     vertex.light.relight = 0;
     vertex.light.flesh = 1;
-
-    return vertex;
+    return mouth.Add(vertex);
   };
 
-  const int centre = mouth.Add(vertexAt(Vec2(0), Throat));
-  Strip inner, rim;
-  for (int spoke = 0; spoke < Spokes; ++spoke) {
-    const float angle = 2 * std::numbers::pi_v<float> * spoke / Spokes;
-    const Vec2 across(std::cos(angle), std::sin(angle));
-    const float underSkin = Depth(Vec2(BetweenLips()) + across * RimRadii) - BetweenLips().z - 0.3f;
-    inner.push_back(mouth.Add(vertexAt(across * 0.6f, 0.7f * Throat)));
-    rim.push_back(mouth.Add(vertexAt(across, underSkin)));
+  const int centre = add({0, Mouth().Top(0)}, BetweenLips() + Vec3(0, 0, Throat));
+  Strip rim;
+  for (const Vec2& at : Widened(Lips().Loop(), RimWidth)) rim.push_back(add(at, OnSurface(at)));
+  for (std::size_t i = 0; i < rim.size(); ++i) {
+    mouth.AddTriangle({centre, rim[i], rim[(i + 1) % rim.size()]});
   }
-  for (int spoke = 0; spoke < Spokes; ++spoke) {
-    mouth.AddTriangle({centre, inner[spoke], inner[(spoke + 1) % Spokes]});
-  }
-  mouth.Bridge(inner, rim, true);
   return centre;
 }
 

@@ -12,8 +12,8 @@ constexpr Vec3 Enamel(0.98f, 0.97f, 0.95f);
 constexpr Vec3 ToothNeck(0.94f, 0.89f, 0.81f);
 constexpr Vec3 BetweenTeeth(0.52f, 0.40f, 0.33f);
 constexpr Vec3 Gum(0.78f, 0.44f, 0.44f);
-constexpr Vec3 Tongue(0.86f, 0.47f, 0.48f);
-constexpr Vec3 TongueEdge(0.66f, 0.29f, 0.31f);
+constexpr Vec3 Tongue(0.90f, 0.53f, 0.53f);
+constexpr Vec3 TongueEdge(0.56f, 0.23f, 0.25f);
 constexpr Vec3 Throat(0.11f, 0.035f, 0.04f);
 constexpr Vec3 InnerCheek(0.38f, 0.15f, 0.14f);
 
@@ -58,8 +58,8 @@ Color PaintTongue(Vec2 at) {
   const float buds = glm::perlin(at * Vec2(22, 40)) + 0.6f * glm::perlin(at * Vec2(5, 8));
   const float sheen = Patch(at, {0.33f, 0.58f}, {0.26f, 0.22f});
 
-  Vec3 color = Lerp(Tongue, TongueEdge, Ramp(0.55f, 1.05f, reach) + 0.55f * groove);
-  color += Vec3(0.8f, 1, 1) * (0.025f * buds + 0.08f * sheen * (1 + buds));
+  Vec3 color = Lerp(Tongue, TongueEdge, Ramp(0.4f, 1.1f, reach) + 0.45f * groove);
+  color += Vec3(0.8f, 1, 1) * (0.035f * buds + 0.12f * sheen * (1 + buds));
   return {color, Ramp(1.0f, 0.96f, reach)};
 }
 
@@ -74,7 +74,7 @@ Picture PaintMouth() {
     if (uv.y > 0.75f) return PaintTeeth(UpperTeeth, Remap(uv, UpperTeethUvs, TeethBand));
     if (uv.y > 0.5f) return PaintTeeth(LowerTeeth, Remap(uv, LowerTeethUvs, TeethBand));
     if (uv.x < 0.5f) return PaintTongue(Remap(uv, TongueUvs, TongueSheet));
-    return PaintCavity(Remap(uv, CavityUvs, {-1, -1, 2, 2}));
+    return PaintCavity(Remap(uv, CavityUvs, CavityDisc));
   });
 }
 

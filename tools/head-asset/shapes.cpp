@@ -8,7 +8,7 @@ Motion Shape::At(const Vertex& vertex) const {
     Motion motion;
     if (const auto* ofHead = std::get_if<Motion (*)(const Vertex&)>(&action)) {
       motion = (*ofHead)(vertex);
-    } else if (vertex.IsSkin()) {
+    } else if (vertex.MovesAsSkin()) {
       motion = std::get<Motion (*)(Vec2)>(action)(vertex.at);
     }
     sum.offset += motion.offset * strength;
@@ -46,7 +46,8 @@ const std::vector<Shape>& Shapes() {
       {"bmp_lip_roll_in_eyes", {{RollUpperLipIn, 0.8}, {RollLowerLipIn, 0.8}, {RaiseCheeks, 0.2}}},
       {"frown",                {{PullCornersDown}, {RaiseChin, 0.4}}, Knitted, {.mouth = 0.8}},
       {"dimple",               {{StretchLips, 0.5}, {PullCornersUp, 0.15}}, Raised, {.mouth = 0.3}},
-      {"lips_press",           {{RollUpperLipIn, 0.45}, {RollLowerLipIn, 0.45}, {StretchLips, 0.15}}},
+      {"lips_press",           {{RollUpperLipIn, 0.45}, {RollLowerLipIn, 0.45},
+                                {StretchLips, 0.15}}},
       {"lower_lids_up",        {{RaiseLowerLids, 0.38}, {RaiseCheeks, 0.25}}, Raised, {.eye = 0.6}},
       {"lower_lids_down",      {{RaiseLowerLids, -0.14}, {ShowWholeEyeballs}}},
       {"eyes_wide",            {{LowerUpperLids, -0.26}, {ShowWholeEyeballs}}},
@@ -60,8 +61,8 @@ const std::vector<Shape>& Shapes() {
 
       // A fit measures how far 0.8 of the first and 0.2 of the second bring the lids together, and
       // allows for that: mixed so, they must just overlap.
-      {"neutral_eyes_closed",  {{LowerUpperLids, 1.05}, {RaiseLowerLids, 0.18}, {ShowClosedLids, 1.5},
-                                {ShadeEyeballs}}},
+      {"neutral_eyes_closed",  {{LowerUpperLids, 1.05}, {RaiseLowerLids, 0.18},
+                                {ShowClosedLids, 1.5}, {ShadeEyeballs}}},
       {"hard_fv_squint",       {{LowerUpperLids, 0.15}, {RaiseLowerLids, 0.35}, {RaiseCheeks, 0.5}},
                                Raised, {.eye = 1}},
 
@@ -92,14 +93,16 @@ const std::vector<Shape>& Shapes() {
                                Raised, {.eye = 0.9, .mouth = 1}},
       {"upper_lip_up",         {{RaiseUpperLip, 1.4}, {WrinkleNose, 0.25}, {LetLightIn, 0.7}},
                                Raised, {.mouth = 0.3}},
-      {"upper_lip_down",       {{RaiseUpperLip, -0.3}, {DropLowerLip, 0.25}, {RollUpperLipIn, 0.5}}},
+      {"upper_lip_down",       {{RaiseUpperLip, -0.3}, {DropLowerLip, 0.25},
+                                {RollUpperLipIn, 0.5}}},
       {"lower_lip_down",       {{DropLowerLip, 1.4}, {LetLightIn, 0.7}}},
       {"lower_lip_sides_down", {{DropLowerLipSides}, {StretchLips, 0.3}, {LetLightIn, 0.7}},
                                Knitted, {.mouth = 0.4}},
       {"lower_lip_pout",       {{RaiseChin}, {RollLowerLipIn, -0.35}}, Knitted, {.mouth = 0.7}},
       {"snarl",                {{RaiseUpperLipSides}, {WrinkleNose}, {RaiseCheeks, 0.5},
                                 {LetLightIn, 0.7}}, Knitted, {.eye = 0.8, .mouth = 0.3}},
-      {"nose_wrinkle",         {{WrinkleNose}, {RaiseInnerBrows, -0.25}}, Knitted, {.brow = 0.4, .eye = 1}},
+      {"nose_wrinkle",         {{WrinkleNose}, {RaiseInnerBrows, -0.25}},
+                               Knitted, {.brow = 0.4, .eye = 1}},
       {"mouth_funnel",         {{StretchLips, -1.1}, {PushLipsOut, 0.8}, {RaiseUpperLip, 0.4},
                                 {DropLowerLip, 0.5}, {OpenJaw, 0.3}}, Pursed, {.mouth = 0.6}},
 

@@ -9,7 +9,7 @@
 
 namespace sculpt {
 
-/// The sets of folds that a face has. The blend shaders read at most four at once.
+/// The sets of folds that a face has. The blend shaders read at most three.
 enum class Wrinkles { None, Raised, Knitted, Pursed };
 
 struct Term {

@@ -49,7 +49,8 @@ void main() {
   vec2 slope = texture(_BlendedNormal, onTarget).xy - BlendNeutral;
   float relief = 1.0 + 3.0 * _MainLightDirDirec.w * dot(slope, _MainLightObjectDirSpec.xy);
   float lit = texture(_BlendedAlbedo, onTarget).g * relief / BlendNeutral;
-  vec3 folds = lit + lit * (1.0 - lit) * FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
+  vec3 tint = FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
+  vec3 folds = lit * (1.0 + (1.0 - lit) * tint);
 
   fragColor = vec4(albedo * folds * shade.x, shade.y * InPhoto(shade.zw));
 }

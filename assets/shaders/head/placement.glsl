@@ -16,6 +16,6 @@ vec4 Clip(vec3 seen) { return _ViewProjection * vec4(seen.xy, seen.z * DepthPerC
 
 vec3 WorldNormal() {
   mat3 model = mat3(_Model);
-  vec3 squaredScale = vec3(dot(model[0], model[0]), dot(model[1], model[1]), dot(model[2], model[2]));
-  return normalize(model * (aNormal / squaredScale));
+  vec3 scale = vec3(length(model[0]), length(model[1]), length(model[2]));
+  return normalize(model * (aNormal / (scale * scale)));
 }

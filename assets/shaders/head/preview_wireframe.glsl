@@ -34,8 +34,9 @@ void main() {
   // The small triangles of lids and lips would merge into blots.
   vec3 heights = Heights();
   float room = smoothstep(DotRadius, 4.0 * DotRadius, min(heights.x, min(heights.y, heights.z)));
-  float strength = max(0.3 * OnWire(), 0.9 * onDot) * mix(0.2, 1.0, room) * clamp(_WireDot, 0.0, 1.0);
-  fragColor = vec4(mix(texture(_MainTex, uv).rgb, vec3(1.0), 0.75), strength * facing);
+  float strength = max(0.3 * OnWire(), 0.9 * onDot) * mix(0.2, 1.0, room);
+  strength *= facing * clamp(_WireDot, 0.0, 1.0);
+  fragColor = vec4(mix(texture(_MainTex, uv).rgb, vec3(1.0), 0.75), strength);
 }
 
 #endif

@@ -162,6 +162,30 @@ PixelBox PaintedBox(const Outline& eye, const ColorPlate& layer) {
   return PixelBox::Around(eye, (PaintedMargin - 0.4f) * Width(eye), layer.Size());
 }
 
+/// Without its brightest spots, which may be the glint of glasses or a missed bit of the eye's
+/// white.
+std::vector<Spot> SkinAround(const ColorPlate& photo, const EyeFrame& frame) {
+  std::vector<Spot> skin = Survey(photo, frame, 0.06f, [&](Vec2 point) {
+    const float outside = frame.Outside(point);
+    return outside > 1.5f * LidMargin && outside < 0.34f;
+  });
+  std::ranges::stable_sort(skin, {}, [](const Spot& spot) { return spot.color.b; });
+  skin.resize(skin.size() - skin.size() / 8);
+  return skin;
+}
+
+/// How surely a spot is a low brow or the frame of glasses, which a blink leaves be: they are dark
+/// like the crease of the lid, but broader and further off.
+float Overhang(const ColorPlate& photo, const EyeFrame& frame, Vec2 point, Vec3 lid) {
+  constexpr float Breadth = 0.04f;
+  float brightness = 0;
+  PixelBox{IVec2(-1), IVec2(2)}.ForEach([&](int x, int y, Vec2) {
+    brightness += Luma(photo.Sample(frame.ToPixels(point + Vec2(2 * x, y) * Breadth))) / 9;
+  });
+  return Ramp(0.13f, 0.26f, frame.Outside(point)) * Ramp(0.05f, 0.2f, point.y) *
+         Ramp(0.7f, 0.35f, brightness / (Luma(lid) + 0.01f));
+}
+
 Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
   std::vector<Vec3> colors;
   const auto onLashes = [&](Vec2 point) { return frame.FromUpperLid(point) < 0.07f; };
@@ -200,10 +224,7 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
                     ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
-  const std::vector<Spot> skin = Survey(photo, frame, 0.06f, [&](Vec2 point) {
-    const float outside = frame.Outside(point);
-    return outside > 1.5f * LidMargin && outside < 0.34f;
-  });
+  const std::vector<Spot> skin = SkinAround(photo, frame);
   if (skin.empty()) return;
 
   // A closed lid bulges out of the brow's shadow, into much the light that is under the eye.
@@ -224,8 +245,9 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const float curve = 0.2f * Ramp(0.13f, 0, fromEdge);
     const float line = 0.9f * Ramp(thickness, 0, fromEdge);
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point)));
-    layer.At(x, y) =
+    const Vec3 closed =
         Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
+    layer.At(x, y) = Lerp(closed, photo.At(x, y), Overhang(photo, frame, point, lid));
   });
 }
 

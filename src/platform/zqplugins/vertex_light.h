@@ -7,7 +7,8 @@ namespace zq {
 struct VertexLight {
   float relight = 0;  ///< How much the normal shades it: none where the head meets the photo.
   float shadow = 0;   ///< The share of the light that does not reach it.
-  float reveal = 0;   ///< How far its hidden layer of the albedo replaces the photo.
+  float reveal = 0;   ///< How far its hidden layer of the albedo replaces the photo; on the
+                      ///< tongue, how far it shows over the lips.
   float eyeball = 0;  ///< Which layer that is: 1 for the whole eyeball, 0 for the closed lid.
 
   float opacity = 0;

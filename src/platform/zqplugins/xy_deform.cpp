@@ -36,17 +36,17 @@ class Deformer {
 
   Placement Place(int vert, Vec3 point) const {
     if (const int forced = ForcedTriangle(vert); forced >= 0) {
-      return Follow(NearestOnTriangle(forced, point), point);
+      return FollowExactly(NearestOnTriangle(forced, point), point);
     }
     const auto hold = Containing(point);
     return hold ? Follow(*hold, point) : FollowBorder(point);
   }
 
- private:
   int ForcedTriangle(int vert) const {
     return _control.forceVerts.empty() ? -1 : _control.forceVerts[vert];
   }
 
+ private:
   Vec2 Corner(int tri, int corner) const {
     return _control.srcVerts[_control.srcTris[3 * tri + corner % 3]];
   }
@@ -87,11 +87,16 @@ class Deformer {
   }
 
   /// The hold goes where its triangle goes, and the way from there to the point is bent smoothly.
-  Placement Follow(const Hold& hold, Vec3 point) const {
+  Placement FollowExactly(const Hold& hold, Vec3 point) const {
     const Matrix2x3 smooth = Interpolate(_control.mVertSmooth, hold);
-    if (_smoothPos) return {smooth.Transform(point), smooth};
     const Vec3 reach = point - Interpolate(_control.srcVerts, hold);
     return {Interpolate(_control.dstVerts, hold) + smooth.TransformNoTranslate(reach), smooth};
+  }
+
+  Placement Follow(const Hold& hold, Vec3 point) const {
+    Placement placed = FollowExactly(hold, point);
+    if (_smoothPos) placed.position = placed.offsetMap.Transform(point);
+    return placed;
   }
 
   /// Every edge of the border pulls, the nearest by far the most.
@@ -170,7 +175,7 @@ void CreateXYDeformNC(const ControlMesh& control, bool smoothPos, const DeformAv
   for (int vert = mesh.deformStartVert; vert < mesh.deformStartVert + mesh.nDeformVerts; ++vert) {
     const Vec3 point = mesh.Verts[vert];
     Placement placed = deformer.Place(vert, point);
-    if (isPiece) {
+    if (isPiece && deformer.ForcedTriangle(vert) < 0) {
       const float radius = averaging.avgPosDistFalloffRadius;
       const float nearness = Ramp(2 * radius, radius, glm::distance(Vec2(point), Vec2(anchor)));
       placed.position =

@@ -18,7 +18,8 @@ struct ControlMesh {
   std::span<const QV::Matrix2x3> mTriUVBase;   ///< Of each triangle, onto the destination's UVs.
   std::span<const QV::Matrix2x3> mVertSmooth;  ///< Of each vertex, averaged over its surroundings.
   std::span<const float> areas;                ///< Of each triangle; 0 for one not to be trusted.
-  /// For each fine vertex, the triangle that it clings to wherever it lies, or -1. May be empty.
+  /// For each fine vertex, the triangle that it clings to wherever it lies, with no smoothing and
+  /// no averaging; or -1. May be empty.
   std::span<const int> forceVerts;
 };
 
