@@ -142,7 +142,8 @@ void Unshade(const Layer& layer, const Plate<float>& shades, Picture& albedo,
     const int y = layer.firstRow + row;
     for (int x = 0; x < albedo.width; ++x) {
       const Vec3 color = layer.colors.At(x, y) * (Shading::AlbedoScale / shades.At(x, y));
-      const glm::u8vec3 bytes = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
+      // In this order, the NaN that absurd landmarks can paint comes out black.
+      const glm::u8vec3 bytes = glm::min(glm::max(Vec3(0), color), 1.0f) * 255.0f + 0.5f;
       albedo.At(x, layer.albedoRow + row) = {bytes.r, bytes.g, bytes.b, 255};
     }
   });
