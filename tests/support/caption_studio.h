@@ -28,6 +28,7 @@ class CaptionStudio : public HeadStage, public CaptionHost {
 
   bool editingText = true;
   int edits = 0;
+  int selections = 0;
 
   void ShowTextForRendering(bool) override { ForEachBox(&Script_TextBoxMover::PrepForExport); }
   void ShowTextForUI() override { ForEachBox(&Script_TextBoxMover::PrepForUI); }
@@ -49,7 +50,7 @@ class CaptionStudio : public HeadStage, public CaptionHost {
 
   bool IsEditingText() const override { return editingText; }
   bool IsTutorialShowing() const override { return false; }
-  void SetTextDetente(Script_TextBoxMover&) override {}
+  void SetTextDetente(Script_TextBoxMover&) override { ++selections; }
   void DeselectText() override { ForEachBox(&Script_TextBoxMover::Deselect); }
   void ShowDeleteTextButton(bool) override {}
   void SetSceneDirty() override { ++edits; }

@@ -14,6 +14,15 @@ namespace Storage = QV::Storage;
 
 namespace {
 
+/// Width over height. Thumbnails have a fixed height, so those of a wider photo cannot be drawn.
+constexpr int WidestPhoto = 50;
+
+/// Keeps a scene from being saved over its only copy in a form that Load would refuse.
+void RequireReadable(ByteSpan file) {
+  Storage::InputStream stream(file);
+  if (!HeadSceneStore::Read(stream)) throw std::runtime_error("The scene exceeds a file's limits");
+}
+
 bool TryLoad(Character& character, Storage::InputStream& stream, bool thumbnailMode,
              bool dataOnlyMode) {
   try {
@@ -51,6 +60,7 @@ void HeadScene::WriteFile(const Path& path, bool bestCompression) {
   using enum Storage::Flags;
   Bytes file;
   Storage::SaveStream(MakeRecord(), file, bestCompression ? CompressedBest : CompressedFast);
+  if (path == GetScenePath()) RequireReadable(file);
   for (const auto& character : _chars) character->Save(file, bestCompression);
 
   // The photo goes first, so that no file ever lacks it.
@@ -112,8 +122,8 @@ bool HeadScene::Load(Path path, bool apply, bool thumbnailMode, bool dataOnlyMod
   render::TexturePtr photo;
   if (!dataOnlyMode) {
     photo = QV::ImageStore::GetOrCreateTexture(checksum, bytes, true);
-    if (!photo) {
-      Log::Info("The photo of {} is missing", path.string());
+    if (!photo || photo->Width() > WidestPhoto * photo->Height()) {
+      Log::Info("The photo of {} is missing or unusable", path.string());
       return false;
     }
   }

@@ -18,15 +18,18 @@ using QV::FaceLayout;
 // Far beyond anything that the app makes; they keep a record from costing endless time or memory.
 constexpr int MaxFaces = 100;
 constexpr int MaxTexts = 200;
+constexpr int MaxTextBytes = 4096;
+constexpr int MaxIdBytes = 128;  // It must still be a file name with an extension.
 constexpr int MaxThumbSide = 16'384;
 constexpr float LowestRate = 1, HighestRate = 240;
+constexpr float LongestLoop = 1200;
 constexpr float FarthestLandmark = 100;
 constexpr float LargestTextValue = 1e5f;
 
 bool Within(double value, double min, double max) { return value >= min && value <= max; }
 
 bool IsSoundId(const std::optional<std::string>& id) {
-  return !id || id->empty() || IsPlainFileName(*id);
+  return !id || id->empty() || (id->size() <= MaxIdBytes && IsPlainFileName(*id));
 }
 
 bool HasSoundIds(const HeadSceneStore& record) {
@@ -44,7 +47,7 @@ bool HasSoundThumbs(const ThumbDims& dims) {
 bool HasSoundLoop(const HeadSceneStore& record) {
   const float samples = std::trunc(record.loopLengthSeconds * record.loopFrequencyHz);
   return Within(record.loopFrequencyHz, LowestRate, HighestRate) &&
-         Within(samples, 1, MaxTrackLength);
+         Within(samples, 1, MaxTrackLength) && record.loopLengthSeconds <= LongestLoop;
 }
 
 bool HasSoundFaces(const HeadSceneStore& record) {
@@ -60,7 +63,12 @@ bool HasSoundFaces(const HeadSceneStore& record) {
                              [](float value) { return std::abs(value) <= FarthestLandmark; });
 }
 
+bool IsSoundTag(const std::optional<std::string>& tag) {
+  return !tag || tag->size() <= MaxTextBytes;
+}
+
 bool IsSoundText(const TextObjectStore& text) {
+  if (text.text.size() > MaxTextBytes) return false;
   return std::ranges::all_of(
       std::array{text.position, text.size, text.originalSize, text.originalPos, text.times,
                  text.scale, Vec2(text.rotation, text.originalAspect)},
@@ -75,6 +83,7 @@ void Check(const HeadSceneStore& record) {
   require(HasSoundThumbs(record), "thumbnail sizes");
   require(HasSoundLoop(record), "timing");
   require(HasSoundFaces(record), "faces");
+  require(IsSoundTag(record.shareTag1) && IsSoundTag(record.shareTag2), "tags");
   require(
       record.textObjects.size() <= MaxTexts && std::ranges::all_of(record.textObjects, IsSoundText),
       "captions");

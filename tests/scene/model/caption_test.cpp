@@ -83,8 +83,10 @@ TEST_F(Caption, IsMovedByADragAndTypedIntoAfterATap) {
   StepFrames();
   EXPECT_EQ(box.GetText(), "Hi");
 
+  studio.selections = 0;
   box.Deselect();
   EXPECT_FALSE(box.IsSelected() || box.inputField->IsEditing());
+  EXPECT_EQ(studio.selections, 0);
   studio.editingText = false;
   Drag(Middle + Vec2(36, 72), {50, 0});
   EXPECT_THAT(box.GetPosition(), IsNear(Vec2(-0.1f, 0.2f), 1e-4f));
@@ -97,6 +99,12 @@ TEST_F(Caption, ShrinksRoundItsLettersWhenDeselected) {
   box.Deselect();
   EXPECT_EQ(box.text->Layout().fontSize, fontSize);
   EXPECT_THAT(box.GetSize(), IsNear(box.text->Layout().bounds.Size(), 1.5f));
+
+  // A downloaded box may be absurdly wide, and too low at any width.
+  box.SetSize({1e8f, 0});
+  box.Select();
+  box.Deselect();
+  EXPECT_EQ(box.GetSize(), Vec2(1e8f, 0));
 }
 
 TEST_F(Caption, FollowsItsHandleAndTwoFingers) {

@@ -1,3 +1,4 @@
+#include "core/checksum.h"
 #include "core/storage.h"
 #include "core/stored_file.h"
 #include "head/character_store.h"
@@ -141,6 +142,11 @@ TEST_F(SceneFile, AFailedSaveKeepsTheOldFileAndIsTriedAgain) {
   EXPECT_EQ(ReadFile(scene.GetScenePath()), old);
 
   remove_all(obstacle);
+  scene.SetAnimationLoopLength(5000);
+  EXPECT_THROW(scene.Save(), std::runtime_error) << "It could never be loaded";
+  EXPECT_EQ(ReadFile(scene.GetScenePath()), old);
+
+  scene.SetAnimationLoopLength(4);
   scene.Save();
   EXPECT_EQ(HeadScene::LoadHeadSceneStore(scene.GetScenePath())->shareTag1, "new");
 }
@@ -158,6 +164,16 @@ TEST_F(SceneFile, AnUnsoundOneLeavesTheSceneAsItIs) {
       {"guid as a path", [](auto& r) { r.guid = "../x"; }},
       {"creator as a path", [](auto& r) { r.creatorUser = "/etc"; }},
       {"mashup as a path", [](auto& r) { r.mashupSceneId = ".."; }},
+      {"id too long for a file", [](auto& r) { r.mashupSceneId = std::string(255, 'a'); }},
+      {"endless tag", [](auto& r) { r.shareTag2 = std::string(100'000, 'a'); }},
+      {"endless caption", [](auto& r) { r.textObjects = {{.text = std::string(100'000, 'a')}}; }},
+      {"hours at a low rate", [](auto& r) { r.loopFrequencyHz = 1, r.loopLengthSeconds = 30'000; }},
+      {"sliver of a photo",
+       [](auto& r) {
+         const auto jpeg = std::make_shared<const Bytes>(media::EncodeJpeg(Picture(2000, 2), 75));
+         r.bgImageChecksum = Storage::ChecksumBytes(*jpeg);
+         QV::ImageStore::AddImage(jpeg);
+       }},
       {"no rate", [](auto& r) { r.loopFrequencyHz = 0; }},
       {"no length", [](auto& r) { r.loopLengthSeconds = 0; }},
       {"endless", [](auto& r) { r.loopLengthSeconds = 1e30f; }},

@@ -1,6 +1,7 @@
 #include "scene/model/captions/text_box_mover.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/localizer.h"
 #include "platform/base/maths.h"
@@ -21,9 +22,13 @@ constexpr float OutlineWidth = 0.065f;  // Of the font's size.
 constexpr Vec2 ShadowOffset{-0.007f, -0.0085f};
 constexpr float MeshDepth = 1;
 
+constexpr int MaxShrinkProbes = 32;
+
 /// The least length, to within one unit, for which `suffices` still holds.
 float Shrink(float length, const auto& suffices) {
-  for (float tooShort = 0; length - tooShort > 1;) {
+  // Between two huge floats there may be no third, so the gap alone would not end the search.
+  float tooShort = 0;
+  for (int probe = 0; probe < MaxShrinkProbes && length - tooShort > 1; ++probe) {
     const float middle = (tooShort + length) / 2;
     (suffices(middle) ? length : tooShort) = middle;
   }
@@ -152,12 +157,13 @@ void Script_TextBoxMover::Select() {
 }
 
 void Script_TextBoxMover::Deselect() {
-  // The end of the typing selects the box, so it comes first.
+  // First, or the end of the typing would tell the studio that the box is selected again.
+  const bool wasSelected = std::exchange(_isSelected, false);
   inputField->EndEditing();
   ShowControls(false);
-  if (!_isSelected || GetText().empty()) return;
-  _isSelected = false;
-  ShrinkToFit();
+  if (!wasSelected) return;
+  _isSelected = GetText().empty();
+  if (!_isSelected) ShrinkToFit();
 }
 
 void Script_TextBoxMover::ShowControls(bool shown) {
@@ -200,7 +206,7 @@ void Script_TextBoxMover::Submit() {
   if (!_host) return;
   _host->SetSceneDirty();
   _host->ReCenterStudioImage(false);
-  Select();
+  if (_isSelected) Select();
 }
 
 void Script_TextBoxMover::OnDrag(const ui::PointerEvent& event) {
