@@ -102,10 +102,11 @@ bool GetOrCreateImageBytes(std::string& checksum, ImageBytes& bytes, render::Tex
   if (allowRecompress && UseRecompressedCopy(checksum, bytes)) return true;
 
   if (HasBytes(bytes) && !IsRecompressed(checksum)) {
-    if (allowRecompress) {
-      reduced = RecompressIfLarge(checksum, bytes);
-    } else {
+    if (!allowRecompress) {
       checksum += RecompressedSuffix;
+    } else if (!FindLive(store.textures, checksum)) {
+      // One that is in use stays as it is: each head of a photo asks for it again.
+      reduced = RecompressIfLarge(checksum, bytes);
     }
   }
 

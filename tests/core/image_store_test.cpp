@@ -70,6 +70,13 @@ TEST_F(Images, ASmallPngKeepsItsBytesAndIsSharedWhileItIsHeld) {
             png);
 }
 
+TEST_F(Images, APhotoInUseIsNotDecodedAgain) {
+  Image photo(Jpeg(64, 48));
+  render::TexturePtr decoded;
+  EXPECT_TRUE(GetOrCreateImageBytes(photo.checksum, photo.bytes, decoded, true));
+  EXPECT_FALSE(decoded);
+}
+
 TEST_F(Images, AVeryThinPictureKeepsOneRow) {
   for (const Bytes& file : {Jpeg(10000, 1), Png(10000, 1)}) {
     EXPECT_EQ(Image(file).texture->Size(), IVec2(2048, 1));
