@@ -1,6 +1,7 @@
 #include "scene/model/bg_image.h"
 
 #include "core/report.h"
+#include "head/head_pose.h"
 #include "platform/base/maths.h"
 
 namespace {
@@ -9,6 +10,16 @@ constexpr float FadeInStart = 0.75f;
 
 constexpr Vec2 CornerUvs[] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};
 constexpr int Triangles[] = {0, 1, 2, 1, 0, 3};
+
+render::MeshPtr CalcBackgroundGeometry(float aspectXY) {
+  std::vector<Vec3> corners;
+  for (const Vec2& uv : CornerUvs) corners.emplace_back(PhotoToScene(uv, aspectXY), 0);
+  auto quad = std::make_shared<render::Mesh>();
+  quad->SetVertices(corners);
+  quad->SetUvs(0, CornerUvs);
+  quad->SetTriangles(Triangles);
+  return quad;
+}
 
 }  // namespace
 
@@ -30,14 +41,8 @@ void BGImage::Apply() {
 
 void BGImage::WriteGeometry() {
   const bool hasShape = QV::Report::Assert(_tex != nullptr) && _tex->Height() > 0;
-  const float aspect = hasShape ? static_cast<float>(_tex->Width()) / _tex->Height() : 1;
-
-  std::vector<Vec3> corners;
-  for (const Vec2& uv : CornerUvs) corners.emplace_back(aspect * (1 - 2 * uv.x), 2 * uv.y - 1, 0);
-  _renderer->mesh = std::make_shared<render::Mesh>();
-  _renderer->mesh->SetVertices(corners);
-  _renderer->mesh->SetUvs(0, CornerUvs);
-  _renderer->mesh->SetTriangles(Triangles);
+  _renderer->mesh =
+      CalcBackgroundGeometry(hasShape ? static_cast<float>(_tex->Width()) / _tex->Height() : 1);
 }
 
 void BGImage::SetWireframe(bool wireframe, float lineBlend) {

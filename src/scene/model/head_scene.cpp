@@ -133,6 +133,7 @@ void HeadScene::CreateBGImage() {
   _bgimg->SetTexture(_bgImageTexture);
   _bgimg->Apply();
   _bgimg->Owner().SetPosition({0, 0, CameraDistance - BGImageDistance});
+  AttachRenderTextures();
 }
 
 void HeadScene::Reset() {
@@ -140,6 +141,7 @@ void HeadScene::Reset() {
   _path.clear();
   DiscardPhotoAndCharacters();
   _facetrackPreview.reset();
+  AttachRenderTextures();
 }
 
 void HeadScene::DiscardPhotoAndCharacters() {

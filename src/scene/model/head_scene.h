@@ -348,7 +348,7 @@ class HeadScene : public AnimatedScene {
 
   // Looks
 
-  bool DisableWireframe = false;  ///< Overrules the three below.
+  bool DisableWireframe = false;  ///< Hides it at once; only a blink still shows.
 
   /// Switched off, it fades out.
   void SetWireframe(bool wireframe);

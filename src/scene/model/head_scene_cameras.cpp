@@ -73,12 +73,10 @@ void HeadScene::Frame(const Framing& framing) {
 }
 
 Vec2 HeadScene::LandmarkToWorld(Vec2 landmark) const {
-  return (2.0f * landmark - 1.0f) * Vec2(-GetImageAspect(), 1);
+  return PhotoToScene(landmark, GetImageAspect());
 }
 
-Vec2 HeadScene::WorldToLandmark(Vec2 world) const {
-  return (world / Vec2(-GetImageAspect(), 1) + 1.0f) / 2.0f;
-}
+Vec2 HeadScene::WorldToLandmark(Vec2 world) const { return SceneToPhoto(world, GetImageAspect()); }
 
 void HeadScene::CreateCameras() {
   _normalCam = CreateCamera(NormalCamera);
@@ -135,10 +133,13 @@ void HeadScene::DestroyRenderTextures() {
 }
 
 void HeadScene::AttachRenderTextures() {
-  Aim(_sceneCam, _renderToTex ? _sceneRendTex : nullptr, !_drawsOnDemand);
+  // A scene that was loaded only for its data must not wipe out the one on the screen.
+  const bool hasPicture = !_destroyedResources && (_bgImageTexture || _facetrackPreview);
+  const bool drawsEachFrame = hasPicture && !_drawsOnDemand;
+  Aim(_sceneCam, _renderToTex ? _sceneRendTex : nullptr, drawsEachFrame);
   // Without a target a blend camera would draw on the screen.
-  Aim(_normalCam, _normalRendTex, _normalRendTex && !_drawsOnDemand);
-  Aim(_albedoCam, _albedoRendTex, _albedoRendTex && !_drawsOnDemand);
+  Aim(_normalCam, _normalRendTex, _normalRendTex && drawsEachFrame);
+  Aim(_albedoCam, _albedoRendTex, _albedoRendTex && drawsEachFrame);
   for (const auto& character : _chars) character->SetRenderTextures(_normalRendTex, _albedoRendTex);
 }
 

@@ -81,6 +81,7 @@ void HeadScene::CalcFaceMinMaxPos(int face) {
 void HeadScene::DestroyDetectedFace(int face) {
   DestroyCharacterForDetectedFace(face);
   _faces.erase(_faces.begin() + face);
+  SetModified();
 }
 
 // Heads

@@ -128,6 +128,11 @@ TEST_F(Scene, OnlyRealChangesMarkItModified) {
   scene.SetShareTag1("HELLO WRLD 2");
   scene.SetWireframe(false);
   EXPECT_FALSE(scene.IsModified());
+
+  scene.AddDetectedFaceAt(QV::FaceLayout::ReferenceFace(), 0);
+  scene.SetModified(false);
+  scene.DestroyDetectedFace(0);
+  EXPECT_TRUE(scene.IsModified()) << "A face without a head is saved too";
 }
 
 TEST_F(Scene, ALoopSetFromACountHasThatManySamples) {
@@ -247,6 +252,18 @@ TEST_F(Scene, TheLivePreviewDrawsAHeadOnlyWhereTheFaceIs) {
   EXPECT_FALSE(isLit({1, 0}));
   scene.HidePreviewCharacter();
   EXPECT_FALSE(isLit({0, 1}));
+}
+
+TEST_F(Scene, OneWithoutAPhotoDrawsNothingOverAnother) {
+  ShowLopsided(engine::Screen::Width(), engine::Screen::Height());
+  auto& other = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  EXPECT_THAT(Screen(), IsLopsided(1));
+
+  other.SetupFromTexture(std::make_shared<render::Texture>(Picture(64, 64)));
+  EXPECT_THAT(Screen(), testing::Not(IsLopsided(1)));
+
+  other.DestroyResources();
+  EXPECT_THAT(Screen(), IsLopsided(1));
 }
 
 TEST_F(Scene, LeavesNoObjectBehind) {
