@@ -20,18 +20,18 @@ struct AdvancedTuningParams {
   float MouthPosAveraging = 0.85f;
   float MouthAveragingRadius = 4;
 
-  // Lighting and shading
+  // Lighting and shading. Those without effect stay because records and cache keys hold them.
   float MouthLightMult = 1.3f;
   float SaturationBoost = 1.1f;
   float ShSharpen = 1.5f;
   bool HighlightDebug = false;
-  float SpecAngleThreshold = 30;
-  float SpecAngleCrossfade = 30;
-  float SpecLumPercentile = 0.95f;
-  float SpecSatPercentile = 0.995f;
-  float SpecLumMiddleScale = 1.4f;
-  float SpecSatMiddleScale = 1.7f;
-  float BWSatThreshold = 0.04f;  ///< A photo no more saturated than this is black and white.
+  float SpecAngleThreshold = 30;     ///< No effect.
+  float SpecAngleCrossfade = 30;     ///< No effect.
+  float SpecLumPercentile = 0.95f;   ///< 0 to 1: skin that ranks brighter is a highlight.
+  float SpecSatPercentile = 0.995f;  ///< No effect.
+  float SpecLumMiddleScale = 1.4f;   ///< No effect.
+  float SpecSatMiddleScale = 1.7f;   ///< No effect.
+  float BWSatThreshold = 0.04f;      ///< A photo no more saturated than this is black and white.
   float WrinkleInMin = 25;
   float WrinkleInMax = 50;
   float WrinkleOutMin = 0.333f;

@@ -34,14 +34,15 @@ void WriteShading(render::Mesh& mesh, const zq::HeadChannels& channels) {
   mesh.SetUvs(2, channels.uv2s);
 }
 
-void WriteWrinkles(std::span<const render::MaterialPtr> materials, const WrinkleBlend& wrinkles,
-                   render::TexturePtr HeadSet::WrinkleMap::*map) {
-  for (const render::MaterialPtr& material : materials) {
-    material->SetVectorArray("_TexWeights0123Regions", wrinkles.texWeights0123Regions);
-    material->SetVectorArray("_TexWeights4567Regions", wrinkles.texWeights4567Regions);
-    for (int slot = 0; slot < WrinkleBlend::Slots; ++slot) {
-      material->SetTexture(BlendTexNames[slot], wrinkles.maps[slot].*map);
-    }
+void SetMaterialRegionWeights(render::Material& material, const WrinkleBlend& wrinkles) {
+  material.SetVectorArray("_TexWeights0123Regions", wrinkles.texWeights0123Regions);
+  material.SetVectorArray("_TexWeights4567Regions", wrinkles.texWeights4567Regions);
+}
+
+void SetActiveTextures(render::Material& material, const WrinkleBlend& wrinkles,
+                       render::TexturePtr HeadSet::WrinkleMap::*map) {
+  for (int slot = 0; slot < WrinkleBlend::Slots; ++slot) {
+    material.SetTexture(BlendTexNames[slot], wrinkles.maps[slot].*map);
   }
 }
 
@@ -74,8 +75,14 @@ void Character::ReduceRegionBlendShapes(std::span<int> blendShapeIndices,
 void Character::ShowPose(const WrinkleBlend& wrinkles) {
   if (_destroyedResources) return;
   WriteBlendShapesToMesh();
-  WriteWrinkles(MaterialsOf(_normalMeshRenderer), wrinkles, &HeadSet::WrinkleMap::NormalMap);
-  WriteWrinkles(MaterialsOf(_albedoMeshRenderer), wrinkles, &HeadSet::WrinkleMap::AlbedoMap);
+  for (const render::MaterialPtr& material : MaterialsOf(_normalMeshRenderer)) {
+    SetMaterialRegionWeights(*material, wrinkles);
+    SetActiveTextures(*material, wrinkles, &HeadSet::WrinkleMap::NormalMap);
+  }
+  for (const render::MaterialPtr& material : MaterialsOf(_albedoMeshRenderer)) {
+    SetMaterialRegionWeights(*material, wrinkles);
+    SetActiveTextures(*material, wrinkles, &HeadSet::WrinkleMap::AlbedoMap);
+  }
 }
 
 void Character::WriteBlendShapesToMesh() {
