@@ -73,7 +73,7 @@ set(QUORVEL_TEST_ENVIRONMENT
     ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
     --unset=DBUS_SESSION_BUS_ADDRESS --unset=XDG_DATA_HOME --unset=XDG_CONFIG_HOME
     --unset=XDG_CACHE_HOME --unset=XDG_STATE_HOME HOME=${PROJECT_BINARY_DIR}/test-home
-    OPENBLAS_NUM_THREADS=1
+    OPENBLAS_NUM_THREADS=1 PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leaks.supp:print_suppressions=0)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-home)
 

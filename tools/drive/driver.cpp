@@ -40,10 +40,16 @@ Driver::Driver(const runtime::App& app, Path shotFolder)
         if (Log::IsFailure(message.level)) _errors.push_back(message.text);
       }) {
   _world.onDraw.Add(render::RenderCameras);
+  runtime::WindowRequests::Current().minimise.Add([this] { _world.SetFocus(false); });
   _desktop.afterNotificationClick = [this] { _world.RegainFocus(); };
 }
 
 void Driver::Run(std::span<const Command> commands) {
+  Start(commands);
+  Blaming("while closing", [&] { _world.NotifyQuit(); });
+}
+
+void Driver::Start(std::span<const Command> commands) {
   // What comes first prepares the start.
   for (; !commands.empty(); commands = commands.subspan(1)) {
     const Command& command = commands.front();
@@ -54,8 +60,11 @@ void Driver::Run(std::span<const Command> commands) {
     _app.start();
     Frame();
   });
+  Continue(commands);
+}
+
+void Driver::Continue(std::span<const Command> commands) {
   for (const Command& command : commands) Blaming(command.origin, [&] { CarryOut(command); });
-  Blaming("while closing", [&] { _world.NotifyQuit(); });
 }
 
 void Driver::Blaming(const std::string& origin, const std::function<void()>& work) {

@@ -28,6 +28,10 @@ class Driver {
   /// which failed.
   void Run(std::span<const Command> commands);
 
+  /// The same in pieces, for a test that acts between the commands. The app stays open.
+  void Start(std::span<const Command> commands);
+  void Continue(std::span<const Command> commands);
+
  private:
   void Blaming(const std::string& origin, const std::function<void()>& work);
   void CarryOut(const Command& command);

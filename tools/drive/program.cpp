@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/command_line/program.h"
+#include "platform/host/data_lock.h"
 #include "tools/drive/driver.h"
 
 namespace drive {
@@ -39,6 +40,7 @@ std::vector<Launch> SplitAtRestarts(std::span<const Command> script) {
 
 void Drive(const runtime::App& app, const Options& options, const Launch& launch) {
   const auto profile = options.profile.Open();
+  const host::DataLock lock(app.name);
   Driver driver(app, options.shots);
   for (const Command& command : launch.earlier) driver.Remember(command);
   driver.Run(launch.commands);

@@ -71,9 +71,12 @@ class Reader {
     const auto text = ReadTextFile(file == "-" ? "/dev/stdin" : file);
     if (!text) throw ScriptError(fmt::format("{}cannot read {}", includedBy, file.string()));
     if (depth > MaxIncludeDepth) throw ScriptError(includedBy + "scripts include each other");
+    ReadText(*text, file, depth);
+  }
 
+  void ReadText(std::string_view text, const Path& file, int depth = 0) {
     int number = 0;
-    for (std::string_view line : SplitLines(*text)) {
+    for (std::string_view line : SplitLines(text)) {
       ++number;
       line = Trim(line);
       if (line.empty() || line.starts_with('#')) continue;
@@ -131,6 +134,13 @@ class Reader {
 std::vector<Command> ReadScript(const Path& file, const std::string& photo) {
   Reader reader(photo);
   reader.Read(file);
+  return std::move(reader.commands);
+}
+
+std::vector<Command> ParseScript(std::string_view text, const Path& file,
+                                 const std::string& photo) {
+  Reader reader(photo);
+  reader.ReadText(text, file);
   return std::move(reader.commands);
 }
 

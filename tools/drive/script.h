@@ -45,5 +45,7 @@ struct ScriptError : std::runtime_error {
 /// The commands of `file` ("-" for standard input) and of what it includes, all checked.
 /// "$PHOTO" stands for `photo`.
 std::vector<Command> ReadScript(const Path& file, const std::string& photo);
+/// The same for a text that stands in for `file`.
+std::vector<Command> ParseScript(std::string_view text, const Path& file, const std::string& photo);
 
 }  // namespace drive

@@ -8,7 +8,9 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
+#include "platform/host/data_lock.h"
 #include "platform/host/native/native_desktop.h"
+#include "platform/media/picture_codec.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/window.h"
 
@@ -46,7 +48,9 @@ void RunFrames(engine::World& world, Window& window, host::Desktop& desktop) {
 }
 
 void Run(const App& app) {
+  const host::DataLock lock(app.name);
   Window window(app.name);
+  if (const auto icon = media::LoadPicture(app.icon)) window.SetIcon(*icon);
   const auto desktop = host::MakeNativeDesktop();
   engine::World world;
   engine::Screen::SetResolution(window.Size());
@@ -54,6 +58,7 @@ void Run(const App& app) {
     window.Raise();
     world.RegainFocus();
   };
+  WindowRequests::Current().minimise.Add([&] { window.Minimise(); });
   app.start();
   RunFrames(world, window, *desktop);
 }
@@ -64,9 +69,12 @@ int RunInWindow(const App& app, int argc, char** argv) {
   CLI::App parser(app.description);
   command_line::ProfileOptions options;
   options.AddTo(parser);
+  std::string link;
+  parser.add_option("LINK", link, "The link that led to the app");
 
   return command_line::RunProgram(parser, argc, argv, [&] {
     const auto profile = options.Open();
+    if (!link.empty()) host::CurrentSettings().Set(LinkSetting, link);
     Run(app);
     return EXIT_SUCCESS;
   });

@@ -138,6 +138,18 @@ Window::Window(const std::string& title)
 
 Window::~Window() { render::Device::Release(); }
 
+void Window::SetIcon(const Picture& icon) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  auto* topDown = static_cast<Rgba8*>(surface->pixels);
+  for (int y = icon.height - 1; y >= 0; --y) topDown = std::ranges::copy(icon.Row(y), topDown).out;
+  SDL_SetWindowIcon(_window.get(), surface);
+  SDL_FreeSurface(surface);
+}
+
+void Window::Minimise() { SDL_MinimizeWindow(_window.get()); }
+
 void Window::Raise() {
   SDL_RestoreWindow(_window.get());
   SDL_RaiseWindow(_window.get());

@@ -25,6 +25,9 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  void SetIcon(const Picture& icon);
+
+  void Minimise();
   /// Restores it and brings it to the front.
   void Raise();
 

@@ -1,41 +1,13 @@
 """The programs as a person meets them. Usage: runtime_test.py BUILD_FOLDER SUITE"""
 
-import os
-import queue
 import signal
 import struct
-import subprocess
-import sys
-import tempfile
-import threading
-import time
 import unittest
 from pathlib import Path
 
-BUILD = Path(sys.argv.pop(1))
+from programs import BUILD, PATIENCE, QUORVEL, Case, WindowCase
+
 WIDGETS = BUILD / "libexec/widgets"
-QUORVEL = BUILD / "bin/quorvel"
-PATIENCE = 60
-
-
-class Case(unittest.TestCase):
-    def setUp(self):
-        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
-        self.env = dict(os.environ)
-
-    def run_program(self, *words, **options):
-        return subprocess.run(words, env=self.env, capture_output=True, text=True, **options)
-
-    def start(self, *words, **options):
-        process = self.enterContext(subprocess.Popen(words, env=self.env, text=True, **options))
-        self.addCleanup(process.terminate)
-        return process
-
-    def start_display(self):
-        """An X server, whose screen is the file Xvfb_screen0 in the test's folder."""
-        server = self.start("Xvfb", "-displayfd", "1", "-screen", "0", "1280x1080x24", "-noreset",
-                            "-fbdir", self.folder, stdout=subprocess.PIPE)
-        self.env["DISPLAY"] = ":" + server.stdout.readline().strip()
 
 
 class Driver(Case):
@@ -66,40 +38,14 @@ class Driver(Case):
                 self.assertIn(complaint, result.stderr)
 
 
-class Window(Case):
-    """Real mouse and key events, under a real window manager."""
-
+class Window(WindowCase):
     def setUp(self):
         super().setUp()
-        self.start_display()
-        self.start("openbox", "--sm-disable", stderr=subprocess.DEVNULL)
-        self.wait_until(lambda: self.run_program("xdotool", "get_desktop").returncode == 0)
-
-        self.app = self.start(WIDGETS, "--data", self.folder, "--set", "log.verbose=true",
-                              stderr=subprocess.PIPE)
-        self.log = queue.Queue()
-        threading.Thread(target=lambda: [*map(self.log.put, self.app.stderr)], daemon=True).start()
-        self.window = self.xdotool("search --sync --onlyvisible --name ^Widgets$").strip()
+        self.open_app(WIDGETS, "Widgets")
         self.wait_until(lambda: self.shows_accent_at(*self.BUTTON))
 
     # In pixels from the top left of a window of 540 x 960.
     BUTTON, FIELD, PAD, LIST = (62, 160), (150, 372), (400, 500), (270, 760)
-
-    def xdotool(self, command):
-        return self.run_program("xdotool", *command.split(), check=True, timeout=PATIENCE).stdout
-
-    def at(self, x, y):
-        return f"mousemove --window {self.window} {x} {y} "
-
-    def wait_until(self, condition):
-        deadline = time.monotonic() + PATIENCE
-        while not condition():
-            self.assertLess(time.monotonic(), deadline)
-            time.sleep(0.05)
-
-    def expect(self, text):
-        while text not in self.log.get(timeout=PATIENCE):
-            pass
 
     def shows_accent_at(self, x, y):
         place = dict(line.split("=") for line in
