@@ -9,6 +9,8 @@
 class VelvaneAws;
 class VelvaneFB;
 
+inline constexpr char MainSceneName[] = "Zorvant_MenuScreen(2)";
+
 /// What the screens know of the application root. VelvaneMain, which lies above them, is the rest.
 class AppRoot : public Main {
  public:

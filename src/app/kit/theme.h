@@ -26,6 +26,7 @@ inline constexpr Color Accent    = Rgb(0x6F5BFF);
 inline constexpr Color AccentInk = Rgb(0xA99DFF);  ///< The accent as text on a dark ground.
 inline constexpr Color OnAccent  = Rgb(0xFFFFFF);
 inline constexpr Color Danger    = Rgb(0xE0393F);
+inline constexpr Color DangerInk = Rgb(0xFF7A7E);
 inline constexpr Color Success   = Rgb(0x35C77B);
 
 // Distances, on a grid of 8 points

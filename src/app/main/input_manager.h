@@ -14,6 +14,7 @@
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
+#include "tutorials/help_videos.h"
 
 class VelvaneAws;
 
@@ -83,10 +84,9 @@ using ScreenFacets = ScreenSum<
     //   mocapPlaybackAudioSource.
 
     // Tutorials and help
-    // TODO(#16): VidHelp CloseVidDialog VideoButtonRegistration1 VideoButtonNewFace1
-    //   VideoButtonText1 VideoButtonAnimate1 ResetTutorials.
-    //   Each frame: the prompt of the active track, and the hiding of a step that is out of its
-    //   state. The dialog fills ButtonHost::tutorial.
+    HelpVideos,
+    // TODO(#16): ResetTutorials. Each frame: the prompt of the active track, and the hiding of a
+    //   step that is out of its state. The dialog fills ButtonHost::tutorial.
 
     DebugTools>;
 // clang-format on

@@ -1,6 +1,4 @@
 #pragma once
 
-/// The scene that holds every screen of a signed-in user.
-inline constexpr char MainSceneName[] = "Zorvant_MenuScreen(2)";
-
+/// Builds the scene that holds every screen of a signed-in user.
 void BuildMainScene();

@@ -1,33 +1,48 @@
 #include "app/main/quorvel.h"
 
-#include "app/kit/widgets.h"
+#include "accounts/login_manager.h"
+#include "app/main/input_manager.h"
+#include "app/main/main_scene.h"
+#include "app/main/velvane_main.h"
+#include "backend/server.h"
 #include "platform/base/package.h"
 #include "platform/engine/world.h"
-#include "platform/ui/canvas.h"
+#include "platform/host/profile.h"
+#include "tutorials/hero.h"
+#include "tutorials/onboarding.h"
 
 namespace {
 
-constexpr const char* FirstScene = "Title";
+constexpr char FirstSceneName[] = "Login";
 
-// TODO(#9): the application root and the login panels make the first scene.
+/// The app's own backend, for a user who has not joined another. It lives as long as the world.
+void StartEmbeddedBackend(engine::World& world, host::Settings& settings) {
+  auto& server = world.Service<std::optional<backend::Server>>();
+  server.emplace(host::CurrentFolders().backend, settings);
+  for (const auto& [key, value] : server->ClientSettings()) settings.Set(key, value);
+}
+
 void BuildFirstScene() {
-  using namespace kit;
-  render::Camera& camera = ui::CreateCamera("Main Camera");
-  camera.clear = render::Clear::ColorAndDepth;
-  camera.background = Theme::Ground;
-
-  Column("Title", {Icon("Logo", "face", Theme::AccentInk).Size(2 * Theme::TouchTarget),
-                   Label("Name", "Quorvel", Theme::Headline),
-                   Label("Version", std::string(AppVersion()), Theme::Note)})
-      .Align(ui::Align::Center)
-      .Stretch()
-      .In(ui::Canvas::Create("Canvas", &camera).Owner());
+  VelvaneMain::Create();
+  engine::Object::Create("LoginManager").Add<Script_LoginManagerAlt>(LoginScreen::Build());
 }
 
 void Start() {
   engine::World& world = engine::World::Current();
-  world.DefineScene(FirstScene, BuildFirstScene);
-  world.LoadScene(FirstScene);
+  host::Settings& settings = host::CurrentSettings();
+  if (settings.Text("backend.url").empty()) StartEmbeddedBackend(world, settings);
+
+  world.DefineScene(FirstSceneName, BuildFirstScene);
+  world.DefineScene(OnboardingSceneName, BuildOnboardingScene);
+  world.DefineScene(MainSceneName, BuildMainScene);
+  world.LoadScene(FirstSceneName);
+}
+
+std::string State() {
+  if (const Script_InputManager* screens = Script_InputManager::GetInputManager()) {
+    return std::string(QV::EnumName(screens->UIState));
+  }
+  return engine::FindFirst<VideoPlayback>() ? "Onboarding" : "Login";
 }
 
 }  // namespace
@@ -35,6 +50,7 @@ void Start() {
 runtime::App QuorvelApp() {
   return {.name = "Quorvel",
           .description = "Quorvel brings the faces in a photo to life.",
+          .icon = AssetPath(AppIcon),
           .start = Start,
-          .state = [] { return engine::World::Current().ActiveScene(); }};
+          .state = State};
 }

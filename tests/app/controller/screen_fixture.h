@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/app_root.h"
 #include "app/main/input_manager.h"
 #include "app/main/main_scene.h"
 #include "tests/app/kit/touch_fixture.h"

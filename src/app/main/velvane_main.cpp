@@ -1,0 +1,190 @@
+#include "app/main/velvane_main.h"
+
+#include "accounts/login_manager.h"
+#include "accounts/velvane_fb.h"
+#include "app/kit/haptic.h"
+#include "app/main/diagnostics.h"
+#include "app/main/firebase_initializer.h"
+#include "app/main/input_manager.h"
+#include "app/main/root_hooks.h"
+#include "cloud/session/aws_constants.h"
+#include "cloud/session/velvane_aws.h"
+#include "core/crash_report.h"
+#include "core/lambda_delay.h"
+#include "core/localizer.h"
+#include "core/metrics.h"
+#include "core/perf.h"
+#include "core/storage.h"
+#include "head/head_templates.h"
+#include "platform/base/stopwatch.h"
+#include "platform/engine/screen.h"
+#include "platform/host/profile.h"
+#include "platform/runtime/app.h"
+
+namespace {
+
+constexpr char BranchKey[] = "Branch";
+/// Out of the way of the first screen.
+constexpr float FirebaseDelaySeconds = 2;
+
+/// What came from another branch of the backend means nothing to this one. The user's own scenes,
+/// photos and logs stay.
+void WipeForNewBranch() {
+  QV::Storage::DeleteAllTempData();
+  QV::Storage::DeleteAllFiles(QV::Storage::Folder::Login);
+  // TODO(#16): Script_TutorialDialog::ClearDataFile().
+  // TODO(#10): ResetViewed().
+  host::Prefs().DeleteAll();
+  host::Prefs().SetString(BranchKey, QV::AwsConstants::BranchName);
+  QV::CrashReport::SetCrashEnteredApp();  // This run's marker went with the preferences.
+}
+
+void CreateNotificationChannels() {
+  constexpr int Importance = 4, WithSound = 1, Silent = -1;
+  for (int number = 1; const char* id : {"AudioAlert", "Alert", "Likes", "Follows", "General"}) {
+    const std::string key = fmt::format("androidNotifChannel{}", number);
+    NativeShare::CreateNotificationChannelAndroid(id, Localizer::LocalizeString(key + "Title"),
+                                                  Localizer::LocalizeString(key + "Desc"),
+                                                  Importance, number == 1 ? WithSound : Silent);
+    ++number;
+  }
+}
+
+}  // namespace
+
+VelvaneMain& VelvaneMain::Create() {
+  engine::Object& object = engine::Object::Create("VelvaneMain");
+  auto& root = object.Add<VelvaneMain>();
+  root.HeadSetObject = engine::Instantiate(HeadTemplates::HeadSetObject(), &object).Get<HeadSet>();
+  return root;
+}
+
+// Starting
+
+void VelvaneMain::Wake() {
+  Main::Wake();
+  if (GetMain() != this) return;
+  if (host::Prefs().GetString(BranchKey) != QV::AwsConstants::BranchName) WipeForNewBranch();
+  CountLaunch();
+}
+
+void VelvaneMain::Start() {
+  StartSocialNetwork();
+  Main::Start();
+  Owner().KeepAcrossScenes();
+  if (Perf::HalfResFrontBuffer()) engine::Screen::SetResolution(engine::Screen::Size() / 2);
+  Haptic::Init();
+  StartServices();
+  VelvaneAws::PruneAvatarCache();
+  CreateNotificationChannels();
+}
+
+void VelvaneMain::StartSocialNetwork() {
+  Log::Info("Initializing FB.");
+  const std::string link = host::CurrentSettings().Text(runtime::LinkSetting);
+  _fb = std::make_unique<VelvaneFB>(
+      std::make_unique<host::SocialNetwork>(host::SocialNetwork::AppLink{link, link}));
+  _fb->Init([] { Log::Info("FB initialized."); });
+}
+
+void VelvaneMain::StartServices() {
+  Stopwatch stopwatch;
+  Localizer::Initialize(DeviceLanguage());
+  const float localizerTime = stopwatch.Lap();
+
+  _aws = std::make_unique<VelvaneAws>(*_fb);
+  FillInHooks(*this, *_aws);
+  QV::LambdaDelay::Seconds(FirebaseDelaySeconds,
+                           [self = engine::Ref(this)] { self->InitFirebase(); });
+  const float cloudTime = stopwatch.Lap();
+
+  const engine::Ref loginManager(Script_LoginManagerAlt::GetLoginManager());
+  loginManager->InitializePreTuner(*this);
+  const float loginTime = stopwatch.Lap();
+
+  Log::Info("Starting InitTunerAndGeoloc");
+  _aws->InitTunerAndGeoloc([loginManager] {
+    Log::Info("Tuner initialized got LM:{} FB:True", loginManager ? "True" : "False");
+    loginManager->InitializePostTuner();
+    Log::Info("InitializePostTuner Completed");
+  });
+  Log::Info("Finished InitTunerAndGeoloc");
+  Log::Info("[VelvaneMain Startup Times] loc:{} aws:{} fb:0 iad:0 lm:{} tuner:{}", localizerTime,
+            cloudTime, loginTime, stopwatch.Lap());
+}
+
+void VelvaneMain::InitFirebase() {
+  FirebaseInitializer::Initialize([self = engine::Ref(this)](mobile::DependencyStatus status) {
+    if (status != mobile::DependencyStatus::Available) {
+      return Log::Error("Could not resolve all Firebase dependencies: {}", QV::EnumName(status));
+    }
+    Log::Info("Firebase database ready.");
+    mobile::Services& services = mobile::Services::Current();
+    services.initialized = true;
+    self->_aws->InitFirebaseListeners([self](const mobile::Message& message) {
+      if (self) self->_pushInbox.AndroidNotificationReceived(message);
+    });
+    QV::LogRecorder::CrashlyticsIsInitialized(services.crashReporter);
+    Log::Info("Firebase finished grabbing default instance...");
+    host::Prefs().SetString("FirebaseDependencyCheckTime", std::to_string(QV::LongTime::GetNow()));
+  });
+}
+
+bool VelvaneMain::IsFirebaseReady() { return mobile::Services::Current().initialized; }
+
+// Running
+
+void VelvaneMain::Update() {
+  Main::Update();
+  _aws->Update();
+  if (Script_InputManager* screens = Script_InputManager::GetInputManagerForVXM()) {
+    QV::Metrics::Update(static_cast<int>(screens->UIState), QV::EnumName(screens->UIState));
+    _pushInbox.HandleNotificationsAndDeepLinks(*_aws, *screens);
+  }
+  LogUIInteractions::DoUpdate();
+  if (GetState() == State::LoadingScene) TryToStartController();
+}
+
+void VelvaneMain::LoggedIn() {
+  SetState(State::LoadingScene);
+  TryToStartController();
+}
+
+void VelvaneMain::TryToStartController() {
+  Script_InputManager* screens = Script_InputManager::GetInputManager();
+  if (!screens) return;
+  SetState(State::Running);
+
+  const Stopwatch stopwatch;
+  SetInputBlocker(screens->inputBlocker);
+  screens->Initialize(_aws.get());
+  Log::Info("im init time: {}", stopwatch.Seconds());
+}
+
+void VelvaneMain::OnApplicationFocus(bool hasFocus) {
+  Main::OnApplicationFocus(hasFocus);
+  if (!_aws) return;
+  _aws->OnApplicationFocus(hasFocus);
+  _fb->OnApplicationFocus(hasFocus);
+
+  if (hasFocus) _pushInbox.ResetNotificationFrameCounter();
+  if (Script_InputManager* screens = Script_InputManager::GetInputManagerForVXM()) {
+    if (hasFocus) _pushInbox.HandleNotificationsAndDeepLinks(*_aws, *screens);
+    // A loss may be the keyboard's doing. Every gain counts, or input could stay off.
+    if (hasFocus || !ui::InputField::Editing()) screens->DoApplicationFocus(hasFocus);
+  }
+  if (auto* loginManager = Script_LoginManagerAlt::GetLoginManager()) {
+    loginManager->DoApplicationFocus(hasFocus);
+  }
+  NativeShare::FbOverrideDoneSharing();
+}
+
+void VelvaneMain::FreeMemoryForDlib() {
+  Main::FreeMemoryForDlib();
+  // TODO(#11): ClearOutMashupBar(), when there is a screen controller.
+}
+
+void VelvaneMain::OnDestroy() {
+  if (GetMain() == this) QV::Hooks::Current() = {};
+  Main::OnDestroy();
+}

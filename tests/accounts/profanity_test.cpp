@@ -1,0 +1,51 @@
+#include "accounts/profanity.h"
+
+#include <gmock/gmock.h>
+
+#include "core/localizer.h"
+#include "tests/support/core_fixture.h"
+
+namespace {
+
+using namespace ProfanityManager;
+using enum SystemLanguage;
+
+using Profanity = test::CoreFixture;
+
+TEST_F(Profanity, FindsWordsOfTheCurrentLanguageButNotInsideOthers) {
+  struct Case {
+    SystemLanguage language;
+    const char* text;
+    const char* filtered;
+  };
+  for (const auto& [language, text, filtered] : std::initializer_list<Case>{
+           {English, "Oh SHIT, a class pass", "Oh ****, a class pass"},
+           {English, "bigAss99_shit", "big***99_****"},
+           {English, "Scunthorpe Essex merde", "Scunthorpe Essex merde"},
+           {French, "Merde, un concours", "*****, un concours"},
+           {German, "So ein ARSCH, Marsch", "So ein *****, Marsch"},
+           {Spanish, "MIERDA de piso", "****** de piso"},
+           {Russian, "Ну и ЖОПА", "Ну и ****"},
+           {ChineseSimplified, "女性喝牛奶", "女性喝牛奶"},
+           {ChineseSimplified, "你这个王八蛋啊", "你这个***啊"},
+           {Japanese, "グローバルな smile", "グローバルな smile"},
+           {Japanese, "この変態め", "この**め"},
+       }) {
+    Localizer::SetLanguage(language);
+    EXPECT_EQ(ProfanityFilter(text), filtered);
+    EXPECT_EQ(ProfanityCheck(text), std::string_view(text) != filtered) << text;
+  }
+}
+
+TEST_F(Profanity, GuestNamesPassInEveryLanguage) {
+  constexpr int Languages = 7;
+  for (int language = 0; language < Languages; ++language) {
+    Localizer::SetLanguageByIndex(language);
+    const std::string prefix = Localizer::LocalizeString("GuestPrefix");
+    for (int number = 1; number <= 2000; ++number) {
+      ASSERT_FALSE(ProfanityCheck(prefix + std::to_string(number))) << prefix << number;
+    }
+  }
+}
+
+}  // namespace
