@@ -49,6 +49,8 @@ struct Hooks {
   // The screens
 
   std::function<bool()> useHighRes = [] { return false; };
+  /// The name of the gallery on show, such as "trending", for events.
+  std::function<std::string()> galleryState = [] { return std::string(); };
   /// False while a hitch would spoil a recording.
   std::function<bool()> safeToCheckMemory = [] { return true; };
   /// Both texts are localisation keys.

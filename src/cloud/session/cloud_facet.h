@@ -22,6 +22,10 @@ class CloudFacet : public virtual Faceted, public engine::Referable {
     return ErrorMessage(error);
   }
 
+  /// Joins requests that run side by side: the action that this gives runs `done` when it is called
+  /// for the `count`-th time. Its copies share the count.
+  static Action AfterAll(std::size_t count, Action done);
+
  protected:
   /// Gets a result, which lives as long as the call, or null and an error.
   template <class T>
@@ -29,10 +33,6 @@ class CloudFacet : public virtual Faceted, public engine::Referable {
 
   /// The callback of a request whose outcome nobody needs.
   static constexpr auto Ignore = [](auto&&...) {};
-
-  /// Joins requests that run side by side: the action that this gives runs `done` when it is called
-  /// for the `count`-th time. Its copies share the count.
-  static Action AfterAll(std::size_t count, Action done);
 
   /// Hands the outcome to `done` in a later frame. Logging a failure is up to `done`, which knows
   /// whether it is one: a name that is taken, or a file that has not changed, also ends in an

@@ -8,6 +8,7 @@
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
 #include "cloud/social/follows.h"
+#include "cloud/social/friends.h"
 #include "core/log_recorder.h"
 #include "core/report.h"
 #include "platform/base/log.h"
@@ -203,7 +204,7 @@ void CloudLinking::UpdateFacebookAndFriendDataAsync() {
   Facet<CloudAvatars>().UpdateFacebookAvatar(user, [this, user, userId = MyId()] {
     if (userId != MyId()) return;
     UpdateFacebookDataAsync(*user);
-    // TODO(#8): UpdateFriendsAsync.
+    Facet<CloudFriends>().UpdateFriendsAsync();
   });
 }
 

@@ -34,7 +34,9 @@ void CloudLogin::BeginLogin(const std::string& fbtb, const std::string& loginCom
   session.OpenSession(fbtb, loginCommand);
   Facet<CloudAnalytics>().StartAnalytics();
   Facet<CloudPush>().StartPush();
-  // TODO(#8): Reset the follow times, the followed users' views and the cached own scenes.
+  Facet<CloudFollows>().ForgetFollowedUserViews();
+  Facet<CloudFollowingFeed>().ResetFollowingFeed();
+  Facet<CloudMyScenes>().InvalidateMyScenes();
 
   session.GetCredentialsIdentityId([this, done](const std::string& identityId) {
     _loginTimes.cognito = GetDateTimeNow();
@@ -52,7 +54,7 @@ void CloudLogin::ReadUser(const std::string& identityId, LogInCallback done) {
   CloudUsers& users = Facet<CloudUsers>();
   users.ForgetUsersOtherThan(identityId);
 
-  constexpr std::size_t StepCount = 4;
+  constexpr std::size_t StepCount = 5;
   const auto steps = std::make_shared<Steps>();
   const Action stepDone = AfterAll(StepCount, [=, this] { done(FinalizeReadUser(*steps)); });
 
@@ -73,14 +75,16 @@ void CloudLogin::ReadUser(const std::string& identityId, LogInCallback done) {
     steps->tunables = td;
     stepDone();
   });
-  // TODO(#8): The step GetFeaturedScenes, which ends at _loginTimes.sceneLists.
-  _loginTimes.sceneLists = GetDateTimeNow();
+  Facet<CloudServerLists>().GetFeaturedScenes([=, this](const QV::SceneList&) {
+    _loginTimes.sceneLists = GetDateTimeNow();
+    stepDone();
+  });
 }
 
 CloudLogin::LogInResults CloudLogin::FinalizeReadUser(const Steps& steps) {
   Tuner::InitPostLogin(Facet<VelvaneAws>(), steps.tunables);
   Facet<CloudConsent>().GeolocTestGDPRCountry();
-  // TODO(#8): InitSearchBlacklist, once the tunables are applied.
+  Facet<CloudServerLists>().InitSearchBlacklist();
   _loggingIn = false;
   Facet<CloudConsent>().ProecessQueuedConsentEvents();
   if (!Tuner::CheckBuildVersion()) return LogInResults::UpdateRequired;

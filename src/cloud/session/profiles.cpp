@@ -2,6 +2,7 @@
 
 #include "cloud/session/aws_utils.h"
 #include "cloud/session/velvane_aws.h"
+#include "cloud/social/server_lists.h"
 #include "core/long_time.h"
 #include "core/native_share.h"
 #include "core/system_language.h"
@@ -151,7 +152,7 @@ void CloudProfiles::WelcomeNewUser(const SignUp& signUp) {
   Facet<CloudNames>().UpdateVelvUserName();
   Facet<CloudLinking>().UpdateFacebookAndFriendDataAsync();
   Tuner::InitPostLogin(Facet<VelvaneAws>());
-  // TODO(#8): InitSearchBlacklist.
+  Facet<CloudServerLists>().InitSearchBlacklist();
   Facet<CloudAnalytics>().IdentifyForCrashlytics();
   Facet<CloudEvents>().EventCreateUser(signUp.geodata.has_value(), signUp.fbdata != nullptr);
   Facet<CloudConsent>().ProecessQueuedConsentEvents();

@@ -34,11 +34,11 @@ void CloudPropagation::UpdateUserNameOnScenes(Action fnDone, const cloud::Item& 
   const CloudUsers::Profile profile = Facet<CloudUsers>().GetZemblorUser();
   if (!profile) return fnDone();
 
-  const auto onPage = [=, this](auto, const QV::SceneRows& scenes, const cloud::Item& next) {
-    if (scenes.empty()) return fnDone();
-    Log::Info("Updating {} scenes", scenes.size());
+  const auto onPage = [=, this](auto, const QV::SceneList& scenes, const cloud::Item& next) {
+    if (!scenes || scenes->empty()) return fnDone();
+    Log::Info("Updating {} scenes", scenes->size());
     std::vector<QV::ItemUpdate> updates;
-    for (const auto& scene : scenes) {
+    for (const auto& scene : *scenes) {
       updates.push_back(QV::UpdateOf<QV::VelvaneScene>(scene->UserId, scene->SceneId)
                             .Set("Name", profile->Name)
                             .IfExists());

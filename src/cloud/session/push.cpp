@@ -6,6 +6,7 @@
 #include "cloud/session/events.h"
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
+#include "cloud/social/following_feed.h"
 #include "platform/base/text.h"
 #include "platform/host/profile.h"
 
@@ -179,6 +180,7 @@ void CloudPush::RegisterDeviceForNotifications() {
 }
 
 void CloudPush::PostNotificationReceived() {
-  // TODO(#8): Drop the cached following feed, and check the followed users again if the last check
-  // is at least a minute old.
+  CloudFollowingFeed& feed = Facet<CloudFollowingFeed>();
+  feed.InvalidateFollowing();
+  feed.CheckLastFollowingUpdateAfter(1);
 }

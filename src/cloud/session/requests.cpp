@@ -11,6 +11,10 @@ namespace {
 
 std::string_view Written(const cloud::AttributeValue& key) { return key.S() ? *key.S() : *key.N(); }
 
+std::string IfNotExists(std::string_view name, std::string_view value) {
+  return fmt::format("if_not_exists({}, {})", name, value);
+}
+
 std::string Section(std::string_view keyword, const std::vector<std::string>& clauses) {
   return clauses.empty() ? "" : fmt::format("{} {} ", keyword, fmt::join(clauses, ", "));
 }
@@ -49,6 +53,12 @@ ItemUpdate& ItemUpdate::Assign(std::string_view attribute, cloud::AttributeValue
   return *this;
 }
 
+ItemUpdate& ItemUpdate::AssignIfMissing(std::string_view attribute, cloud::AttributeValue value) {
+  const std::string name = NameFor(attribute);
+  _set.push_back(fmt::format("{} = {}", name, IfNotExists(name, ValueFor(std::move(value)))));
+  return *this;
+}
+
 ItemUpdate& ItemUpdate::AssignFrom(const cloud::Item& item,
                                    std::span<const std::string_view> attributes) {
   for (const std::string_view attribute : attributes) {
@@ -65,7 +75,31 @@ ItemUpdate& ItemUpdate::Remove(std::string_view attribute) {
 }
 
 ItemUpdate& ItemUpdate::Increment(std::string_view attribute, std::int64_t step) {
-  _set.push_back(fmt::format("{0} = {0} + {1}", NameFor(attribute),
+  return Step(attribute, '+', step, std::nullopt);
+}
+
+ItemUpdate& ItemUpdate::Decrement(std::string_view attribute, std::int64_t step) {
+  return Step(attribute, '-', step, std::nullopt);
+}
+
+ItemUpdate& ItemUpdate::IncrementOrStart(std::string_view attribute, std::int64_t step) {
+  return Step(attribute, '+', step, 0);
+}
+
+ItemUpdate& ItemUpdate::DecrementOrStart(std::string_view attribute, std::int64_t step) {
+  return Step(attribute, '-', step, step);
+}
+
+ItemUpdate& ItemUpdate::StartCounter(std::string_view attribute) {
+  return AssignIfMissing(attribute, cloud::AttributeValue::Number(0));
+}
+
+ItemUpdate& ItemUpdate::Step(std::string_view attribute, char sign, std::int64_t step,
+                             std::optional<std::int64_t> whenMissing) {
+  const std::string name = NameFor(attribute);
+  const std::string before =
+      whenMissing ? IfNotExists(name, ValueFor(cloud::AttributeValue::Number(*whenMissing))) : name;
+  _set.push_back(fmt::format("{} = {} {} {}", name, before, sign,
                              ValueFor(cloud::AttributeValue::Number(step))));
   return *this;
 }

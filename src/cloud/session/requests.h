@@ -60,10 +60,17 @@ class ItemUpdate {
     return AssignFrom(CopyObjectToAttributes(record), attributes);
   }
   ItemUpdate& Assign(std::string_view attribute, cloud::AttributeValue value);
+  ItemUpdate& AssignIfMissing(std::string_view attribute, cloud::AttributeValue value);
   ItemUpdate& Remove(std::string_view attribute);
 
-  /// The update fails when the counter is missing.
+  // The update fails when the counter is missing, and so never brings a deleted item back.
   ItemUpdate& Increment(std::string_view attribute, std::int64_t step = 1);
+  ItemUpdate& Decrement(std::string_view attribute, std::int64_t step = 1);
+  // A missing counter becomes `step`, 0 and 0.
+  ItemUpdate& IncrementOrStart(std::string_view attribute, std::int64_t step = 1);
+  ItemUpdate& DecrementOrStart(std::string_view attribute, std::int64_t step);
+  ItemUpdate& StartCounter(std::string_view attribute);
+
   ItemUpdate& AddToSet(std::string_view attribute, const StringSet& members);
 
   // At most one condition
@@ -75,6 +82,8 @@ class ItemUpdate {
 
  private:
   ItemUpdate& AssignFrom(const cloud::Item& item, std::span<const std::string_view> attributes);
+  ItemUpdate& Step(std::string_view attribute, char sign, std::int64_t step,
+                   std::optional<std::int64_t> whenMissing);
   /// These give the placeholder.
   std::string NameFor(std::string_view attribute);
   std::string ValueFor(cloud::AttributeValue value);

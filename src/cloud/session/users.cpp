@@ -6,6 +6,7 @@
 #include "cloud/session/login.h"
 #include "cloud/session/profiles.h"
 #include "cloud/session/session.h"
+#include "cloud/social/follows.h"
 #include "core/log_recorder.h"
 #include "core/long_time.h"
 #include "core/native_share.h"
@@ -181,7 +182,7 @@ void CloudUsers::RefreshVelvaneUser(std::int64_t ttlMinutes) {
 
 void CloudUsers::UpdateVelvaneUserOnFocus(bool focus) {
   if (!focus) return;
-  // TODO(#8): Forget the followed users whose views have been counted.
+  Facet<CloudFollows>().ForgetFollowedUserViews();
   RefreshVelvaneUser(Tuner::Data.VelvaneUserTTL);
 }
 

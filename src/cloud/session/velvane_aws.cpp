@@ -1,12 +1,14 @@
 #include "cloud/session/velvane_aws.h"
 
 #include "core/metrics.h"
+#include "tuning/record/tunables.h"
 
 VelvaneAws::VelvaneAws(SocialLogin& fb) : CloudSession(fb) { SetAdId(); }
 
 void VelvaneAws::Update() {
   if (!IsLoggedIn()) return;
-  // TODO(#8): CheckLastFollowingUpdate when it is due; UpdateAggregatedUserViewIncrements.
+  CheckLastFollowingUpdateAfter(std::int64_t{Tuner::Data.FollowingTTL} + 1);
+  UpdateAggregatedUserViewIncrements(QV::LongTime::GetNow());
   UpdateSNS();
 }
 

@@ -21,8 +21,23 @@
 #include "cloud/session/tuning_calls.h"
 #include "cloud/session/users.h"
 #include "cloud/session/value_reports.h"
+#include "cloud/social/cloning.h"
+#include "cloud/social/complaints.h"
+#include "cloud/social/counters.h"
+#include "cloud/social/following_feed.h"
 #include "cloud/social/follows.h"
+#include "cloud/social/friends.h"
+#include "cloud/social/image_search.h"
+#include "cloud/social/likes.h"
+#include "cloud/social/my_scenes.h"
+#include "cloud/social/notices.h"
+#include "cloud/social/ordering.h"
+#include "cloud/social/publishing.h"
+#include "cloud/social/scene_deletion.h"
+#include "cloud/social/scene_downloads.h"
+#include "cloud/social/scene_files.h"
 #include "cloud/social/scene_queries.h"
+#include "cloud/social/server_lists.h"
 
 /// The app's one client of the backend: the sum of its facets, whose headers tell what it does.
 /// cloud_facet.h has the rules that they share.
@@ -47,9 +62,26 @@ class VelvaneAws final : public CloudSession,
                          public CloudValueReports,
                          public CloudPush,
                          public CloudTuningCalls,
+                         public CloudSceneFiles,
+                         public CloudPublishing,
+                         public CloudSceneDownloads,
+                         public CloudCloning,
+                         public CloudSceneDeletion,
+                         public CloudCounters,
                          public CloudSceneQueries,
-                         public CloudFollows {
+                         public CloudMyScenes,
+                         public CloudServerLists,
+                         public CloudOrdering,
+                         public CloudImageSearch,
+                         public CloudLikes,
+                         public CloudFollows,
+                         public CloudFollowingFeed,
+                         public CloudFriends,
+                         public CloudNotices,
+                         public CloudComplaints {
  public:
+  using CloudUsers::Account;
+
   /// `fb` must outlive the client.
   explicit VelvaneAws(SocialLogin& fb);
 

@@ -1,37 +1,127 @@
 #include "cloud/social/scene_queries.h"
 
-#include "cloud/session/aws_constants.h"
-#include "cloud/session/database.h"
-#include "platform/base/log.h"
+#include "cloud/records/rank.h"
+#include "cloud/session/requests.h"
+#include "cloud/session/user_records.h"
+#include "cloud/social/scene_downloads.h"
+#include "tuning/record/tunables.h"
 
-namespace {
+using QV::SceneQueryItem;
+using QV::SceneRows;
 
-void LogCapacity(std::string_view operation, const cloud::QueryResponse& page) {
-  constexpr double SmallestRead = 0.5;
-  if (page.consumedCapacity && page.consumedCapacity->capacityUnits > SmallestRead) {
-    Log::Info("{} consumed capacity: {}", operation, page.consumedCapacity->capacityUnits);
+void CloudSceneQueries::QueryUserScenes(const std::string& userId, int maxResultsPerCall,
+                                        const cloud::Item& lastEvaluated, QueryScenesCallback fn) {
+  QueryScenes(
+      {.keyAttribute = "UserId",
+       .value = userId,
+       .limit = maxResultsPerCall,
+       .lastEvaluated = lastEvaluated},
+      "QueryUserScenes", [this](SceneRows& rows, bool) { SetSharedAndServerNewest(rows); },
+      std::move(fn));
+}
+
+void CloudSceneQueries::QueryAllUserScenes(const std::string& userId,
+                                           const cloud::Item& lastEvaluated, QV::SceneList scenes,
+                                           ListCallback<QV::SceneList> fnQueriedAllScenes) {
+  const auto query = [=, this](int limit, const cloud::Item& start, auto onPage) {
+    QueryUserScenes(userId, limit, start,
+                    [=](auto, QV::SceneList page, const cloud::Item& next) { onPage(page, next); });
+  };
+  CollectPages(query, lastEvaluated, std::move(scenes), std::move(fnQueriedAllScenes));
+}
+
+void CloudSceneQueries::QueryNewestScenes(const std::string& userId, int maxResultsPerCall,
+                                          bool setSharedAndServerNewest,
+                                          const cloud::Item& lastEvaluated,
+                                          QueryScenesCallback fn) {
+  const auto refine = [=, this](SceneRows& rows, bool isLastPage) {
+    const bool holdsAll =
+        lastEvaluated.empty() && isLastPage && std::ssize(rows) < maxResultsPerCall;
+    if (userId == MyId() && holdsAll) UpdateMyTotalViews(rows);
+    if (setSharedAndServerNewest) SetSharedAndServerNewest(rows);
+    RemoveJustBannedScenes(rows);
+  };
+  QueryScenes({.index = QV::AwsConstants::VelvaneSceneModTimeIndex,
+               .keyAttribute = "UserId",
+               .value = userId,
+               .descending = true,
+               .limit = maxResultsPerCall,
+               .lastEvaluated = lastEvaluated},
+              "QueryNewestScenes", refine, std::move(fn));
+}
+
+void CloudSceneQueries::QueryScenesByImage(const std::string& imageId, int maxResultsPerCall,
+                                           const cloud::Item& lastEvaluated,
+                                           QueryScenesCallback fn) {
+  const auto refine = [this](SceneRows& rows, bool) {
+    SceneQueryItem::RemoveUnlistedExcept(rows, MyId());
+    RemoveJustBannedScenes(rows);
+  };
+  QueryScenes({.index = QV::AwsConstants::VelvaneSceneImageRankIndex,
+               .keyAttribute = "ImageId",
+               .value = imageId,
+               .descending = true,
+               .limit = maxResultsPerCall,
+               .lastEvaluated = lastEvaluated},
+              "QueryScenesByImageScenes", refine, std::move(fn));
+}
+
+void CloudSceneQueries::QuerySceneRank(std::string_view indexName,
+                                       std::string_view partitionKeyLabel,
+                                       const std::string& partitionKeyValue, int maxResultsPerCall,
+                                       const cloud::Item& lastEvaluated, QueryScenesCallback fn) {
+  const auto refine = [this](SceneRows& rows, bool) {
+    SetSharedAndServerNewest(rows);
+    RemoveJustBannedScenes(rows);
+    SceneQueryItem::RemoveUnlisted(rows);
+  };
+  QueryScenes({.index = indexName,
+               .keyAttribute = partitionKeyLabel,
+               .value = partitionKeyValue,
+               .descending = true,
+               .limit = maxResultsPerCall,
+               .lastEvaluated = lastEvaluated},
+              "QuerySceneRank", refine, std::move(fn));
+}
+
+void CloudSceneQueries::QueryScenes(QV::PartitionQuery query, const char* operation, Refine refine,
+                                    QueryScenesCallback fn) {
+  query.table = QV::AwsConstants::VelvaneScenesTable;
+  const char* doing = query.index.empty() ? "on user scene query" : "on scene query";
+  QueryPage(query, operation, doing, [=, this](const cloud::QueryResponse* page) {
+    if (!page) return fn(QueryScenesResults::Error, nullptr, {});
+    const auto rows = std::make_shared<SceneRows>(SceneQueryItem::GetSceneQueryResults(*page));
+    refine(*rows, page->lastEvaluatedKey.empty());
+    SceneQueryItem::RemoveBannedExcept(*rows, MyId());
+    fn(QueryScenesResults::Success, rows, page->lastEvaluatedKey);
+  });
+}
+
+void CloudSceneQueries::UpdateMyTotalViews(const SceneRows& allMyScenes) {
+  std::int64_t total = 0;
+  for (const QV::SceneRow& scene : allMyScenes) QV::StepCounter(total, scene->LifeViews);
+  const std::string category = QV::AwsUtils::GetUserRankCat(total, Tuner::Data);
+  const Account me = MyAccount();
+  if (total == me->TotalViews && category == me->RankCat) return;
+  Send(QV::UpdateOf<QV::VelvaneUser>(MyId()).Set("TotalViews", total).Set("RankCat", category));
+}
+
+void CloudSceneQueries::SetSharedAndServerNewest(const SceneRows& items) const {
+  const CloudSceneDownloads& downloads = Facet<CloudSceneDownloads>();
+  for (const QV::SceneRow& row : items) {
+    row->Shared = true;
+    row->ServerNewest =
+        row->UserId != MyId() || !downloads.CanPreloadScene(MyId(), row->SceneId, row->ModTimeUTC);
   }
 }
 
-}  // namespace
-
-void CloudSceneQueries::QueryUserScenes(const std::string& userId, int maxResultsPerCall,
-                                        const cloud::Item& lastEvaluated,
-                                        QueryUserScenesCallback fn) {
-  const QV::PartitionQuery query{.table = QV::AwsConstants::VelvaneScenesTable,
-                                 .keyAttribute = "UserId",
-                                 .value = userId,
-                                 .limit = maxResultsPerCall,
-                                 .lastEvaluated = lastEvaluated};
-  Facet<CloudDatabase>().DDBQueryAsync(query, [this, fn](const cloud::QueryResponse* page) {
-    if (!page) {
-      Log::Error("Error on user scene query (no connection or insuff priviledges?)");
-      return fn(QueryUserScenesResults::Error, {}, {});
-    }
-    LogCapacity("QueryUserScenes", *page);
-    QV::SceneRows rows = QV::SceneQueryItem::GetSceneQueryResults(*page);
-    // TODO(#8): SetSharedAndServerNewest.
-    QV::SceneQueryItem::RemoveBannedExcept(rows, MyId());
-    fn(QueryUserScenesResults::Success, std::move(rows), page->lastEvaluatedKey);
+void CloudSceneQueries::RemoveJustBannedScenes(SceneRows& items) const {
+  std::erase_if(items, [this](const QV::SceneRow& row) {
+    return row->UserId != MyId() && _justBannedScenes.contains(row->SceneId);
   });
+}
+
+void CloudSceneQueries::HideScene(const std::string& sceneId) {
+  // Users and links are rows too, with an empty scene id.
+  if (!sceneId.empty()) _justBannedScenes.insert(sceneId);
 }
