@@ -32,7 +32,7 @@ void HandleNotificationData(const mobile::Message& message, VelvaneAws& aws, Dee
   const std::string category = CategoryOf(message);
   if (category.empty()) return;
   Log::Info("Notification notify cat: {}", category);
-  // TODO(#8): InsureLatestSceneLists() for the category "SceneList".
+  if (category == "SceneList") aws.InsureLatestSceneLists();
   aws.EventNotificationClicked(category, userId, sceneId);
 }
 
