@@ -55,10 +55,11 @@ engine::Routine Poll(cloud::FunctionsClient functions, std::string request) {
     const Task<cloud::InvokeResponse> answer = functions.Invoke(ReceiveFunction, request);
     // The backend hands a message over only once, so it is shown even if the polling has stopped.
     QV::LambdaDelay::UntilIsDone(answer, [answer] { Show(MessagesOf(answer)); });
-    for (double waited = 0; waited < pause || !answer.IsDone();
-         waited += engine::Time::UnscaledDelta()) {
+    double waited = 0;
+    do {
       co_await engine::NextFrame();
-    }
+      waited += engine::Time::UnscaledDelta();
+    } while (waited < pause || !answer.IsDone());
   }
 }
 

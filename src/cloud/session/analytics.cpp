@@ -138,8 +138,11 @@ void CloudAnalytics::IdentifyForCrashlytics() {
 
 void CloudAnalytics::SetAdId() {
   const std::string id = host::CurrentSettings().Text("device.advertising_id");
-  if (id.empty()) Log::Info("Failed to get AdId");
   _cachedAdID = id == ZeroAdId ? "" : id;
+  if (id.empty()) return Log::Info("Failed to get AdId");
+
+  const bool allowsTracking = id != ZeroAdId;
+  Log::Info("advertisingId {} {}", id, FlagText(allowsTracking));
 }
 
 CloudAnalytics::PPEvent CloudAnalytics::DeviceEvent(std::string name) {

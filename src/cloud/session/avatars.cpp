@@ -147,12 +147,16 @@ void CloudAvatars::UpdateFacebookAvatar(const std::shared_ptr<SocialLogin::FBUse
 
 void CloudAvatars::UploadAvatar(const std::string& userId, const Avatar& avatar,
                                 std::function<void(const std::optional<std::string>&)> done) {
-  Facet<CloudFiles>().UploadFile(AvatarFileOf(userId), cloud::CannedAcl::AuthenticatedRead,
-                                 [=](CloudFiles::FileResults result) {
-                                   if (result != CloudFiles::FileResults::Success)
-                                     return done(std::nullopt);
-                                   done(QV::AwsUtils::BuildAvatarString(avatar));
-                                 });
+  const CloudFiles::RemoteFile file = AvatarFileOf(userId);
+  const auto onUploaded = [=](CloudFiles::FileResults result) {
+    if (result == CloudFiles::FileResults::Success) {
+      return done(QV::AwsUtils::BuildAvatarString(avatar));
+    }
+    // Left in the cache, it would pass for a fresh copy of the avatar that the user still has.
+    Log::Guarded([&] { QV::Storage::Delete(file.localPath); });
+    done(std::nullopt);
+  };
+  Facet<CloudFiles>().UploadFile(file, cloud::CannedAcl::AuthenticatedRead, onUploaded);
 }
 
 void CloudAvatars::PruneAvatarCache() {

@@ -24,8 +24,16 @@ void Answer(const CloudFiles::DownloadFileCallback& done, const RemoteFile& file
 }
 
 void LogFailedDownload(const RemoteFile& file, const std::exception_ptr& error) {
-  Log::Error("Error downloading file: {} {}", file.s3path,
-             CloudFacet::OutputFlattenedExceptions(error));
+  Log::Error("Error downloading file: {}", file.s3path);
+  Log::Error("{}", CloudFacet::OutputFlattenedExceptions(error));
+}
+
+void LogUnkeptResponse(const RemoteFile& file, bool hasCopy) {
+  if (hasCopy) {
+    Log::Error("Error streaming file after AWS response received: {}", file.s3path);
+  } else {
+    Log::Error("Error downloading file after successful AWS response: {}", file.s3path);
+  }
 }
 
 bool StreamToFile(ByteSpan contents, const Path& filePath) {
@@ -34,6 +42,9 @@ bool StreamToFile(ByteSpan contents, const Path& filePath) {
     return true;
   } catch (const std::system_error& error) {
     Log::Error("Failed to write file:{} with exception: {}", filePath.string(), error.what());
+    std::error_code ignored;
+    Log::Info("Directory existed: {}",
+              is_directory(filePath.parent_path(), ignored) ? "True" : "False");
     return false;
   }
 }
@@ -52,7 +63,8 @@ bool Keep(const RemoteFile& file, ByteSpan contents) {
     return false;
   }
   if (!IsGenuine(file, contents)) {
-    Log::Error("Image from S3 {}/{} failed checksum", file.s3bucket, file.s3path);
+    Log::Error("Image from S3 {}/{} failed checksum, deleting local file", file.s3bucket,
+               file.s3path);
     return false;
   }
   return StreamToFile(contents, file.localPath);
@@ -141,13 +153,17 @@ void CloudFiles::DownloadCachedFile(const RemoteFile& file, Freshness freshness,
   Await(Facet<CloudSession>().Storage().GetObject(request),
         [=](const cloud::GetObjectResponse* response, const std::exception_ptr& error) {
           if (response) {
-            if (!Keep(file, response->body)) return Answer(done, file, false);
+            if (!Keep(file, response->body)) {
+              LogUnkeptResponse(file, hasCopy);
+              return Answer(done, file, false);
+            }
             Log::Info("Downloaded file: {}/{}", file.s3bucket, file.s3path);
             notes.ClearLastCheck();
             if (goesByTag) notes.SetETag(response->etag);
             return Answer(done, file, true);
           }
           if (!ErrorAs<cloud::NotModifiedError>(error)) LogFailedDownload(file, error);
+          Log::Info("GetObjectAsync response null{}", hasCopy ? "" : "2");
           if (!hasCopy) return Answer(done, file, false);
           if (goesByTag && freshness.ttlMinutes != 0) notes.SetLastCheck(start);
           Log::Info("Local file {} was up to date with S3 file {}", file.localPath.string(),

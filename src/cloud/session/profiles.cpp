@@ -138,13 +138,20 @@ void CloudProfiles::UpdateNewZemblorUser(const ZemblorUser& profile,
       .AddUpdateAttributes(profile, DeviceAttributes)
       .AddUpdateAttributes(profile, PlaceAttributes)
       .IfMissing("Name");
-  Facet<CloudDatabase>().DDBUpdateAsync(update, [=](Updated result) {
-    if (result == Updated::Success) {
+  const auto answer = [=](bool written) {
+    if (written) {
       Log::Info("Successfully wrote ZemblorUser: {} name: {}", profile.Id, profile.Name);
     } else {
       Log::Error("Error creating ZemblorUser");
     }
-    done(result == Updated::Success);
+    done(written);
+  };
+  Facet<CloudDatabase>().DDBUpdateAsync(update, [=, this](Updated result) {
+    if (result == Updated::Success) return answer(true);
+
+    // Perhaps only the answer was lost. The name of a stored profile must not be released.
+    Facet<CloudUsers>().GetZemblorUserName(
+        profile.Id, [=](const std::optional<std::string>& name) { answer(name == profile.Name); });
   });
 }
 

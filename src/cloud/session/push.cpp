@@ -17,6 +17,28 @@ constexpr char SubscriptionKey[] = "SnsAnnounce";
 
 mobile::Messaging& Messaging() { return mobile::Services::Current().messaging; }
 
+bool HasToken(const cloud::EndpointAttributes& attributes, std::string_view deviceToken) {
+  const auto token = attributes.find("Token");
+  if (token == attributes.end()) {
+    Log::Error("CheckSnsEndpoint Token attribute not found");
+    return false;
+  }
+  const bool matches = ToLowerAscii(token->second) == ToLowerAscii(deviceToken);
+  if (!matches) Log::Info("CheckSnsEndpoint tokens don't match");
+  return matches;
+}
+
+bool IsEnabled(const cloud::EndpointAttributes& attributes) {
+  const auto enabled = attributes.find("Enabled");
+  if (enabled == attributes.end()) {
+    Log::Error("CheckSnsEndpoint Token Enabled not found");
+    return false;
+  }
+  const bool isEnabled = ToLowerAscii(enabled->second) == "true";
+  if (!isEnabled) Log::Info("CheckSnsEndpoint endpoint not enabled");
+  return isEnabled;
+}
+
 }  // namespace
 
 template <class T>
@@ -107,20 +129,8 @@ void CloudPush::CheckSnsEndpoint() {
 }
 
 bool CloudPush::IsEndpointValid(const cloud::EndpointAttributes& attributes) const {
-  const auto token = attributes.find("Token");
-  const auto enabled = attributes.find("Enabled");
-  if (token == attributes.end()) {
-    Log::Error("CheckSnsEndpoint Token attribute not found");
-  } else if (ToLowerAscii(token->second) != ToLowerAscii(_snsDeviceToken)) {
-    Log::Info("CheckSnsEndpoint tokens don't match");
-  } else if (enabled == attributes.end()) {
-    Log::Error("CheckSnsEndpoint Token Enabled not found");
-  } else if (ToLowerAscii(enabled->second) != "true") {
-    Log::Info("CheckSnsEndpoint endpoint not enabled");
-  } else {
-    return true;
-  }
-  return false;
+  const bool hasToken = HasToken(attributes, _snsDeviceToken);
+  return IsEnabled(attributes) && hasToken;
 }
 
 void CloudPush::RepairEndpoint() {

@@ -171,6 +171,14 @@ TEST_F(Avatars, AreNotPublishedUnlessSoundAndStored) {
   EXPECT_EQ(Aws().GetVelvaneUser()->AvatarThumb, "");
 }
 
+TEST_F(Avatars, OneThatWasNotStoredDoesNotPassForThePublishedOne) {
+  Set("old.jpg", Jpeg(40, 40));
+  gateway.Refuse({"PUT", "avatar.jpg"});
+  Set("new.jpg", Jpeg(60, 60));
+
+  EXPECT_EQ(ReadFile(Fetch(id, Published()).value()), Jpeg(40, 40));
+}
+
 TEST_F(Avatars, OfHostileRowsAreNone) {
   const test::LoopbackServer web({Reply::Ok("picture")});
   ReplaceFile(Local("private"), AsBytes("secret"));

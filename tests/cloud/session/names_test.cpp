@@ -101,6 +101,20 @@ TEST_F(Names, AChangeCostsOneOfFiveUnlessOnlyTheCaseChanges) {
     EXPECT_FALSE(Stored<ZemblorUserName>(std::string(free)));
 }
 
+TEST_F(Names, AProfileWhoseWriteLostItsAnswerKeepsItsName) {
+  UseGateway();
+  ASSERT_EQ(LogIn(), LogInResults::UserNotFound);
+  gateway.Intercept([this](const test::Received& request) {
+    const test::Reply reply = gateway.Forward(request);
+    const bool isProfileWrite = request.body.find("FirstApp") != std::string::npos;
+    return isProfileWrite ? test::Reply::Drop() : reply;
+  });
+
+  EXPECT_EQ(CreateProfile("Ann"), Created::Success);
+  Settle();
+  EXPECT_TRUE(Stored<ZemblorUserName>(std::string("ann")));
+}
+
 TEST_F(Names, AFailedWriteDoesNotCostItsOwnerTheName) {
   UseGateway();
   ASSERT_EQ(LogIn(), LogInResults::UserNotFound);

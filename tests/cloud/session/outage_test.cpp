@@ -5,6 +5,7 @@
 #include "platform/media/picture_codec.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
 #include "tests/support/pictures.h"
+#include "tuning/tuner/local_file.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ bool IsFailure(const std::optional<T>& result) {
 template <class T>
 bool IsFailure(const std::shared_ptr<T>& result) {
   return !result;
+}
+bool IsFailure(VelvaneAws::ConsentResults result) {
+  return result == VelvaneAws::ConsentResults::NotAvailable;
 }
 bool IsFailure(bool done) { return !done; }
 bool IsFailure(const std::string& suggestion) { return suggestion.empty(); }
@@ -50,6 +54,7 @@ class Outage : public test::CloudFixture {
     _answers.clear();
     StartUserOperations();
     StartFileOperations();
+    StartTuningOperations();
     Settle();
     for (const auto& [operation, outcomes] : _answers) {
       EXPECT_THAT(outcomes, ElementsAre(outcome)) << operation;
@@ -70,15 +75,23 @@ class Outage : public test::CloudFixture {
     Aws().UpdateUserNameOnScenes([&] { ended.push_back("scenes"); });
     Aws().UpdateUserDataOnFollowRows(10, [&] { ended.push_back("follow rows"); });
     Aws().AddFollow(ann, bob, [&] { ended.push_back("follow"); });
+    newcomer.InitTunerAndGeoloc([&] { ended.push_back("start-up"); });
+    Aws().AutoTunerQueryParams({"D1Lead"}, {}, [&](const auto&) { ended.push_back("tuner"); });
+    Aws().RecordConsentEvent("Notify", true, "May we?", "Yes");
+    Aws().FunnelEvent("MainApp", std::nullopt, true);
 
     ExpectOfEveryOperation(Outcome::Failed);
     EXPECT_THAT(logins, ElementsAre(LogInResults::Error));
     EXPECT_THAT(sent, ElementsAre(false, false));
-    EXPECT_THAT(ended, UnorderedElementsAre("scenes", "follow rows", "follow"));
+    EXPECT_THAT(ended,
+                UnorderedElementsAre("scenes", "follow rows", "follow", "start-up", "tuner"));
+    EXPECT_EQ(host::Prefs().GetInt("FEV_MainApp"), 0);
 
     repair();
     ExpectOfEveryOperation(Outcome::Worked);
     EXPECT_EQ(LogIn(), LogInResults::Success);
+    Settle();
+    EXPECT_THAT(Stored<QV::VelvaneConsentEvents>(ann).value().Events, SizeIs(1));
   }
 
   std::string ann, bob, photo;
@@ -106,6 +119,7 @@ class Outage : public test::CloudFixture {
     aws.GetFacebookAccountState(Note("GetFacebookAccountState"));
     aws.SetFbTbToThisAccount(Note("SetFbTbToThisAccount"));
     aws.SwitchToFbTbAccount(Note("SwitchToFbTbAccount"));
+    aws.CheckConsent("TermsAndPP", Note("CheckConsent"));
   }
 
   void StartFileOperations() {
@@ -125,6 +139,13 @@ class Outage : public test::CloudFixture {
     aws.UploadLogsToS3(original, Note("UploadLogsToS3"));
     aws.AddImage(photo, "new", "scn", Note("AddImage"));
     aws.DeleteImageReference(photo, "old", Note("DeleteImageReference"));
+  }
+
+  void StartTuningOperations() {
+    Tuner::DeleteLocalFile();
+    Aws().GetTunables(0, Note("GetTunables"));
+    Aws().SaveVelvaneUserTuneables({{"MaxFollows", cloud::AttributeValue::Number(20)}},
+                                   Note("SaveVelvaneUserTuneables"));
   }
 
   std::map<std::string, std::vector<Outcome>> _answers;
