@@ -1,4 +1,6 @@
 // Makes the head that every face is fitted to, in the current folder. See docs/head.md.
+#include <map>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
