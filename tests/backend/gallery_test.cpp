@@ -108,14 +108,20 @@ class Gallery : public testing::TestWithParam<Store> {
     return pushes;
   }
 
-  QV::ServerSceneLists Lists() {
+  std::optional<QV::ServerSceneLists> TryLists() {
     const Bytes file = Download(ann, buckets::Login, "scenelists.wsl").Get().body;
-    return QV::Storage::LoadFromBytes<QV::ServerSceneLists>(file).value();
+    return QV::Storage::LoadFromBytes<QV::ServerSceneLists>(file);
   }
+  QV::ServerSceneLists Lists() { return TryLists().value(); }
 
   void AwaitTrending(std::string_view scenes) {
     const auto deadline = ListJob::Clock::now() + 60s;
-    while (ScenesIn(Lists()["trending"]) != scenes) {
+    // The job may not have written its first file yet.
+    const auto trending = [&] {
+      auto lists = TryLists();
+      return lists ? ScenesIn((*lists)["trending"]) : std::string("(none yet)");
+    };
+    while (trending() != scenes) {
       ASSERT_LT(ListJob::Clock::now(), deadline);
       std::this_thread::sleep_for(20ms);
     }

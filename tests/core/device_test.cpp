@@ -56,9 +56,9 @@ using Tunables = test::CoreFixture;
 TEST_F(Tunables, AllAreDescribedInOrderAndCanBeSetByName) {
   const Json::Value record = Json::ToValue(Tuner::Data);
   const Json::Object& members = record.AsObject();
-  ASSERT_EQ(members.size(), 182);
+  ASSERT_EQ(members.size(), 186);
   EXPECT_EQ(members.front().first, "EstablishedViews");
-  EXPECT_EQ(members.back().first, "InternalMinBuildVerAndroid");
+  EXPECT_EQ(members.back().first, "FBReportValueConvDither");
   EXPECT_TRUE(record.Find("D1Lead")->IsNull());
 
   const auto assign = [](auto& member) { Json::FromValue(Json::Value("12"), member); };
