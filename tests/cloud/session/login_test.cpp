@@ -1,4 +1,9 @@
+#include "cloud/session/aws_settings.h"
+#include "core/checksum.h"
+#include "core/image_store.h"
+#include "platform/media/picture_codec.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
+#include "tests/support/pictures.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -69,6 +74,45 @@ TEST_F(Login, TheDeviceStaysTheSameUserWithEitherCopyOfItsSecret) {
   EXPECT_EQ(host::Prefs().GetString("Branch"), "live");
   EXPECT_EQ(LogIn(), UserNotFound);
   EXPECT_NE(Aws().GetUserId(), id);
+}
+
+TEST_F(Login, ANewDevicesAccountPhotoAvatarAndConsentOutlastARestartWithACopyLost) {
+  Aws().ResetDeviceUserId();
+  ASSERT_EQ(LogIn(), UserNotFound);
+  Aws().RecordConsentEvent("TermsAndPP", true, "The terms", "Yes");
+  ASSERT_EQ(CreateProfile("Ann"), VelvaneAws::CreateZobUserResults::Success);
+  const std::string id = Aws().GetUserId();
+
+  const auto photo = std::make_shared<const Bytes>(media::EncodeJpeg(test::Lopsided(64, 48), 90));
+  const std::string checksum = QV::Storage::ChecksumBytes(*photo);
+  QV::ImageStore::AddImage(photo);
+  EXPECT_EQ(std::get<0>(Ask<VelvaneAws::AddImageResults, std::string>(
+                [&](auto done) { Aws().AddImage(checksum, "scene", "scn", done); })),
+            VelvaneAws::AddImageResults::SuccessNew);
+  const Path avatarFile = host::CurrentFolders().cache / "me.jpg";
+  ReplaceFile(avatarFile, media::EncodeJpeg(test::Lopsided(40, 40), 90));
+  Aws().SetAvatarImage(avatarFile, 100);
+  Settle();
+  const std::string avatar = Stored<VelvaneUser>(id).value().AvatarThumb;
+  ASSERT_THAT(avatar, StartsWith("40,40,"));
+
+  const std::function<void()> losses[] = {[] { host::Prefs().DeleteAll(); },
+                                          [] { remove(KeychainFile()); }};
+  for (const auto& lose : losses) {
+    lose();
+    Restart();
+    ASSERT_EQ(LogIn(), Success);
+    EXPECT_EQ(Aws().GetUserId(), id);
+    EXPECT_EQ(Aws().GetZemblorUser()->Name, "Ann");
+    EXPECT_EQ(Aws().GetVelvaneUser()->AvatarThumb, avatar);
+    EXPECT_EQ(std::get<0>(Ask<VelvaneAws::ConsentResults, std::optional<QV::ConsentEvent>>(
+                  [&](auto done) { Aws().CheckConsent("TermsAndPP", done); })),
+              VelvaneAws::ConsentResults::Granted);
+  }
+  EXPECT_EQ(server.Objects().Get({QV::AwsConstants::ZemblorUserImagesS3Bucket, checksum + ".jpg"}),
+            *photo);
+  EXPECT_EQ(Stored<QV::ZemblorImage>(checksum, std::string("scene")).value().UserID, id);
+  EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
 TEST_F(Login, KeepsTheDevicesFactsUpToDate) {
