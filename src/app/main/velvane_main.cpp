@@ -7,6 +7,7 @@
 #include "app/main/firebase_initializer.h"
 #include "app/main/input_manager.h"
 #include "app/main/root_hooks.h"
+#include "app/main/scene_transfers.h"
 #include "cloud/session/aws_constants.h"
 #include "cloud/session/velvane_aws.h"
 #include "core/crash_report.h"
@@ -143,6 +144,8 @@ void VelvaneMain::Update() {
   }
   LogUIInteractions::DoUpdate();
   if (GetState() == State::LoadingScene) TryToStartController();
+  if (std::exchange(_downloadAllMyScenes, false)) SceneTransfers::DownloadAllMyScenes(*_aws);
+  if (std::exchange(_uploadAllMyScenes, false)) SceneTransfers::UploadAllMyScenes(*_aws);
 }
 
 void VelvaneMain::LoggedIn() {
