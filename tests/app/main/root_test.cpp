@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "app/kit/widgets.h"
+#include "app/main/input_manager.h"
 #include "app/main/velvane_main.h"
 #include "backend/service.h"
 #include "core/storage.h"
@@ -125,6 +127,26 @@ TEST(Root, TheDevelopersMoveAllTheirScenesButNoneThatDoesNotLoad) {
 
   VelvaneMain::GetVelvaneMain()->_downloadAllMyScenes = true;
   AwaitLog(app, log, "Downloaded scene 0 of 1");
+}
+
+TEST(Root, InputComesBackWithTheAppEvenIfTheKeyboardCameUpMeanwhile) {
+  test::RunningApp app;
+  app.SignUp();
+  const ui::EventSystem& events = ui::EventSystem::Current();
+  auto& field = kit::Field("Field", "Name")
+                    .In(engine::FindFirst<ui::Canvas>()->Owner())
+                    .Find<ui::InputField>();
+
+  app.Drive("minimise");
+  EXPECT_FALSE(events.enabled);
+  field.BeginEditing();
+  app.Drive("restore\n wait 0.1");
+  EXPECT_TRUE(events.enabled);
+
+  // Only the keyboard took the focus: the screens need not know.
+  app.Drive("minimise");
+  EXPECT_TRUE(events.enabled);
+  field.EndEditing();
 }
 
 }  // namespace
