@@ -25,6 +25,8 @@
 namespace {
 
 constexpr char BranchKey[] = "Branch";
+constexpr char DownloadAllSetting[] = "debug.download_all_my_scenes";
+constexpr char UploadAllSetting[] = "debug.upload_all_my_scenes";
 /// Out of the way of the first screen.
 constexpr float FirebaseDelaySeconds = 2;
 
@@ -162,6 +164,10 @@ void VelvaneMain::TryToStartController() {
   SetInputBlocker(screens->inputBlocker);
   screens->Initialize(_aws.get());
   Log::Info("im init time: {}", stopwatch.Seconds());
+
+  const host::Settings& settings = host::CurrentSettings();
+  _downloadAllMyScenes = settings.Flag(DownloadAllSetting, false);
+  _uploadAllMyScenes = settings.Flag(UploadAllSetting, false);
 }
 
 void VelvaneMain::OnApplicationFocus(bool hasFocus) {

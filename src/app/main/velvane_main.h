@@ -22,7 +22,8 @@ class VelvaneMain final : public AppRoot {
   void LoggedIn() override;
 
   /// Developer switches, which the next frame serves once: download every scene of the signed-in
-  /// user, or upload every scene saved on the device (scene_transfers.h).
+  /// user, or upload every scene saved on the device (scene_transfers.h). Two settings set them
+  /// when the user has logged in.
   bool _downloadAllMyScenes = false;
   bool _uploadAllMyScenes = false;
 

@@ -125,7 +125,8 @@ TEST(Root, TheDevelopersMoveAllTheirScenesButNoneThatDoesNotLoad) {
   ASSERT_THAT(*published, Pointee(SizeIs(1)));
   EXPECT_EQ(published->get()->front()->SceneId, sceneId);
 
-  VelvaneMain::GetVelvaneMain()->_downloadAllMyScenes = true;
+  app.Quit();
+  app.Drive("set debug.download_all_my_scenes true\n until state Home");
   AwaitLog(app, log, "Downloaded scene 0 of 1");
 }
 
