@@ -8,6 +8,7 @@
 #include "app/kit/dialogs.h"
 #include "cloud/session/scene_records.h"
 #include "scene/model/head_scene.h"
+#include "scene/model/scene_host.h"
 
 /// Where the open scene's photo came from.
 enum class AcquireMode {
@@ -21,7 +22,7 @@ enum class AcquireMode {
 BOOST_DESCRIBE_ENUM(AcquireMode, gallery, camera, photoroll, photorollPreview, search, copy)
 
 /// The scene that is being watched or edited, its clock, and the playing of its heads.
-class OpenScene : public virtual ScreenFacet, public DialogHost {
+class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHost {
  public:
   // The scene
 
@@ -39,7 +40,7 @@ class OpenScene : public virtual ScreenFacet, public DialogHost {
   HeadScene* GetCurrentHeadScene() const { return _headSceneInstance.Get(); }
   QV::VelvaneScene* GetCurrentScene() const { return _currentScene.get(); }
   /// Width over height.
-  float GetCurrentImageAspect() const { return 1 / _currentImageAspect; }
+  float GetCurrentImageAspect() const override { return 1 / _currentImageAspect; }
 
   // Playing it
 
@@ -48,6 +49,9 @@ class OpenScene : public virtual ScreenFacet, public DialogHost {
   engine::Ref<Script_LoopProgressionBar> loopTimer;
   /// The clock's parent, above a tool bar. The clock stands still while it is hidden, as at first.
   engine::Ref<engine::Object> loopTimerPanel;
+
+  Script_LoopProgressionBar& Clock() const override { return *loopTimer; }
+  Script_CharacterPlayback& Playback() const override { return *_characterPlayback; }
 
   /// Stops the clock under a dialog or a panel. Pauses do not nest: the first continue ends them.
   void SetTimelinePause() override;

@@ -7,6 +7,7 @@
 #include "app/main/firebase_initializer.h"
 #include "app/main/input_manager.h"
 #include "app/main/root_hooks.h"
+#include "app/main/scene_transfers.h"
 #include "cloud/session/aws_constants.h"
 #include "cloud/session/velvane_aws.h"
 #include "core/crash_report.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr char BranchKey[] = "Branch";
+constexpr char DownloadAllSetting[] = "debug.download_all_my_scenes";
+constexpr char UploadAllSetting[] = "debug.upload_all_my_scenes";
 /// Out of the way of the first screen.
 constexpr float FirebaseDelaySeconds = 2;
 
@@ -143,6 +146,8 @@ void VelvaneMain::Update() {
   }
   LogUIInteractions::DoUpdate();
   if (GetState() == State::LoadingScene) TryToStartController();
+  if (std::exchange(_downloadAllMyScenes, false)) SceneTransfers::DownloadAllMyScenes(*_aws);
+  if (std::exchange(_uploadAllMyScenes, false)) SceneTransfers::UploadAllMyScenes(*_aws);
 }
 
 void VelvaneMain::LoggedIn() {
@@ -159,6 +164,10 @@ void VelvaneMain::TryToStartController() {
   SetInputBlocker(screens->inputBlocker);
   screens->Initialize(_aws.get());
   Log::Info("im init time: {}", stopwatch.Seconds());
+
+  const host::Settings& settings = host::CurrentSettings();
+  _downloadAllMyScenes = settings.Flag(DownloadAllSetting, false);
+  _uploadAllMyScenes = settings.Flag(UploadAllSetting, false);
 }
 
 void VelvaneMain::OnApplicationFocus(bool hasFocus) {

@@ -21,6 +21,12 @@ class VelvaneMain final : public AppRoot {
 
   void LoggedIn() override;
 
+  /// Developer switches, which the next frame serves once: download every scene of the signed-in
+  /// user, or upload every scene saved on the device (scene_transfers.h). Two settings set them
+  /// when the user has logged in.
+  bool _downloadAllMyScenes = false;
+  bool _uploadAllMyScenes = false;
+
  protected:
   void Wake() override;
   void Start() override;

@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 
+#include "app/kit/widgets.h"
+#include "app/main/input_manager.h"
 #include "app/main/velvane_main.h"
 #include "backend/service.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
+#include "scene/model/head_scene.h"
 #include "tests/app/fixture/running_app.h"
 #include "tests/backend/fixture/test_backend.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -85,6 +89,65 @@ TEST(Root, AClickedPushLeadsToItsSceneUnlessItsIdsAreMalformed) {
   EXPECT_FALSE(opens("../..," + scene));
   EXPECT_FALSE(opens("," + scene));
   EXPECT_TRUE(opens(me + "," + scene));
+}
+
+/// Drives the app until something has logged a line that starts with `text`.
+void AwaitLog(test::RunningApp& app, const test::LogCapture& log, const std::string& text) {
+  for (int second = 0; second < 60; ++second) {
+    if (Value(log.All(), Contains(StartsWith(text)))) return;
+    app.Drive("wait 1");
+  }
+  FAIL() << "Nothing logged " << text << ": " << testing::PrintToString(log.All());
+}
+
+TEST(Root, TheDevelopersMoveAllTheirScenesButNoneThatDoesNotLoad) {
+  test::TestBackend server;
+  test::RunningApp app(server.ClientAssignments());
+  app.SignUp();
+  auto& made = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  ASSERT_TRUE(made.CreateFromImageFile(test::Portraits()[0], true));
+  made.Save();
+  const std::string sceneId = made.GetGuid();
+  made.Owner().Destroy();
+  // Before the sound one, so that the chain has to pass it.
+  ReplaceFile(QV::Storage::GetFilePath(Folder::Scenes, "0-damaged.wsc"), AsBytes("no scene"));
+
+  const test::LogCapture log;
+  VelvaneMain::GetVelvaneMain()->_uploadAllMyScenes = true;
+  app.Drive("expect-error could not be loaded\n wait 0.1");
+  AwaitLog(app, log, "Uploaded scene 2 of 2");
+  EXPECT_FALSE(app.Aws().ArePostNotificationsEnabled());
+
+  std::optional<QV::SceneList> published;
+  app.Aws().QueryUserScenes(app.Aws().GetUserId(), 10, {},
+                            [&](auto, QV::SceneList rows, const auto&) { published = rows; });
+  while (!published) app.Drive("wait 0.1");
+  ASSERT_THAT(*published, Pointee(SizeIs(1)));
+  EXPECT_EQ(published->get()->front()->SceneId, sceneId);
+
+  app.Quit();
+  app.Drive("set debug.download_all_my_scenes true\n until state Home");
+  AwaitLog(app, log, "Downloaded scene 0 of 1");
+}
+
+TEST(Root, InputComesBackWithTheAppEvenIfTheKeyboardCameUpMeanwhile) {
+  test::RunningApp app;
+  app.SignUp();
+  const ui::EventSystem& events = ui::EventSystem::Current();
+  auto& field = kit::Field("Field", "Name")
+                    .In(engine::FindFirst<ui::Canvas>()->Owner())
+                    .Find<ui::InputField>();
+
+  app.Drive("minimise");
+  EXPECT_FALSE(events.enabled);
+  field.BeginEditing();
+  app.Drive("restore\n wait 0.1");
+  EXPECT_TRUE(events.enabled);
+
+  // Only the keyboard took the focus: the screens need not know.
+  app.Drive("minimise");
+  EXPECT_TRUE(events.enabled);
+  field.EndEditing();
 }
 
 }  // namespace
