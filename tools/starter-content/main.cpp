@@ -29,10 +29,11 @@ constexpr int PhotoQuality = 92;
 constexpr int StripFrames = 8;
 constexpr int StripSide = 240;
 
-// Captions sit low on the photo, which is 2 high, and are sized in the studio's pixels.
-constexpr float CaptionY = -0.78f;
+// Captions sit low on the photo, which is 2 high from -1 to 1, and are sized in the studio's
+// pixels.
+constexpr float CaptionMargin = 0.05f, TwoLines = 1.75f;
 constexpr float CaptionHeight = 120;
-constexpr float CaptionWidthPerLetter = 52, CaptionLeastWidth = 300;
+constexpr float CaptionWidthPerLetter = 44, CaptionLeastWidth = 300, CaptionWidthOfPhoto = 0.9f;
 
 Path OutputFolder() { return AssetPath("starter"); }
 
@@ -178,9 +179,15 @@ class Maker {
     return Publish(scene, userId, authorName);
   }
 
+  /// Across most of the photo's width at most; one that is longer takes two lines.
   void AddCaption(const std::string& text, float seconds) {
-    const Vec2 size{std::max(CaptionLeastWidth, CaptionWidthPerLetter * text.size()), CaptionHeight};
-    const Vec2 position{0, CaptionY};
+    const float photoWidth =
+        std::abs(_studio.ConvertPoint_HeadToUISpace({2 * _studio.Scene().GetImageAspect(), 0, 0}).x);
+    const float room = CaptionWidthOfPhoto * photoWidth;
+    const float width = std::max(CaptionLeastWidth, CaptionWidthPerLetter * text.size());
+    const Vec2 size = width <= room ? Vec2(width, CaptionHeight) : Vec2(room, TwoLines * CaptionHeight);
+    const float height = _studio.ConvertPoint_UIToHeadSpace({0, size.y, 0}).y;
+    const Vec2 position{0, -1 + CaptionMargin + height / 2};
     TextObjectStore caption{.text = text,
                             .position = position,
                             .size = size,
