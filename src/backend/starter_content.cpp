@@ -4,8 +4,8 @@
 
 #include "backend/public_scenes.h"
 #include "backend/scene_lists.h"
-#include "core/json_text.h"
 #include "core/checksum.h"
+#include "core/json_text.h"
 #include "core/unicode.h"
 #include "platform/base/files.h"
 
@@ -61,8 +61,7 @@ void AddScene(const Path& folder, QV::VelvaneScene scene, std::int64_t time, Dat
 
 void LoadStarterContent(const Path& folder, std::int64_t now, Database& database,
                         ObjectStore& objects) {
-  const auto content =
-      QV::Storage::LoadJsonFile<StarterContent>(folder / StarterContent::FileName);
+  const auto content = QV::Storage::LoadJsonFile<StarterContent>(folder / StarterContent::FileName);
   if (!content) throw std::runtime_error("There is no starter content in " + folder.string());
   if (content->Accounts.size() != content->Profiles.size()) {
     throw std::runtime_error("Each starter account needs its profile");

@@ -1,6 +1,7 @@
 // What a new backend shows before anybody has posted.
-#include "backend/public_scenes.h"
 #include "backend/starter_content.h"
+
+#include "backend/public_scenes.h"
 #include "cloud/records/row_texts.h"
 #include "core/json_text.h"
 #include "core/stored_file.h"
@@ -20,8 +21,8 @@ using testing::Not;
 using testing::SizeIs;
 
 backend::StarterContent Content() {
-  return QV::Storage::LoadJsonFile<backend::StarterContent>(
-             AssetPath("starter") / backend::StarterContent::FileName)
+  return QV::Storage::LoadJsonFile<backend::StarterContent>(AssetPath("starter") /
+                                                            backend::StarterContent::FileName)
       .value();
 }
 
@@ -49,8 +50,8 @@ TEST_F(StarterContent, IsPublishedAsTheAppWouldHaveIt) {
     EXPECT_THAT(account.Name, testing::StartsWith("Sample "));
     const Item profile = server.Database().Get(tables::Profiles, {{"Id", S(account.Id)}});
     EXPECT_EQ(TextOf(profile, "Name"), account.Name);
-    const Item name = server.Database().Get(
-        tables::Names, {{"NameLC", S(QV::Unicode::ToLower(account.Name))}});
+    const Item name =
+        server.Database().Get(tables::Names, {{"NameLC", S(QV::Unicode::ToLower(account.Name))}});
     EXPECT_EQ(TextOf(name, "Id"), account.Id);
   }
 

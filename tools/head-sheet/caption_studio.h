@@ -14,7 +14,8 @@ class CaptionStudio : public HeadStage, public CaptionHost {
   ~CaptionStudio() override { _canvas.Owner().DestroyNow(); }
 
   Script_TextBoxMover& AddCaption(std::string_view caption, Vec2 position, Vec2 size) {
-    engine::Object& instance = engine::Instantiate(Script_TextBoxMover::Template(), &_canvas.Owner());
+    engine::Object& instance =
+        engine::Instantiate(Script_TextBoxMover::Template(), &_canvas.Owner());
     _instances.emplace_back(&instance);
     auto& box = *instance.GetInChildren<Script_TextBoxMover>();
     box.Initialize(*this);

@@ -212,7 +212,8 @@ void PaintFreckles(cairo_t* cairo, const Person& person) {
   std::uniform_real_distribution<double> spread(-1, 1);
   for (int i = 0; i < 46; ++i) {
     const double side = i % 2 ? 1 : -1;
-    const double x = CentreX + side * (40 + 24 * spread(chance)), y = NoseY - 14 + 14 * spread(chance);
+    const double x = CentreX + side * (40 + 24 * spread(chance)),
+                 y = NoseY - 14 + 14 * spread(chance);
     cairo_arc(cairo, x, y, 1.6 + 0.8 * spread(chance), 0, Turn);
     Fill(cairo, person.skin.Times(0.62), 0.55);
   }
@@ -222,10 +223,10 @@ void PaintEye(cairo_t* cairo, const Person& person, double side) {
   const double x = CentreX + side * EyeGap, y = EyeY;
   const auto almond = [&](double grow) {
     cairo_move_to(cairo, x - EyeHalfWidth - grow, y + 1);
-    cairo_curve_to(cairo, x - 10, y - EyeHalfHeight * 1.6 - grow, x + 12, y - EyeHalfHeight * 1.5 - grow,
-                   x + EyeHalfWidth + grow, y);
-    cairo_curve_to(cairo, x + 10, y + EyeHalfHeight * 1.1 + grow, x - 10, y + EyeHalfHeight * 1.1 + grow,
-                   x - EyeHalfWidth - grow, y + 1);
+    cairo_curve_to(cairo, x - 10, y - EyeHalfHeight * 1.6 - grow, x + 12,
+                   y - EyeHalfHeight * 1.5 - grow, x + EyeHalfWidth + grow, y);
+    cairo_curve_to(cairo, x + 10, y + EyeHalfHeight * 1.1 + grow, x - 10,
+                   y + EyeHalfHeight * 1.1 + grow, x - EyeHalfWidth - grow, y + 1);
     cairo_close_path(cairo);
   };
   almond(0);
@@ -271,11 +272,9 @@ void PaintBrow(cairo_t* cairo, const Person& person, double side) {
 void PaintNose(cairo_t* cairo, const Person& person) {
   const Rgb shade = person.skin.Times(0.55);
   cairo_move_to(cairo, CentreX - 20, NoseY);
-  cairo_curve_to(cairo, CentreX - 24, NoseY + 10, CentreX - 12, NoseY + 12, CentreX - 6,
-                 NoseY + 8);
+  cairo_curve_to(cairo, CentreX - 24, NoseY + 10, CentreX - 12, NoseY + 12, CentreX - 6, NoseY + 8);
   cairo_move_to(cairo, CentreX + 20, NoseY);
-  cairo_curve_to(cairo, CentreX + 24, NoseY + 10, CentreX + 12, NoseY + 12, CentreX + 6,
-                 NoseY + 8);
+  cairo_curve_to(cairo, CentreX + 24, NoseY + 10, CentreX + 12, NoseY + 12, CentreX + 6, NoseY + 8);
   Stroke(cairo, shade, 3);
   for (const double side : {-1.0, 1.0}) {
     Ellipse(cairo, CentreX + side * 10, NoseY + 6, 5, 3);
@@ -313,10 +312,10 @@ void PaintHairInFront(cairo_t* cairo, const Person& person) {
     cairo_curve_to(cairo, CentreX + 84, 196, CentreX + 40, 184, CentreX, 186);
     cairo_curve_to(cairo, CentreX - 40, 184, CentreX - 84, 196, CentreX - 112, 240);
     Fill(cairo, person.hair);
-    for (int i = 0; i < 9; ++i) {  // Little curls along it
-      const double t = (i + 0.5) / 9, angle = Turn * (0.56 + 0.38 * t);
-      cairo_arc(cairo, CentreX + 104 * std::cos(angle), 238 + 50 * std::sin(angle), 9, 0, Turn);
-      Fill(cairo, sheen.Mix(person.hair, 0.4));
+    for (int i = 0; i < 11; ++i) {  // A scalloped edge of little curls
+      const double t = (i + 0.5) / 11, angle = Turn * (0.56 + 0.38 * t);
+      cairo_arc(cairo, CentreX + 102 * std::cos(angle), 236 + 48 * std::sin(angle), 12, 0, Turn);
+      Fill(cairo, person.hair.Mix(sheen, 0.35));
     }
     return;
   }

@@ -82,7 +82,9 @@ Sources ReadSources(const Path& file) {
                        .picks = Words(scene, "picks")};
     const toml::array* crop = scene["crop"].as_array();
     if (!crop || crop->size() != 4) throw std::runtime_error(source.name + " needs a crop of 4");
-    const auto part = [&](std::size_t i) { return static_cast<float>(*(*crop)[i].value<double>()); };
+    const auto part = [&](std::size_t i) {
+      return static_cast<float>(*(*crop)[i].value<double>());
+    };
     source.crop = {part(0), part(1), part(2), part(3)};
     if (!sources.accounts.contains(source.author)) {
       throw std::runtime_error(source.name + " has an author who has no account");
@@ -103,7 +105,8 @@ std::string UserIdOf(const std::string& key) {
 QV::ImageStore::ImageBytes CroppedPhoto(const Path& file, const Rect& crop) {
   const std::optional<Picture> photo = media::LoadPicture(file);
   if (!photo) throw std::runtime_error("Cannot read " + file.string());
-  const int left = std::lround(crop.x * photo->width), width = std::lround(crop.width * photo->width);
+  const int left = std::lround(crop.x * photo->width),
+            width = std::lround(crop.width * photo->width);
   const int top = std::lround(crop.y * photo->height);
   const int height = std::lround(crop.height * photo->height);
   if (left < 0 || top < 0 || width < 64 || height < 64 || left + width > photo->width ||
@@ -164,7 +167,10 @@ class Maker {
     const ControlTracks tracks = animation.Bake(_handles, scene.GetLoopFrequency());
     scene.SetLoopLengthFromCount(static_cast<int>(tracks.front().animTrack.size()));
     _studio.CreateHeads();
-    if (scene.GetCharCount() == 0) throw std::runtime_error("No face in " + source.name);
+    // Each photo shows one face, and the finder must see it and nothing else.
+    if (scene.GetCharCount() != 1) {
+      throw std::runtime_error(fmt::format("{} faces in {}", scene.GetCharCount(), source.name));
+    }
     for (const auto& head : scene.GetCharList()) head->AssignControlTracks(tracks);
     _studio.Playback().SetScene(scene, false);
 
@@ -181,11 +187,12 @@ class Maker {
 
   /// Across most of the photo's width at most; one that is longer takes two lines.
   void AddCaption(const std::string& text, float seconds) {
-    const float photoWidth =
-        std::abs(_studio.ConvertPoint_HeadToUISpace({2 * _studio.Scene().GetImageAspect(), 0, 0}).x);
+    const float photoWidth = std::abs(
+        _studio.ConvertPoint_HeadToUISpace({2 * _studio.Scene().GetImageAspect(), 0, 0}).x);
     const float room = CaptionWidthOfPhoto * photoWidth;
     const float width = std::max(CaptionLeastWidth, CaptionWidthPerLetter * text.size());
-    const Vec2 size = width <= room ? Vec2(width, CaptionHeight) : Vec2(room, TwoLines * CaptionHeight);
+    const Vec2 size =
+        width <= room ? Vec2(width, CaptionHeight) : Vec2(room, TwoLines * CaptionHeight);
     const float height = _studio.ConvertPoint_UIToHeadSpace({0, size.y, 0}).y;
     const Vec2 position{0, -1 + CaptionMargin + height / 2};
     TextObjectStore caption{.text = text,
@@ -257,7 +264,8 @@ class Maker {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  if (argc != 2 && argc != 3) throw std::invalid_argument("The form is: starter-content SCRATCH [STRIPS]");
+  if (argc != 2 && argc != 3)
+    throw std::invalid_argument("The form is: starter-content SCRATCH [STRIPS]");
   Log::SetConsole(Log::Console::Problems);
   const host::Profile profile(host::Folders::Inside(argv[1]));
   engine::World world;

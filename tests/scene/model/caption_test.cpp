@@ -1,9 +1,9 @@
 #include "platform/engine/input.h"
-#include "tools/head-sheet/caption_studio.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/matchers.h"
 #include "tests/support/pictures.h"
+#include "tools/head-sheet/caption_studio.h"
 
 namespace {
 
