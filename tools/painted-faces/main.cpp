@@ -1,5 +1,6 @@
 // painted-faces: paints the two made-up people of the starter content into portraits/. They are
 // drawn in soft light, with the proportions of a real face, so that the face finder sees them.
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -55,6 +56,20 @@ constexpr double NoseY = 352;
 constexpr double MouthY = 392, MouthHalfWidth = 36;
 constexpr double ChinY = 448;
 constexpr double FaceHalfWidth = 104;
+
+struct Point {
+  double x, y;  ///< x from the middle of the face
+};
+
+/// A closed outline of Bézier curves, each given by its two control points and its end.
+void Outline(cairo_t* cairo, Point start, std::initializer_list<std::array<Point, 3>> curves) {
+  cairo_move_to(cairo, CentreX + start.x, start.y);
+  for (const auto& [first, second, end] : curves) {
+    cairo_curve_to(cairo, CentreX + first.x, first.y, CentreX + second.x, second.y, CentreX + end.x,
+                   end.y);
+  }
+  cairo_close_path(cairo);
+}
 
 void Fill(cairo_t* cairo, const Rgb& color, double alpha = 1) {
   cairo_set_source_rgba(cairo, color.r, color.g, color.b, alpha);
@@ -159,12 +174,11 @@ void PaintHairBehind(cairo_t* cairo, const Person& person) {
     return;
   }
   // The back of a bob, rounded over the crown.
-  cairo_move_to(cairo, CentreX - 132, 300);
-  cairo_curve_to(cairo, CentreX - 140, 110, CentreX + 140, 110, CentreX + 132, 300);
-  cairo_curve_to(cairo, CentreX + 136, 380, CentreX + 134, 440, CentreX + 112, 474);
-  cairo_curve_to(cairo, CentreX + 60, 480, CentreX - 60, 480, CentreX - 112, 474);
-  cairo_curve_to(cairo, CentreX - 134, 440, CentreX - 136, 380, CentreX - 132, 300);
-  cairo_close_path(cairo);
+  Outline(cairo, {-132, 300},
+          {{{{-140, 110}, {140, 110}, {132, 300}}},
+           {{{136, 380}, {134, 440}, {112, 474}}},
+           {{{60, 480}, {-60, 480}, {-112, 474}}},
+           {{{-134, 440}, {-136, 380}, {-132, 300}}}});
   Fill(cairo, person.hair.Times(0.72));
 }
 
@@ -320,12 +334,11 @@ void PaintHairInFront(cairo_t* cairo, const Person& person) {
     return;
   }
   // A bob with a side parting and a sweep across the forehead.
-  cairo_move_to(cairo, CentreX - 118, 300);
-  cairo_curve_to(cairo, CentreX - 140, 150, CentreX + 140, 130, CentreX + 120, 300);
-  cairo_curve_to(cairo, CentreX + 114, 250, CentreX + 100, 214, CentreX + 60, 200);
-  cairo_curve_to(cairo, CentreX + 10, 214, CentreX - 60, 226, CentreX - 100, 240);
-  cairo_curve_to(cairo, CentreX - 108, 260, CentreX - 110, 280, CentreX - 118, 300);
-  cairo_close_path(cairo);
+  Outline(cairo, {-118, 300},
+          {{{{-140, 150}, {140, 130}, {120, 300}}},
+           {{{114, 250}, {100, 214}, {60, 200}}},
+           {{{10, 214}, {-60, 226}, {-100, 240}}},
+           {{{-108, 260}, {-110, 280}, {-118, 300}}}});
   cairo_pattern_t* shine = cairo_pattern_create_linear(CentreX - 120, 150, CentreX + 120, 260);
   cairo_pattern_add_color_stop_rgb(shine, 0, sheen.r, sheen.g, sheen.b);
   cairo_pattern_add_color_stop_rgb(shine, 1, person.hair.r, person.hair.g, person.hair.b);

@@ -44,8 +44,7 @@ struct SceneSource {
 };
 
 struct Sources {
-  std::map<std::string, std::string> accounts;  ///< Names by key, in the order given.
-  std::vector<std::string> accountOrder;
+  std::map<std::string, std::string> accounts;  ///< Names by key.
   std::vector<SceneSource> scenes;
 };
 
@@ -63,17 +62,26 @@ std::vector<std::string> Words(const toml::table& table, std::string_view key) {
   return words;
 }
 
+/// The tables of an array of tables, such as [[scene]].
+std::vector<const toml::table*> Tables(const toml::table& document, std::string_view key) {
+  std::vector<const toml::table*> tables;
+  if (const toml::array* list = document[key].as_array()) {
+    for (const toml::node& node : *list) tables.push_back(node.as_table());
+  }
+  if (tables.empty() || std::ranges::count(tables, nullptr)) {
+    throw std::runtime_error(fmt::format("The sources need [[{}]] tables", key));
+  }
+  return tables;
+}
+
 Sources ReadSources(const Path& file) {
   const toml::table document = toml::parse_file(file.string());
   Sources sources;
-  for (const toml::node& node : *document["account"].as_array()) {
-    const toml::table& account = *node.as_table();
-    const std::string key = Required(account, "key", "account");
-    sources.accounts[key] = Required(account, "name", "account");
-    sources.accountOrder.push_back(key);
+  for (const toml::table* account : Tables(document, "account")) {
+    sources.accounts[Required(*account, "key", "account")] = Required(*account, "name", "account");
   }
-  for (const toml::node& node : *document["scene"].as_array()) {
-    const toml::table& scene = *node.as_table();
+  for (const toml::table* table : Tables(document, "scene")) {
+    const toml::table& scene = *table;
     SceneSource source{.name = Required(scene, "name", "scene"),
                        .author = Required(scene, "author", "scene"),
                        .photo = Required(scene, "photo", "scene"),
@@ -132,7 +140,7 @@ class Maker {
     std::filesystem::create_directories(OutputFolder() / "scenes");
     std::filesystem::create_directories(OutputFolder() / "photos");
     backend::StarterContent content;
-    for (const std::string& key : sources.accountOrder) AddAccount(key, sources, content);
+    for (const auto& [key, name] : sources.accounts) AddAccount(key, name, content);
     for (const SceneSource& source : sources.scenes) {
       const QV::VelvaneScene scene = MakeScene(source, sources.accounts.at(source.author));
       for (const std::string& list : source.picks) {
@@ -146,9 +154,9 @@ class Maker {
   }
 
  private:
-  static void AddAccount(const std::string& key, const Sources& sources,
+  static void AddAccount(const std::string& key, const std::string& name,
                          backend::StarterContent& content) {
-    const std::string id = UserIdOf(key), name = sources.accounts.at(key);
+    const std::string id = UserIdOf(key);
     content.Accounts.push_back({.Id = id, .Name = name});
     content.Profiles.push_back({.Id = id, .Name = name, .FirstApp = "Quorvel"});
   }
