@@ -8,12 +8,12 @@
 #include "platform/media/picture_codec.h"
 #include "platform/media/sound.h"
 #include "scene/encode/video_tile.h"
-#include "tests/support/caption_studio.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/matchers.h"
 #include "tests/support/movies.h"
 #include "tests/support/pictures.h"
+#include "tools/head-sheet/caption_studio.h"
 #include "tools/keyframes/keyframes.h"
 
 namespace {
@@ -110,7 +110,7 @@ class Export : public test::CoreFixture {
 
   test::LogCapture log;
   testing::Matcher<std::vector<std::string>> allowedFailures = testing::IsEmpty();
-  test::CaptionStudio studio;
+  CaptionStudio studio;
   HeadScene& scene = studio.Scene();
   std::vector<Path> movies;
 };
