@@ -92,8 +92,9 @@ class Kills(InFolder):
     def test_a_killed_save_leaves_the_old_record_or_the_new(self):
         record = sample(random.randbytes(50_000))
         self.ours.write_bytes(pack(record, 0))
-        for _ in range(60):
-            with subprocess.Popen(self.command("churn", 0), stdout=subprocess.PIPE) as peer:
+        for attempt in range(60):
+            flags = (0, 13)[attempt % 2]
+            with subprocess.Popen(self.command("churn", flags), stdout=subprocess.PIPE) as peer:
                 first = peer.stdout.readline()
                 time.sleep(random.uniform(0, 0.01))
                 peer.kill()
