@@ -101,6 +101,9 @@ void Story::AnnPublishesWithTags() {
   }
   scene.SetShareTag1("Navy!");
   scene.SetShareTag2("Code");
+  // Before the thumbnail plays the loop: a head keeps the way it wandered to while idling.
+  annsFrames = Frames();
+  ASSERT_LT(test::Psnr(annsFrames[0], annsFrames[1]), 45);
   ASSERT_EQ(Publish(), Uploaded::Success);
   first = scene.GetGuid();
   photo = scene.GetBGImageChecksum();
@@ -111,9 +114,6 @@ void Story::AnnPublishesWithTags() {
   EXPECT_EQ(row.CreateTimeUTC, row.ModTimeUTC);
   EXPECT_EQ(StoredUser(ann).Scenes, 1);
   EXPECT_TRUE(Stored<ZemblorImage>(photo, first));
-
-  annsFrames = Frames();
-  ASSERT_LT(test::Psnr(annsFrames[0], annsFrames[1]), 45);
 }
 
 void Story::BobFindsItAndDrawsTheSameFrames() {
@@ -178,13 +178,12 @@ void Story::AnnHearsOfTheLikeAndPostsAgain() {
               Pointee(ElementsAre(Field(&UserQueryItem::Name, "Bob"))));
 
   second = NewPlainScene().GetGuid();
+  // Both times are the server's, unlike the scene's, which the app reckons from its estimate.
+  const std::int64_t followTime = Stored<VelvaneFollowing>(bob, ann).value().ModTime;
   ASSERT_EQ(Publish(), Uploaded::Success);
   EXPECT_EQ(StoredUser(ann).Scenes, 2);
   RunUntil([&] { return Stored<VelvaneFollower>(ann, bob).value().Pushes == 2; });
-  RunUntil([&] {
-    return Stored<VelvaneFollowing>(bob, ann).value().ModTime >=
-           StoredScene(ann, second).ModTimeUTC;
-  });
+  RunUntil([&] { return Stored<VelvaneFollowing>(bob, ann).value().ModTime > followTime; });
 }
 
 void Story::BobGetsThePushTheBadgeAndThePost() {
