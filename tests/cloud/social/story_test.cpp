@@ -1,6 +1,8 @@
 // The life of a scene among three users, and what comes of a request that fails on the way, on
 // either kind of store.
 
+#include <nlohmann/json.hpp>
+
 #include "cloud/mobile/messaging.h"
 #include "cloud/social/query_scene_helper.h"
 #include "platform/base/files.h"
@@ -66,6 +68,16 @@ class Story : public test::SocialFixture, public WithParamInterface<test::Store>
     Settle();
   }
 
+  /// What the devices' updates said, each once.
+  std::set<std::string> UpdateExpressions() const {
+    std::set<std::string> texts;
+    for (const test::Received& request : gateway.Requests()) {
+      if (!request.Header("X-Amz-Target").ends_with(".UpdateItem")) continue;
+      texts.insert(nlohmann::json::parse(request.body).value("UpdateExpression", ""));
+    }
+    return texts;
+  }
+
   bool HasObject(CloudSceneFiles::SceneFile kind, const std::string& sceneId) {
     const CloudFiles::RemoteFile file = Aws().Locate(kind, ann, sceneId);
     return server.Objects().Get({file.s3bucket, file.s3path}).has_value();
@@ -89,6 +101,28 @@ TEST_P(Story, ASceneGoesRoundThreeUsersAndIsDeleted) {
   ASSERT_NO_FATAL_FAILURE(AnnClonesAndDeletes());
   ASSERT_NO_FATAL_FAILURE(NobodyFindsItAnyMore());
   EXPECT_THAT(log.Failures(), IsEmpty());
+
+  // Other devices change these items too, and a store sees the same words from each.
+  EXPECT_THAT(UpdateExpressions(),
+              IsSupersetOf({
+                  "SET #Sc = #Sc + :scinc",
+                  "SET #RV = #RV + :incr, #LV = #LV + :incr, #RK = :rkv, #RKC = :rkcv",
+                  "SET #TV = if_not_exists (#TV, :zero) + :incr",
+                  "SET #RD = #RD + :incr, #LD = #LD + :incr, #RK = :rkv, #RKC = :rkcv",
+                  "SET #TD = #TD + :incr",
+                  "SET #L = #L + :incr, #RK = :rkv",
+                  "SET #L = #L + :incr",
+                  "SET #L = #L - :decr, #RK = :rkv",
+                  "SET #L = #L - :decr",
+                  "SET #Q = #Q + :incr",
+                  "SET #Q = #Q - :decr",
+                  "SET #VT = :vtv, #FN = :fnv, #FL = :flv",
+                  "SET #Q = if_not_exists (#Q, :zero) + :one",
+                  "SET #C = if_not_exists (#C, :zero) + :rinc, #E = if_not_exists (#E, :zero) + "
+                  ":rinc, #S = if_not_exists (#S, :ns)",
+                  "SET #Sc = #Sc - :scdec, #TD = #TD - :ddec, #TV = if_not_exists (#TV, :vdec) - "
+                  ":vdec",
+              }));
 }
 
 void Story::AnnPublishesWithTags() {
