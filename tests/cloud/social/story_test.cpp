@@ -123,6 +123,11 @@ TEST_P(Story, ASceneGoesRoundThreeUsersAndIsDeleted) {
                   "SET #Sc = #Sc - :scdec, #TD = #TD - :ddec, #TV = if_not_exists (#TV, :vdec) - "
                   ":vdec",
               }));
+  // A scene with a new photo waits for the backend's rank, category and tags.
+  EXPECT_THAT(UpdateExpressions(),
+              Contains(AllOf(StartsWith("SET #Key0 = :val0, #Key1 = :val1, #Key2 = :val2"),
+                             HasSubstr("#Key6 = if_not_exists(#Key6, :val6)"),
+                             EndsWith(" REMOVE #RC, #T1, #T2, #FL"))));
 }
 
 void Story::AnnPublishesWithTags() {
