@@ -1,7 +1,5 @@
 #include "cloud/social/friends.h"
 
-#include <fmt/ranges.h>
-
 #include "cloud/session/database.h"
 #include "cloud/session/scene_records.h"
 #include "cloud/session/session.h"
@@ -138,18 +136,17 @@ namespace {
 QV::WrittenUpdate AddToSets(QV::ItemKey key, std::string_view firstSet,
                             const StringSet& firstMembers, const StringSet& processedUsers) {
   QV::WrittenUpdate update{std::move(key), "", {}, {}};
-  std::vector<std::string> clauses;
   if (!firstMembers.empty()) {
-    clauses.push_back("#F :nf");
     update.names.emplace("#F", firstSet);
     update.values.emplace(":nf", QV::AwsUtils::StringSetToAttributeValue(firstMembers));
   }
   if (!processedUsers.empty()) {
-    clauses.push_back("#C :nc");
     update.names.emplace("#C", "ProcCuIds");
     update.values.emplace(":nc", QV::AwsUtils::StringSetToAttributeValue(processedUsers));
   }
-  if (!clauses.empty()) update.expression = fmt::format("ADD {}", fmt::join(clauses, ", "));
+  update.expression = firstMembers.empty()     ? "ADD #C :nc"
+                      : processedUsers.empty() ? "ADD #F :nf"
+                                               : "ADD #F :nf, #C :nc";
   return update;
 }
 

@@ -45,29 +45,22 @@ int RankWith(VelvaneScene scene, int likes, int step) {
   return QV::AwsUtils::ComputeRank(scene, Tuner::Data);
 }
 
-/// Adds `step` to a counter, or takes it away.
-QV::WrittenUpdate StepLikes(QV::ItemKey key, std::string_view counter, int step) {
-  return step > 0 ? QV::WrittenUpdate{std::move(key),
-                                      "SET #L = #L + :incr",
-                                      {{"#L", std::string(counter)}},
-                                      {{":incr", Number(step)}}}
-                  : QV::WrittenUpdate{std::move(key),
-                                      "SET #L = #L - :decr",
-                                      {{"#L", std::string(counter)}},
-                                      {{":decr", Number(-step)}}};
-}
-
+/// Adds `step` to a user's counter, or takes it away.
 QV::WrittenUpdate StepUserLikes(const std::string& userId, std::string_view counter, int step) {
-  return StepLikes({VelvaneUser::Table, userId}, counter, step);
+  const bool up = step > 0;
+  return {{VelvaneUser::Table, userId},
+          up ? "SET #L = #L + :incr" : "SET #L = #L - :decr",
+          {{"#L", std::string(counter)}},
+          {{up ? ":incr" : ":decr", Number(up ? step : -step)}}};
 }
 
 /// The scene's likes, and its rank with them.
 QV::WrittenUpdate StepSceneLikes(const VelvaneScene& scene, int step, int rank) {
-  QV::WrittenUpdate update = StepLikes({VelvaneScene::Table, scene.UserId, scene.SceneId}, "Likes", step);
-  update.expression += ", #RK = :rkv";
-  update.names.emplace("#RK", "Rank");
-  update.values.emplace(":rkv", Number(rank));
-  return update;
+  const bool up = step > 0;
+  return {{VelvaneScene::Table, scene.UserId, scene.SceneId},
+          up ? "SET #L = #L + :incr, #RK = :rkv" : "SET #L = #L - :decr, #RK = :rkv",
+          {{"#L", "Likes"}, {"#RK", "Rank"}},
+          {{up ? ":incr" : ":decr", Number(up ? step : -step)}, {":rkv", Number(rank)}}};
 }
 
 }  // namespace
