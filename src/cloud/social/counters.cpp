@@ -102,11 +102,11 @@ void CloudCounters::WriteViews(VelvaneScene& record, int views) {
   StepCounter(record.RecentViews, views);
   StepCounter(record.LifeViews, views);
   RerankAndCategorise(record);
-  WrittenUpdate update{SceneKey(record),
-                       "SET #RV = #RV + :incr, #LV = #LV + :incr, #RK = :rkv",
-                       {{"#RV", "RecentViews"}, {"#LV", "LifeViews"}, {"#RK", "Rank"},
-                        {"#RKC", "RankCat"}},
-                       {{":incr", Number(views)}, {":rkv", Number(record.Rank)}}};
+  WrittenUpdate update{
+      SceneKey(record),
+      "SET #RV = #RV + :incr, #LV = #LV + :incr, #RK = :rkv",
+      {{"#RV", "RecentViews"}, {"#LV", "LifeViews"}, {"#RK", "Rank"}, {"#RKC", "RankCat"}},
+      {{":incr", Number(views)}, {":rkv", Number(record.Rank)}}};
 
   // The recent counts forget their past by halves, and keep their ratio.
   if (const int mostRecentViews = std::max(Tuner::Data.MaxRecentCount, 0);
@@ -142,9 +142,9 @@ void CloudCounters::UpdateAggregatedUserViewIncrements(std::int64_t ltime) {
     const auto& [userId, views] = entry;
     if (ltime - views.time < UserViewIncUpdateTime) return false;
     SendOrLog(WrittenUpdate{UserKey(userId),
-               "SET #TV = if_not_exists (#TV, :zero) + :incr",
-               {{"#TV", "TotalViews"}},
-               {{":zero", Number(0)}, {":incr", Number(views.inc)}}},
+                            "SET #TV = if_not_exists (#TV, :zero) + :incr",
+                            {{"#TV", "TotalViews"}},
+                            {{":zero", Number(0)}, {":incr", Number(views.inc)}}},
               "Error incrementing user views");
     return true;
   });
@@ -167,11 +167,11 @@ void CloudCounters::IncrementDownloadCounts(VelvaneScene& drScene) {
   if (step == 0) return;
   StepCounter(drScene.RecentDownloads, step);
   RerankAndCategorise(drScene);
-  WrittenUpdate scene{SceneKey(drScene),
-                      "SET #RD = #RD + :incr, #LD = #LD + :incr, #RK = :rkv",
-                      {{"#RD", "RecentDownloads"}, {"#LD", "LifeDownloads"}, {"#RK", "Rank"},
-                       {"#RKC", "RankCat"}},
-                      {{":incr", Number(step)}, {":rkv", Number(drScene.Rank)}}};
+  WrittenUpdate scene{
+      SceneKey(drScene),
+      "SET #RD = #RD + :incr, #LD = #LD + :incr, #RK = :rkv",
+      {{"#RD", "RecentDownloads"}, {"#LD", "LifeDownloads"}, {"#RK", "Rank"}, {"#RKC", "RankCat"}},
+      {{":incr", Number(step)}, {":rkv", Number(drScene.Rank)}}};
   WrittenUpdate author{UserKey(drScene.UserId),
                        "SET #TD = #TD + :incr",
                        {{"#TD", "TotalDownloads"}},
@@ -251,8 +251,6 @@ void CloudCounters::SyncVxUserCounter(std::string_view varName, int newValue) {
   });
   if (!QV::Report::Assert(counter, "The user has no such counter") || *counter == newValue) return;
   *counter = newValue;
-  Send(WrittenUpdate{UserKey(MyId()),
-                     "SET #K = :v",
-                     {{"#K", std::string(varName)}},
-                     {{":v", Number(newValue)}}});
+  Send(WrittenUpdate{
+      UserKey(MyId()), "SET #K = :v", {{"#K", std::string(varName)}}, {{":v", Number(newValue)}}});
 }

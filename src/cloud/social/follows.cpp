@@ -183,8 +183,8 @@ void CloudFollows::EndFollow(const Side& mySide, const std::string& otherId) {
           undo();
           QV::Report::Error(fmt::format("Error dec self {}", mySide.noun), "FollowingSelf");
         });
-    SendOrReport(StepCount(otherId, mySide.Opposite().countName, false),
-                 "Error dec followers", "ErrorFollowers");
+    SendOrReport(StepCount(otherId, mySide.Opposite().countName, false), "Error dec followers",
+                 "ErrorFollowers");
   };
   CloudDatabase& database = Facet<CloudDatabase>();
   database.DDBDeleteAsync<VelvaneFollowing>(followerId, followedId, Only::IfPresent, onDeleted);
@@ -214,10 +214,9 @@ void CloudFollows::MarkFollowingViewedAndSubscribe(const VelvaneUser& followed,
   // The follow may have ended meanwhile, and then neither of its rows is to come back.
   seen.names.emplace("#UI", "UserId");
   seen.condition = "attribute_exists(#UI)";
-  Facet<CloudDatabase>().DDBUpdateAsync(
-      seen, [this, followedId = followed.Id](Written result) {
-        if (result == Written::Success) RenewPushes(followedId);
-      });
+  Facet<CloudDatabase>().DDBUpdateAsync(seen, [this, followedId = followed.Id](Written result) {
+    if (result == Written::Success) RenewPushes(followedId);
+  });
 }
 
 void CloudFollows::RenewPushes(const std::string& followedId) {

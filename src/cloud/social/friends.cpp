@@ -167,18 +167,17 @@ void CloudFriends::AddProcessedFbCuFriends(const StringSet& friendFbIds,
   const std::string what =
       fmt::format("{} processed friends to {}", std::max(friendFbIds.size(), friendCuIds.size()),
                   recipientCuid);
-  SendOrReport(AddToSets({VelvaneProcFriends::Table, recipientCuid}, "ProcFbIds", friendFbIds,
-                         friendCuIds),
-               "Error adding " + what, "ErrorAddingFBFriends",
-               [what] { Log::Info("Added {}", what); });
+  SendOrReport(
+      AddToSets({VelvaneProcFriends::Table, recipientCuid}, "ProcFbIds", friendFbIds, friendCuIds),
+      "Error adding " + what, "ErrorAddingFBFriends", [what] { Log::Info("Added {}", what); });
 }
 
 void CloudFriends::AddProcessedFbCuFriend(const std::string& friendFbId,
                                           const std::string& friendCuId,
                                           const std::string& recipientCuid) {
   if (!QV::Report::Assert(!friendFbId.empty() && !friendCuId.empty())) return;
-  const std::string what = fmt::format("processed friend fbid:{} cuid:{} to {}", friendFbId,
-                                       friendCuId, recipientCuid);
+  const std::string what =
+      fmt::format("processed friend fbid:{} cuid:{} to {}", friendFbId, friendCuId, recipientCuid);
   SendOrReport(AddToSets({VelvaneProcFriends::Table, recipientCuid}, "ProcFbIds", {friendFbId},
                          {friendCuId}),
                "Error adding " + what, "ErrorFriendFBID", [what] { Log::Info("Added {}", what); });

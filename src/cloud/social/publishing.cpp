@@ -26,7 +26,6 @@ using SceneFile = CloudSceneFiles::SceneFile;
 using Loaded = CloudDatabase::DDBLoadAsyncResults;
 using Added = CloudImages::AddImageResults;
 
-
 std::string ThumbSizeOf(const HeadScene& scene) {
   const bool animated =
       !scene.DisableAnimThumb && scene.GetAnimThumbX() > 0 && scene.GetAnimThumbY() > 0;
@@ -82,14 +81,14 @@ QV::WrittenUpdate RowUpdate(const VelvaneScene& record) {
   if (!record.Flags.empty()) {
     write("Flags", QV::AwsUtils::StringSetToAttributeValue(record.Flags));
   }
-  for (const auto& [counter, value] : {std::pair<std::string_view, std::int64_t>{
-                                           "RecentDownloads", record.RecentDownloads},
-                                       {"RecentViews", record.RecentViews},
-                                       {"LifeDownloads", record.LifeDownloads},
-                                       {"LifeViews", record.LifeViews},
-                                       {"Shares", record.Shares},
-                                       {"Likes", record.Likes},
-                                       {"Complaints", record.Complaints}}) {
+  for (const auto& [counter, value] :
+       {std::pair<std::string_view, std::int64_t>{"RecentDownloads", record.RecentDownloads},
+        {"RecentViews", record.RecentViews},
+        {"LifeDownloads", record.LifeDownloads},
+        {"LifeViews", record.LifeViews},
+        {"Shares", record.Shares},
+        {"Likes", record.Likes},
+        {"Complaints", record.Complaints}}) {
     write(counter, QV::Number(std::max<std::int64_t>(value, 0)), true);
   }
   writeOrRemove("RankCat", record.RankCat, "#RC");

@@ -28,8 +28,10 @@ class Story : public test::SocialFixture, public WithParamInterface<test::Store>
   void AnnClonesAndDeletes();
   void NobodyFindsItAnyMore();
 
-  /// Two moments of the loop.
+  /// Two moments of the loop, played from its start, however long the scene has been on screen.
   std::vector<Picture> Frames() {
+    Stage().Clock().InitializeForNewScene(Stage().Scene());
+    Stage().Playback().SetScene(Stage().Scene(), false);
     std::vector<Picture> frames;
     for (const float time : {0.0f, 2.0f}) {
       Stage().Clock().time = time;
@@ -151,6 +153,8 @@ void Story::AnnPublishesWithTags() {
   EXPECT_EQ(StoredUser(ann).Scenes, 1);
   EXPECT_TRUE(Stored<ZemblorImage>(photo, first));
 
+  // As her device shows the scene when she opens it again.
+  ASSERT_TRUE(scene.Load(Aws().GetMyLocalScenePath(first), true, false, false));
   annsFrames = Frames();
   ASSERT_LT(test::Psnr(annsFrames[0], annsFrames[1]), 45);
 }
@@ -176,8 +180,6 @@ void Story::BobFindsItAndDrawsTheSameFrames() {
   const auto [result, record, path] = Download(ann, first);
   ASSERT_EQ(result, Downloaded::Success);
   ASSERT_TRUE(Stage().Scene().Load(path, true, false, false));
-  Stage().Clock().InitializeForNewScene(Stage().Scene());
-  Stage().Playback().SetScene(Stage().Scene(), false);
   const std::vector<Picture> frames = Frames();
   EXPECT_GT(test::Psnr(frames[0], annsFrames[0]), 60);
   EXPECT_GT(test::Psnr(frames[1], annsFrames[1]), 60);
