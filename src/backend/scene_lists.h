@@ -1,6 +1,8 @@
 // What the lists of the home screen hold. docs/backend.md describes each.
 #pragma once
 
+#include <functional>
+
 #include "backend/store/database.h"
 #include "cloud/records/scene_query_item.h"
 

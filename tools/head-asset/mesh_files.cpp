@@ -1,6 +1,7 @@
 #include "tools/head-asset/mesh_files.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "head/landmarks/face_layout.h"
 #include "tools/head-asset/byte_writer.h"
