@@ -280,7 +280,7 @@ TEST_F(Export, PrimingAndACancelledMovieDoNotDisturbTheNext) {
   }
   scene.RecordVideoFrame(0, false);
   EXPECT_THAT(test::DecodeFrames(CloseMovie()), testing::ElementsAre(test::IsLopsided(6)));
-  EXPECT_FALSE(exists(HeadScene::GetAudioStreamPath()) || exists(QV::AudioStreamer::GetTempPath()));
+  EXPECT_FALSE(exists(HeadScene::GetAudioStreamPath()) || exists(HeadScene::GetAudioTempPath()));
 }
 
 }  // namespace
