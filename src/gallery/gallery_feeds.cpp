@@ -185,6 +185,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   status._currentGallery = name;
   home.SetUpGallery();
   home.HighlightFeed();
+  home.ShowGalleryTitle();
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(feed.reported);
   }

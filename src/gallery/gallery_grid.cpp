@@ -126,7 +126,11 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
       _panel->SetMoveToPos(_panel->Owner().LocalPosition());
     }
   }
-  if (mastheadTrans) mastheadTrans->SetAnchoredPosition({0, 0});
+  // Scrolled down, the masthead has gone up as far as the content has.
+  if (mastheadTrans) {
+    const float scrolled = _panel->Owner().LocalPosition().y - canvas.y;
+    mastheadTrans->SetAnchoredPosition({0, std::clamp(scrolled, 0.0f, mastheadTrans->Height())});
+  }
   EnableCulling();
 }
 

@@ -31,6 +31,7 @@ constexpr float FadeSeconds = 0.2f;
 constexpr Color BlankUserColor = Rgb(0x0E3147);
 constexpr Color MarkedShade{0.5f, 0.5f, 0.5f, 1};
 constexpr float CornerRadius = Theme::SmallRadius;
+constexpr float MessageMinSize = 18;
 
 /// The last frame booked for setting up a moving thumbnail: one a frame, across all tiles.
 std::int64_t s_lastSetupFrame = 0;
@@ -148,7 +149,7 @@ void GalleryButtonHandler::BuildLook() {
           .Padding(ui::Insets::Symmetric(10, 2))
           .Background(Theme::Scrim, Theme::Round)
           .CatchesTouches(false)
-          .Pin(ui::Align::BottomLeft, {Theme::Tight, Theme::Tight});
+          .Pin(ui::Align::TopRight, {-Theme::Tight, -Theme::Tight});
   const Node creator = Label("CreatorName", username, Theme::Small)
                            .OneLine()
                            .Dock(ui::Align::Bottom, Theme::Tight)
@@ -160,7 +161,7 @@ void GalleryButtonHandler::BuildLook() {
                            .CatchesTouches(false);
   const Node shared = Icon("SharedIcon", "public", Theme::Ink)
                           .Size(Theme::SmallIconSize)
-                          .Pin(ui::Align::TopRight, {-Theme::Tight, -Theme::Tight});
+                          .Pin(ui::Align::BottomRight, {-Theme::Tight, Theme::Tight});
   const Node mark = Icon("DeleteIcon", "check_circle", Theme::Ink)
                         .Size(Theme::IconSize * 1.5f)
                         .Pin(ui::Align::Center);
@@ -198,6 +199,9 @@ void GalleryButtonHandler::ShowCounts() {
 void GalleryButtonHandler::PlaceMessage() {
   auto& text = _message->Require<ui::Text>();
   text.color = Theme::Ink;
+  // A long word gets smaller rather than broken.
+  text.style.bestFit = true;
+  text.style.minSize = MessageMinSize;
   text.shadow = ui::Text::Shadow{};
   // "h,v,w,t": where the message sits across and up the tile, and how much of it it takes.
   std::vector<std::string> parts;
