@@ -52,6 +52,7 @@ void GalleryFeeds::Initialize() {
   // The first gallery: the featured one, and the home screen once something has arrived.
   Facet<ScreenFrame>().SetInitialUI();
   Facet<InputBlock>().Timeout(0);
+  Facet<GalleryStatus>()._gotResult = false;
   SetFeaturedGallery();
   QV::LambdaDelay::Until(
       [self = engine::Ref(this)] { return !self || self->Facet<GalleryStatus>()._gotResult; },

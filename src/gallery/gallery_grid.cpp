@@ -95,6 +95,8 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const gallery::TilePlace& place = layout.tiles[i];
     GalleryButtonHandler& tile = CreateTile(rows[i], i, topRow[i], options, *_rows[place.row]);
+    tile.width = static_cast<int>(sizes[i].x);
+    tile.height = static_cast<int>(sizes[i].y);
     auto& rect = tile.Transform();
     rect.SetAnchors(ui::Align::TopLeft, ui::Align::TopLeft);
     rect.SetPivot(ui::Align::TopLeft);

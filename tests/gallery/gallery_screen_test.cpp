@@ -1,3 +1,4 @@
+#include "core/localizer.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
@@ -140,7 +141,8 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   Wait(1);
   const auto& tiles = Grid().GetGalleryButtons();
   ASSERT_EQ(tiles.size(), 5u) << "The three with impossible sizes are left out";
-  EXPECT_EQ(tiles[1]->width, 0) << "The layout reads sizes from the row";
+  EXPECT_EQ(tiles[1]->width, 320) << "The moving thumbnail's size less a pixel";
+  EXPECT_EQ(tiles[1]->CurrentAnimFrame(), 0) << "Its frame time is no time";
   EXPECT_EQ(tiles.back()->sceneId, Scene(7)->SceneId);
   EXPECT_FALSE(tiles[3]->thumbIsLoading) << "No file is read for a picture that is not on the web";
 
@@ -178,6 +180,64 @@ TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
   EXPECT_EQ(Grid().Panel().canScrollY, 0);
   Show({Scene(0)});
   EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf());
+}
+
+TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
+  Show({Scene(0), Scene(1)});
+  screens.tutorial.isTutorialInProgress = true;
+  screens.tutorial.progressionControl = "GalleryButton1";
+  screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
+  EXPECT_FALSE(screens._loadPending);
+  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
+}
+
+TEST_F(Gallery, MarkedScenesGoButThoseThatMayStillBePublicKeepTheirFiles) {
+  QV::SceneRows rows{Scene(0), Scene(1)};
+  rows[1]->Shared = true;
+  for (const auto& row : rows) ReplaceFile(HeadScene::GetScenePath(row->SceneId), AsBytes("scene"));
+  Show(rows, GalleryStates::myquors);
+  for (const auto& tile : Grid().GetGalleryButtons()) tile->MarkForDelete();
+
+  // Without a cloud client no deletion from the cloud can succeed.
+  screens.DoDelete();
+  StepFrames();
+  EXPECT_FALSE(std::filesystem::exists(HeadScene::GetScenePath(rows[0]->SceneId)));
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(rows[1]->SceneId)));
+  EXPECT_TRUE(screens.singleModalDialog->IsShowing());
+  EXPECT_EQ(screens.singleModalDialog->dialogText->text, Localizer::LocalizeString("deleteFailed"));
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+}
+
+TEST_F(Gallery, MovingThumbnailsStepThroughTheirFramesAndStartAtDifferentPlaces) {
+  const Path moving = folder / "moving.vt";
+  QV::VideoTile writer;
+  writer.BeginCreate(64, 48, 80);
+  for (int frame = 0; frame < 8; ++frame)
+    writer.AddFrame(Picture(64, 48, Rgba8{static_cast<std::uint8_t>(30 * frame), 0, 0, 255}));
+  writer.EndCreate(moving);
+  Grid().fetchThumb = [&](const QV::SceneQueryItem&, CloudFiles::DownloadFileCallback done) {
+    done(CloudFiles::DownloadFileResults::Success, {}, moving);
+  };
+  QV::SceneRows rows;
+  for (int i = 0; i < 4; ++i) {
+    QV::SceneRow row = Scene(i);
+    row->AnimThumbFormat = "VT";
+    row->AnimThumbX = 65;
+    row->AnimThumbY = 49;
+    row->AnimThumbDt = 0.1f;
+    rows.push_back(row);
+  }
+  Show(rows);
+  Wait(1);
+  const auto& tiles = Grid().GetGalleryButtons();
+  ASSERT_TRUE(std::ranges::all_of(tiles, [](const auto& tile) { return tile->IsAnimated(); }));
+  std::vector<int> before;
+  for (const auto& tile : tiles) before.push_back(tile->CurrentAnimFrame());
+  Wait(0.35f);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_NE(tiles[i]->CurrentAnimFrame(), before[i]) << i;
+  }
 }
 
 }  // namespace
