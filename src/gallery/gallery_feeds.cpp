@@ -8,6 +8,7 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "cloud/records/thompson.h"
 #include "cloud/session/events.h"
 #include "cloud/session/session.h"
 #include "cloud/social/following_feed.h"
@@ -15,14 +16,20 @@
 #include "cloud/social/my_scenes.h"
 #include "cloud/social/server_lists.h"
 #include "core/lambda_delay.h"
+#include "core/long_time.h"
+#include "gallery/featured_order.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
 #include "tuning/record/tunables.h"
 #include "tuning/tuner/auto_tuner.h"
+#include "tuning/tuner/tuner.h"
 
 namespace {
+
+constexpr std::int64_t FirstHourMilliseconds = 3'599'999;
+constexpr char FeaturedCategoriesList[] = "featuredcatrot";
 
 struct FeedKind {
   const char* name;
@@ -171,11 +178,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   }
   if (name != "quors") Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
   if (name == "trending" || name == "leaderboard") QV::SceneQueryItem::AddRankNumbers(*rows);
-  if (name == "featured") {
-    for (const QV::SceneRow& row : *rows) {
-      if (row) row->isRotationScene = row->AddRotTimeUTC >= 1 && row->TileMessage.empty();
-    }
-  }
+  if (name == "featured") OrderFeatured(*rows);
 
   GalleryHome& home = Facet<GalleryHome>();
   home._currentSceneQuery = rows;
@@ -191,6 +194,41 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(feed.reported);
   }
   Facet<AppFocus>()._applicationFocusWorkComplete = true;
+}
+
+void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
+  std::erase(rows, nullptr);
+  for (const QV::SceneRow& row : rows) {
+    row->isRotationScene = row->AddRotTimeUTC >= 1 && row->TileMessage.empty();
+  }
+  Script_GalleryNew& grid = Facet<GalleryHome>().Grid();
+  grid.colorOffset = -1;
+  // After the first hour the server's order holds, and each top tile's colour is its own.
+  if (QV::LongTime::GetNow() - Tuner::GetFirstTime() > FirstHourMilliseconds) return;
+  if (!Tuner::IsAutoTunerReady()) return;
+
+  gallery::FeaturedVariants variants{
+      .lead = Tuner::GetAutoTunerRankedVariants("D1Lead", true),
+      .cats = Tuner::GetAutoTunerRankedVariants("D1Cat", true),
+      .catSkip = Tuner::Data.CatSkip,
+  };
+  // Kept lists answer inside the call; lists that would have to be fetched are not waited for.
+  ScreenUser& user = Facet<ScreenUser>();
+  if (user.HasCloud()) {
+    user.Cloud<CloudServerLists>().GetServerSceneList(FeaturedCategoriesList,
+                                                      [&variants](QV::SceneList list) {
+                                                        if (list) variants.catsAll = *list;
+                                                      });
+  }
+  gallery::FeaturedOrder order = gallery::OrderFeatured(rows, variants);
+  rows = std::move(order.rows);
+  if (!order.presentedCats.empty() && user.HasCloud()) {
+    std::vector<std::string> links;
+    for (const QV::SceneRow& row : order.presentedCats) links.push_back(row->TileLink);
+    user.Cloud<CloudEvents>().EventPresentedCats(links);
+  }
+  QV::Thompson::SetSeedWithDeviceId();
+  grid.colorOffset = QV::Thompson::RandomInt(static_cast<int>(grid.featuredTrayColors.size()));
 }
 
 void GalleryFeeds::FeedFailed() {

@@ -28,4 +28,6 @@ class GalleryFeeds : public virtual ScreenFacet {
   void LoadFeed(const std::string& name);
   void FeedArrived(const std::string& name, QV::SceneList list);
   void FeedFailed();
+  /// The top row's and the categories' order, and colours, in the user's first hour.
+  void OrderFeatured(QV::SceneRows& rows);
 };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/long_time.h"
+#include "gallery/featured_order.h"
 #include "gallery/gallery_layout.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/gallery_tile.h"
@@ -137,6 +138,51 @@ TEST_F(ViewQueues, AViewIsAppendedAndAResetDeletesTheFile) {
   queue.Reset();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(queue.IsViewed("scene", now));
+}
+
+}  // namespace
+
+namespace {
+
+// The featured gallery in the first hour
+
+QV::SceneRow Row(std::string sceneId, std::string link = {}, std::int64_t time = 0,
+                 bool rotation = false) {
+  auto row = std::make_shared<QV::SceneQueryItem>();
+  row->SceneId = std::move(sceneId);
+  row->TileLink = std::move(link);
+  row->AddRotTimeUTC = time;
+  row->isRotationScene = rotation;
+  return row;
+}
+
+std::vector<std::string> Names(const QV::SceneRows& rows) {
+  std::vector<std::string> names;
+  for (const auto& row : rows)
+    names.push_back(row->TileLink.empty() ? row->SceneId : row->TileLink);
+  return names;
+}
+
+TEST(FeaturedOrder, TheExperimentsFavouritesLeadAndTakeTheTimesOfThePlacesTheyTake) {
+  const QV::SceneRows rows{Row("a", "", 10, true), Row("b", "", 20, true), Row("c", "", 30, true),
+                           Row("x", "#cats", 1),   Row("y", "$how to", 2), Row("z", "#dogs", 3)};
+  const QV::SceneRows catsAll{Row("p", "#pets"), Row("q", "#dogs"), Row("r", "#pets")};
+  const std::vector<std::string> lead{"c", "missing", "a"}, cats{"#dogs", "#pets"};
+  const auto order = gallery::OrderFeatured(
+      rows, {.lead = lead, .cats = cats, .catsAll = catsAll, .catSkip = "$how to"});
+  EXPECT_THAT(Names(order.rows), ElementsAre("c", "a", "b", "#dogs", "#pets", "$how to"));
+  EXPECT_EQ(order.rows[0]->AddRotTimeUTC, 10) << "The first place's time";
+  EXPECT_EQ(order.rows[3]->AddRotTimeUTC, 1);
+  EXPECT_EQ(order.rows[4]->SceneId, "r") << "The last tile of a link wins, and comes once";
+  EXPECT_EQ(order.presentedCats.size(), 2u);
+}
+
+TEST(FeaturedOrder, WithoutRankingsTheServersOrderStays) {
+  const QV::SceneRows rows{Row("a", "", 10, true), Row("x", "#cats", 1)};
+  EXPECT_THAT(Names(gallery::OrderFeatured(rows, {}).rows), ElementsAre("a", "#cats"));
+  const std::vector<std::string> lead{"a"};
+  EXPECT_THAT(Names(gallery::OrderFeatured(rows, {.lead = lead}).rows), ElementsAre("a", "#cats"))
+      << "No categories to choose from";
 }
 
 }  // namespace
