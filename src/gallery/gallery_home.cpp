@@ -47,9 +47,8 @@ constexpr Feed Feeds[] = {
 };
 
 Node Stat(const char* name, const char* key, engine::Ref<ui::Text>& value) {
-  return Column(name,
-                {Label("Value", "0", Theme::Action).Align(Align::Center).OneLine().Bind(value),
-                 Label("Name", key, Theme::Small).Align(Align::Center).FitOneLine()})
+  return Column(name, {Label("Value", "", Theme::Action).Align(Align::Center).OneLine().Bind(value),
+                       Label("Name", key, Theme::Small).Align(Align::Center).FitOneLine()})
       .Spacing(0)
       .Grow();
 }
