@@ -127,7 +127,6 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   frame.SetTitle("");
   dispatch.PlayClick();
   Facet<InputBlock>().Timeout(0);
-  grid.SetGalleryPosition(grid.getGalleryPosition());
   navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
@@ -137,6 +136,8 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
       Facet<InputBlock>().Timein();
       return home.SetBackOrSettingsButton();
     }
+    // The gallery comes back where it was; one that a link opens has its own place.
+    grid.SetGalleryPosition(grid.getGalleryPosition());
     _lastGalleryButtonPressed = tile;
     Facet<ViewedLists>().SceneViewed(tile.sceneId);
     grid.CleanupGallery(&tile);
