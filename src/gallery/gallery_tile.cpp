@@ -186,7 +186,9 @@ void GalleryButtonHandler::BuildLook() {
 
 void GalleryButtonHandler::ShowCounts() {
   // Scenes show their likes, and their views where the gallery wants them; messages show neither.
-  const bool hasCounts = queryItem && !sceneId.empty() && tagText.empty();
+  // The tall tiles of the featured top row are too narrow for them.
+  const bool hasCounts =
+      queryItem && !sceneId.empty() && tagText.empty() && !formatForFeaturedTopRow;
   _counts->SetActive(hasCounts);
   if (!hasCounts) return;
   for (const char* part : {"Eye", "ViewText"}) _counts->FindDescendant(part)->SetActive(showViews);
