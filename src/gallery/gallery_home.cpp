@@ -27,6 +27,8 @@ namespace {
 constexpr float MastheadHeight = 120;
 constexpr float AvatarSize = 72;
 constexpr float CountsWidth = 360;
+/// How much longer than others the hint of an empty gallery of the user's own stays.
+constexpr float EmptyHintExtraSeconds = 1.5f;
 
 /// Colours behind the tall tiles of the featured gallery's top row, while their pictures load and
 /// for those that tint them.
@@ -205,6 +207,9 @@ void GalleryHome::SetUpGallery() {
     return Facet<ViewedLists>().IsNew(row, isLeaderboard);
   };
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
+  if (state == myquors && _gallery->GetGalleryButtons().empty()) {
+    Facet<ScreenDialogs>().quickMessage->SetMessage("tutorialaddimages", EmptyHintExtraSeconds);
+  }
   Facet<GalleryStats>().UpdateAllStats();
   ClearGalleryBlock();
   Facet<GalleryFeeds>().startGettingQuery = false;

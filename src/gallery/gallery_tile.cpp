@@ -32,6 +32,7 @@ constexpr Color BlankUserColor = Rgb(0x0E3147);
 constexpr Color MarkedShade{0.5f, 0.5f, 0.5f, 1};
 constexpr float CornerRadius = Theme::SmallRadius;
 constexpr float MessageMinSize = 18;
+constexpr float BannerHeight = 72;
 
 /// The last frame booked for setting up a moving thumbnail: one a frame, across all tiles.
 std::int64_t s_lastSetupFrame = 0;
@@ -174,6 +175,7 @@ void GalleryButtonHandler::BuildLook() {
   mark.Bind(_deleteMark);
   message.Bind(_message);
 
+  if (isLeaderboard) BuildBanner();
   ShowCounts();
   _creator->Owner().SetActive(showCreator && !username.empty());
   _creator->color = Theme::Ink;
@@ -182,6 +184,39 @@ void GalleryButtonHandler::BuildLook() {
   _deleteMark->SetActive(false);
   _message->SetActive(!tagText.empty());
   if (!tagText.empty()) PlaceMessage();
+}
+
+void GalleryButtonHandler::BuildBanner() {
+  // The leader's views above, and the name below, where two spaces break the line.
+  const std::string& given = queryItem ? queryItem->Name : username;
+  std::string name;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const bool breaks = given.compare(i, 2, "  ") == 0;
+    name += breaks ? '\n' : given[i];
+    if (breaks) ++i;
+  }
+  const std::int64_t views = queryItem ? queryItem->LifeViews : 0;
+  const Node tile(Owner());
+  tile.Add({
+      Row("TopBanner", {Icon("Eye", "visibility", Theme::Ink).Size(Theme::SmallIconSize * 0.7f),
+                        Label("ViewText", FormatNumberString(views), Theme::Small).OneLine()})
+          .Spacing(4)
+          .Padding(ui::Insets::Symmetric(10, 2))
+          .Background(Theme::Scrim, Theme::Round)
+          .CatchesTouches(false)
+          .Pin(ui::Align::TopRight, {-Theme::Tight, -Theme::Tight}),
+      Box("BottomBanner", {Label("NameText", name, Theme::Action)
+                               .Align(ui::Align::Center)
+                               .Stretch(ui::Insets::Symmetric(Theme::Tight, 4))})
+          .Background(Theme::Scrim, CornerRadius)
+          .CatchesTouches(false)
+          .Height(BannerHeight)
+          .Dock(ui::Align::Bottom),
+  });
+  tile.Object().FindDescendant("NameText")->Require<ui::Text>().style.bestFit = true;
+  targetColor = Color(1);
+  tagText.clear();
+  showViews = false;
 }
 
 void GalleryButtonHandler::ShowCounts() {

@@ -34,9 +34,9 @@ class GalleryButtonHandler : public ButtonHandler {
   bool formatForFeaturedTopRow = false;
   float xOffset = 0;  ///< Of the middle part that a top-row tile shows, as a share of the width.
   bool showCreator = false, showViews = false, showSharedIcon = false, showNewFlag = false;
-  std::string tagText;    ///< The message that replaces the counters, if any.
-  std::string tileStyle;  ///< Where that message goes.
-  bool isLeaderboard = false;
+  std::string tagText;         ///< The message that replaces the counters, if any.
+  std::string tileStyle;       ///< Where that message goes.
+  bool isLeaderboard = false;  ///< Shows a banner with the leader's views and name.
   Color targetColor{1};
 
   // What happens to it
@@ -75,6 +75,7 @@ class GalleryButtonHandler : public ButtonHandler {
 
  private:
   void BuildLook();
+  void BuildBanner();
   void ShowCounts();
   void PlaceMessage();
   void LoadUserPicture(Tiles& loadingButtons);

@@ -12,6 +12,7 @@
 #include "cloud/session/events.h"
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
+#include "cloud/social/cloning.h"
 #include "cloud/social/following_feed.h"
 #include "cloud/social/scene_deletion.h"
 #include "cloud/social/scene_downloads.h"
@@ -378,4 +379,24 @@ void SceneOpening::DoDelete() {
   Facet<InputBlock>().Timeout(0);
   if (shared.empty() || !Facet<ScreenUser>().HasCloud()) return done(shared);
   Facet<ScreenUser>().Cloud<CloudSceneDeletion>().DeleteScenes(shared, done);
+}
+
+void SceneOpening::DoCopy() {
+  Script_GalleryNew& grid = Facet<GalleryHome>().Grid();
+  auto rows = std::make_shared<QV::SceneRows>();
+  for (const auto& tile : grid.MarkedForDelete(true)) {
+    if (tile->queryItem) rows->push_back(tile->queryItem);
+  }
+  grid.ClearDeleteMarks();
+  const auto done = [self = engine::Ref(this)] {
+    if (!self) return;
+    self->Facet<InputBlock>().Timein();
+    self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
+    self->UIState = UIStates::Home;
+    self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<GalleryFeeds>().GetQueryList("quors", true);
+  };
+  Facet<InputBlock>().Timeout(0);
+  if (rows->empty() || !Facet<ScreenUser>().HasCloud()) return done();
+  Facet<ScreenUser>().Cloud<CloudCloning>().CloneScenes(*rows, done);
 }

@@ -25,6 +25,8 @@ class SceneOpening : public virtual ScreenFacet {
   void DeleteMarksChanged();
   /// Deletes the marked scenes, from the cloud too when they are public.
   void DoDelete();
+  /// Copies the marked scenes that are on screen, and shows the user's scenes again.
+  void DoCopy();
 
   // The framing of the scene that shows: the pan and zoom of its cameras
 
