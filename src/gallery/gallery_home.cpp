@@ -208,6 +208,8 @@ void GalleryHome::SetUpGallery() {
   };
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
   if (state == myquors && _gallery->GetGalleryButtons().empty()) {
+    // The hint says what to do, in place of the plain word that nothing is here.
+    _gallery->noResultsMessage->Owner().SetActive(false);
     Facet<ScreenDialogs>().quickMessage->SetMessage("tutorialaddimages", EmptyHintExtraSeconds);
   }
   Facet<GalleryStats>().UpdateAllStats();
