@@ -190,6 +190,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   home.SetUpGallery();
   home.HighlightFeed();
   home.ShowGalleryTitle();
+  // TODO(#16): RunTutorialOnce("myQuors") for a list of one's own that is not empty.
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(feed.reported);
   }

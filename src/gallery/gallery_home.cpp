@@ -238,6 +238,7 @@ void GalleryHome::GoHomeGallery() {
   GalleryMasthead->SetActive(true);
   HighlightFeed();
   Facet<GalleryStats>().UpdateAllStats();
+  // TODO(#16): the first-use tutorials "addScene" and "search", after "intro2", in featured.
 }
 
 void GalleryHome::ShowGalleryTitle() {

@@ -163,6 +163,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   if (IsLink(link, '#')) {
     navigation.GoToSearchTagGallery(link.substr(1), true);
     report();
+    // TODO(#16): RunTutorialOnce("addFeatured") unless a mashup is pending.
   } else if (IsLink(link, '$')) {
     navigation.GoToServerListGallery(link.substr(1),
                                      tile.tagText.empty() ? link.substr(1) : tile.tagText);

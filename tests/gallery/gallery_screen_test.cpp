@@ -192,6 +192,22 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
 }
 
+TEST_F(Gallery, ALongPressOnOnesOwnSceneBeginsDeleteModeAndCancelEndsIt) {
+  Show({Scene(0), Scene(1), Scene(2)}, GalleryStates::myquors);
+  const auto& tiles = Grid().GetGalleryButtons();
+  Press(CenterOf("GalleryButton0"));
+  Wait(1);
+  Release();
+  EXPECT_EQ(screens.UIState, UIStates::Delete);
+  EXPECT_TRUE(tiles[0]->isMarkedForDelete()) << "The release did not take the mark away";
+  Tap("GalleryButton2");
+  EXPECT_TRUE(tiles[2]->isMarkedForDelete());
+  EXPECT_FALSE(tiles[1]->isMarkedForDelete());
+  Tap("CancelButton");
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(tiles[0]->isMarkedForDelete() || tiles[2]->isMarkedForDelete());
+}
+
 TEST_F(Gallery, MarkedScenesGoButThoseThatMayStillBePublicKeepTheirFiles) {
   QV::SceneRows rows{Scene(0), Scene(1)};
   rows[1]->Shared = true;
