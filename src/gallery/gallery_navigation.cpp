@@ -231,5 +231,5 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   home.SetBackOrSettingsButton();
   home.GalleryMasthead->SetActive(true);
   Facet<GalleryStats>().UpdateAllStats();
-  frame.SetTitle(" ");
+  home.ShowGalleryTitle();
 }
