@@ -15,6 +15,7 @@
 #include "platform/render/mesh.h"
 #include "platform/zqplugins/blend_shapes.h"
 
+class MocapControls;
 class TableControls;
 
 /// The head mesh with its blend shapes, regions, bones, shroud and wrinkle maps, and the control
@@ -157,7 +158,9 @@ class HeadSet : public engine::Component {
   // Controls
 
   TableControls& GetTableControls() const { return *_tableControls; }
-  // TODO(#15): own the MocapControls of the control table, and offer GetMocapControls.
+  /// The face-capture controls of that table, which HeadHooks::makeMocapControls made when the
+  /// head set woke; null in a program that makes none.
+  MocapControls* GetMocapControls() const { return _mocapControls.get(); }
 
   // Memory: the wrinkle maps can make room while no head is shown
 
@@ -190,6 +193,7 @@ class HeadSet : public engine::Component {
   std::vector<VertRange> _matVertRanges;
   WrinkleMasks _wrinkleMasks;
   std::unique_ptr<TableControls> _tableControls;
+  std::shared_ptr<MocapControls> _mocapControls;  ///< Goes before the table that it drives.
 
   std::vector<WrinkleMapNames> _wrinkleMapNames;
   bool _wrinkleMapsAreLoaded = true;

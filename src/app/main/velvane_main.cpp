@@ -1,5 +1,7 @@
 #include "app/main/velvane_main.h"
 
+#include "animation/playback/mocap_controls.h"
+
 #include "accounts/login_manager.h"
 #include "accounts/velvane_fb.h"
 #include "app/kit/haptic.h"
@@ -16,6 +18,7 @@
 #include "core/metrics.h"
 #include "core/perf.h"
 #include "core/storage.h"
+#include "head/head_hooks.h"
 #include "head/head_templates.h"
 #include "platform/base/stopwatch.h"
 #include "platform/engine/screen.h"
@@ -58,6 +61,7 @@ void CreateNotificationChannels() {
 VelvaneMain& VelvaneMain::Create() {
   engine::Object& object = engine::Object::Create("VelvaneMain");
   auto& root = object.Add<VelvaneMain>();
+  HeadHooks::Current().makeMocapControls = MocapControls::MakeForHeadSet;
   root.HeadSetObject = engine::Instantiate(HeadTemplates::HeadSetObject(), &object).Get<HeadSet>();
   return root;
 }

@@ -17,6 +17,9 @@ constexpr int MaxSweeps = 2000;
 constexpr double SweepTolerance = 1e-10;
 /// How close to a bound a weight must come to count as held there.
 constexpr double BoundTolerance = 1e-9;
+/// A faint cost of every unit of weight. Where a combination's row is the sum of other rows, both
+/// explain its pattern equally well; this prefers the one row, and changes little else.
+constexpr double Sparsity = 1e-5;
 
 struct NavSet {
   int nControls = 0;
@@ -29,7 +32,8 @@ struct NavSet {
   float Pattern(int row, int control) const { return rows[row * nControls + control]; }
 };
 
-/// The quadratic of one evaluation: minimise w'Gw - 2h'w + penalty x max(0, sum w - 1)^2.
+/// The quadratic of one evaluation: minimise
+///   w'Gw - 2h'w + 2 Sparsity sum w + penalty max(0, sum w - 1)^2.
 struct Problem {
   Eigen::MatrixXd G;
   Eigen::VectorXd h;
@@ -40,7 +44,7 @@ struct Problem {
 
   double Cost(const Eigen::VectorXd& w) const {
     const double over = std::max(0.0, w.sum() - 1);
-    return w.dot(G * w) - 2 * h.dot(w) + penalty * over * over;
+    return w.dot(G * w) - 2 * h.dot(w) + 2 * Sparsity * w.sum() + penalty * over * over;
   }
 };
 
@@ -83,7 +87,7 @@ Problem MakeProblem(const NavSet& set, std::span<const float> goals, std::span<c
 double BestAlongAxis(const Problem& problem, const Eigen::VectorXd& w, int r) {
   const double a = problem.G(r, r);
   if (a <= 0) return 0;  // The row has no say in any weighed column.
-  const double q = problem.G.row(r).dot(w) - a * w[r] - problem.h[r];
+  const double q = problem.G.row(r).dot(w) - a * w[r] - problem.h[r] + Sparsity;
   const double room = 1 - (w.sum() - w[r]);  // Where the sum would pass 1.
   double best = -q / a;
   if (best > room && problem.penalty > 0) {
@@ -124,7 +128,7 @@ std::optional<Eigen::VectorXd> Polish(const Problem& problem, const Eigen::Vecto
   Eigen::MatrixXd A(n, n);
   Eigen::VectorXd b(n);
   for (int i = 0; i < n; ++i) {
-    b[i] = problem.h[free[i]] - problem.G.row(free[i]).dot(held);
+    b[i] = problem.h[free[i]] - Sparsity - problem.G.row(free[i]).dot(held);
     if (over) b[i] -= problem.penalty * (held.sum() - 1);
     for (int k = 0; k < n; ++k) {
       A(i, k) = problem.G(free[i], free[k]) + (over ? problem.penalty : 0);
