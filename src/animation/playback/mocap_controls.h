@@ -21,8 +21,9 @@
 
 #include "animation/playback/navigator_set.h"
 #include "head/table_controls.h"
+#include "platform/engine/ref.h"
 
-class MocapControls {
+class MocapControls : public engine::Referable {
  public:
   static constexpr int ShapeCount = 52;
   static constexpr int TrackerSlots = 16;  ///< Before the shapes' weights.
@@ -114,8 +115,6 @@ class MocapControls {
   explicit MocapControls(TableControls& tc);
   MocapControls(TableControls& tc, const TablePaths& tables);
   ~MocapControls();
-  MocapControls(const MocapControls&) = delete;
-  MocapControls& operator=(const MocapControls&) = delete;
 
   Host host;
 

@@ -117,15 +117,15 @@ void MocapControls::LoadMocapTablesFromS3(const TableControls::DownloadFile& dow
   names.insert(names.end(), _navTables.begin(), _navTables.end());
   for (int table = 0; table < std::ssize(names); ++table) {
     const Path localPath = host::CurrentFolders().cache / names[table];
-    // The head set owns this object for the life of the process, beyond any download.
-    downloadFile(TableBucket, names[table], localPath, [this, table, localPath](bool arrived) {
-      if (!arrived) return;
-      if (table == 0) {
-        LoadMocapTable(localPath);
-      } else {
-        _navSets[table - 1].LoadMocapNavTable(*this, localPath);
-      }
-    });
+    downloadFile(TableBucket, names[table], localPath,
+                 [self = engine::Ref(this), table, localPath](bool arrived) {
+                   if (!arrived || !self) return;
+                   if (table == 0) {
+                     self->LoadMocapTable(localPath);
+                   } else {
+                     self->_navSets[table - 1].LoadMocapNavTable(*self, localPath);
+                   }
+                 });
   }
 }
 

@@ -212,6 +212,24 @@ TEST_F(Mocap, SetZeroTakesBackWhatItsCombinationsExplain) {
   EXPECT_NEAR(table.ControlHandles[1].vPos.y, 1, 1e-4f);
 }
 
+TEST_F(Mocap, ADownloadedTableReplacesOnlyWhatItMentions) {
+  mocap.SetAdaptEnabled(false);
+  std::vector<std::string> asked;
+  mocap.LoadMocapTablesFromS3([&](const std::string&, const std::string& key, const Path& local,
+                                  std::function<void(bool)> done) {
+    asked.push_back(key);
+    if (key != "MocapControls.csv") return done(false);
+    ReplaceFile(local, AsBytes("Shape,Lid\nEyeBlinkLeft,\"0,3\"\n"));
+    done(true);
+  });
+  EXPECT_THAT(asked, ElementsAre("MocapControls.csv", "MocapNavControls.csv",
+                                 "MocapNavControlsEyes.csv"));
+  EXPECT_EQ(Run(OnlyShape("EyeBlinkLeft")), Vec2(0, 3));
+  // The jaw keeps its packaged mapping, and the failed navigator tables stay as they were.
+  EXPECT_EQ(mocap.GetNavSet(0).RowCount(), 1);
+  EXPECT_NE(mocap.GetShapeMapping(Slot("JawOpen") - Slots), nullptr);
+}
+
 TEST_F(Mocap, LogsWhatItCannotReadAndLoadsTheRest) {
   // A short control table: the signal's camera handles and the head handles are missing.
   Write("mocap.csv", R"(Shape,Jaw,Cheek,Lid
