@@ -65,7 +65,7 @@ class HeadSet : public engine::Component {
   render::ShaderPtr RegWireframeShader;
   render::TexturePtr TransitionMaskTexture;
   render::TexturePtr NormalMapTexture;
-  render::TexturePtr MouthTexture;  ///< Teeth, tongue and throat.
+  render::TexturePtr MouthTexture;                                 ///< Teeth, tongue and throat.
   Bytes BlendShapes, MeshWeights, HeadNeckWeights, ShroudWeights;  ///< Freed once they are read.
   std::vector<WrinkleMap> WrinkleMaps;                             ///< One for each blend shape.
   /// Fetches an unloaded wrinkle map again, by the name of its texture.

@@ -23,19 +23,24 @@ constexpr float CloseEnough = 0.001f;
 }  // namespace
 
 const std::array<std::string_view, MocapControls::ShapeCount> MocapControls::ShapeNames{
-    "EyeBlinkLeft",      "EyeLookDownLeft",    "EyeLookInLeft",       "EyeLookOutLeft",
-    "EyeLookUpLeft",     "EyeSquintLeft",      "EyeWideLeft",         "EyeBlinkRight",
-    "EyeLookDownRight",  "EyeLookInRight",     "EyeLookOutRight",     "EyeLookUpRight",
-    "EyeSquintRight",    "EyeWideRight",       "JawForward",          "JawLeft",
-    "JawRight",          "JawOpen",            "MouthClose",          "MouthFunnel",
-    "MouthPucker",       "MouthLeft",          "MouthRight",          "MouthSmileLeft",
-    "MouthSmileRight",   "MouthFrownLeft",     "MouthFrownRight",     "MouthDimpleLeft",
-    "MouthDimpleRight",  "MouthStretchLeft",   "MouthStretchRight",   "MouthRollLower",
-    "MouthRollUpper",    "MouthShrugLower",    "MouthShrugUpper",     "MouthPressLeft",
-    "MouthPressRight",   "MouthLowerDownLeft", "MouthLowerDownRight", "MouthUpperUpLeft",
-    "MouthUpperUpRight", "BrowDownLeft",       "BrowDownRight",       "BrowInnerUp",
-    "BrowOuterUpLeft",   "BrowOuterUpRight",   "CheekPuff",           "CheekSquintLeft",
-    "CheekSquintRight",  "NoseSneerLeft",      "NoseSneerRight",      "TongueOut",
+    "EyeBlinkLeft",      "EyeLookDownLeft",    "EyeLookInLeft",
+    "EyeLookOutLeft",    "EyeLookUpLeft",      "EyeSquintLeft",
+    "EyeWideLeft",       "EyeBlinkRight",      "EyeLookDownRight",
+    "EyeLookInRight",    "EyeLookOutRight",    "EyeLookUpRight",
+    "EyeSquintRight",    "EyeWideRight",       "JawForward",
+    "JawLeft",           "JawRight",           "JawOpen",
+    "MouthClose",        "MouthFunnel",        "MouthPucker",
+    "MouthLeft",         "MouthRight",         "MouthSmileLeft",
+    "MouthSmileRight",   "MouthFrownLeft",     "MouthFrownRight",
+    "MouthDimpleLeft",   "MouthDimpleRight",   "MouthStretchLeft",
+    "MouthStretchRight", "MouthRollLower",     "MouthRollUpper",
+    "MouthShrugLower",   "MouthShrugUpper",    "MouthPressLeft",
+    "MouthPressRight",   "MouthLowerDownLeft", "MouthLowerDownRight",
+    "MouthUpperUpLeft",  "MouthUpperUpRight",  "BrowDownLeft",
+    "BrowDownRight",     "BrowInnerUp",        "BrowOuterUpLeft",
+    "BrowOuterUpRight",  "CheekPuff",          "CheekSquintLeft",
+    "CheekSquintRight",  "NoseSneerLeft",      "NoseSneerRight",
+    "TongueOut",
 };
 
 MocapControls::MocapControls(TableControls& tc) : MocapControls(tc, PackageTables()) {}
@@ -45,13 +50,31 @@ MocapControls::MocapControls(TableControls& tc, const TablePaths& tables) : _tc(
   _headController = _tc.GetControlHandleIndex("HeadController");
   _headZController = _tc.GetControlHandleIndex("HeadZController");
   for (int k = 0; k < ShapeCount; ++k) _shapeMap.emplace(ShapeNames[k], k);
-  for (std::string_view name :
-       {"EyeBlinkLeft", "EyeBlinkRight", "JawOpen", "MouthClose", "MouthFunnel", "MouthPucker",
-        "MouthLeft", "MouthRight", "MouthSmileLeft", "MouthSmileRight", "MouthFrownLeft",
-        "MouthFrownRight", "MouthRollLower", "MouthRollUpper", "MouthLowerDownLeft",
-        "MouthLowerDownRight", "MouthUpperUpLeft", "MouthUpperUpRight", "BrowDownLeft",
-        "BrowDownRight", "BrowInnerUp", "BrowOuterUpLeft", "BrowOuterUpRight", "CheekPuff",
-        "TongueOut"}) {
+  for (std::string_view name : {"EyeBlinkLeft",
+                                "EyeBlinkRight",
+                                "JawOpen",
+                                "MouthClose",
+                                "MouthFunnel",
+                                "MouthPucker",
+                                "MouthLeft",
+                                "MouthRight",
+                                "MouthSmileLeft",
+                                "MouthSmileRight",
+                                "MouthFrownLeft",
+                                "MouthFrownRight",
+                                "MouthRollLower",
+                                "MouthRollUpper",
+                                "MouthLowerDownLeft",
+                                "MouthLowerDownRight",
+                                "MouthUpperUpLeft",
+                                "MouthUpperUpRight",
+                                "BrowDownLeft",
+                                "BrowDownRight",
+                                "BrowInnerUp",
+                                "BrowOuterUpLeft",
+                                "BrowOuterUpRight",
+                                "CheekPuff",
+                                "TongueOut"}) {
     // The upper lip rolls in only a little, so it counts double.
     _histWatchShapes.emplace_back(name, name == "MouthRollUpper" ? 2.0f : 1.0f);
   }
@@ -138,9 +161,7 @@ void MocapControls::ProcessCoeffs(bool foundFaceThisUpdate) {
   NavEvaluate();
 }
 
-void MocapControls::SetControlValuesToZero() {
-  _vs.assign(_tc.ControlHandles.size(), Vec2(0));
-}
+void MocapControls::SetControlValuesToZero() { _vs.assign(_tc.ControlHandles.size(), Vec2(0)); }
 
 void MocapControls::ApplyNeutralOffsets() {
   for (int slot = TrackerSlots; slot < CoeffCount; ++slot) {
@@ -151,8 +172,8 @@ void MocapControls::ApplyNeutralOffsets() {
 
 void MocapControls::ConvertCoeffs() {
   // A lid that is shut cannot squint as well: the pair shares what there is.
-  for (auto [blinkName, squintName] : {std::pair{"EyeBlinkLeft", "EyeSquintLeft"},
-                                       std::pair{"EyeBlinkRight", "EyeSquintRight"}}) {
+  for (auto [blinkName, squintName] :
+       {std::pair{"EyeBlinkLeft", "EyeSquintLeft"}, std::pair{"EyeBlinkRight", "EyeSquintRight"}}) {
     float& blink = Adjusted(blinkName);
     float& squint = Adjusted(squintName);
     if (blink + squint > 1) {
@@ -168,7 +189,8 @@ void MocapControls::ConvertCoeffs() {
 
   // Under a tongue that is out, the tracker reads the mouth and cheeks wrongly.
   const float keep = Clamp01(1 - tongue);
-  const int jawForward = FindAppleShape("JawForward"), upperUp = FindAppleShape("MouthUpperUpRight");
+  const int jawForward = FindAppleShape("JawForward"),
+            upperUp = FindAppleShape("MouthUpperUpRight");
   for (int k = jawForward; k <= upperUp; ++k) _coeffsAdjusted[TrackerSlots + k] *= keep;
   const int cheekPuff = FindAppleShape("CheekPuff"), sneer = FindAppleShape("NoseSneerRight");
   for (int k = cheekPuff; k <= sneer; ++k) _coeffsAdjusted[TrackerSlots + k] *= keep;
@@ -248,9 +270,9 @@ void MocapControls::UpdateExpressionAdaptation(bool foundFaceThisUpdate) {
 
   const float fresh = 1 - (_histTime - _histInitialTime) / (_histTotalTime - _histInitialTime);
   const float share = total > 0 ? below / total : 0;
-  const float speed = std::max(0.0f, (1 - share / _maxAdaptPct) *
-                                         (_adaptRate + (_initialAdaptRate - _adaptRate) * fresh *
-                                                           fresh));
+  const float speed =
+      std::max(0.0f, (1 - share / _maxAdaptPct) *
+                         (_adaptRate + (_initialAdaptRate - _adaptRate) * fresh * fresh));
   if (!(speed > 0) || !_adaptEnabled) return;
   for (int k = 0; k < ShapeCount; ++k) {
     if (_skipOffsetShapes[k]) continue;
@@ -302,10 +324,9 @@ void MocapControls::UpdateHeadAngleAdaptation(float angle) {
   const float median = glm::radians(angleOf(lo) + along * (angleOf(hi) - angleOf(lo)));
 
   const float fresh = 1 - _angleHistTime / _angleHistMaxTime;
-  _perfRotAngleOffset =
-      QV::MathUtil::BlendDt(median, _perfRotAngleOffset,
-                            _adaptRate + fresh * fresh * (_initialAdaptRate - _adaptRate),
-                            CloseEnough);
+  _perfRotAngleOffset = QV::MathUtil::BlendDt(
+      median, _perfRotAngleOffset, _adaptRate + fresh * fresh * (_initialAdaptRate - _adaptRate),
+      CloseEnough);
 }
 
 void MocapControls::DoHeadRotation(const Mat4& mHead) {

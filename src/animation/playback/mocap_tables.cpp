@@ -62,13 +62,15 @@ std::optional<CsvTable> ReadTable(const Path& path, std::string_view name) {
 
 MocapControls::TablePaths MocapControls::PackageTables() {
   using QV::Storage::GetStreamingAsset;
-  return {GetStreamingAsset(ControlsTable),
-          {GetStreamingAsset("MocapNavControls.csv"), GetStreamingAsset("MocapNavControlsEyes.csv")}};
+  return {
+      GetStreamingAsset(ControlsTable),
+      {GetStreamingAsset("MocapNavControls.csv"), GetStreamingAsset("MocapNavControlsEyes.csv")}};
 }
 
 void MocapControls::LoadTables(const TablePaths& tables) {
   LoadMocapTable(tables.controls);
-  for (std::size_t i = 0; i < _navSets.size(); ++i) _navSets[i].LoadMocapNavTable(*this, tables.nav[i]);
+  for (std::size_t i = 0; i < _navSets.size(); ++i)
+    _navSets[i].LoadMocapNavTable(*this, tables.nav[i]);
 }
 
 void MocapControls::LoadMocapTable(const Path& path) {
@@ -228,8 +230,10 @@ void MocapControls::NavSet::LoadMocapNavTable(const MocapControls& mc, const Pat
       shape.controlIndicesOut.push_back(_navControlIndicesOut[l]);
       shape.controlValsOut.push_back(offset.value_or(Vec2(0)));
     }
-    const auto beyond = row.begin() + std::min<std::ptrdiff_t>(std::ssize(row), outputsFrom + 1 + nOut);
-    if (std::any_of(beyond, row.end(), [](const std::string& cell) { return !Trim(cell).empty(); })) {
+    const auto beyond =
+        row.begin() + std::min<std::ptrdiff_t>(std::ssize(row), outputsFrom + 1 + nOut);
+    if (std::any_of(beyond, row.end(),
+                    [](const std::string& cell) { return !Trim(cell).empty(); })) {
       Log::Error("{} has cells beyond its last column at row {}", NavTableName, r + 1);
     }
     _navShapes.push_back(std::move(shape));
@@ -283,7 +287,8 @@ void MocapControls::NavSet::NavEvaluate(std::span<const float> coeffs, std::span
   if (tableNumber == 0) {
     float explained = 0;
     for (int i = 0; i < _chosenCount; ++i) {
-      explained += _shapeScaleOuts[_navBsOut[i]] * std::pow(_navBsWeightsOut[i], ScaleOutTablePower);
+      explained +=
+          _shapeScaleOuts[_navBsOut[i]] * std::pow(_navBsWeightsOut[i], ScaleOutTablePower);
     }
     const float keep = std::clamp(1 - explained, 0.0f, 1.0f);
     for (std::size_t j = 0; j < vs.size() && j < tc.ControlHandles.size(); ++j) {

@@ -21,9 +21,8 @@ void NavigatorSet::Destroy() {
   _set = NoSet;
 }
 
-int NavigatorSet::ComputeWeights(std::span<const float> goalVals,
-                                 std::span<const float> valWeights, float limitOneWeight,
-                                 float epsilon, std::span<int> bsOut,
+int NavigatorSet::ComputeWeights(std::span<const float> goalVals, std::span<const float> valWeights,
+                                 float limitOneWeight, float epsilon, std::span<int> bsOut,
                                  std::span<float> bsWeightsOut) const {
   if (_set == NoSet) return 0;
   return zq::NavigatorComputeWeights(_set, goalVals, valWeights, limitOneWeight, _maxBlendShapes,

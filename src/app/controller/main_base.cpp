@@ -1,7 +1,6 @@
 #include "app/controller/main_base.h"
 
 #include "animation/playback/mocap_controls.h"
-
 #include "core/crash_report.h"
 #include "core/image_store.h"
 #include "core/lambda_delay.h"

@@ -1,9 +1,8 @@
 #include "app/main/velvane_main.h"
 
-#include "animation/playback/mocap_controls.h"
-
 #include "accounts/login_manager.h"
 #include "accounts/velvane_fb.h"
+#include "animation/playback/mocap_controls.h"
 #include "app/kit/haptic.h"
 #include "app/main/diagnostics.h"
 #include "app/main/firebase_initializer.h"

@@ -183,9 +183,10 @@ Eigen::VectorXd SolveWithRules(const NavSet& set, const Problem& problem, int ma
       std::vector<bool> withoutFirst = off, withoutSecond = off;
       withoutFirst[conflict->first] = true;
       withoutSecond[conflict->second] = true;
-      off = problem.Cost(Solve(problem, withoutFirst)) <= problem.Cost(Solve(problem, withoutSecond))
-                ? withoutFirst
-                : withoutSecond;
+      off =
+          problem.Cost(Solve(problem, withoutFirst)) <= problem.Cost(Solve(problem, withoutSecond))
+              ? withoutFirst
+              : withoutSecond;
       continue;
     }
     if (CountChosen(w, epsilon) <= maxChosen) return w;
@@ -211,8 +212,8 @@ int NavigatorInitSet(int nControls, int nBlendShapes, int maxBlendShapes,
   Require(blendShapeLimits.empty() || std::ssize(blendShapeLimits) == nBlendShapes,
           "There is not one limit a row");
   const bool excluding = !excludeStarts.empty() || !excludeEnds.empty();
-  Require(!excluding ||
-              (std::ssize(excludeStarts) == nBlendShapes && std::ssize(excludeEnds) == nBlendShapes),
+  Require(!excluding || (std::ssize(excludeStarts) == nBlendShapes &&
+                         std::ssize(excludeEnds) == nBlendShapes),
           "There is not one range of exclusions a row");
 
   NavSet set{nControls, nBlendShapes};
@@ -221,8 +222,8 @@ int NavigatorInitSet(int nControls, int nBlendShapes, int maxBlendShapes,
   set.rows.assign(blendShapeVals.begin(), blendShapeVals.end());
   set.upper.assign(nBlendShapes, 1);
   for (int r = 0; r < std::ssize(blendShapeLimits); ++r) {
-    set.upper[r] = std::isfinite(blendShapeLimits[r]) ? std::clamp(blendShapeLimits[r], 0.0f, 1.0f)
-                                                      : 0.0;
+    set.upper[r] =
+        std::isfinite(blendShapeLimits[r]) ? std::clamp(blendShapeLimits[r], 0.0f, 1.0f) : 0.0;
   }
   set.excludes.resize(nBlendShapes);
   for (int r = 0; excluding && r < nBlendShapes; ++r) {

@@ -54,8 +54,7 @@ TEST_F(PackagedMocap, MapsEveryShapeOntoTheHandleThatItsNameCalls) {
     mocap.SetCurrentCoeffs(OnlyShape(shape));
     mocap.ProcessCoeffs(true);
     mocap.ApplyBlendShapes();
-    EXPECT_EQ(controls.ControlHandles[controls.GetControlHandleIndex(handle)].vPos, value)
-        << shape;
+    EXPECT_EQ(controls.ControlHandles[controls.GetControlHandleIndex(handle)].vPos, value) << shape;
   }
 }
 
@@ -118,9 +117,10 @@ EyeBlinkLeft,,"0,-1"
 EyeSquintLeft,,",0.5"
 TongueOut,"0,-0.5",
 )");
-    Write("nav.csv", "Name,On,Limit,ScaleOut,Excludes,Notes,JawOpen,OUT->,Lid\n"
-                     "Weights,,0,,,,1\n"
-                     "Gape,1,1,1,,,1,,\"0,2\"\n");
+    Write("nav.csv",
+          "Name,On,Limit,ScaleOut,Excludes,Notes,JawOpen,OUT->,Lid\n"
+          "Weights,,0,,,,1\n"
+          "Gape,1,1,1,,,1,,\"0,2\"\n");
     Write("eyes.csv", "Name,On,Limit,ScaleOut,Excludes,Notes,OUT->\nWeights\n");
     return true;
   }
@@ -143,8 +143,8 @@ TongueOut,"0,-0.5",
 
   test::LogCapture log;
   TableControls table{TableControls::Rig{0, [](std::string_view) { return -1; },
-                                          [](std::string_view) { return -1; },
-                                          [](int vert) { return vert; }}};
+                                         [](std::string_view) { return -1; },
+                                         [](int vert) { return vert; }}};
   bool written = WriteTables();
   MocapControls mocap{table, Tables()};
 };
@@ -222,8 +222,8 @@ TEST_F(Mocap, ADownloadedTableReplacesOnlyWhatItMentions) {
     ReplaceFile(local, AsBytes("Shape,Lid\nEyeBlinkLeft,\"0,3\"\n"));
     done(true);
   });
-  EXPECT_THAT(asked, ElementsAre("MocapControls.csv", "MocapNavControls.csv",
-                                 "MocapNavControlsEyes.csv"));
+  EXPECT_THAT(asked,
+              ElementsAre("MocapControls.csv", "MocapNavControls.csv", "MocapNavControlsEyes.csv"));
   EXPECT_EQ(Run(OnlyShape("EyeBlinkLeft")), Vec2(0, 3));
   // The jaw keeps its packaged mapping, and the failed navigator tables stay as they were.
   EXPECT_EQ(mocap.GetNavSet(0).RowCount(), 1);
@@ -238,10 +238,11 @@ Yawn,"0,-2",,
 EyeBlinkLeft,,,abc
 "# A note, which is skipped",,
 )");
-  Write("nav.csv", "Name,On,Limit,ScaleOut,Excludes,Notes,Nose,JawOpen,OUT->,Brow,Lid\n"
-                   "Weights,,0,,,,1\n"
-                   "Gape,1,1,1,Nothing,,0,1,,\"0,1\",\"0,2\",\"0,3\"\n"
-                   "Mumble,0,1,1,,,0,1,,,\"0,5\"\n");
+  Write("nav.csv",
+        "Name,On,Limit,ScaleOut,Excludes,Notes,Nose,JawOpen,OUT->,Brow,Lid\n"
+        "Weights,,0,,,,1\n"
+        "Gape,1,1,1,Nothing,,0,1,,\"0,1\",\"0,2\",\"0,3\"\n"
+        "Mumble,0,1,1,,,0,1,,,\"0,5\"\n");
   Write("eyes.csv", "Name,On\n");
   MocapControls loaded{table, {Tables().controls, {Tables().nav[0], profile.Root() / "gone.csv"}}};
   loaded.SetAdaptEnabled(false);

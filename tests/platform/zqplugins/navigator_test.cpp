@@ -88,8 +88,8 @@ TEST(Navigator, ChoosesOneOfTwoExcludingRows) {
 TEST(Navigator, ChoosesNoMoreThanAskedAndPullsTheSumTowardsOne) {
   const Fixture fixture;
   const std::vector<float> goal = fixture.Mix({{0, 0.9f}, {1, 0.6f}, {2, 0.2f}});
-  EXPECT_THAT(fixture.Solve(goal, 0, 2), ElementsAre(Pair(0, FloatNear(0.9f, 0.05f)),
-                                                     Pair(1, FloatNear(0.6f, 0.05f))));
+  EXPECT_THAT(fixture.Solve(goal, 0, 2),
+              ElementsAre(Pair(0, FloatNear(0.9f, 0.05f)), Pair(1, FloatNear(0.6f, 0.05f))));
 
   const std::map<int, float> free = fixture.Solve(goal, 0);
   const std::map<int, float> pulled = fixture.Solve(goal, 100);
