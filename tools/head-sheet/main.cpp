@@ -107,7 +107,7 @@ class Session {
       mocap->SetCurrentCoeffs(coeffs);
       mocap->ProcessCoeffs(true);
       mocap->ApplyBlendShapes();
-      Pose pose{std::string(MocapControls::ShapeNames[shape]), {}};
+      Pose pose{std::string(MocapControls::_appleBlendShapes[shape]), {}};
       for (const auto& handle : handles) {
         if (handle.vPos != Vec2(0)) pose.settings.push_back({handle.name, handle.vPos});
       }

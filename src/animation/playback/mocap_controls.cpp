@@ -22,7 +22,7 @@ constexpr float CloseEnough = 0.001f;
 
 }  // namespace
 
-const std::array<std::string_view, MocapControls::ShapeCount> MocapControls::ShapeNames{
+const std::array<std::string_view, MocapControls::ShapeCount> MocapControls::_appleBlendShapes{
     "EyeBlinkLeft",      "EyeLookDownLeft",    "EyeLookInLeft",
     "EyeLookOutLeft",    "EyeLookUpLeft",      "EyeSquintLeft",
     "EyeWideLeft",       "EyeBlinkRight",      "EyeLookDownRight",
@@ -49,7 +49,7 @@ MocapControls::MocapControls(TableControls& tc, const TablePaths& tables) : _tc(
   _coeffsNeutralScale.fill(1);
   _headController = _tc.GetControlHandleIndex("HeadController");
   _headZController = _tc.GetControlHandleIndex("HeadZController");
-  for (int k = 0; k < ShapeCount; ++k) _shapeMap.emplace(ShapeNames[k], k);
+  for (int k = 0; k < ShapeCount; ++k) _shapeMap.emplace(_appleBlendShapes[k], k);
   for (std::string_view name : {"EyeBlinkLeft",
                                 "EyeBlinkRight",
                                 "JawOpen",

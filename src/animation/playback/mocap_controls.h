@@ -1,10 +1,10 @@
 // From face-capture coefficients to the handles of the control table. Main thread only.
 //
 // A frame of capture is 68 numbers: 16 that the tracker puts first and that are not read here, then
-// the weights, 0 to 1, of the 52 face shapes of ShapeNames, in that order. Each update learns the
-// performer's neutral face, conditions the weights, maps them linearly onto handle values through
-// "MocapControls.csv", adds the combinations that the two navigator tables recognise, and writes
-// the result into the handles. The head set owns the one instance.
+// the weights, 0 to 1, of the 52 face shapes of _appleBlendShapes, in that order. Each update
+// learns the performer's neutral face, conditions the weights, maps them linearly onto handle
+// values through "MocapControls.csv", adds the combinations that the two navigator tables
+// recognise, and writes the result into the handles. The head set owns the one instance.
 //
 // No depth camera reaches this program, so Update feeds a synthetic signal: every shape rises and
 // falls in turn, shape k running k + 1 cycles in 20 seconds.
@@ -33,7 +33,7 @@ class MocapControls : public engine::Referable {
   /// The camera handles, which the synthetic signal holds still.
   static constexpr int CameraXYHandle = 54, CameraZHandle = 55;
 
-  static const std::array<std::string_view, ShapeCount> ShapeNames;
+  static const std::array<std::string_view, ShapeCount> _appleBlendShapes;
 
   /// The linear mapping of one face shape: offsets of handles per unit of its weight.
   struct BlendShape {

@@ -107,7 +107,7 @@ void MocapControls::LoadMocapTable(const Path& path) {
         mapping.controls.push_back(_controlMap[c - 1]);
         mapping.vs.push_back(*offset);
       } else if (!IsZero(cell)) {
-        Log::Error("{} has invalid data at {}", ControlsTable, CellName(c, r));
+        Log::Error("MocapControls.csv has invalid data at {}", CellName(c, r));
       }
     }
     if (!mapping.controls.empty()) _shapes[shape] = std::move(mapping);
@@ -170,7 +170,7 @@ void MocapControls::NavSet::LoadMocapNavTable(const MocapControls& mc, const Pat
   for (int i = 0; i < nIn; ++i) {
     const std::string_view cell = Trim(CellAt(weights, NavLabelCells + i));
     if (cell.empty()) {
-      Log::Error("{} has invalid weight in column {}", NavTableName, NavLabelCells + i);
+      Log::Error("MocapNavControls.csv has invalid weight in column {}", NavLabelCells + i);
     } else {
       _navWeights[i] = ParseNumber<float>(cell).value_or(1);
     }
@@ -182,7 +182,7 @@ void MocapControls::NavSet::LoadMocapNavTable(const MocapControls& mc, const Pat
     const std::string_view name = TrimUnderscores(header[c]);
     const int handle = mc.GetTableControls().GetControlHandleIndex(name);
     if (handle == TableControls::NoHandle) {
-      Log::Error("{} has unknown nav control handle: {}", NavTableName, name);
+      Log::Error("MocapNavControls.csv has unknown nav control handle: {}", name);
     }
     _navControlIndicesOut.push_back(handle);
   }
@@ -225,7 +225,7 @@ void MocapControls::NavSet::LoadMocapNavTable(const MocapControls& mc, const Pat
       if (cell.empty()) continue;
       const std::optional<Vec2> offset = ParseOffset(cell);
       if (!offset && !IsZero(cell)) {
-        Log::Error("{} has invalid data at {}", NavTableName, CellName(outputsFrom + 1 + l, r));
+        Log::Error("MocapNavControls.csv has invalid data at {}", CellName(outputsFrom + 1 + l, r));
       }
       shape.controlIndicesOut.push_back(_navControlIndicesOut[l]);
       shape.controlValsOut.push_back(offset.value_or(Vec2(0)));
@@ -250,7 +250,7 @@ void MocapControls::NavSet::LoadMocapNavTable(const MocapControls& mc, const Pat
       if (item.empty()) continue;
       const auto found = shapeIndex.find(item);
       if (found == shapeIndex.end()) {
-        Log::Error("{} has invalid exclude shape {}", NavTableName, item);
+        Log::Error("MocapNavControls.csv has invalid exclude shape {}", item);
       } else {
         _allExcludes.push_back(found->second);
       }

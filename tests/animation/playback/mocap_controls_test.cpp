@@ -16,7 +16,7 @@ using testing::IsEmpty;
 constexpr int Slots = MocapControls::TrackerSlots;
 
 int Slot(std::string_view shape) {
-  const auto& names = MocapControls::ShapeNames;
+  const auto& names = MocapControls::_appleBlendShapes;
   return Slots + static_cast<int>(std::ranges::find(names, shape) - names.begin());
 }
 
@@ -33,7 +33,7 @@ using PackagedMocap = test::StageFixture;
 TEST_F(PackagedMocap, MapsEveryShapeOntoTheHandleThatItsNameCalls) {
   MocapControls& mocap = *Character::GetHeadset().GetMocapControls();
   for (int shape = 0; shape < MocapControls::ShapeCount; ++shape) {
-    EXPECT_NE(mocap.GetShapeMapping(shape), nullptr) << MocapControls::ShapeNames[shape];
+    EXPECT_NE(mocap.GetShapeMapping(shape), nullptr) << MocapControls::_appleBlendShapes[shape];
   }
   EXPECT_GT(mocap.GetNavSet(0).RowCount(), 0);
   EXPECT_GT(mocap.GetNavSet(1).RowCount(), 0);
