@@ -349,9 +349,10 @@ void MocapControls::DoHeadRotation(const Mat4& mHead) {
   if (Vec2* head = ControlValue(_headController)) {
     *head = {gx * shape(forward2.x) * headXScale, gy * shape(-forward2.y) * headYScale};
   }
+  // The side axis rises as the head tilts; its x is near 1 at rest, and would hold a tilt there.
   const Vec3 side = Vec3(adapt * correction * Vec4(Vec3(mHead[0]), 0));
   if (Vec2* tiltHandle = ControlValue(_headZController)) {
-    *tiltHandle = {gz * shape(side.x) * headZScale, 0};
+    *tiltHandle = {gz * shape(side.y) * headZScale, 0};
   }
 }
 

@@ -1,5 +1,9 @@
 #include "animation/playback/mocap_controls.h"
 
+#include <numbers>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/base/files.h"
 #include "platform/base/text.h"
 #include "tests/support/stage_fixture.h"
@@ -76,6 +80,21 @@ TEST_F(PackagedMocap, RecognisesLipsThatMeetUnderAnOpenJaw) {
   mocap.ProcessCoeffs(true);
   EXPECT_THAT(mocap.GetNavSet(0).Chosen(), ElementsAre(3));
   EXPECT_NEAR(mocap.GetControlValues()[jaw].y, -1, 1e-4f);
+}
+
+TEST_F(PackagedMocap, TurnsTheHeadHandlesWithTheHead) {
+  MocapControls& mocap = *Character::GetHeadset().GetMocapControls();
+  mocap.SetControlValuesToZero();
+  mocap.DoHeadRotation(glm::rotate(Mat4(1), 0.2f, Vec3(0, 1, 0)));
+  const Vec2 turn = mocap.GetControlValues()[mocap.GetHeadController()];
+  // sin(clamp(3 sin 0.2) x pi / 2) x 1.1, with one head in no scene.
+  EXPECT_NEAR(turn.x, 1.1f * std::sin(3 * std::sin(0.2f) * std::numbers::pi_v<float> / 2), 1e-4f);
+  EXPECT_NEAR(turn.y, 0, 1e-6f);
+  EXPECT_EQ(mocap.GetControlValues()[mocap.GetHeadZController()], Vec2(0));
+
+  mocap.DoHeadRotation(glm::rotate(Mat4(1), 0.1f, Vec3(0, 0, 1)));
+  EXPECT_NEAR(mocap.GetControlValues()[mocap.GetHeadZController()].x,
+              0.6666667f * std::sin(3 * std::sin(0.1f) * std::numbers::pi_v<float> / 2), 1e-4f);
 }
 
 TEST_F(PackagedMocap, TheSignalSweepsEveryShapeButHoldsTheCamera) {
@@ -267,6 +286,8 @@ EyeBlinkLeft,,,abc
   loaded.ApplyBlendShapes();
   EXPECT_THAT(loaded.GetNavSet(0).ChosenWeights(), ElementsAre(FloatNear(1, 1e-4f)));
   EXPECT_NEAR(table.ControlHandles[1].vPos.y, 2, 1e-4f);
+  // Neither the head handles nor the camera's are in this table.
+  loaded.DoHeadRotation(Mat4(1));
   EXPECT_EQ(loaded.Update(), true);
 }
 
