@@ -2,6 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+class MocapControls;
+class TableControls;
 
 /// The app's root replaces these at its start; as they come, they suit a program without screens.
 struct HeadHooks {
@@ -15,4 +19,8 @@ struct HeadHooks {
   std::function<void()> unloadFaceModel;
 
   std::function<bool()> isRecordingPerformance;
+
+  /// Makes the face-capture controls of a new head set's control table. Without it the head set
+  /// has none.
+  std::function<std::shared_ptr<MocapControls>(TableControls&)> makeMocapControls;
 };

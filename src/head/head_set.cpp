@@ -7,6 +7,7 @@
 #include "core/package_data.h"
 #include "core/perf.h"
 #include "core/stored_file.h"
+#include "head/head_hooks.h"
 #include "head/landmarks/face_layout.h"
 #include "head/table_controls.h"
 #include "platform/base/log.h"
@@ -64,6 +65,9 @@ void HeadSet::Load() {
   FindParts();
   CheckVertexLists();
   _tableControls = std::make_unique<TableControls>(*this);
+  if (const auto& make = HeadHooks::Current().makeMocapControls) {
+    _mocapControls = make(*_tableControls);
+  }
   LoadWrinkleMasks();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/render/mesh.h"
 #include "platform/zqplugins/blend_shapes.h"
 
+class MocapControls;
 class TableControls;
 
 /// The head mesh with its blend shapes, regions, bones, shroud and wrinkle maps, and the control
@@ -64,7 +65,7 @@ class HeadSet : public engine::Component {
   render::ShaderPtr RegWireframeShader;
   render::TexturePtr TransitionMaskTexture;
   render::TexturePtr NormalMapTexture;
-  render::TexturePtr MouthTexture;  ///< Teeth, tongue and throat.
+  render::TexturePtr MouthTexture;                                 ///< Teeth, tongue and throat.
   Bytes BlendShapes, MeshWeights, HeadNeckWeights, ShroudWeights;  ///< Freed once they are read.
   std::vector<WrinkleMap> WrinkleMaps;                             ///< One for each blend shape.
   /// Fetches an unloaded wrinkle map again, by the name of its texture.
@@ -157,7 +158,9 @@ class HeadSet : public engine::Component {
   // Controls
 
   TableControls& GetTableControls() const { return *_tableControls; }
-  // TODO(#15): own the MocapControls of the control table, and offer GetMocapControls.
+  /// The face-capture controls of that table, which HeadHooks::makeMocapControls made when the
+  /// head set woke; null in a program that makes none.
+  MocapControls* GetMocapControls() const { return _mocapControls.get(); }
 
   // Memory: the wrinkle maps can make room while no head is shown
 
@@ -190,6 +193,7 @@ class HeadSet : public engine::Component {
   std::vector<VertRange> _matVertRanges;
   WrinkleMasks _wrinkleMasks;
   std::unique_ptr<TableControls> _tableControls;
+  std::shared_ptr<MocapControls> _mocapControls;  ///< Goes before the table that it drives.
 
   std::vector<WrinkleMapNames> _wrinkleMapNames;
   bool _wrinkleMapsAreLoaded = true;

@@ -40,6 +40,14 @@ TEST_F(Device, LimitsChangeExactlyAtTheirBoundaries) {
   }
 }
 
+TEST_F(Device, HasADepthCameraOnlyWhenTheSettingSaysSo) {
+  EXPECT_FALSE(DeviceScreenScale::HasTrueDepthCamera());
+  host::CurrentSettings().Set("device.depth_camera", "true");
+  EXPECT_TRUE(DeviceScreenScale::HasTrueDepthCamera());
+  host::CurrentSettings().Set("device.depth_camera", "false");
+  EXPECT_FALSE(DeviceScreenScale::HasTrueDepthCamera());
+}
+
 TEST_F(Device, TheCanvasKeepsItsSizeInPoints) {
   using namespace DeviceScreenScale;
   engine::Screen::SetResolution({1080, 1920});

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "animation/playback/mocap_controls.h"
+#include "head/head_hooks.h"
 #include "head/head_templates.h"
 
 HeadStage::HeadStage() {
+  HeadHooks::Current().makeMocapControls = MocapControls::MakeForHeadSet;
   engine::Instantiate(HeadTemplates::HeadSetObject());
   _headSet = HeadSet::s_headset;
   if (!_headSet) throw std::runtime_error("The head asset does not load");

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/ranges.h>
 
+#include "animation/playback/mocap_controls.h"
 #include "core/core_services.h"
 #include "platform/base/files.h"
 #include "platform/engine/world.h"
@@ -26,6 +27,7 @@ struct Options {
   int side = 600;
   bool shapes = false;
   bool handles = false;
+  bool capture = false;
 };
 
 /// Keeps the run's caches away from the user's own data.
@@ -88,6 +90,33 @@ class Session {
     SavePages(tiles, "handles");
   }
 
+  /// Each face-capture shape alone at full weight, mapped as a performance maps it but without
+  /// learning the performer's rest.
+  void WriteCapture() {
+    MocapControls* mocap = Character::GetHeadset().GetMocapControls();
+    if (!mocap) throw std::runtime_error("The head set has no face-capture controls");
+    mocap->SetAdaptEnabled(false);
+    // Long enough for the smoothed tongue to come all the way out.
+    _world.Step(1);
+    const auto& handles = _stage.Controls().ControlHandles;
+    _stage.Strike({"rest", {}});
+    std::vector tiles{CloseUp("rest")};
+    for (int shape = 0; shape < MocapControls::ShapeCount; ++shape) {
+      std::vector<float> coeffs(MocapControls::CoeffCount);
+      coeffs[MocapControls::TrackerSlots + shape] = 1;
+      mocap->SetCurrentCoeffs(coeffs);
+      mocap->ProcessCoeffs(true);
+      mocap->ApplyBlendShapes();
+      Pose pose{std::string(MocapControls::_appleBlendShapes[shape]), {}};
+      for (const auto& handle : handles) {
+        if (handle.vPos != Vec2(0)) pose.settings.push_back({handle.name, handle.vPos});
+      }
+      _stage.Strike(pose);
+      tiles.push_back(CloseUp(pose.name));
+    }
+    SavePages(tiles, "capture");
+  }
+
   void WriteLandmarks() const {
     const Vec2 size = _stage.Scene().GetTextureSize();
     std::vector<std::string> faces;
@@ -145,6 +174,7 @@ void Run(const Options& options) {
   session.WritePoses(poses.empty() ? StandardPoses() : poses);
   if (options.shapes) session.WriteShapes();
   if (options.handles) session.WriteHandles();
+  if (options.capture) session.WriteCapture();
 }
 
 }  // namespace
@@ -170,6 +200,8 @@ int main(int argc, char** argv) try {
   app.add_flag("--shapes", options.shapes, "Also close-ups of every blend shape");
   app.add_flag("--handles", options.handles,
                "Also close-ups of every visible handle at its extremes");
+  app.add_flag("--capture", options.capture,
+               "Also close-ups of every face-capture shape alone at full weight");
   CLI11_PARSE(app, argc, argv);
 
   Log::SetConsole(Log::Console::Problems);

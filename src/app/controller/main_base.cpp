@@ -1,5 +1,6 @@
 #include "app/controller/main_base.h"
 
+#include "animation/playback/mocap_controls.h"
 #include "core/crash_report.h"
 #include "core/image_store.h"
 #include "core/lambda_delay.h"
@@ -51,7 +52,10 @@ void Main::Start() {
 void Main::Update() { QV::MainThreadQueue::Drain(); }
 
 void Main::OnApplicationFocus(bool hasFocus) {
-  // TODO(#15): restart the adaptation of the head set's face-capture controls.
+  // The performer may have moved, or be another person, after a while away.
+  if (MocapControls* mocap = HeadSetObject ? HeadSetObject->GetMocapControls() : nullptr) {
+    mocap->KickAdaptation();
+  }
   if (hasFocus) {
     QV::CrashReport::SetCrashEnteredApp();
   } else {
@@ -62,6 +66,9 @@ void Main::OnApplicationFocus(bool hasFocus) {
 void Main::OnApplicationQuit() {
   Log::Info("Shutting down Quorvel");
   QV::LogRecorder::ApplicationQuit();
+  if (MocapControls* mocap = HeadSetObject ? HeadSetObject->GetMocapControls() : nullptr) {
+    mocap->Destroy();
+  }
   LeaveCleanly();
 }
 

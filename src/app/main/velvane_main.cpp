@@ -2,6 +2,7 @@
 
 #include "accounts/login_manager.h"
 #include "accounts/velvane_fb.h"
+#include "animation/playback/mocap_controls.h"
 #include "app/kit/haptic.h"
 #include "app/main/diagnostics.h"
 #include "app/main/firebase_initializer.h"
@@ -16,6 +17,7 @@
 #include "core/metrics.h"
 #include "core/perf.h"
 #include "core/storage.h"
+#include "head/head_hooks.h"
 #include "head/head_templates.h"
 #include "platform/base/stopwatch.h"
 #include "platform/engine/screen.h"
@@ -58,6 +60,7 @@ void CreateNotificationChannels() {
 VelvaneMain& VelvaneMain::Create() {
   engine::Object& object = engine::Object::Create("VelvaneMain");
   auto& root = object.Add<VelvaneMain>();
+  HeadHooks::Current().makeMocapControls = MocapControls::MakeForHeadSet;
   root.HeadSetObject = engine::Instantiate(HeadTemplates::HeadSetObject(), &object).Get<HeadSet>();
   return root;
 }
