@@ -26,6 +26,7 @@ struct Options {
   int side = 600;
   bool shapes = false;
   bool handles = false;
+  bool emoji = false;
 };
 
 /// Keeps the run's caches away from the user's own data.
@@ -88,6 +89,15 @@ class Session {
     SavePages(tiles, "handles");
   }
 
+  void WriteEmoji() {
+    std::vector<SheetTile> tiles;
+    for (const Pose& pose : EmojiPeaks()) {
+      _stage.Strike(pose);
+      tiles.push_back(CloseUp(pose.name));
+    }
+    SavePages(tiles, "emoji");
+  }
+
   void WriteLandmarks() const {
     const Vec2 size = _stage.Scene().GetTextureSize();
     std::vector<std::string> faces;
@@ -145,6 +155,7 @@ void Run(const Options& options) {
   session.WritePoses(poses.empty() ? StandardPoses() : poses);
   if (options.shapes) session.WriteShapes();
   if (options.handles) session.WriteHandles();
+  if (options.emoji) session.WriteEmoji();
 }
 
 }  // namespace
@@ -170,6 +181,7 @@ int main(int argc, char** argv) try {
   app.add_flag("--shapes", options.shapes, "Also close-ups of every blend shape");
   app.add_flag("--handles", options.handles,
                "Also close-ups of every visible handle at its extremes");
+  app.add_flag("--emoji", options.emoji, "Also close-ups of every emoji at its peak");
   CLI11_PARSE(app, argc, argv);
 
   Log::SetConsole(Log::Console::Problems);

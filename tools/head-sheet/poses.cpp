@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "animation/puppets/emoji_animation.h"
+#include "core/csv.h"
+#include "platform/base/files.h"
+#include "platform/base/package.h"
 #include "platform/base/text.h"
 
 const std::vector<Pose>& StandardPoses() {
@@ -43,6 +48,30 @@ std::vector<Pose> HandleExtremes(const TableControls& controls) {
                          {{handle.name, value}}});
       }
     }
+  }
+  return poses;
+}
+
+std::vector<Pose> EmojiPeaks() {
+  std::vector<Pose> poses;
+  const QV::Storage::CsvTable list = QV::Storage::ReadCSV(AssetPath("Emojis.csv")).value();
+  for (const auto& row : list) {
+    const std::string& name = row.at(0);
+    const auto anim =
+        EmojiAnimation::FromJson(ReadTextFile(AssetPath(name + "_Play.wtp")).value()).value();
+    const auto movement = [&](int sample) {
+      float sum = 0;
+      for (const auto& track : anim.ct) sum += glm::length((*track.animTrack)[sample]);
+      return sum;
+    };
+    const auto samples = std::views::iota(0, anim.Length());
+    const int peak = samples.empty() ? 0 : std::ranges::max(samples, {}, movement);
+    Pose pose{name};
+    for (const auto& track : anim.ct) {
+      if (const Vec2 value = (*track.animTrack)[peak]; value != Vec2(0))
+        pose.settings.push_back({track.name, value});
+    }
+    poses.push_back(std::move(pose));
   }
   return poses;
 }

@@ -24,5 +24,8 @@ const Pose& StandardPose(std::string_view name);
 /// Each visible handle at both ends of each axis that a table reads.
 std::vector<Pose> HandleExtremes(const TableControls& controls);
 
+/// Each emoji of the package where it moves the face most, at full strength.
+std::vector<Pose> EmojiPeaks();
+
 /// Reads a text such as "gasp=Jaw:0,-1+UpperLip:0,0.5". Throws std::invalid_argument.
 Pose ParsePose(std::string_view text);
