@@ -29,7 +29,8 @@ std::vector<std::string> HandleNames(const Path& controlTable) {
                                     .findMeshRegion = [](std::string_view) { return 0; },
                                     .originalToEngineVert = [](int vert) { return vert; }};
   std::vector<std::string> names;
-  for (const auto& handle : ParseControlTable(*rows, anything).handles) names.push_back(handle.name);
+  for (const auto& handle : ParseControlTable(*rows, anything).handles)
+    names.push_back(handle.name);
   return names;
 }
 
@@ -62,8 +63,8 @@ void CheckDriven(const EmojiAnimation& anim) {
   EmojiAnimation masked = anim;
   masked.SetMasks(dictionary);
   for (int c = 0; c < std::ssize(anim.ct); ++c) {
-    const bool moves = std::ranges::any_of(*anim.ct[c].animTrack,
-                                           [](Vec2 value) { return value != Vec2(0); });
+    const bool moves =
+        std::ranges::any_of(*anim.ct[c].animTrack, [](Vec2 value) { return value != Vec2(0); });
     if (moves && masked.masks[c] == 0) Fail("{} is in none of its groups", anim.ct[c].name);
   }
 }

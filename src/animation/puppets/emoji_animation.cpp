@@ -81,14 +81,16 @@ std::string EmojiAnimation::ToJson() const {
 
 void EmojiAnimation::ConvertFromFloats() {
   for (ControlTrack& track : ct) {
-    track.animTrack = QV::Storage::FloatsToVector2s(track.animTrackData.value_or(std::vector<float>{}));
+    track.animTrack =
+        QV::Storage::FloatsToVector2s(track.animTrackData.value_or(std::vector<float>{}));
     track.animTrackData.reset();
   }
 }
 
 void EmojiAnimation::ConvertToFloats() {
   for (ControlTrack& track : ct) {
-    track.animTrackData = QV::Storage::Vector2sToFloats(track.animTrack.value_or(std::vector<Vec2>{}));
+    track.animTrackData =
+        QV::Storage::Vector2sToFloats(track.animTrack.value_or(std::vector<Vec2>{}));
     track.animTrack.reset();
   }
 }
@@ -110,8 +112,8 @@ void EmojiAnimation::SetMasks(const TableControls::Dictionary& handles) {
 }
 
 float DoBlend(EmojiAnimation& anim) {
-  const float in = Clamp01(anim.framesSinceAdd /
-                           (anim.blendInTime * EmojiAnimation::BlendSamplesPerSecond));
+  const float in =
+      Clamp01(anim.framesSinceAdd / (anim.blendInTime * EmojiAnimation::BlendSamplesPerSecond));
   const float out = Clamp01(1 - anim.framesSinceRelease /
                                     (anim.blendOutTime * EmojiAnimation::BlendSamplesPerSecond));
   anim.currentBlendStrength = in * out;
@@ -187,8 +189,9 @@ EmojiMixer::Outcome EmojiMixer::Step(const EmojiClock& clock, EmojiTarget target
   float lookAhead = 0;
   if (releasing) {
     for (const EmojiAnimation& anim : _al) {
-      lookAhead = std::max(lookAhead, anim.blendOutTime - clock.sampleFrequencyHertz *
-                                                              static_cast<float>(anim.framesSinceRelease));
+      lookAhead =
+          std::max(lookAhead, anim.blendOutTime - clock.sampleFrequencyHertz *
+                                                      static_cast<float>(anim.framesSinceRelease));
     }
   }
   const int next = WrapSample(
@@ -223,15 +226,16 @@ EmojiMixer::Outcome EmojiMixer::Step(const EmojiClock& clock, EmojiTarget target
 void EmojiMixer::WriteSample(int w, EmojiTarget& target) {
   std::ranges::fill(_frameMasks, 1);
   std::ranges::fill(_maskMax, 1.0f);
-  const auto controls = std::min({target.tracks.size(), _controlTrackSnapshot.size(),
-                                  _frameMasks.size()});
+  const auto controls =
+      std::min({target.tracks.size(), _controlTrackSnapshot.size(), _frameMasks.size()});
   for (EmojiAnimation& anim : _al) {
     const float blend = DoBlend(anim);
     if (blend <= 0 && anim.isBlendingOut) anim.markForDeletion = true;
 
     const int length = anim.Length();
     if (length > 0) {
-      float p = anim.usesCadence ? static_cast<float>(w) / anim.cadenceScale : anim.framesSinceStart;
+      float p =
+          anim.usesCadence ? static_cast<float>(w) / anim.cadenceScale : anim.framesSinceStart;
       if (!std::isfinite(p)) p = 0;  // A loop too short for one repeat holds the first sample.
       p = std::fmod(p, static_cast<float>(length));
       if (p >= static_cast<float>(length)) p -= static_cast<float>(length);

@@ -124,7 +124,7 @@ class EmojiMixer {
 
   /// What a step did, for the caller's graph and undo.
   struct Outcome {
-    int written = 0;  ///< Samples written.
+    int written = 0;        ///< Samples written.
     bool released = false;  ///< The gesture ended, and wants an undo step.
   };
   /// Writes the samples that the playhead (plus, on a release, the rest of the blend-out) has
