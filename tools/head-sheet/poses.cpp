@@ -40,11 +40,17 @@ std::vector<Pose> HandleExtremes(const TableControls& controls) {
   for (const auto& handle : controls.ControlHandles) {
     for (const int axis : {0, 1}) {
       if (handle.hidden || !(axis == 0 ? handle.xUsed : handle.yUsed)) continue;
-      for (const float limit : {handle.vMin[axis], handle.vMax[axis]}) {
+      // As far as the longest drag takes the handle.
+      constexpr float farthest = 1e6f;
+      const float low = -TableControls::AnimCurve(farthest, handle.vMinusEaseOut[axis],
+                                                  std::abs(handle.vMin[axis]));
+      const float high =
+          TableControls::AnimCurve(farthest, handle.vPlusEaseOut[axis], handle.vMax[axis]);
+      for (const float limit : {low, high}) {
         if (limit == 0) continue;
         Vec2 value;
-        value[axis] = std::clamp(limit, -1.0f, 1.0f);
-        poses.push_back({fmt::format("{} {} {:+g}", handle.name, "xy"[axis], value[axis]),
+        value[axis] = limit;
+        poses.push_back({fmt::format("{} {} {:+.2f}", handle.name, "xy"[axis], value[axis]),
                          {{handle.name, value}}});
       }
     }

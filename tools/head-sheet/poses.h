@@ -21,7 +21,7 @@ const std::vector<Pose>& StandardPoses();
 /// The standard pose of this name. Throws std::out_of_range.
 const Pose& StandardPose(std::string_view name);
 
-/// Each visible handle at both ends of each axis that a table reads.
+/// Each visible handle at both ends of each axis that a table reads, as far as a drag goes.
 std::vector<Pose> HandleExtremes(const TableControls& controls);
 
 /// Each emoji of the package where it moves the face most, at full strength.

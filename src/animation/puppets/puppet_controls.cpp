@@ -64,6 +64,7 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
   _timeOfLastRecord = 0;
   controlTrackSnapshot = head.GetControlTracks();
   SetPuppetMode(startMode);
+  if (eac) eac->SetCharacter(head, clock);
 }
 
 void PuppetControls::ClosePuppetControls() {
@@ -166,6 +167,7 @@ void PuppetControls::UpdatePuppetControls() {
     }
   }
   FollowTracks(touch.held);
+  if (controlMode == ControlMode::emoji && eac) eac->UpdateEmojiAnimation();
   Play(handling && touch.held && _currentControl && controlMode != ControlMode::emoji);
   PlaceHandles();
 }
@@ -401,6 +403,7 @@ void PuppetControls::RunSmoothingKernel() {
 void PuppetControls::ResizeTrackArrays(int trackLength) {
   controlTrackSnapshot.resize(_controls.size());
   for (ControlTrack& track : controlTrackSnapshot) track.animTrack.assign(trackLength, Vec2(0));
+  if (eac) eac->ResizeTrackArrays(trackLength);
 }
 
 void PuppetControls::HideControls() {

@@ -13,6 +13,7 @@
 #include "animation/playback/character_playback.h"
 #include "animation/playback/loop_clock.h"
 #include "animation/puppets/control_handle.h"
+#include "animation/puppets/emoji_control.h"
 #include "animation/puppets/pose_input.h"
 #include "animation/puppets/puppet_tracks.h"
 #include "head/character.h"
@@ -57,6 +58,9 @@ class PuppetControls : public engine::Component {
   Color faceHandleColor{0.2f, 0.85f, 1, 0.6f}, eyeHandleColor{0.3f, 1, 0.4f, 0.6f},
       tongueHandleColor{1, 0.4f, 0.5f, 0.6f};
 
+  /// Plays the emoji in the emoji set; may be absent.
+  engine::Ref<EmojiAnimationControl> eac;
+
   MirrorMode mirrorMode = MirrorMode::off;
   ControlMode controlMode = ControlMode::face;
   bool isRecordingiPhoneX = false;
@@ -70,7 +74,10 @@ class PuppetControls : public engine::Component {
                                Script_CharacterPlayback& playback, engine::Object* parent,
                                int characterIndex, ControlMode startMode);
   /// Switches the head that the dots drive, keeping the dots.
-  void SetPuppetCharacter(Character& head) { _puppetChar = head; }
+  void SetPuppetCharacter(Character& head) {
+    _puppetChar = head;
+    if (eac) eac->SetCurrentChar(head);
+  }
   Character* GetPuppetCharacter() const { return _puppetChar.Get(); }
   std::span<const engine::Ref<ControlHandle>> GetControlHandles() const { return _controls; }
   ControlHandle* GetCurrentHandle() const { return _currentControl.Get(); }

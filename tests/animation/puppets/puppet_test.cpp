@@ -139,3 +139,30 @@ TEST_F(Puppet, ModesShowTheirOwnHandles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Puppet, AHeldEmojiPlaysIntoTheLoopAndItsReleaseIsOneUndoStep) {
+  EmojiAnimationControl& emoji = engine::Object::Create("Emoji").Add<EmojiAnimationControl>();
+  emoji.addUndo = [this] { ++undos; };
+  puppet.eac = emoji;
+  puppet.InitializeWithCharacter(Head(), clock, stage.Playback(), nullptr, 0,
+                                 PuppetControls::ControlMode::emoji);
+  auto smile = EmojiAnimationControl::LoadEmojiAnimation("smile_Play");
+  ASSERT_TRUE(smile);
+  smile->SetMasks(stage.Controls().GetControlHandleDictionary());
+  puppet.SetRecord(true);
+  emoji.AddEmojiAnim(*smile);
+  for (int frame = 0; frame < 30; ++frame) Step();
+  const int now = clock.currentTrackIndex;
+  EXPECT_GT(Track("MouthCornerLeft")[now].y, 0.4f) << "Held, it smiles";
+  EXPECT_EQ(Track("Tongue")[now], Vec2(0)) << "It leaves alone what it does not name";
+
+  emoji.RemoveEmojiAnim(*smile);
+  Step();
+  Step();
+  EXPECT_TRUE(emoji.Mixer().IsIdle());
+  EXPECT_EQ(undos, 1);
+}
+
+}  // namespace
