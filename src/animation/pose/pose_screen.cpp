@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/pose/emoji_bar.h"
 #include "animation/puppets/pose_input.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
@@ -149,6 +150,7 @@ void PoseScreen::GoPose(int characterIndex) {
   frame.cancelButton->OnScreen(ButtonMoveRate);
   frame.applyButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
+  Facet<EmojiBar>().ShowEmojiBar();
   open.loopTimerPanel->SetActive(true);
   clock.SetTimerMode(emoji ? Script_LoopProgressionBar::timeMode::simple
                            : Script_LoopProgressionBar::timeMode::full);

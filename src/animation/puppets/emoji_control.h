@@ -19,6 +19,9 @@ class EmojiAnimationControl : public engine::Component {
 
   void AddEmojiAnim(const EmojiAnimation& anim);
   void RemoveEmojiAnim(const EmojiAnimation& anim) { _mixer.Remove(anim.emojiAnimName); }
+  void SetUserStrength(std::string_view name, float strength) {
+    _mixer.SetUserStrength(name, strength);
+  }
   /// One step of the mixer; the puppet controls call it each frame in the emoji set.
   void UpdateEmojiAnimation();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animation/pose/emoji_bar.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
 #include "app/controller/back_key.h"
@@ -47,10 +48,10 @@ using ScreenFacets = ScreenSum<
     //   CorrectForTrueDepthDevice.
 
     // Puppeteering
-    PoseScreen,
+    PoseScreen, EmojiBar,
     // TODO(#12): Record. Each frame: the touch indicators, the play and record buttons' state,
     //   WobbleCamera, the pose camera's offsets. At the start: the timeline's track in
-    //   loopTimerPanel, the emoji bar and emojiSprites.
+    //   loopTimerPanel.
 
     // Saving and sharing
     // TODO(#13): ExportMP4 ExportGIF ExportGIFLink ExportImage ExportLink ExportInvite

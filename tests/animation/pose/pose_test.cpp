@@ -116,3 +116,52 @@ TEST_F(Pose, TracksOfAnotherLengthAreMendedOnceAndStayMended) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pose, AHeldEmojiPlaysIntoTheLoop) {
+  Open(0);
+  ASSERT_TRUE(engine::Object::Find("grin"));
+  Press(CenterOf("grin"));
+  Wait(1);
+  Release();
+  Wait(0.2f);
+  EXPECT_TRUE(std::ranges::any_of(Track("MouthCornerLeft"), [](Vec2 v) { return v.y > 0.8f; }));
+  EXPECT_TRUE(AllZero("Tongue"));
+  EXPECT_TRUE(screens.emojiAnimController->Mixer().IsIdle());
+}
+
+TEST_F(Pose, DraggingAnEmojiSetsItsStrengthAndClearSetsAllUpToAWhole) {
+  Open(0);
+  // Other objects may be called "clear".
+  const auto emoji = [](std::string_view name) {
+    return engine::Object::Find("EmojiBar")->FindDescendant(name);
+  };
+  const auto strength = [&](std::string_view name) {
+    return emoji(name)->FindDescendant("Strength")->Require<ui::Text>().text;
+  };
+  const auto button = [&](std::string_view name) {
+    return ui::RectTransform::Of(*emoji(name)).ScreenRect().Center();
+  };
+  Press(button("clear"));
+  for (int step = 0; step < 20; ++step) MoveBy({0, 20});
+  EXPECT_EQ(strength("clear"), "100%");
+  EXPECT_EQ(strength("wink"), "100%");
+  Release();
+
+  Press(button("wink"));
+  for (int step = 0; step < 40; ++step) MoveBy({0, 100});
+  Release();
+  EXPECT_EQ(strength("wink"), "150%");
+}
+
+TEST_F(Pose, ATapOnAnEmojiInTheFaceSetOnlyLeadsBackToTheEmoji) {
+  Open(1);
+  Wait(1);
+  ASSERT_TRUE(engine::Object::Find("smile"));
+  Tap("smile");
+  EXPECT_EQ(screens.puppetControls->controlMode, Mode::emoji);
+  EXPECT_TRUE(AllZero("MouthCornerLeft"));
+}
+
+}  // namespace
