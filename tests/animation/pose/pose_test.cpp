@@ -165,3 +165,17 @@ TEST_F(Pose, ATapOnAnEmojiInTheFaceSetOnlyLeadsBackToTheEmoji) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pose, TheHelpPanelHidesTheDotsWhileItShows) {
+  Open();
+  const auto jaw = [&] { return screens.puppetControls->GetControlHandles()[Index("Jaw")]; };
+  EXPECT_TRUE(jaw()->bVisible);
+  screens.OpenVidHelp();
+  EXPECT_FALSE(jaw()->bVisible);
+  screens.CloseVidHelp();
+  EXPECT_TRUE(jaw()->bVisible);
+}
+
+}  // namespace
