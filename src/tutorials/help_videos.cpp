@@ -1,5 +1,6 @@
 #include "tutorials/help_videos.h"
 
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
@@ -125,7 +126,7 @@ void HelpVideos::OpenVidHelp() {
   _vidHelpDialog->OffScreen();
   _vidHelpDialog->OnScreen(ShelfMoveRate);
   Facet<OpenScene>().SetTimelinePause();
-  // TODO(#12): hide the puppet controls in Pose.
+  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
 
   using enum UIStates;
   const bool edits = UIState == PresentHeads && Facet<OpenScene>().imageEditMode;
@@ -140,7 +141,7 @@ void HelpVideos::CloseVidHelp() {
   _vidHelpDialog->Owner().SetActive(false);
   _vidHelpDialog->OffScreen();
   Facet<OpenScene>().SetTimelineContinue();
-  // TODO(#12): show the puppet controls again in Pose.
+  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
 }
 
 void HelpVideos::ShowPage(std::string viewName, const std::string& address) {
@@ -163,7 +164,7 @@ void HelpVideos::ShowAnimationHelp() {
 
 void HelpVideos::PlayFullScreenVideo(const Path& clip) {
   Facet<ButtonDispatch>().isButtonPressed = true;
-  // TODO(#12): hide the puppet controls until ClosedWebView.
+  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
   _viewer->SetActive(true);
   _vp->SetSource(AssetPath(clip));
   _vp->Play();
@@ -172,6 +173,7 @@ void HelpVideos::PlayFullScreenVideo(const Path& clip) {
 void HelpVideos::ClosedWebView() {
   _viewer->SetActive(false);
   Facet<ButtonDispatch>().isButtonPressed = false;
+  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
   ReportVideoViewEvent();
 }
 

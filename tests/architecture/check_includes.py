@@ -13,6 +13,7 @@ LAYERS = [
     ["app/kit"],
     ["cloud", "tuning/tuner", "backend"],
     ["scene/model", "scene/encode"],
+    ["animation/puppets"],
     ["animation/playback"],
     ["head"],
     ["core", "tuning/record"],

@@ -28,6 +28,7 @@ struct Options {
   bool shapes = false;
   bool handles = false;
   bool capture = false;
+  bool emoji = false;
 };
 
 /// Keeps the run's caches away from the user's own data.
@@ -115,6 +116,13 @@ class Session {
       tiles.push_back(CloseUp(pose.name));
     }
     SavePages(tiles, "capture");
+  void WriteEmoji() {
+    std::vector<SheetTile> tiles;
+    for (const Pose& pose : EmojiPeaks()) {
+      _stage.Strike(pose);
+      tiles.push_back(CloseUp(pose.name));
+    }
+    SavePages(tiles, "emoji");
   }
 
   void WriteLandmarks() const {
@@ -175,6 +183,7 @@ void Run(const Options& options) {
   if (options.shapes) session.WriteShapes();
   if (options.handles) session.WriteHandles();
   if (options.capture) session.WriteCapture();
+  if (options.emoji) session.WriteEmoji();
 }
 
 }  // namespace
@@ -202,6 +211,7 @@ int main(int argc, char** argv) try {
                "Also close-ups of every visible handle at its extremes");
   app.add_flag("--capture", options.capture,
                "Also close-ups of every face-capture shape alone at full weight");
+  app.add_flag("--emoji", options.emoji, "Also close-ups of every emoji at its peak");
   CLI11_PARSE(app, argc, argv);
 
   Log::SetConsole(Log::Console::Problems);

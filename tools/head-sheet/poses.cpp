@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "animation/puppets/emoji_animation.h"
+#include "core/csv.h"
+#include "platform/base/files.h"
+#include "platform/base/package.h"
 #include "platform/base/text.h"
 
 const std::vector<Pose>& StandardPoses() {
@@ -35,14 +40,44 @@ std::vector<Pose> HandleExtremes(const TableControls& controls) {
   for (const auto& handle : controls.ControlHandles) {
     for (const int axis : {0, 1}) {
       if (handle.hidden || !(axis == 0 ? handle.xUsed : handle.yUsed)) continue;
-      for (const float limit : {handle.vMin[axis], handle.vMax[axis]}) {
+      // As far as the longest drag takes the handle.
+      constexpr float farthest = 1e6f;
+      const float low = -TableControls::AnimCurve(farthest, handle.vMinusEaseOut[axis],
+                                                  std::abs(handle.vMin[axis]));
+      const float high =
+          TableControls::AnimCurve(farthest, handle.vPlusEaseOut[axis], handle.vMax[axis]);
+      for (const float limit : {low, high}) {
         if (limit == 0) continue;
         Vec2 value;
-        value[axis] = std::clamp(limit, -1.0f, 1.0f);
-        poses.push_back({fmt::format("{} {} {:+g}", handle.name, "xy"[axis], value[axis]),
+        value[axis] = limit;
+        poses.push_back({fmt::format("{} {} {:+.2f}", handle.name, "xy"[axis], value[axis]),
                          {{handle.name, value}}});
       }
     }
+  }
+  return poses;
+}
+
+std::vector<Pose> EmojiPeaks() {
+  std::vector<Pose> poses;
+  const QV::Storage::CsvTable list = QV::Storage::ReadCSV(AssetPath("Emojis.csv")).value();
+  for (const auto& row : list) {
+    const std::string& name = row.at(0);
+    const auto anim =
+        EmojiAnimation::FromJson(ReadTextFile(AssetPath(name + "_Play.wtp")).value()).value();
+    const auto movement = [&](int sample) {
+      float sum = 0;
+      for (const auto& track : anim.ct) sum += glm::length((*track.animTrack)[sample]);
+      return sum;
+    };
+    const auto samples = std::views::iota(0, anim.Length());
+    const int peak = samples.empty() ? 0 : std::ranges::max(samples, {}, movement);
+    Pose pose{name};
+    for (const auto& track : anim.ct) {
+      if (const Vec2 value = (*track.animTrack)[peak]; value != Vec2(0))
+        pose.settings.push_back({track.name, value});
+    }
+    poses.push_back(std::move(pose));
   }
   return poses;
 }

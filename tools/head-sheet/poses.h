@@ -21,8 +21,11 @@ const std::vector<Pose>& StandardPoses();
 /// The standard pose of this name. Throws std::out_of_range.
 const Pose& StandardPose(std::string_view name);
 
-/// Each visible handle at both ends of each axis that a table reads.
+/// Each visible handle at both ends of each axis that a table reads, as far as a drag goes.
 std::vector<Pose> HandleExtremes(const TableControls& controls);
+
+/// Each emoji of the package where it moves the face most, at full strength.
+std::vector<Pose> EmojiPeaks();
 
 /// Reads a text such as "gasp=Jaw:0,-1+UpperLip:0,0.5". Throws std::invalid_argument.
 Pose ParsePose(std::string_view text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "animation/pose/emoji_bar.h"
+#include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
 #include "app/controller/back_key.h"
 #include "app/controller/button_dispatch.h"
@@ -48,10 +50,10 @@ using ScreenFacets = ScreenSum<
     //   CorrectForTrueDepthDevice.
 
     // Puppeteering
-    // TODO(#12): Play record Record Mirror Eye ResetPose OpenTimeField CloseTimeField.
-    //   Each frame: the touch indicators, the play and record buttons' state,
-    //   CheckForDurationMismatch, UpdatePuppetControls, WobbleCamera, the pose camera's offsets.
-    //   At the start: the timeline's track in loopTimerPanel, the emoji bar and emojiSprites.
+    PoseScreen, EmojiBar,
+    // TODO(#12): Record. Each frame: the touch indicators, the play and record buttons' state,
+    //   WobbleCamera, the pose camera's offsets. At the start: the timeline's track in
+    //   loopTimerPanel.
 
     // Saving and sharing
     // TODO(#13): ExportMP4 ExportGIF ExportGIFLink ExportImage ExportLink ExportInvite

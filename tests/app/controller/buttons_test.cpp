@@ -46,30 +46,30 @@ TEST_F(Buttons, APressClicksUnlessItLeftTheButton) {
 }
 
 TEST_F(Buttons, AnActionGoesByTheExactNameAndThenTheState) {
-  Add("Record");
-  screens.OnClick("record", [&] { clicks.push_back("lower case"); });
-  screens.OnClickIn(UIStates::Pose, "Record", [&] { clicks.push_back("in Pose"); });
-  EXPECT_THROW(screens.OnClick("Record", [] {}), std::logic_error);
+  Add("Capture");
+  screens.OnClick("capture", [&] { clicks.push_back("lower case"); });
+  screens.OnClickIn(UIStates::Pose, "Capture", [&] { clicks.push_back("in Pose"); });
+  EXPECT_THROW(screens.OnClick("Capture", [] {}), std::logic_error);
 
-  Tap("Record");
+  Tap("Capture");
   screens.UIState = UIStates::Pose;
-  Tap("Record");
-  EXPECT_THAT(clicks, ElementsAre("Record", "in Pose"));
+  Tap("Capture");
+  EXPECT_THAT(clicks, ElementsAre("Capture", "in Pose"));
 }
 
 TEST_F(Buttons, AToggleShowsItsStateAndADisabledButtonDoesNothing) {
-  const Node node = Highlighting(IconButton("Mirror", "flip"));
-  ButtonHandler& mirror = Add(node);
-  mirror.isToggleButton = true;
-  EXPECT_EQ(mirror.image->color, ButtonHandler::buttonInactiveColor);
-  Tap("Mirror");
-  EXPECT_TRUE(mirror.state);
-  EXPECT_EQ(mirror.image->color, ButtonHandler::buttonActiveColor);
+  const Node node = Highlighting(IconButton("Shuffle", "shuffle"));
+  ButtonHandler& toggle = Add(node);
+  toggle.isToggleButton = true;
+  EXPECT_EQ(toggle.image->color, ButtonHandler::buttonInactiveColor);
+  Tap("Shuffle");
+  EXPECT_TRUE(toggle.state);
+  EXPECT_EQ(toggle.image->color, ButtonHandler::buttonActiveColor);
   EXPECT_FALSE(screens.currentButton);
 
-  mirror.SetEnable(false);
-  Tap("Mirror");
-  EXPECT_THAT(clicks, ElementsAre("Mirror"));
+  toggle.SetEnable(false);
+  Tap("Shuffle");
+  EXPECT_THAT(clicks, ElementsAre("Shuffle"));
 }
 
 TEST_F(Buttons, ATutorialLetsOnlyItsOwnButtonThrough) {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "animation/puppets/puppet_controls.h"
+#include "app/controller/screen_facet.h"
+#include "app/kit/button_handler.h"
+#include "app/kit/shelf.h"
+#include "platform/ui/input_field.h"
+
+/// The pose screen: the user animates one head with the dots on its face, or with the emoji, and
+/// the loop records it. Its tool bar picks the set of dots, mirrors, records, plays, resets and
+/// sets the loop's length.
+class PoseScreen : public virtual ScreenFacet {
+ public:
+  engine::Ref<PuppetControls> puppetControls;
+  engine::Ref<EmojiAnimationControl> emojiAnimController;
+  /// The detente's size in the face, eyes and tongue sets.
+  Vec2 cachedPoseCurveSize{150, 80};
+
+  /// Opens the screen on a head of the open scene.
+  void GoPose(int characterIndex);
+
+  void PuppetToggleEyeMode();
+  /// The set's name, in the user's language but for the emoji set's.
+  std::string GetControlModeString() const;
+  void SetMirrorModeButton();
+  void PuppetToggleMirror(bool on);
+  void PuppetToggleRecord();
+  void LoopTogglePlay();
+  void PuppetControlReset();
+
+  void OpenTimeField();
+  void CloseTimeField();
+  /// A typed loop length: a bad one earns a toast and changes nothing.
+  void EnterNewLoopLength(std::string_view text);
+  /// Sets the open scene's loop, and makes every head's tracks as long.
+  void ResizeSceneLoopLength(float seconds);
+  /// Mends tracks whose length is not the loop's.
+  void CheckForDurationMismatch();
+
+ protected:
+  void Build();
+
+ private:
+  void BuildToolBar();
+  void BuildLengthPanel();
+  void ConnectHost();
+  void UpdatePose();
+
+  engine::Ref<engine::Object> _canvasInstances;
+  engine::Ref<Script_Shelf> _poseToolBar;
+  engine::Ref<ButtonHandler> _eyeButton, _mirrorButton;
+  engine::Ref<engine::Object> _loopLengthField;
+  engine::Ref<ui::InputField> _loopLengthInput;
+  /// The set that the Eye button shows, to which a touch on a dot returns from the emoji.
+  PuppetControls::ControlMode _handleSet = PuppetControls::ControlMode::face;
+};

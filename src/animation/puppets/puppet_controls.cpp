@@ -1,0 +1,416 @@
+#include "animation/puppets/puppet_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/maths.h"
+#include "platform/engine/time.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+/// A dot is drawn this many units across at a scale of 1, as a disc.
+constexpr float DotSide = 2;
+/// Squared pixels (times the canvas scale) that a finger moves before a touch is an edit.
+constexpr float EditDistance = 20;
+/// A finger held this long on a handle edits it even if it does not move.
+constexpr float EditHoldTime = 0.5f;
+constexpr float LongestCappedFrame = 1.0f / 30;
+constexpr Color ResetColor{1, 0, 0, 1};
+
+float CappedDelta() { return std::min(engine::Time::Delta(), LongestCappedFrame); }
+
+float LengthSquared(Vec2 v) { return glm::dot(v, v); }
+
+}  // namespace
+
+void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgressionBar& clock,
+                                             Script_CharacterPlayback& playback,
+                                             engine::Object* parent, int characterIndex,
+                                             ControlMode startMode) {
+  _puppetChar = head;
+  _loopTimer = clock;
+  _playback = playback;
+  playback.currentCharacterIndex = characterIndex;
+  ClosePuppetControls();
+
+  TableControls& table = Table();
+  const HeadSet& headSet = Character::GetHeadset();
+  for (int i = 0; i < std::ssize(table.ControlHandles); ++i) {
+    TableControls::NControlHandle& entry = table.ControlHandles[i];
+    engine::Object& dot = engine::Object::Create(entry.name, parent);
+    ui::RectTransform::Of(dot).SetSize(Vec2(DotSide));
+    ui::Image& image = dot.Add<ui::Image>();
+    image.cornerRadius = DotSide / 2;
+    image.softness = 0.15f;
+    image.catchesTouches = false;
+    ControlHandle& handle = dot.Add<ControlHandle>();
+    handle.image = image;
+    handle.controllerIndex = i;
+    handle.ShowControl(unselectedHandleSize);
+    const bool turnsHead = entry.name == "HeadController";
+    handle.xControl = entry.xUsed || turnsHead;
+    handle.yControl = entry.yUsed || turnsHead;
+    handle.InitializeControlScale(1, 1);
+    entry.vert = headSet.OriginalToEngineVert(entry.mayaVert);
+    if (entry.hidden) image.SetEnabled(false);
+    _controls.push_back(handle);
+  }
+  for (int i = 0; i < std::ssize(_controls); ++i) {
+    const int mirror = table.ControlHandles[i].mirror;
+    if (mirror != TableControls::NoHandle) _controls[i]->SetMirrorHandle(_controls[mirror].Get());
+  }
+  _lastRecordedValueForControl.assign(_controls.size(), Vec2(0));
+  _timeOfLastRecord = 0;
+  controlTrackSnapshot = head.GetControlTracks();
+  SetPuppetMode(startMode);
+  if (eac) eac->SetCharacter(head, clock);
+}
+
+void PuppetControls::ClosePuppetControls() {
+  for (const auto& handle : _controls) {
+    if (handle) handle->Owner().Destroy();
+  }
+  _controls.clear();
+  _currentControl = nullptr;
+}
+
+BlendWindow PuppetControls::Window() const {
+  return BlendWindow::Of(_loopTimer->GetLoopSampleCount(), _loopTimer->currentTrackIndex,
+                         _loopTimer->blendWidth, _loopTimer->sampleFrequencyHertz, minSmoothTime,
+                         maxSmoothTime);
+}
+
+ControlHandle* PuppetControls::Mirror() const {
+  return _currentControl ? _currentControl->GetMirrorHandle() : nullptr;
+}
+
+bool PuppetControls::MirrorApplies() const { return mirrorMode == MirrorMode::on && Mirror(); }
+
+Vec2 PuppetControls::ScreenPoint(const ControlHandle& handle) const {
+  return host.uiToScreen(handle.Owner().Position());
+}
+
+std::vector<HandleValue> PuppetControls::HandleValues() const {
+  std::vector<HandleValue> values;
+  for (const auto& handle : _controls)
+    values.push_back({Vec2(handle->PrimaryControlValue), handle->needsUpdate});
+  return values;
+}
+
+void PuppetControls::TakeValues(std::span<const HandleValue> values) {
+  for (std::size_t i = 0; i < std::min(values.size(), _controls.size()); ++i)
+    _controls[i]->needsUpdate = values[i].needsUpdate;
+}
+
+void PuppetControls::Select(ControlHandle* handle) {
+  if (_currentControl) _currentControl->isPicked = false;
+  _currentControl = handle ? engine::Ref(*handle) : nullptr;
+}
+
+void PuppetControls::SetPuppetMode(ControlMode mode) {
+  controlMode = mode;
+  Select(nullptr);
+  if (_loopTimer) _recording = _loopTimer->recording;
+
+  const auto show = [&](ControlHandle& handle, bool shown, Color color) {
+    handle.Owner().SetActive(shown);
+    handle.SetColor(color);
+    handle.nonSelectColor1 = color;
+    if (shown) handle.SetSize(unselectedHandleSize);
+  };
+  const auto isEye = [](int i) { return i == FirstEyeController || i == SecondEyeController; };
+  for (int i = 0; i < std::ssize(_controls); ++i) {
+    ControlHandle& handle = *_controls[i];
+    switch (mode) {
+      case ControlMode::face:
+        if (!isRecordingiPhoneX)
+          show(handle, !isEye(i) && i <= firstTongueControl, faceHandleColor);
+        break;
+      case ControlMode::eyes:
+        show(handle, isEye(i), eyeHandleColor);
+        break;
+      case ControlMode::tongue:
+        show(handle, i > firstTongueControl, tongueHandleColor);
+        break;
+      case ControlMode::emoji:
+        break;
+    }
+  }
+  if (mode == ControlMode::face || mode == ControlMode::emoji) mirrorMode = MirrorMode::off;
+  if (mode == ControlMode::eyes) {
+    mirrorMode = MirrorMode::on;
+    const int eye = Table().GetControlHandleIndex("LEyeController");
+    if (eye != TableControls::NoHandle && eye < std::ssize(_controls))
+      _currentControl = _controls[eye];
+  }
+  host.modeChanged(mode);
+}
+
+void PuppetControls::UpdatePuppetControls() {
+  if (!_puppetChar || !_loopTimer) return;
+  Script_CharacterPlayback::blendIn = Clamp01(Script_CharacterPlayback::blendIn + CappedDelta());
+
+  const TouchEvents touch = ReadTouches(host.touches());
+  const bool handling = host.takesTouches();
+  if (handling) {
+    if (touch.release && controlMode != ControlMode::emoji) Release(touch);
+    if (touch.begin && !_bCurrentControl) Begin();
+    if (touch.held) Hold();
+    if (_editMade && _recording && _currentControl && touch.held) {
+      Record();
+    } else if (_currentControl && touch.held && _editMade) {
+      std::vector<HandleValue> values = HandleValues();
+      DoFrameDataBlendToSnapshot(_puppetChar->GetControlTracks(), controlTrackSnapshot, values,
+                                 Window());
+      _puppetChar->SetModified();
+    }
+  }
+  FollowTracks(touch.held);
+  if (controlMode == ControlMode::emoji && eac) eac->UpdateEmojiAnimation();
+  Play(handling && touch.held && _currentControl && controlMode != ControlMode::emoji);
+  PlaceHandles();
+}
+
+void PuppetControls::Release(const TouchEvents&) {
+  Script_CharacterPlayback::blendIn = 0;
+  TableControls& table = Table();
+  if (_currentControl) {
+    const Vec2 value(_currentControl->PrimaryControlValue);
+    const Vec2 mirrorValue = MirrorApplies() ? Vec2(Mirror()->PrimaryControlValue) : Vec2(0);
+    ControlTracks& tracks = _puppetChar->GetControlTracks();
+    if (_loopTimer->stillPose) {
+      // The edited pose, with the table's relaxers, takes the place of the pose in every sample.
+      const int samples = _loopTimer->GetLoopSampleCount();
+      for (int t = 0; t < samples; ++t) {
+        for (std::size_t i = 0; i < std::min(table.ControlHandles.size(), tracks.size()); ++i) {
+          const auto& snapshot = controlTrackSnapshot[i].animTrack;
+          table.ControlHandles[i].vPos = t < std::ssize(snapshot) ? snapshot[t] : Vec2(0);
+        }
+        if (MirrorApplies()) table.ApplyOffset2(Mirror()->controllerIndex, mirrorValue);
+        table.ApplyOffset2(_currentControl->controllerIndex, value);
+        for (std::size_t i = 0; i < std::min(table.ControlHandles.size(), tracks.size()); ++i) {
+          if (t < std::ssize(tracks[i].animTrack))
+            tracks[i].animTrack[t] = table.ControlHandles[i].vPos;
+        }
+      }
+      _puppetChar->SetModified();
+    } else if (_recording && _editMade) {
+      std::vector<HandleValue> values = HandleValues();
+      DoFrameDataBlend(tracks, values, Window(), false, _loopTimer->time, _loopTimer->loopLength);
+      TakeValues(values);
+      _puppetChar->SetModified();
+    }
+    if (host.touches().touches.size() >= 2) Select(nullptr);
+    if (_editMade) host.addUndo();
+    if (_currentControl) _currentControl->UpdateHandleOffset();
+  }
+
+  const bool tapped = _tapTimer > 0 && _tapTimer < TapTime &&
+                      LengthSquared(_vInitialTouchPos - _vLastTouchLocation) < 1;
+  if (tapped && !isRecordingiPhoneX && !_currentControl) {
+    for (const auto& handle : _controls) {
+      handle->SetSize(unselectedHandleSize);
+      handle->isPicked = false;
+    }
+  } else if (tapped && _currentControl &&
+             LengthSquared(ScreenPoint(*_currentControl) - _vLastTouchLocation) >
+                 handleInteractionDistance * host.canvasScale()) {
+    _currentControl->ShowControl(unselectedHandleSize);
+    Select(nullptr);
+  }
+  _bCurrentControl = false;
+  _vInitialTouchPos = _vLastTouchPos;
+  _editMade = false;
+}
+
+void PuppetControls::Begin() {
+  _puppetChar->CloneControlTracks(controlTrackSnapshot);
+  _timeOfLastRecord = _loopTimer->time;
+  std::vector<Vec3> now(_controls.size());
+  _puppetChar->GetCurrentControlTrackValues(_loopTimer->Now(), now);
+  std::ranges::transform(now, _lastRecordedValueForControl.begin(), [](Vec3 v) { return Vec2(v); });
+  _tapTimer = 0;
+
+  const Vec2 finger = host.touchPosition();
+  _vInitialTouchPos = _vLastTouchLocation = finger;
+  const TableControls& table = Table();
+  float best = 1e9f;
+  ControlHandle* found = nullptr;
+  for (const auto& handle : _controls) {
+    if (table.ControlHandles[handle->controllerIndex].hidden || !handle->Owner().IsActiveInTree())
+      continue;
+    const float distance = LengthSquared((ScreenPoint(*handle) - finger) / host.canvasScale());
+    if (distance < best && distance < handleInteractionDistance) {
+      best = distance;
+      found = handle.Get();
+    }
+  }
+  if (found) {
+    _bCurrentControl = true;
+    _vLastTouchPos = finger;
+    if (controlMode == ControlMode::emoji) SetPuppetMode(ControlMode::face);
+    Select(found);
+    mirrorMode = host.mirrorButtonOn() ? MirrorMode::on : MirrorMode::off;
+  }
+  if (!_currentControl) return;
+
+  _currentControlSnapshotValue = _currentControl->PrimaryControlValue;
+  _currentControlSnapshotValueMirror = MirrorApplies() ? Mirror()->PrimaryControlValue : Vec3(0);
+  for (const auto& handle : _controls) {
+    handle->SetSize(unselectedHandleSize);
+    handle->isPicked = false;
+  }
+  _currentControl->SetSize(selectedHandleSize);
+  _currentControl->isPicked = true;
+}
+
+void PuppetControls::Hold() {
+  _tapTimer += engine::Time::Delta();
+  _vLastTouchLocation = host.touchPosition();
+  if (!_currentControl) return;
+  ControlHandle& selected = *_currentControl;
+  const float scale = host.canvasScale();
+  if (LengthSquared(_vInitialTouchPos - _vLastTouchLocation) > EditDistance * scale ||
+      _tapTimer > EditHoldTime)
+    _editMade = true;
+
+  // The UI's world has a unit to the pixel, so the finger's way on the screen is the drag.
+  Vec2 drag = RotateInputToHeadAlignment(_vLastTouchLocation - _vInitialTouchPos,
+                                         _puppetChar->RotToImage.z);
+  if (Table().ControlHandles[selected.controllerIndex].name == "REyeController") drag.x = -drag.x;
+  selected.SetHandleOffset({drag, 0});
+  _resetButtonPressed = false;
+  if (_loopTimer->stillPose) _fixPreviewCurvesToFlat = true;
+  if (MirrorApplies()) {
+    const Vec3 value = selected.PrimaryControlValue;
+    Mirror()->OverrideControlValue({-value.x, value.y, value.z});
+  }
+  if (!_editMade) return;
+
+  // The table moves the handle along its response curve, and relaxes those that give way.
+  TableControls& table = Table();
+  const int count = static_cast<int>(std::min(table.ControlHandles.size(), _controls.size()));
+  const auto snapshotNow = [&](int i) {
+    return Vec2(SampleTrack(controlTrackSnapshot.at(i).animTrack, _loopTimer->Now()));
+  };
+  for (int i = 0; i < count; ++i) {
+    _controls[i]->needsUpdate = false;
+    table.ControlHandles[i].vPos = snapshotNow(i);
+  }
+  const int index = selected.controllerIndex;
+  table.ControlHandles[index].vPos = Vec2(_currentControlSnapshotValue);
+  table.ApplyOffset(index, Vec2(selected.PrimaryControlValue - _currentControlSnapshotValue));
+  if (MirrorApplies()) {
+    const int mirror = Mirror()->controllerIndex;
+    const Vec2 moved = table.ControlHandles[index].vPos;
+    table.ControlHandles[mirror].vPos = Vec2(_currentControlSnapshotValueMirror);
+    table.ApplyOffset2(mirror, {-moved.x, moved.y});
+  }
+  for (int i = 0; i < count; ++i) {
+    const Vec2 value = table.ControlHandles[i].vPos;
+    _controls[i]->OverrideControlValue({value, 0});
+    _controls[i]->needsUpdate = value != snapshotNow(i);
+  }
+  if (_loopTimer->recording && !_loopTimer->stillPose && useBackBlend) {
+    ControlTracks& tracks = _puppetChar->GetControlTracks();
+    const BlendWindow window = Window();
+    DoBackwardBlend(tracks, index, Vec2(selected.PrimaryControlValue), window);
+    if (ControlHandle* mirror = Mirror())
+      DoBackwardBlend(tracks, mirror->controllerIndex, Vec2(mirror->PrimaryControlValue), window);
+  }
+}
+
+void PuppetControls::Record() {
+  const std::vector<HandleValue> values = HandleValues();
+  if (RecordSamples(_puppetChar->GetControlTracks(), values, _lastRecordedValueForControl,
+                    _timeOfLastRecord, _loopTimer->time, _loopTimer->sampleFrequencyHertz)) {
+    _puppetChar->SetModified();
+  }
+  std::ranges::transform(values, _lastRecordedValueForControl.begin(), &HandleValue::value);
+  _timeOfLastRecord = _loopTimer->time;
+}
+
+void PuppetControls::FollowTracks(bool fingerDown) {
+  if (!_loopTimer->isDragging && !(_loopTimer->recording && !fingerDown)) return;
+  const float samples =
+      _loopTimer->timer * _loopTimer->loopLength * _loopTimer->sampleFrequencyHertz;
+  const int sample = _puppetChar->GetTrackIndexFloor(std::max(samples, 0.0f));
+  for (const auto& handle : _controls)
+    handle->OverrideControlValue(
+        _puppetChar->GetControlTrackValue(handle->controllerIndex, sample));
+}
+
+void PuppetControls::Play(bool fingerOnHandle) {
+  bool ticks = false;
+  if (isRecordingiPhoneX || fingerOnHandle) {
+    ticks = false;
+  } else {
+    ticks = controlMode == ControlMode::emoji || _loopTimer->recording || _loopTimer->previewing;
+  }
+  _playback->UpdateCharacterPlayback({.timeDelta = engine::Time::Delta(), .includeTicks = ticks});
+}
+
+void PuppetControls::PlaceHandles() {
+  const float dt = CappedDelta();
+  const TableControls& table = Table();
+  for (const auto& handle : _controls) {
+    handle->UpdateHandles(dt);
+    const int vert = table.ControlHandles[handle->controllerIndex].vert;
+    const Vec3 onFace = host.headToUI(_puppetChar->GetJustComputedBlendShapePersp(vert));
+    handle->Owner().SetPosition({onFace.x, onFace.y, 0});
+  }
+}
+
+void PuppetControls::ToggleRecord() {
+  _loopTimer->recording = !_loopTimer->recording;
+  _recording = _loopTimer->recording;
+  _loopTimer->previewing = false;
+  _loopTimer->time = _loopTimer->GetQuantizedTime();
+}
+
+void PuppetControls::SetRecord(bool record) {
+  if (record != _loopTimer->recording) ToggleRecord();
+}
+
+void PuppetControls::ResetControls() {
+  if (!_puppetChar) return;
+  const auto reset = [](ControlHandle& handle, float size) {
+    handle.ResetValues();
+    handle.SetSize(size);
+    handle.SetColor(ResetColor);
+  };
+  if (!_currentControl || _resetButtonPressed) {
+    for (const auto& handle : _controls) reset(*handle, unselectedHandleSize);
+    _puppetChar->ClearLoopRecordingTracks();
+  } else {
+    reset(*_currentControl, selectedHandleSize);
+    _puppetChar->ClearLoopRecordingTrack(_currentControl->controllerIndex);
+    if (MirrorApplies()) {
+      reset(*Mirror(), unselectedHandleSize);
+      _puppetChar->ClearLoopRecordingTrack(Mirror()->controllerIndex);
+    }
+  }
+  _puppetChar->SetModified();
+  _resetButtonPressed = true;
+  host.addUndo();
+}
+
+void PuppetControls::RunSmoothingKernel() {
+  if (_puppetChar) ::RunSmoothingKernel(_puppetChar->GetControlTracks(), kernelWeight);
+}
+
+void PuppetControls::ResizeTrackArrays(int trackLength) {
+  controlTrackSnapshot.resize(_controls.size());
+  for (ControlTrack& track : controlTrackSnapshot) track.animTrack.assign(trackLength, Vec2(0));
+  if (eac) eac->ResizeTrackArrays(trackLength);
+}
+
+void PuppetControls::HideControls() {
+  Select(nullptr);
+  for (const auto& handle : _controls) handle->HideControl();
+}
+
+void PuppetControls::ShowControls() {
+  for (const auto& handle : _controls) handle->ShowControl(unselectedHandleSize);
+}

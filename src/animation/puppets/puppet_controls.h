@@ -1,0 +1,144 @@
+// Touch puppeteering on the pose screen: a dot on the face for each handle of the control table,
+// dragged with a finger, and what the drag writes into the posed head's tracks as the loop plays.
+// Main thread only.
+//
+// The screen around it comes in through PuppetControls::Host, so that the controls run in tests
+// with no screen at all.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "animation/playback/character_playback.h"
+#include "animation/playback/loop_clock.h"
+#include "animation/puppets/control_handle.h"
+#include "animation/puppets/emoji_control.h"
+#include "animation/puppets/pose_input.h"
+#include "animation/puppets/puppet_tracks.h"
+#include "head/character.h"
+
+class PuppetControls : public engine::Component {
+ public:
+  enum class ControlMode { face, eyes, tongue, emoji };
+  enum class MirrorMode { on, off, right, left };
+
+  /// What the controls need of the screen. Each has a default that suits a test.
+  struct Host {
+    std::function<TouchFrame()> touches = [] { return TouchFrame{}; };
+    /// Of the first finger or the pointer, in screen pixels.
+    std::function<Vec2()> touchPosition = [] { return Vec2(0); };
+    /// Whether touches are the puppet's: the pose screen, with no button or tutorial holding them.
+    std::function<bool()> takesTouches = [] { return true; };
+    /// Pixels a canvas unit of the main canvas.
+    std::function<float()> canvasScale = [] { return 1.0f; };
+    /// Where a point of the head scene shows, in the UI's world.
+    std::function<Vec3(Vec3)> headToUI = [](Vec3 point) { return point; };
+    /// A point of the UI's world on the screen, in pixels.
+    std::function<Vec2(Vec3)> uiToScreen = [](Vec3 point) { return Vec2(point); };
+    /// The mirror toggle's state.
+    std::function<bool()> mirrorButtonOn = [] { return false; };
+    std::function<void()> addUndo = [] {};
+    /// The new set's detente, its preference, and its look.
+    std::function<void(ControlMode)> modeChanged = [](ControlMode) {};
+  };
+
+  static constexpr int FirstEyeController = 7, SecondEyeController = 8;
+
+  Host host;
+  float unselectedHandleSize = 20, selectedHandleSize = 35;
+  float TapTime = 0.3f;
+  /// Squared, in canvas units: a touch this near a dot picks it.
+  float handleInteractionDistance = 4000;
+  /// Handles past this one are the tongue's.
+  int firstTongueControl = 20;
+  float minSmoothTime = 0.05f, maxSmoothTime = 0.25f;
+  float kernelWeight = 2;
+  bool useBackBlend = true;
+  Color faceHandleColor{0.2f, 0.85f, 1, 0.6f}, eyeHandleColor{0.3f, 1, 0.4f, 0.6f},
+      tongueHandleColor{1, 0.4f, 0.5f, 0.6f};
+
+  /// Plays the emoji in the emoji set; may be absent.
+  engine::Ref<EmojiAnimationControl> eac;
+
+  MirrorMode mirrorMode = MirrorMode::off;
+  ControlMode controlMode = ControlMode::face;
+  bool isRecordingiPhoneX = false;
+
+  /// A touch release lowers it to 0, and it climbs back to 1 over a second.
+  static float GetBlendInVal() { return Script_CharacterPlayback::blendIn; }
+
+  /// Binds the controls to a head and makes a dot for each handle under `parent`. The clock and
+  /// the playback must outlive them.
+  void InitializeWithCharacter(Character& head, Script_LoopProgressionBar& clock,
+                               Script_CharacterPlayback& playback, engine::Object* parent,
+                               int characterIndex, ControlMode startMode);
+  /// Switches the head that the dots drive, keeping the dots.
+  void SetPuppetCharacter(Character& head) {
+    _puppetChar = head;
+    if (eac) eac->SetCurrentChar(head);
+  }
+  Character* GetPuppetCharacter() const { return _puppetChar.Get(); }
+  std::span<const engine::Ref<ControlHandle>> GetControlHandles() const { return _controls; }
+  ControlHandle* GetCurrentHandle() const { return _currentControl.Get(); }
+
+  void SetPuppetMode(ControlMode mode);
+  void ToggleMirrorMode(MirrorMode mode) { mirrorMode = mode; }
+
+  /// One frame of puppeteering.
+  void UpdatePuppetControls();
+
+  // Recording
+
+  /// Flips the clock between recording and standing, on the sample grid.
+  void ToggleRecord();
+  void SetRecord(bool record);
+
+  // What the screen's buttons do
+
+  /// With no handle selected, or pressed twice, every handle and track goes back to rest;
+  /// otherwise the selected one and its mirror.
+  void ResetControls();
+  void RunSmoothingKernel();
+  /// After a new loop length: the snapshot follows.
+  void ResizeTrackArrays(int trackLength);
+  void HideControls();
+  void ShowControls();
+  void ClosePuppetControls();
+
+ private:
+  TableControls& Table() const { return Character::GetHeadset().GetTableControls(); }
+  BlendWindow Window() const;
+  bool MirrorApplies() const;
+  ControlHandle* Mirror() const;
+  Vec2 ScreenPoint(const ControlHandle& handle) const;
+  std::vector<HandleValue> HandleValues() const;
+  void TakeValues(std::span<const HandleValue> values);
+  void Select(ControlHandle* handle);
+
+  void Release(const TouchEvents& events);
+  void Begin();
+  void Hold();
+  void Record();
+  void FollowTracks(bool fingerDown);
+  void Play(bool fingerOnHandle);
+  void PlaceHandles();
+
+  engine::Ref<Character> _puppetChar;
+  engine::Ref<Script_LoopProgressionBar> _loopTimer;
+  engine::Ref<Script_CharacterPlayback> _playback;
+  std::vector<engine::Ref<ControlHandle>> _controls;
+  engine::Ref<ControlHandle> _currentControl;
+  ControlTracks controlTrackSnapshot;
+
+  bool _recording = true;
+  bool _bCurrentControl = false;
+  bool _editMade = false;
+  bool _resetButtonPressed = false;
+  bool _fixPreviewCurvesToFlat = false;
+  float _tapTimer = 0;
+  Vec2 _vLastTouchLocation{0}, _vInitialTouchPos{0}, _vLastTouchPos{0};
+  float _timeOfLastRecord = 0;
+  std::vector<Vec2> _lastRecordedValueForControl;
+  Vec3 _currentControlSnapshotValue{0}, _currentControlSnapshotValueMirror{0};
+};
