@@ -116,6 +116,9 @@ class Session {
       tiles.push_back(CloseUp(pose.name));
     }
     SavePages(tiles, "capture");
+  }
+
+  /// Each emoji at its peak.
   void WriteEmoji() {
     std::vector<SheetTile> tiles;
     for (const Pose& pose : EmojiPeaks()) {
