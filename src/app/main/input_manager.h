@@ -14,6 +14,8 @@
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
+#include "scene/sharing/exporting.h"
+#include "scene/sharing/sharing.h"
 #include "tutorials/help_videos.h"
 
 class VelvaneAws;
@@ -52,14 +54,13 @@ using ScreenFacets = ScreenSum<
     //   At the start: the timeline's track in loopTimerPanel, the emoji bar and emojiSprites.
 
     // Saving and sharing
-    // TODO(#13): ExportMP4 ExportGIF ExportGIFLink ExportImage ExportLink ExportInvite
-    //   ExportTwitter ExportFacebook ExportInstagram ExportFBAvatar ExportAvatar ExportSMS
-    //   ExportMessage ExportEmail ExportClipboard ExportPhotoRoll ExportMore StudioShare
-    //   BackToShare CloseExport CloseSharing CloseSaveAndShareDialog CloseTwitterCompose
+    Exporting, Sharing,
+    // TODO(#13): ExportLink ExportInvite ExportTwitter ExportFacebook ExportInstagram
+    //   ExportFBAvatar ExportAvatar ExportSMS ExportEmail ExportClipboard ExportPhotoRoll
+    //   ExportMore BackToShare CloseSharing CloseSaveAndShareDialog CloseTwitterCompose
     //   CloseAvatar OpenCameraRoll SaveButton SaveDropDown PublicDropDown PrivateDropDown
     //   SavePrivate CloseSave Post PostNeedsPost Public Private Cloud ClosePost CancelPost
     //   ClosePublishFirst.
-    //   Each frame: the export's pump.
 
     // Likes, follows, reports, the account and the settings
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
