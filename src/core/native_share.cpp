@@ -80,8 +80,8 @@ Path UnusedAlbumPath(const std::string& name) {
   const Path wanted(name);
   Path path = album / wanted;
   for (int number = 2; std::filesystem::exists(path); ++number) {
-    path = album / fmt::format("{}_{}{}", wanted.stem().string(), number,
-                               wanted.extension().string());
+    path =
+        album / fmt::format("{}_{}{}", wanted.stem().string(), number, wanted.extension().string());
   }
   return path;
 }

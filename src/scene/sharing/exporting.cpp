@@ -12,14 +12,18 @@
 #include "app/controller/screen_frame.h"
 #include "app/kit/indicators.h"
 #include "app/kit/notices.h"
+#include "app/kit/widgets.h"
 #include "core/checksum.h"
+#include "core/image_tools.h"
 #include "core/lambda_delay.h"
 #include "core/long_time.h"
 #include "core/native_share.h"
 #include "core/storage.h"
 #include "platform/base/log.h"
+#include "platform/base/maths.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
+#include "scene/model/captions/caption_mesh.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/sharing.h"
 #include "tuning/record/tunables.h"
@@ -31,6 +35,8 @@ constexpr char RemoveWatermarkKey[] = "RemoveWatermark";
 constexpr char KeyVersion[] = "140";
 /// A message GIF that still weighs too much after this many passes is given up.
 constexpr int MaxMessagePasses = 6;
+/// Our name, which is the same in every language.
+constexpr char WatermarkWord[] = "Quorvel";
 
 bool IsAvatar(ShareMode mode) {
   return mode == ShareMode::avatar || mode == ShareMode::facebookavatar;
@@ -49,6 +55,7 @@ const char* Flag(bool value) { return value ? "True" : "False"; }
 // Starting
 
 void Exporting::Build() {
+  BuildWatermark();
   Facet<FrameLoop>().EachFrame(FrameStep::Recording, [this] {
     if (!_recording) return;
     if (IsGif(_exportMode)) PumpGif();
@@ -146,8 +153,8 @@ bool Exporting::PassesLengthTest() {
   if (!IsRendered(_exportMode) || IsAvatar(_shareMode) || longest <= 0 || length <= longest) {
     return true;
   }
-  const char* key = _shareMode == ShareMode::instagram ? "toolonginstagram"
-                    : _shareMode == ShareMode::twitter ? "toolongtwitter"
+  const char* key = _shareMode == ShareMode::instagram  ? "toolonginstagram"
+                    : _shareMode == ShareMode::twitter  ? "toolongtwitter"
                     : _shareMode == ShareMode::facebook ? "toolongfacebook"
                                                         : "toolong";
   FailExport(key);
@@ -181,9 +188,9 @@ bool Exporting::ReuseExport(const std::string& key) {
   if (key.empty()) return false;
   const bool gif = IsGif(_exportMode);
   const std::string& last = gif ? gifExportChecksum : movExportChecksum;
-  const bool alwaysRenders = _shareMode == ShareMode::cameraroll ||
-                             (gif ? _shareMode == ShareMode::avatar
-                                  : _shareMode == ShareMode::facebookavatar);
+  const bool alwaysRenders =
+      _shareMode == ShareMode::cameraroll ||
+      (gif ? _shareMode == ShareMode::avatar : _shareMode == ShareMode::facebookavatar);
   const Path file = gif ? GifPath() : MoviePath();
   if (key != last || alwaysRenders || !std::filesystem::exists(file)) return false;
   _exportFilepath = file;
@@ -235,10 +242,11 @@ void Exporting::StartRendering(bool crop) {
     _exportedFrameCount = 0;
     _movieClosing = false;
     Log::Info("Quorvel, Creating Movie at path: {}", _exportFilepath.string());
-    scene.BeginCreateMov({.size = size, .superSample = true, .crop = crop, .fps = _exportParams.fps},
-                         [screen = engine::Ref(this)](const Path& filename) {
-                           if (screen) screen->FinalizeVideoRecording(filename);
-                         });
+    scene.BeginCreateMov(
+        {.size = size, .superSample = true, .crop = crop, .fps = _exportParams.fps},
+        [screen = engine::Ref(this)](const Path& filename) {
+          if (screen) screen->FinalizeVideoRecording(filename);
+        });
     _exportMovieReady = true;
   }
   _recording = true;
@@ -262,8 +270,8 @@ void Exporting::PumpGif() {
       scene->EndCreateAnimGif();
       return FailExport("exportfailed");
     }
-    Facet<ScreenDialogs>().pleaseWait->Wait(exportFrameTime > length - dt ? 1
-                                                                          : exportFrameTime / length);
+    Facet<ScreenDialogs>().pleaseWait->Wait(
+        exportFrameTime > length - dt ? 1 : exportFrameTime / length);
   } else {
     Facet<ScreenDialogs>().pleaseWait->Wait(0);
     FinalizeExport();
@@ -472,8 +480,8 @@ Path Exporting::MoviePath() { return host::CurrentFolders().files / "quorvel.mov
 Path Exporting::StillFolder() { return host::CurrentFolders().cache / "jpgShare"; }
 
 std::string Exporting::ShareName(std::int64_t utcMilliseconds) {
-  return "Quorvel_" + QV::LongTime::Format(QV::LongTime::ToDateTime(utcMilliseconds),
-                                           "%m%d%Y%H%M%S");
+  return "Quorvel_" +
+         QV::LongTime::Format(QV::LongTime::ToDateTime(utcMilliseconds), "%m%d%Y%H%M%S");
 }
 
 Exporting::WatermarkPlace Exporting::PlaceWatermark(float aspect) {
@@ -483,8 +491,74 @@ Exporting::WatermarkPlace Exporting::PlaceWatermark(float aspect) {
           k * Tuner::Data.WatermarkYScale};
 }
 
-void Exporting::ShowWatermark(bool /*show*/) {
-  // TODO(#13): our watermark over the picture.
+// The watermark is our name in the captions' face, laid into the scene in front of the photo. It is
+// dark over a light corner and light over a dark one.
+
+void Exporting::BuildWatermark() {
+  constexpr float LetterSize = 96;
+  const ui::TextStyle style{.font = ui::Font::Caption,
+                            .size = LetterSize,
+                            .alignment = ui::Align::Center,
+                            .wraps = false};
+  kit::Label("WaterMarkText", WatermarkWord)
+      .Size(6 * LetterSize, 2 * LetterSize)
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Stage))
+      .Edit<ui::Text>([&](ui::Text& text) {
+        text.style = style;
+        text.outline = ui::Text::Outline{.width = LetterSize / 12};
+        text.shadow = ui::Text::Shadow{.offset = {0, -LetterSize / 24}};
+        text.SetEnabled(false);  // Only its shapes are used.
+      })
+      .Bind(_watermarkText);
+}
+
+void Exporting::ShowWatermark(bool show) {
+  if (_watermark) _watermark->Owner().DestroyNow();
+  _watermark = {};
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!show || !scene || !scene->GetImageTexture()) return;
+
+  const render::Texture& photo = *scene->GetImageTexture();
+  const float aspect = static_cast<float>(photo.Height()) / std::max(1, photo.Width());
+  WatermarkPlace place = PlaceWatermark(aspect);
+  ui::Text& text = *_watermarkText;
+  const ui::GlyphQuads quads = text.Quads();
+  if (quads.vertices.empty()) return;
+  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const auto& vertex : quads.vertices) {
+    low = glm::min(low, Vec2(vertex.position));
+    high = glm::max(high, Vec2(vertex.position));
+  }
+  const float scale = place.height / (high.y - low.y);
+  const float halfWidth = scale * (high.x - low.x) / 2;
+  // A long word would reach past the right edge (at -1 / aspect): keep it as far in as it is up.
+  const float margin = place.position.y + 1;
+  place.position.x = std::max(place.position.x, halfWidth + margin - 1 / aspect);
+
+  // The corner of the photo under it, in pixels, rows from the bottom; world x grows to the left.
+  const auto pixel = [](float share, int size) {
+    return static_cast<int>(std::clamp(0.5f + share * size, 0.0f, static_cast<float>(size)));
+  };
+  const int x0 = pixel(0.5f - (place.position.x + halfWidth) * aspect * 0.5f, photo.Width());
+  const int x1 = pixel(0.5f - (place.position.x - halfWidth) * aspect * 0.5f, photo.Width());
+  const int y0 = pixel(0.5f + place.position.y * 0.5f, photo.Height());
+  const int y1 = pixel(0.5f + (place.position.y + place.height) * 0.5f, photo.Height());
+  const bool light = QV::ImageStore::GetImageCropLum(photo, x0, y0, x1 - x0, y1 - y0) > 0.5f;
+
+  const float alpha = Tuner::Data.WatermarkAlpha;
+  const Vec3 ink = light ? Vec3(0.1f) : Vec3(1);
+  const Vec3 edge = light ? Vec3(1) : Vec3(0);
+  text.color = Color(ink, std::min(1.0f, alpha * 1.6f));
+  text.outline->color = Color(edge, alpha * 0.6f);
+  text.shadow->color = Color(edge, alpha * 0.4f);
+
+  _watermark = CaptionMesh::Create(text);
+  engine::Object& object = _watermark->Owner();
+  // Turned to face the scene's camera, which looks the other way: its x runs against ours.
+  object.SetRotation(Euler({0, 180, 0}));
+  object.SetLocalScale(Vec3(scale));
+  const Vec2 bottomMiddle((low.x + high.x) / 2, low.y);
+  object.SetPosition(place.position - Vec3(-scale * bottomMiddle.x, scale * bottomMiddle.y, 0));
 }
 
 void Exporting::PrepCaptions(bool forExport) {

@@ -8,8 +8,8 @@
 class CaptionMesh;
 
 /// Turns the open scene into one file: a JPEG still, a GIF or an MP4 movie, fitted to where it
-/// goes, with the captions drawn into it and our watermark over it. GIFs and movies are rendered one
-/// frame of the loop per frame of the app, under the progress bar; then Sharing takes the file.
+/// goes, with the captions drawn into it and our watermark over it. GIFs and movies are rendered
+/// one frame of the loop per frame of the app, under the progress bar; then Sharing takes the file.
 ///
 /// Every way out of an export, finished, refused or failed, ends in ResetExportVals: the wait
 /// dialog and the busy overlay go, the captions return to the screen and input is free again. A
@@ -90,6 +90,7 @@ class Exporting : public virtual ScreenFacet {
   /// Ends the export with the message under this key.
   void FailExport(std::string_view messageKey);
 
+  void BuildWatermark();
   void ShowWatermark(bool show);
   void PrepCaptions(bool forExport);
 

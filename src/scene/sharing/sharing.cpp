@@ -156,7 +156,8 @@ void Sharing::CountShare(const std::string& format) {
   const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
   if (!user.HasCloud() || !scene) return;
   user.Cloud<CloudEvents>().EventShare("Email", format, *scene);
-  if (record) user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
+  if (record)
+    user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
   // TODO(#14): the review test with "EMail" once IsShareCountSufficientToAskForReview.
 }
 
@@ -166,6 +167,5 @@ void Sharing::IncrementLocalSharedCount() {
 }
 
 bool Sharing::IsShareCountSufficientToAskForReview() const {
-  return host::Prefs().GetInt(SharedCountKey, 0) >=
-         Tuner::Data.LocalShareCountReviewRequest;
+  return host::Prefs().GetInt(SharedCountKey, 0) >= Tuner::Data.LocalShareCountReviewRequest;
 }

@@ -8,6 +8,7 @@
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
 #include "platform/host/scripted_desktop.h"
+#include "platform/media/picture_codec.h"
 #include "scene/model/head_scene.h"
 #include "tests/app/controller/screen_fixture.h"
 
@@ -93,6 +94,35 @@ TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
   Export("ExportImage");
   Export("ExportImage");
   EXPECT_THAT(Album("*.jpg"), SizeIs(3));
+}
+
+TEST_F(Exports, TheWatermarkMarksTheLowerRightCornerUnlessItIsTurnedOff) {
+  Export("ExportImage");
+  host::Prefs().SetInt("RemoveWatermark", 1);
+  Export("ExportImage");
+  const std::vector<Path> stills = Album("*.jpg");
+  ASSERT_THAT(stills, SizeIs(2));
+  const Picture marked = media::LoadPicture(stills[0]).value();
+  const Picture plain = media::LoadPicture(stills[1]).value();
+  ASSERT_EQ(marked.Size(), plain.Size());
+
+  // The mean difference over a band of rows, from the bottom, in one half.
+  const auto difference = [&](float fromRow, float toRow, bool right) {
+    double sum = 0;
+    int count = 0;
+    for (int y = int(fromRow * marked.height); y < int(toRow * marked.height); ++y) {
+      for (int x = right ? marked.width / 2 : 0; x < (right ? marked.width : marked.width / 2);
+           ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * marked.width + x;
+        sum += std::abs(marked.pixels[at].r - plain.pixels[at].r);
+        ++count;
+      }
+    }
+    return sum / count;
+  };
+  EXPECT_GT(difference(0.01f, 0.06f, true), 10);
+  EXPECT_LT(difference(0.01f, 0.06f, false), 3);
+  EXPECT_EQ(engine::Object::Find("CaptionMesh"), nullptr);
 }
 
 TEST_F(Exports, AMessageGifEndsUnderItsByteLimit) {
