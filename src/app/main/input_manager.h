@@ -15,6 +15,7 @@
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
 #include "scene/sharing/exporting.h"
+#include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
 #include "tutorials/help_videos.h"
 
@@ -54,13 +55,12 @@ using ScreenFacets = ScreenSum<
     //   At the start: the timeline's track in loopTimerPanel, the emoji bar and emojiSprites.
 
     // Saving and sharing
-    Exporting, Sharing,
+    Exporting, Sharing, SavingAndPosting,
     // TODO(#13): ExportLink ExportInvite ExportTwitter ExportFacebook ExportInstagram
     //   ExportFBAvatar ExportAvatar ExportSMS ExportEmail ExportClipboard ExportPhotoRoll
     //   ExportMore BackToShare CloseSharing CloseSaveAndShareDialog CloseTwitterCompose
-    //   CloseAvatar OpenCameraRoll SaveButton SaveDropDown PublicDropDown PrivateDropDown
-    //   SavePrivate CloseSave Post PostNeedsPost Public Private Cloud ClosePost CancelPost
-    //   ClosePublishFirst.
+    //   CloseAvatar OpenCameraRoll SaveDropDown SavePrivate PostNeedsPost Public Private Cloud
+    //   ClosePost CancelPost ClosePublishFirst.
 
     // Likes, follows, reports, the account and the settings
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
