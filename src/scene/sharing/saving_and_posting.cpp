@@ -49,10 +49,10 @@ void SavingAndPosting::Build() {
 void SavingAndPosting::BuildSaveDialog() {
   constexpr float Width = 600;
   const auto choice = [](const char* name, const char* icon, const char* key,
-                         engine::Ref<engine::Object>& chosen) {
+                         engine::Ref<ui::Image>& chosen) {
     return Row("Choice" + std::string(name),
                {Dispatched(Button(name, key, ButtonStyle::Secondary, icon)).Grow(),
-                Icon("Chosen", "check_circle", Theme::AccentInk).Bind(chosen)})
+                Icon("Chosen", "radio_button_unchecked", Theme::FaintInk).Bind(chosen)})
         .Spacing(Theme::Gap);
   };
   const Nodes rows{
@@ -98,8 +98,12 @@ void SavingAndPosting::SetSavePrivate() {
 }
 
 void SavingAndPosting::ShowChoice() {
-  _publicChosen->SetActive(savingPublic);
-  _privateChosen->SetActive(!savingPublic);
+  const auto mark = [](ui::Image& image, bool chosen) {
+    image.sprite = ui::Sprite::Icon(chosen ? "radio_button_checked" : "radio_button_unchecked");
+    image.color = chosen ? Theme::AccentInk : Theme::FaintInk;
+  };
+  mark(*_publicChosen, savingPublic);
+  mark(*_privateChosen, !savingPublic);
   saveStatusText->text =
       Localizer::LocalizeString(savingPublic ? "savePublicHint" : "savePrivateHint");
 }

@@ -2,6 +2,7 @@
 
 #include "app/controller/screen_facet.h"
 #include "app/kit/panel_mover.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 
 /// Keeps a finished scene on the device only (private), or also in the cloud gallery (public),
@@ -53,5 +54,5 @@ class SavingAndPosting : public virtual ScreenFacet {
   engine::Ref<Script_UIPanelMover> saveDialog;
   engine::Ref<ui::InputField> shareTagFieldSave1, shareTagFieldSave2;
   engine::Ref<ui::Text> saveStatusText;
-  engine::Ref<engine::Object> _publicChosen, _privateChosen;
+  engine::Ref<ui::Image> _publicChosen, _privateChosen;  ///< Radio marks beside the choices.
 };
