@@ -56,11 +56,9 @@ using ScreenFacets = ScreenSum<
 
     // Saving and sharing
     Exporting, Sharing, SavingAndPosting,
-    // TODO(#13): ExportLink ExportInvite ExportTwitter ExportFacebook ExportInstagram
-    //   ExportFBAvatar ExportAvatar ExportSMS ExportEmail ExportClipboard ExportPhotoRoll
-    //   ExportMore BackToShare CloseSharing CloseSaveAndShareDialog CloseTwitterCompose
-    //   CloseAvatar OpenCameraRoll SaveDropDown SavePrivate PostNeedsPost Public Private Cloud
-    //   ClosePost CancelPost ClosePublishFirst.
+    // TODO(#13): ExportFBAvatar ExportAvatar CloseSharing CloseSaveAndShareDialog
+    //   CloseTwitterCompose CloseAvatar OpenCameraRoll SaveDropDown SavePrivate Public Private
+    //   Cloud ClosePost CancelPost.
 
     // Likes, follows, reports, the account and the settings
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)

@@ -10,9 +10,11 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
 #include "app/kit/indicators.h"
 #include "app/kit/notices.h"
 #include "app/kit/widgets.h"
+#include "cloud/session/session.h"
 #include "core/checksum.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
@@ -25,6 +27,7 @@
 #include "platform/host/profile.h"
 #include "scene/model/captions/caption_mesh.h"
 #include "scene/model/head_scene.h"
+#include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
 #include "tuning/record/tunables.h"
 
@@ -86,6 +89,21 @@ void Exporting::ExportAs(ExportMode mode) {
   _messageFileSize = 0;
   _exportMode = mode;
   Export();
+}
+
+void Exporting::CheckForExport() {
+  const OpenScene& open = Facet<OpenScene>();
+  const QV::VelvaneScene* record = open.GetCurrentScene();
+  const ScreenUser& user = Facet<ScreenUser>();
+  const bool othersScene =
+      record && user.HasCloud() && record->UserId != user.Cloud<CloudSession>().GetUserId();
+  if ((record && record->cachedShareState) || othersScene) return Export();
+  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+      "publishfirst", "PostNeedsPost", "cancel", [screen = engine::Ref(this)](bool accepted) {
+        if (!screen) return;
+        if (accepted) return screen->Facet<SavingAndPosting>().Post(true);
+        screen->ResetExportVals();
+      });
 }
 
 void Exporting::ExportMessage() {

@@ -36,6 +36,9 @@ class Exporting : public virtual ScreenFacet {
   void Export();
   /// The export that one of the dialog's format buttons asks for.
   void ExportAs(ExportMode mode);
+  /// For a link or an invitation, which need the scene in the gallery: exports at once when it is
+  /// there or is someone else's, and otherwise offers to publish it first.
+  void CheckForExport();
   /// The export that the dialog's message button asks for: a GIF under MessageMaxBytes.
   void ExportMessage();
   /// Forgets what was exported, so that the next export renders again. Whatever changes the scene

@@ -43,6 +43,39 @@ void Sharing::Build() {
   buttons.OnClick("ExportGIFLink", exportAs(ExportMode::gifLink));
   buttons.OnClick("ExportImage", exportAs(ExportMode::jpg));
   buttons.OnClick("ExportMessage", [&exporting] { exporting.ExportMessage(); });
+  // The targets shape the export; they are reached from other screens, and some only by name.
+  const auto exportFor = [&exporting](ExportMode mode, ShareMode target) {
+    return [&exporting, mode, target] {
+      exporting._shareMode = target;
+      exporting.ExportAs(mode);
+    };
+  };
+  buttons.OnClick("ExportSMS", exportFor(ExportMode::gif, ShareMode::sms));
+  buttons.OnClick("ExportTwitter", exportFor(ExportMode::mov, ShareMode::twitter));
+  buttons.OnClick("ExportFacebook", exportFor(ExportMode::mov, ShareMode::facebook));
+  buttons.OnClick("ExportInstagram", exportFor(ExportMode::mov, ShareMode::instagram));
+  const auto shareFor = [this, &exporting](ShareMode target) {
+    return [this, &exporting, target] {
+      exporting._shareMode = target;
+      Share();
+    };
+  };
+  buttons.OnClick("ExportEmail", shareFor(ShareMode::email));
+  buttons.OnClick("ExportPhotoRoll", shareFor(ShareMode::cameraroll));
+  buttons.OnClick("ExportClipboard", shareFor(ShareMode::clipboard));
+  buttons.OnClick("ExportMore", shareFor(ShareMode::more));
+  buttons.OnClick("ExportLink", [&exporting] {
+    exporting._exportMode = ExportMode::link;
+    exporting.CheckForExport();
+  });
+  buttons.OnClick("ExportInvite", [&exporting] {
+    exporting._exportMode = ExportMode::invite;
+    exporting.CheckForExport();
+  });
+  buttons.OnClick("BackToShare", [this] {
+    CloseExportDialog(true, true);
+    Share();
+  });
   buttons.OnClick("CloseExport", [this] {
     CloseExportDialog(true, false);
     Facet<OpenScene>().SetTimelineContinue();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/localizer.h"
 #include "core/native_share.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
@@ -191,6 +192,33 @@ TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
   Export("ExportGIF");
   ExpectIdle();
   EXPECT_TRUE(screens.singleModalDialog->Owner().IsActiveSelf());
+}
+
+TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
+  const auto run = [&](ExportMode mode) {
+    screens.Share();
+    screens._exportMode = mode;
+    screens.CheckForExport();
+    Wait(1);
+  };
+  run(ExportMode::link);
+  EXPECT_TRUE(screens.dualModalDialog->IsShowing()) << "An unpublished scene is published first";
+  screens.dualModalDialog->Decline();
+  Wait(0.5f);
+  ExpectIdle();
+
+  screens._currentScene = std::make_shared<QV::VelvaneScene>();
+  screens._currentScene->cachedShareState = true;
+  run(ExportMode::link);
+  ExpectIdle();
+  EXPECT_EQ(screens.singleModalDialog->dialogText->text,
+            Localizer::LocalizeString("failedtocreatesharelink"));
+  screens.singleModalDialog->Confirm();
+  Wait(0.5f);
+  run(ExportMode::invite);
+  ExpectIdle();
+  EXPECT_FALSE(screens.singleModalDialog->IsShowing());
+  EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
 }
 
 TEST(ShareNames, AreTheTimeWithoutSeparators) {
