@@ -57,8 +57,7 @@ using ScreenFacets = ScreenSum<
     // Saving and sharing
     Exporting, Sharing, SavingAndPosting,
     // TODO(#13): ExportFBAvatar ExportAvatar CloseSharing CloseSaveAndShareDialog
-    //   CloseTwitterCompose CloseAvatar OpenCameraRoll SaveDropDown SavePrivate Public Private
-    //   Cloud ClosePost CancelPost.
+    //   CloseTwitterCompose CloseAvatar OpenCameraRoll SaveDropDown SavePrivate.
 
     // Likes, follows, reports, the account and the settings
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)

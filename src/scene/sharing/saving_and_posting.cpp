@@ -44,6 +44,13 @@ void SavingAndPosting::Build() {
   buttons.OnClick("PrivateDropDown", [this] { SetSavePrivate(); });
   buttons.OnClick("CloseSave", [this] { CloseSave(); });
   buttons.OnClick("Post", [this] { ConfirmSave(); });
+
+  BuildPostDialog();
+  buttons.OnClick("Cloud", [this] { OpenPost(); });
+  buttons.OnClick("Public", [this] { CompletePublicPost(); });
+  buttons.OnClick("Private", [this] { SetPrivate(true); });
+  buttons.OnClick("ClosePost", [this] { ClosePost(); });
+  buttons.OnClick("CancelPost", [this] { CancelPost(); });
 }
 
 void SavingAndPosting::BuildSaveDialog() {
@@ -72,6 +79,26 @@ void SavingAndPosting::BuildSaveDialog() {
       .Stretch()
       .With<Script_UIPanelMover>(Vec2(0, -1))
       .Bind(saveDialog);
+}
+
+void SavingAndPosting::BuildPostDialog() {
+  constexpr float Width = 600;
+  const Nodes rows{
+      Label("PostTitle", "postTitle", Theme::Title).Align(ui::Align::Center),
+      Field("ShareTagShare1", "saveTagHint", "sell").Bind(shareTagFieldShare1),
+      Field("ShareTagShare2", "saveTagHint", "sell").Bind(shareTagFieldShare2),
+      Dispatched(Button("Public", "postPublic", ButtonStyle::Primary, "public")),
+      Dispatched(Button("Private", "postPrivate", ButtonStyle::Secondary, "lock")),
+      Row("PostEnd", {Dispatched(Button("CancelPost", "saveClose", ButtonStyle::Quiet)).Grow(),
+                      Dispatched(Button("ClosePost", "postDone", ButtonStyle::Quiet)).Grow()}),
+  };
+  Box("PostDialog", {FloatingCard("PostCard", rows).Width(Width).Localized()})
+      .Hidden()
+      .Background(Theme::Scrim)
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
+      .Stretch()
+      .With<Script_UIPanelMover>(Vec2(0, -1))
+      .Bind(postDialog);
 }
 
 void SavingAndPosting::OpenSaveDialog() {
@@ -190,8 +217,9 @@ void SavingAndPosting::Post(bool isExporting) {
       });
 }
 
-void SavingAndPosting::SetPrivate() {
+void SavingAndPosting::SetPrivate(bool fromShareDialog) {
   host::Prefs().SetInt(LastSavePublicKey, 0);
+  if (fromShareDialog) ClosePost();
   OpenScene& open = Facet<OpenScene>();
   QV::VelvaneScene* record = open.GetCurrentScene();
   if (!open.GetCurrentHeadScene() || !SaveSceneFile()) return;
@@ -219,6 +247,43 @@ void SavingAndPosting::SetPrivate() {
       });
 }
 
+// The post dialog
+
+void SavingAndPosting::OpenPost() {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  shareTagFieldShare1->SetText(scene->GetShareTag1().value_or(""));
+  shareTagFieldShare2->SetText(scene->GetShareTag2().value_or(""));
+  _cacheTag1 = shareTagFieldShare1->GetText();
+  _cacheTag2 = shareTagFieldShare2->GetText();
+  postDialog->Owner().SetActive(true);
+  postDialog->OffScreen();
+  postDialog->OnScreen(ShelfMoveRate);
+}
+
+void SavingAndPosting::ClosePost() {
+  if (postDialog->Owner().IsActiveSelf()) postDialog->OffScreen(ShelfMoveRate, true);
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  scene->SetShareTag1(TagOf(*shareTagFieldShare1));
+  scene->SetShareTag2(TagOf(*shareTagFieldShare2));
+  MoveTag2ToEmptyTag1();
+}
+
+void SavingAndPosting::CancelPost() {
+  if (postDialog->Owner().IsActiveSelf()) postDialog->OffScreen(ShelfMoveRate, true);
+  shareTagFieldShare1->SetText(_cacheTag1);
+  shareTagFieldShare2->SetText(_cacheTag2);
+}
+
+void SavingAndPosting::CompletePublicPost() {
+  ClosePost();
+  // The save dialog's fields take the post dialog's tags, so that Post keeps them.
+  shareTagFieldSave1->SetText(shareTagFieldShare1->GetText());
+  shareTagFieldSave2->SetText(shareTagFieldShare2->GetText());
+  Post(false);
+}
+
 // Pieces
 
 bool SavingAndPosting::IsPublic() const {
@@ -241,8 +306,11 @@ void SavingAndPosting::MoveTag2ToEmptyTag1() {
   if (!firstEmpty || secondEmpty) return;
   scene->SetShareTag1(scene->GetShareTag2());
   scene->SetShareTag2(std::nullopt);
-  shareTagFieldSave1->SetText(scene->GetShareTag1().value_or(""));
+  for (ui::InputField* field : {shareTagFieldSave1.Get(), shareTagFieldShare1.Get()}) {
+    field->SetText(scene->GetShareTag1().value_or(""));
+  }
   shareTagFieldSave2->SetText("");
+  shareTagFieldShare2->SetText("");
 }
 
 bool SavingAndPosting::TakeOverIfNotMine() {

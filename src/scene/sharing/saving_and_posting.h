@@ -30,8 +30,20 @@ class SavingAndPosting : public virtual ScreenFacet {
   void SavePrivate(bool quietMode);
   /// Publishes; with `isExporting` the export that waited for it follows.
   void Post(bool isExporting);
-  /// Takes the scene out of the cloud gallery, and keeps it on the device.
-  void SetPrivate();
+  /// Takes the scene out of the cloud gallery, and keeps it on the device. `fromShareDialog` closes
+  /// the post dialog first.
+  void SetPrivate(bool fromShareDialog = false);
+
+  // The post dialog, where a saved scene's tags and public state change
+
+  void OpenPost();
+  /// Keeps the tags as they are in the dialog.
+  void ClosePost();
+  /// Puts back the tags that the dialog opened with.
+  void CancelPost();
+  /// Publishes from the post dialog.
+  void CompletePublicPost();
+  void SetPublic() { CompletePublicPost(); }
 
   /// A first tag that is empty takes the second one.
   void MoveTag2ToEmptyTag1();
@@ -43,6 +55,7 @@ class SavingAndPosting : public virtual ScreenFacet {
 
  private:
   void BuildSaveDialog();
+  void BuildPostDialog();
   void StoreTags();
   /// Makes another user's scene a new one of the user's own. False when it is the user's already.
   bool TakeOverIfNotMine();
@@ -51,7 +64,9 @@ class SavingAndPosting : public virtual ScreenFacet {
   void ShowChoice();
   void ShowPublicState(bool isPublic);
 
-  engine::Ref<Script_UIPanelMover> saveDialog;
+  engine::Ref<Script_UIPanelMover> saveDialog, postDialog;
+  engine::Ref<ui::InputField> shareTagFieldShare1, shareTagFieldShare2;
+  std::string _cacheTag1, _cacheTag2;
   engine::Ref<ui::InputField> shareTagFieldSave1, shareTagFieldSave2;
   engine::Ref<ui::Text> saveStatusText;
   engine::Ref<ui::Image> _publicChosen, _privateChosen;  ///< Radio marks beside the choices.

@@ -96,6 +96,26 @@ TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
 }
 
+TEST_F(Saving, ThePostDialogCancelsItsTagsAndPublishesWithThoseItKeeps) {
+  scene->SetShareTag1("dogs");
+  screens->OpenPost();
+  auto& tag1 = engine::Object::Find("ShareTagShare1")->Require<ui::InputField>();
+  EXPECT_EQ(tag1.GetText(), "dogs");
+  tag1.SetText("cats");
+  screens->CancelPost();
+  EXPECT_EQ(scene->GetShareTag1(), "dogs");
+  EXPECT_EQ(tag1.GetText(), "dogs");
+
+  screens->OpenPost();
+  tag1.SetText("cats");
+  server.Stop();
+  screens->CompletePublicPost();
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
+  EXPECT_FALSE(screens->IsPublic());
+  EXPECT_EQ(scene->GetShareTag1(), "cats");
+}
+
 TEST_F(Saving, AFailedRemovalFromTheGalleryLeavesTheScenePublic) {
   screens->Post(false);
   Settle();
