@@ -20,6 +20,7 @@
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/sharing.h"
+#include "tuning/record/tunables.h"
 
 using namespace kit;
 
@@ -141,12 +142,17 @@ void SavingAndPosting::CloseSave() {
 }
 
 void SavingAndPosting::ConfirmSave() {
-  // TODO(#14): the community standards notice before a first public save.
-  if (savingPublic) {
-    Post(false);
-  } else {
-    SavePrivate(false);
+  if (!savingPublic) return SavePrivate(false);
+  if (!Tuner::Data.ShowCommunityContentWarning ||
+      host::Prefs().GetInt(CommunityStandardsKey, 0) != 0) {
+    return Post(false);
   }
+  // Once, before the first public save: then the user saves again, knowing.
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      "communitystandards", "ok", [screen = engine::Ref(this)](bool) {
+        host::Prefs().SetInt(CommunityStandardsKey, 1);
+        if (screen) screen->OpenSaveDialog();
+      });
 }
 
 // Saving

@@ -14,6 +14,8 @@
 class SavingAndPosting : public virtual ScreenFacet {
  public:
   static constexpr char LastSavePublicKey[] = "LastSavePublic";
+  /// Set once the user has seen the community standards.
+  static constexpr char CommunityStandardsKey[] = "communitystandardsdisplayed";
 
   /// The save dialog's choice.
   bool savingPublic = true;

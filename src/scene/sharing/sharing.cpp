@@ -111,8 +111,8 @@ void Sharing::Share() {
   exportDialog->Owner().SetActive(true);
   exportDialog->OffScreen();
   exportDialog->OnScreen(ShelfMoveRate);
-  // The GIF host is offered only where one is set up.
-  _exportGifLinkButton->SetActive(!host::CurrentSettings().Text("gif_host.key").empty());
+  // The GIF host, links and invitations are reached by name only.
+  _exportGifLinkButton->SetActive(false);
 }
 
 void Sharing::CloseExportDialog(bool isManualClose, bool /*backToShare*/) {

@@ -67,6 +67,22 @@ TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone
   EXPECT_FALSE(InputBlocked());
 }
 
+TEST_F(Saving, TheFirstPublicSaveShowsTheCommunityStandardsOnce) {
+  Tuner::Data.ShowCommunityContentWarning = true;
+  screens->OpenSaveDialog();
+  screens->SetSavePublic();
+  screens->ConfirmSave();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("communitystandards"));
+  screens->singleModalDialog->Confirm();
+  Settle();
+  EXPECT_FALSE(screens->IsPublic());
+  screens->SetSavePublic();
+  screens->ConfirmSave();
+  Settle();
+  EXPECT_TRUE(screens->IsPublic());
+  Tuner::Data = {};
+}
+
 TEST_F(Saving, TagsMoveUpAndAPrivateSaveOfACopyNeedsNoCloud) {
   OpenOthersScene();
   const std::string theirs = scene->GetGuid();
