@@ -19,6 +19,7 @@
 #include "platform/host/profile.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
+#include "scene/sharing/panels.h"
 #include "scene/sharing/sharing.h"
 #include "tuning/record/tunables.h"
 
@@ -55,7 +56,6 @@ void SavingAndPosting::Build() {
 }
 
 void SavingAndPosting::BuildSaveDialog() {
-  constexpr float Width = 600;
   const auto choice = [](const char* name, const char* icon, const char* key,
                          engine::Ref<ui::Image>& chosen) {
     return Row("Choice" + std::string(name),
@@ -73,17 +73,12 @@ void SavingAndPosting::BuildSaveDialog() {
       Dispatched(Button("Post", "saveConfirm")),
       Dispatched(Button("CloseSave", "saveClose", ButtonStyle::Quiet)),
   };
-  Box("SaveDialog", {FloatingCard("SaveCard", rows).Width(Width).Localized()})
-      .Hidden()
-      .Background(Theme::Scrim)
+  sharing::SlidingCard("SaveDialog", "SaveCard", rows)
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
-      .Stretch()
-      .With<Script_UIPanelMover>(Vec2(0, -1))
       .Bind(saveDialog);
 }
 
 void SavingAndPosting::BuildPostDialog() {
-  constexpr float Width = 600;
   const Nodes rows{
       Label("PostTitle", "postTitle", Theme::Title).Align(ui::Align::Center),
       Field("ShareTagShare1", "saveTagHint", "sell").Bind(shareTagFieldShare1),
@@ -93,12 +88,8 @@ void SavingAndPosting::BuildPostDialog() {
       Row("PostEnd", {Dispatched(Button("CancelPost", "saveClose", ButtonStyle::Quiet)).Grow(),
                       Dispatched(Button("ClosePost", "postDone", ButtonStyle::Quiet)).Grow()}),
   };
-  Box("PostDialog", {FloatingCard("PostCard", rows).Width(Width).Localized()})
-      .Hidden()
-      .Background(Theme::Scrim)
+  sharing::SlidingCard("PostDialog", "PostCard", rows)
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
-      .Stretch()
-      .With<Script_UIPanelMover>(Vec2(0, -1))
       .Bind(postDialog);
 }
 
@@ -109,9 +100,7 @@ void SavingAndPosting::OpenSaveDialog() {
   shareTagFieldSave2->SetText(scene->GetShareTag2().value_or(""));
   savingPublic = host::Prefs().GetInt(LastSavePublicKey, 1) != 0;
   Facet<OpenScene>().SetTimelinePause();
-  saveDialog->Owner().SetActive(true);
-  saveDialog->OffScreen();
-  saveDialog->OnScreen(ShelfMoveRate);
+  sharing::SlideOn(*saveDialog);
   ShowChoice();
 }
 
@@ -137,7 +126,7 @@ void SavingAndPosting::ShowChoice() {
 }
 
 void SavingAndPosting::CloseSave() {
-  if (saveDialog->Owner().IsActiveSelf()) saveDialog->OffScreen(ShelfMoveRate, true);
+  sharing::SlideOff(*saveDialog);
   Facet<OpenScene>().SetTimelineContinue();
 }
 
@@ -262,13 +251,11 @@ void SavingAndPosting::OpenPost() {
   shareTagFieldShare2->SetText(scene->GetShareTag2().value_or(""));
   _cacheTag1 = shareTagFieldShare1->GetText();
   _cacheTag2 = shareTagFieldShare2->GetText();
-  postDialog->Owner().SetActive(true);
-  postDialog->OffScreen();
-  postDialog->OnScreen(ShelfMoveRate);
+  sharing::SlideOn(*postDialog);
 }
 
 void SavingAndPosting::ClosePost() {
-  if (postDialog->Owner().IsActiveSelf()) postDialog->OffScreen(ShelfMoveRate, true);
+  sharing::SlideOff(*postDialog);
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
   scene->SetShareTag1(TagOf(*shareTagFieldShare1));
@@ -277,7 +264,7 @@ void SavingAndPosting::ClosePost() {
 }
 
 void SavingAndPosting::CancelPost() {
-  if (postDialog->Owner().IsActiveSelf()) postDialog->OffScreen(ShelfMoveRate, true);
+  sharing::SlideOff(*postDialog);
   shareTagFieldShare1->SetText(_cacheTag1);
   shareTagFieldShare2->SetText(_cacheTag2);
 }

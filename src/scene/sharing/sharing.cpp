@@ -18,6 +18,7 @@
 #include "scene/encode/gif_host.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
+#include "scene/sharing/panels.h"
 #include "tuning/record/tunables.h"
 
 using namespace kit;
@@ -83,7 +84,6 @@ void Sharing::Build() {
 }
 
 void Sharing::BuildExportDialog() {
-  constexpr float Width = 600;
   const auto choice = [](const char* name, const char* icon, const char* key) {
     return Dispatched(Button(name, key, ButtonStyle::Secondary, icon));
   };
@@ -96,28 +96,22 @@ void Sharing::BuildExportDialog() {
       choice("ExportImage", "image", "exportImage"),
       Dispatched(Button("CloseExport", "exportClose", ButtonStyle::Quiet)),
   };
-  Box("ExportDialog", {FloatingCard("ExportCard", rows).Width(Width).Localized()})
-      .Hidden()
-      .Background(Theme::Scrim)
+  sharing::SlidingCard("ExportDialog", "ExportCard", rows)
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
-      .Stretch()
-      .With<Script_UIPanelMover>(Vec2(0, -1))
       .Bind(exportDialog);
 }
 
 void Sharing::Share() {
   Facet<OpenScene>().SetTimelinePause();
   Facet<Exporting>()._shareMode = ShareMode::email;
-  exportDialog->Owner().SetActive(true);
-  exportDialog->OffScreen();
-  exportDialog->OnScreen(ShelfMoveRate);
+  sharing::SlideOn(*exportDialog);
   // The GIF host, links and invitations are reached by name only.
   _exportGifLinkButton->SetActive(false);
 }
 
 void Sharing::CloseExportDialog(bool isManualClose, bool /*backToShare*/) {
   if (!exportDialog->Owner().IsActiveSelf()) return;
-  exportDialog->OffScreen(ShelfMoveRate, true);
+  sharing::SlideOff(*exportDialog);
   Exporting& exporting = Facet<Exporting>();
   if (isManualClose && !exporting.IsExporting()) exporting._shareMode = ShareMode::none;
 }
