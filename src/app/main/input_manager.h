@@ -14,6 +14,7 @@
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
+#include "scene/sharing/avatar_crop.h"
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
@@ -55,8 +56,8 @@ using ScreenFacets = ScreenSum<
     //   At the start: the timeline's track in loopTimerPanel, the emoji bar and emojiSprites.
 
     // Saving and sharing
-    Exporting, Sharing, SavingAndPosting,
-    // TODO(#13): ExportFBAvatar ExportAvatar CloseSharing CloseSaveAndShareDialog
+    Exporting, Sharing, SavingAndPosting, AvatarCrop,
+    // TODO(#13): ExportFBAvatar CloseSharing CloseSaveAndShareDialog
     //   CloseTwitterCompose CloseAvatar OpenCameraRoll SaveDropDown SavePrivate.
 
     // Likes, follows, reports, the account and the settings

@@ -94,6 +94,7 @@ void Sharing::BuildExportDialog() {
       choice("ExportGIFLink", "link", "exportGifLink").Hidden().Bind(_exportGifLinkButton),
       choice("ExportMessage", "sms", "exportMessage"),
       choice("ExportImage", "image", "exportImage"),
+      choice("ExportAvatar", "account_circle", "exportAvatar"),
       Dispatched(Button("CloseExport", "exportClose", ButtonStyle::Quiet)),
   };
   sharing::SlidingCard("ExportDialog", "ExportCard", rows)

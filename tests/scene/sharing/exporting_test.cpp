@@ -221,6 +221,30 @@ TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
   EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
 }
 
+TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
+  screens.Share();
+  Wait(0.5f);
+  Tap("ExportAvatar");
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::AvatarCropping);
+  EXPECT_TRUE(engine::Object::Find("TopBlind"));
+  screens.CancelAvatarCrop();
+  Wait(0.5f);
+  ExpectIdle();
+  EXPECT_FALSE(engine::Object::Find("TopBlind"));
+
+  screens.ExportAvatar();
+  Wait(0.5f);
+  Tap("ApplyButton");
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline) StepFrames();
+  StepFrames();
+  ExpectIdle();
+  ASSERT_THAT(Album("*.gif"), SizeIs(1));
+  EXPECT_EQ(GifSize(Album("*.gif")[0]), IVec2(ExportLimiter::gifAvatarSize));
+  EXPECT_FALSE(engine::Object::Find("TopBlind"));
+}
+
 TEST(ShareNames, AreTheTimeWithoutSeparators) {
   // 5 March 2024 14:07:09 UTC
   EXPECT_EQ(Exporting::ShareName(1709647629000), "Quorvel_03052024140709");
