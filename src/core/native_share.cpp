@@ -74,6 +74,18 @@ Path UnusedAlbumPath(const Path& extension) {
   }
 }
 
+/// `name`, or the first of name_2, name_3 ... that is free.
+Path UnusedAlbumPath(const std::string& name) {
+  const Path album = host::CurrentFolders().gallery / AlbumName;
+  const Path wanted(name);
+  Path path = album / wanted;
+  for (int number = 2; std::filesystem::exists(path); ++number) {
+    path =
+        album / fmt::format("{}_{}{}", wanted.stem().string(), number, wanted.extension().string());
+  }
+  return path;
+}
+
 }  // namespace
 
 bool ShareFile(const Path& filePath) { return LogShare(QVAndroidUtils::AndroidShare(filePath)); }
@@ -96,6 +108,22 @@ bool SaveToCameraRoll(const Path& filePath) {
     if (!contents) throw std::runtime_error("Cannot read " + filePath.string());
     ReplaceFile(UnusedAlbumPath(filePath.extension()), *contents);
   });
+}
+
+std::optional<Path> SaveToCameraRoll(const Path& filePath, const std::string& name) {
+  if (!IsPlainFileName(name)) {
+    Log::Error("{:?} is no name for a file of the album", name);
+    return std::nullopt;
+  }
+  std::optional<Path> copy;
+  Log::Guarded([&] {
+    const std::optional<Bytes> contents = ReadFile(filePath);
+    if (!contents) throw std::runtime_error("Cannot read " + filePath.string());
+    const Path path = UnusedAlbumPath(name);
+    ReplaceFile(path, *contents);
+    copy = path;
+  });
+  return copy;
 }
 
 bool IsAppInstalled(std::string_view name) {

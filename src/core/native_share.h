@@ -29,6 +29,9 @@ bool ShareMail(const std::string& subject, const std::string& body, const Path& 
 bool CopyToClipboard(const std::string& text, const Path& filePath = {});
 /// Keeps a copy, under a name of its own, in the app's album. A failure is logged.
 bool SaveToCameraRoll(const Path& filePath);
+/// The same under `name`, such as "Quorvel_03052024140709.gif", or "Quorvel_03052024140709_2.gif"
+/// when that is taken: an earlier copy is never replaced. Gives the copy, or nothing on failure.
+std::optional<Path> SaveToCameraRoll(const Path& filePath, const std::string& name);
 
 inline bool CanSendSms() { return true; }
 inline bool CanSendEmail() { return true; }

@@ -149,6 +149,19 @@ TEST_F(Sharing, SuccessIsReportedOnlyWhenSomethingHappened) {
   EXPECT_TRUE(NativeShare::OpenInstagram());
 }
 
+TEST_F(Sharing, AGalleryCopyTakesItsNameAndNeverReplacesAnEarlierOne) {
+  const Path file = Write(Folder::Scenes, "quorvel.gif");
+  const Path album = profile.Root() / "gallery/Quorvel";
+  EXPECT_EQ(NativeShare::SaveToCameraRoll(file, "Quorvel_03052024140709.gif"),
+            album / "Quorvel_03052024140709.gif");
+  EXPECT_EQ(NativeShare::SaveToCameraRoll(file, "Quorvel_03052024140709.gif"),
+            album / "Quorvel_03052024140709_2.gif");
+  EXPECT_EQ(NativeShare::SaveToCameraRoll(file, "../Quorvel.gif"), std::nullopt);
+  EXPECT_EQ(NativeShare::SaveToCameraRoll(file.parent_path() / "missing.gif", "a.gif"),
+            std::nullopt);
+  EXPECT_EQ(GetFilePathListRecursive(profile.Root() / "gallery", "*.gif").size(), 2);
+}
+
 TEST_F(Sharing, OnlyTheLatestPermissionRequestIsAnsweredAndLater) {
   std::vector<std::string> granted;
   NativeShare::RequestCameraAuth([&](bool) { granted.push_back("camera"); });

@@ -22,6 +22,10 @@
 #include "gallery/gallery_stats.h"
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
+#include "scene/sharing/avatar_crop.h"
+#include "scene/sharing/exporting.h"
+#include "scene/sharing/saving_and_posting.h"
+#include "scene/sharing/sharing.h"
 #include "tutorials/help_videos.h"
 
 class VelvaneAws;
@@ -56,14 +60,9 @@ using ScreenFacets = ScreenSum<
     //   loopTimerPanel.
 
     // Saving and sharing
-    // TODO(#13): ExportMP4 ExportGIF ExportGIFLink ExportImage ExportLink ExportInvite
-    //   ExportTwitter ExportFacebook ExportInstagram ExportFBAvatar ExportAvatar ExportSMS
-    //   ExportMessage ExportEmail ExportClipboard ExportPhotoRoll ExportMore StudioShare
-    //   BackToShare CloseExport CloseSharing CloseSaveAndShareDialog CloseTwitterCompose
-    //   CloseAvatar OpenCameraRoll SaveButton SaveDropDown PublicDropDown PrivateDropDown
-    //   SavePrivate CloseSave Post PostNeedsPost Public Private Cloud ClosePost CancelPost
-    //   ClosePublishFirst.
-    //   Each frame: the export's pump.
+    Exporting, Sharing, SavingAndPosting, AvatarCrop,
+    // TODO(#13): ExportFBAvatar CloseSharing CloseSaveAndShareDialog
+    //   CloseTwitterCompose CloseAvatar OpenCameraRoll SaveDropDown SavePrivate.
 
     // Likes, follows, reports, the account and the settings
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)

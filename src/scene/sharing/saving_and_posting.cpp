@@ -1,0 +1,342 @@
+#include "scene/sharing/saving_and_posting.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/button_handler.h"
+#include "app/kit/notices.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/session.h"
+#include "cloud/social/publishing.h"
+#include "cloud/social/scene_deletion.h"
+#include "core/localizer.h"
+#include "core/long_time.h"
+#include "platform/base/log.h"
+#include "platform/host/preferences.h"
+#include "platform/host/profile.h"
+#include "scene/model/head_scene.h"
+#include "scene/sharing/exporting.h"
+#include "scene/sharing/panels.h"
+#include "scene/sharing/sharing.h"
+#include "tuning/record/tunables.h"
+
+using namespace kit;
+
+namespace {
+
+constexpr float UploadToastSeconds = 10;
+
+std::optional<std::string> TagOf(const ui::InputField& field) {
+  const std::string& text = field.GetText();
+  return text.empty() ? std::nullopt : std::optional(text);
+}
+
+}  // namespace
+
+// The save dialog
+
+void SavingAndPosting::Build() {
+  BuildSaveDialog();
+  ButtonDispatch& buttons = Facet<ButtonDispatch>();
+  buttons.OnClick("SaveButton", [this] { OpenSaveDialog(); });
+  buttons.OnClick("PublicDropDown", [this] { SetSavePublic(); });
+  buttons.OnClick("PrivateDropDown", [this] { SetSavePrivate(); });
+  buttons.OnClick("CloseSave", [this] { CloseSave(); });
+  buttons.OnClick("Post", [this] { ConfirmSave(); });
+
+  BuildPostDialog();
+  buttons.OnClick("Cloud", [this] { OpenPost(); });
+  buttons.OnClick("Public", [this] { CompletePublicPost(); });
+  buttons.OnClick("Private", [this] { SetPrivate(true); });
+  buttons.OnClick("ClosePost", [this] { ClosePost(); });
+  buttons.OnClick("CancelPost", [this] { CancelPost(); });
+}
+
+void SavingAndPosting::BuildSaveDialog() {
+  const auto choice = [](const char* name, const char* icon, const char* key,
+                         engine::Ref<ui::Image>& chosen) {
+    return Row("Choice" + std::string(name),
+               {Dispatched(Button(name, key, ButtonStyle::Secondary, icon)).Grow(),
+                Icon("Chosen", "radio_button_unchecked", Theme::FaintInk).Bind(chosen)})
+        .Spacing(Theme::Gap);
+  };
+  const Nodes rows{
+      Label("SaveTitle", "saveTitle", Theme::Title).Align(ui::Align::Center),
+      choice("PublicDropDown", "public", "savePublic", _publicChosen),
+      choice("PrivateDropDown", "lock", "savePrivate", _privateChosen),
+      Label("SaveStatus", "savePublicHint").Align(ui::Align::Center).Bind(saveStatusText),
+      Field("ShareTag1", "saveTagHint", "sell").Bind(shareTagFieldSave1),
+      Field("ShareTag2", "saveTagHint", "sell").Bind(shareTagFieldSave2),
+      Dispatched(Button("Post", "saveConfirm")),
+      Dispatched(Button("CloseSave", "saveClose", ButtonStyle::Quiet)),
+  };
+  sharing::SlidingCard("SaveDialog", "SaveCard", rows)
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
+      .Bind(saveDialog);
+}
+
+void SavingAndPosting::BuildPostDialog() {
+  const Nodes rows{
+      Label("PostTitle", "postTitle", Theme::Title).Align(ui::Align::Center),
+      Field("ShareTagShare1", "saveTagHint", "sell").Bind(shareTagFieldShare1),
+      Field("ShareTagShare2", "saveTagHint", "sell").Bind(shareTagFieldShare2),
+      Dispatched(Button("Public", "postPublic", ButtonStyle::Primary, "public")),
+      Dispatched(Button("Private", "postPrivate", ButtonStyle::Secondary, "lock")),
+      Row("PostEnd", {Dispatched(Button("CancelPost", "saveClose", ButtonStyle::Quiet)).Grow(),
+                      Dispatched(Button("ClosePost", "postDone", ButtonStyle::Quiet)).Grow()}),
+  };
+  sharing::SlidingCard("PostDialog", "PostCard", rows)
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
+      .Bind(postDialog);
+}
+
+void SavingAndPosting::OpenSaveDialog() {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  shareTagFieldSave1->SetText(scene->GetShareTag1().value_or(""));
+  shareTagFieldSave2->SetText(scene->GetShareTag2().value_or(""));
+  savingPublic = host::Prefs().GetInt(LastSavePublicKey, 1) != 0;
+  Facet<OpenScene>().SetTimelinePause();
+  sharing::SlideOn(*saveDialog);
+  ShowChoice();
+}
+
+void SavingAndPosting::SetSavePublic() {
+  savingPublic = true;
+  ShowChoice();
+}
+
+void SavingAndPosting::SetSavePrivate() {
+  savingPublic = false;
+  ShowChoice();
+}
+
+void SavingAndPosting::ShowChoice() {
+  const auto mark = [](ui::Image& image, bool chosen) {
+    image.sprite = ui::Sprite::Icon(chosen ? "radio_button_checked" : "radio_button_unchecked");
+    image.color = chosen ? Theme::AccentInk : Theme::FaintInk;
+  };
+  mark(*_publicChosen, savingPublic);
+  mark(*_privateChosen, !savingPublic);
+  saveStatusText->text =
+      Localizer::LocalizeString(savingPublic ? "savePublicHint" : "savePrivateHint");
+}
+
+void SavingAndPosting::CloseSave() {
+  sharing::SlideOff(*saveDialog);
+  Facet<OpenScene>().SetTimelineContinue();
+}
+
+void SavingAndPosting::ConfirmSave() {
+  if (!savingPublic) return SavePrivate(false);
+  if (!Tuner::Data.ShowCommunityContentWarning ||
+      host::Prefs().GetInt(CommunityStandardsKey, 0) != 0) {
+    return Post(false);
+  }
+  // Once, before the first public save: then the user saves again, knowing.
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      "communitystandards", "ok", [screen = engine::Ref(this)](bool) {
+        host::Prefs().SetInt(CommunityStandardsKey, 1);
+        if (screen) screen->OpenSaveDialog();
+      });
+}
+
+// Saving
+
+void SavingAndPosting::SavePrivate(bool quietMode) {
+  if (!quietMode) host::Prefs().SetInt(LastSavePublicKey, 0);
+  OpenScene& open = Facet<OpenScene>();
+  if (!open.GetCurrentHeadScene()) return;
+  StoreTags();
+  open._mashupPending = false;
+
+  const bool wasPublic = IsPublic();
+  TakeOverIfNotMine();
+  if (!SaveSceneFile()) return;
+  Facet<Exporting>().ClearExportCache();
+  open.needsSave = false;
+  if (!quietMode) {
+    CloseSave();
+    Facet<Sharing>().Share();
+  }
+  // An own scene that was public also leaves the gallery; a copy was never in it.
+  if (wasPublic && IsPublic()) return SetPrivate();
+  ShowPublicState(IsPublic());
+  if (!quietMode) Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
+}
+
+void SavingAndPosting::Post(bool isExporting) {
+  host::Prefs().SetInt(LastSavePublicKey, 1);
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  StoreTags();
+  TakeOverIfNotMine();
+  if (!Facet<ScreenUser>().HasCloud()) {
+    // Nothing is lost: the scene stays on the device.
+    if (SaveSceneFile()) open.needsSave = false;
+    return Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
+  }
+
+  if (!open._currentScene) {
+    open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
+  }
+  Facet<InputBlock>().Timeout(0);
+  Facet<ScreenDialogs>().quickMessage->SetMessage("UploadingToCloud", UploadToastSeconds);
+  using Results = CloudPublishing::UploadSceneResults;
+  Facet<ScreenUser>().Cloud<CloudPublishing>().UploadScene(
+      *scene, [screen = engine::Ref(this), isExporting](Results result) {
+        if (!screen) return;
+        screen->Facet<InputBlock>().Timein();
+        if (result != Results::Success) {
+          // The scene file is saved; the record stays as the cloud has it.
+          screen->ShowPublicState(screen->IsPublic());
+          return screen->Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
+        }
+        OpenScene& open = screen->Facet<OpenScene>();
+        if (QV::VelvaneScene* record = open.GetCurrentScene()) {
+          record->cachedShareState = true;
+          record->ModTimeUTC = QV::LongTime::GetNow();
+        }
+        open._mashupPending = false;
+        open.needsSave = false;
+        screen->Facet<Exporting>().ClearExportCache();
+        screen->ShowPublicState(true);
+        screen->CloseSave();
+        screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPublic");
+        if (isExporting) return screen->Facet<Exporting>().Export();
+        screen->Facet<Sharing>().Share();
+      });
+}
+
+void SavingAndPosting::SetPrivate(bool fromShareDialog) {
+  host::Prefs().SetInt(LastSavePublicKey, 0);
+  if (fromShareDialog) ClosePost();
+  OpenScene& open = Facet<OpenScene>();
+  QV::VelvaneScene* record = open.GetCurrentScene();
+  if (!open.GetCurrentHeadScene() || !SaveSceneFile()) return;
+  if (!record || !record->cachedShareState) return ShowPublicState(false);
+  if (!Facet<ScreenUser>().HasCloud()) {
+    return Facet<ScreenDialogs>().quickMessage->SetMessage("FailedToSetScenePrivate");
+  }
+
+  using Results = CloudSceneDeletion::DeleteSceneResults;
+  Facet<InputBlock>().Timeout(0);
+  Facet<ScreenUser>().Cloud<CloudSceneDeletion>().DeleteScene(
+      record->SceneId, true, [screen = engine::Ref(this)](Results result) {
+        if (!screen) return;
+        screen->Facet<InputBlock>().Timein();
+        if (result != Results::Success) {
+          // Still in the gallery, and the screen says so.
+          screen->ShowPublicState(screen->IsPublic());
+          return screen->Facet<ScreenDialogs>().quickMessage->SetMessage("FailedToSetScenePrivate");
+        }
+        if (QV::VelvaneScene* record = screen->Facet<OpenScene>().GetCurrentScene()) {
+          record->cachedShareState = false;
+        }
+        screen->ShowPublicState(false);
+        screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPrivate");
+      });
+}
+
+// The post dialog
+
+void SavingAndPosting::OpenPost() {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  shareTagFieldShare1->SetText(scene->GetShareTag1().value_or(""));
+  shareTagFieldShare2->SetText(scene->GetShareTag2().value_or(""));
+  _cacheTag1 = shareTagFieldShare1->GetText();
+  _cacheTag2 = shareTagFieldShare2->GetText();
+  sharing::SlideOn(*postDialog);
+}
+
+void SavingAndPosting::ClosePost() {
+  sharing::SlideOff(*postDialog);
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  scene->SetShareTag1(TagOf(*shareTagFieldShare1));
+  scene->SetShareTag2(TagOf(*shareTagFieldShare2));
+  MoveTag2ToEmptyTag1();
+}
+
+void SavingAndPosting::CancelPost() {
+  sharing::SlideOff(*postDialog);
+  shareTagFieldShare1->SetText(_cacheTag1);
+  shareTagFieldShare2->SetText(_cacheTag2);
+}
+
+void SavingAndPosting::CompletePublicPost() {
+  ClosePost();
+  // The save dialog's fields take the post dialog's tags, so that Post keeps them.
+  shareTagFieldSave1->SetText(shareTagFieldShare1->GetText());
+  shareTagFieldSave2->SetText(shareTagFieldShare2->GetText());
+  Post(false);
+}
+
+// Pieces
+
+bool SavingAndPosting::IsPublic() const {
+  const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
+  return record && record->cachedShareState;
+}
+
+void SavingAndPosting::StoreTags() {
+  HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
+  scene.SetShareTag1(TagOf(*shareTagFieldSave1));
+  scene.SetShareTag2(TagOf(*shareTagFieldSave2));
+  MoveTag2ToEmptyTag1();
+}
+
+void SavingAndPosting::MoveTag2ToEmptyTag1() {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  const bool firstEmpty = scene->GetShareTag1().value_or("").empty();
+  const bool secondEmpty = scene->GetShareTag2().value_or("").empty();
+  if (!firstEmpty || secondEmpty) return;
+  scene->SetShareTag1(scene->GetShareTag2());
+  scene->SetShareTag2(std::nullopt);
+  for (ui::InputField* field : {shareTagFieldSave1.Get(), shareTagFieldShare1.Get()}) {
+    field->SetText(scene->GetShareTag1().value_or(""));
+  }
+  shareTagFieldSave2->SetText("");
+  shareTagFieldShare2->SetText("");
+}
+
+bool SavingAndPosting::TakeOverIfNotMine() {
+  OpenScene& open = Facet<OpenScene>();
+  const ScreenUser& user = Facet<ScreenUser>();
+  QV::VelvaneScene* record = open.GetCurrentScene();
+  if (!user.HasCloud() || !record) return false;
+  const std::string& me = user.Cloud<CloudSession>().GetUserId();
+  if (record->UserId.empty() || record->UserId == me) return false;
+
+  // The other user's files are theirs, and a file of the user's own may carry the same id: the
+  // copy only moves to an id of its own, and nothing under the old one is deleted.
+  HeadScene& scene = *open.GetCurrentHeadScene();
+  scene.NewGuid();
+  open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(scene);
+  if (open._currentScene) open._currentScene->cachedShareState = false;
+  Facet<Exporting>().ClearExportCache();
+  return true;
+}
+
+bool SavingAndPosting::SaveSceneFile() {
+  try {
+    Facet<OpenScene>().GetCurrentHeadScene()->Save();
+    return true;
+  } catch (const std::exception& error) {
+    Log::Error("Cannot save the scene: {}", error.what());
+    Facet<InputBlock>().Timein();
+    Facet<ScreenDialogs>().PopMessage("CouldntSaveScene");
+    return false;
+  }
+}
+
+void SavingAndPosting::ShowPublicState(bool isPublic) {
+  // TODO(#11): the cloud button and the status of the studio's preview follow this.
+  Log::Info("The scene is {}", isPublic ? "public" : "private");
+}

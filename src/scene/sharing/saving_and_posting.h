@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/panel_mover.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+
+/// Keeps a finished scene on the device only (private), or also in the cloud gallery (public),
+/// with its two share tags. Another user's scene is saved as a new scene of the user's own, and
+/// theirs is left as it was, in the cloud and on the device.
+///
+/// What the screen shows of the scene's public state follows the cloud's answer, never the wish:
+/// a failed upload leaves the scene private, and a failed removal leaves it public.
+class SavingAndPosting : public virtual ScreenFacet {
+ public:
+  static constexpr char LastSavePublicKey[] = "LastSavePublic";
+  /// Set once the user has seen the community standards.
+  static constexpr char CommunityStandardsKey[] = "communitystandardsdisplayed";
+
+  /// The save dialog's choice.
+  bool savingPublic = true;
+
+  /// The save dialog, with the tags that the scene has.
+  void OpenSaveDialog();
+  void SetSavePublic();
+  void SetSavePrivate();
+  void CloseSave();
+  /// The dialog's confirm: by the choice, SavePrivate or Post.
+  void ConfirmSave();
+
+  /// Saves on the device. `quietMode` shows nothing, and leaves the remembered choice alone.
+  void SavePrivate(bool quietMode);
+  /// Publishes; with `isExporting` the export that waited for it follows.
+  void Post(bool isExporting);
+  /// Takes the scene out of the cloud gallery, and keeps it on the device. `fromShareDialog` closes
+  /// the post dialog first.
+  void SetPrivate(bool fromShareDialog = false);
+
+  // The post dialog, where a saved scene's tags and public state change
+
+  void OpenPost();
+  /// Keeps the tags as they are in the dialog.
+  void ClosePost();
+  /// Puts back the tags that the dialog opened with.
+  void CancelPost();
+  /// Publishes from the post dialog.
+  void CompletePublicPost();
+  void SetPublic() { CompletePublicPost(); }
+
+  /// A first tag that is empty takes the second one.
+  void MoveTag2ToEmptyTag1();
+
+  bool IsPublic() const;
+
+ protected:
+  void Build();
+
+ private:
+  void BuildSaveDialog();
+  void BuildPostDialog();
+  void StoreTags();
+  /// Makes another user's scene a new one of the user's own. False when it is the user's already.
+  bool TakeOverIfNotMine();
+  /// Writes the scene file; false, with the message shown, when the disk refused.
+  bool SaveSceneFile();
+  void ShowChoice();
+  void ShowPublicState(bool isPublic);
+
+  engine::Ref<Script_UIPanelMover> saveDialog, postDialog;
+  engine::Ref<ui::InputField> shareTagFieldShare1, shareTagFieldShare2;
+  std::string _cacheTag1, _cacheTag2;
+  engine::Ref<ui::InputField> shareTagFieldSave1, shareTagFieldSave2;
+  engine::Ref<ui::Text> saveStatusText;
+  engine::Ref<ui::Image> _publicChosen, _privateChosen;  ///< Radio marks beside the choices.
+};

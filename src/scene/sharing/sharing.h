@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/panel_mover.h"
+
+/// The front and the back of an export. In front, the export dialog, where the user chooses what to
+/// make; at the back, the one route by which every finished file leaves: a copy, under the share
+/// name, in the app's album of the user's pictures, shown in the file manager. A GIF may instead go
+/// to the GIF host.
+class Sharing : public virtual ScreenFacet {
+ public:
+  static constexpr char SharedCountKey[] = "sharedCount";
+
+  /// Opens the export dialog.
+  void Share();
+  void CloseExportDialog(bool isManualClose, bool backToShare);
+
+  // The routes of a finished export. Each ends the export.
+
+  void ShareMovie(const std::string& shareName);
+  void ShareImage(const std::string& shareName);
+  void ShareGif(const std::string& shareName);
+  void UploadGifLink();
+
+  /// "quorvel", then each of the scene's share tags that it has, with commas between.
+  std::string GetGiphySearchTags() const;
+  void IncrementLocalSharedCount();
+  bool IsShareCountSufficientToAskForReview() const;
+
+  engine::Ref<Script_UIPanelMover> exportDialog;
+
+ protected:
+  void Build();
+
+ private:
+  void BuildExportDialog();
+  /// Keeps the file in the album under `shareName`, and shows it there. False when it could not.
+  bool MailAndSaveToGallery(const std::string& shareName);
+  /// Counts the share and reports it.
+  void CountShare(const std::string& format);
+
+  engine::Ref<engine::Object> _exportGifLinkButton;
+};

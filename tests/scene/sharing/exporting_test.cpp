@@ -1,0 +1,253 @@
+#include "scene/sharing/exporting.h"
+
+#include <chrono>
+
+#include "core/localizer.h"
+#include "core/native_share.h"
+#include "core/storage.h"
+#include "platform/base/files.h"
+#include "platform/host/preferences.h"
+#include "platform/host/profile.h"
+#include "platform/host/scripted_desktop.h"
+#include "platform/media/picture_codec.h"
+#include "scene/model/head_scene.h"
+#include "tests/app/controller/screen_fixture.h"
+
+namespace {
+
+using namespace std::literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::MatchesRegex;
+using testing::SizeIs;
+
+/// The width and height in a GIF's header.
+IVec2 GifSize(const Path& file) {
+  const Bytes bytes = ReadFile(file).value_or(Bytes{});
+  if (bytes.size() < 10 || AsText(bytes).substr(0, 6) != "GIF89a") return {};
+  return {bytes[6] | bytes[7] << 8, bytes[8] | bytes[9] << 8};
+}
+
+class Exports : public test::ScreenFixture {
+ protected:
+  Exports() {
+    scene.CreateFromImageFile(test::Portraits()[0], true);
+    scene.CreateCharactersFromAllFaces();
+    scene.Save();
+    screens.SetHeadSceneInstance(scene);
+    screens.loopTimer->InitializeForNewScene(scene);
+    screens.loopTimer->loopLength = 1;
+    screens._characterPlayback->SetScene(scene, true);
+    screens.UIState = UIStates::PresentHeads;
+  }
+
+  /// Asks for an export from the export dialog, and waits until it has ended.
+  void Export(const char* button) {
+    screens.Share();
+    Wait(0.5f);
+    Tap(button);
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    do {
+      StepFrames();
+    } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
+    StepFrames();
+  }
+
+  std::vector<Path> Album(std::string_view filter = "*") const {
+    return QV::Storage::GetFilePathListRecursive(host::CurrentFolders().gallery / "Quorvel",
+                                                 filter);
+  }
+
+  /// That nothing of the export is left on screen, and that the screen takes input again.
+  void ExpectIdle() const {
+    EXPECT_FALSE(screens.IsExporting());
+    EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.pleaseWait->Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.timeoutTimerNew->Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.Clock().exporting);
+  }
+
+  host::ScriptedDesktop desktop{host::ScriptedDesktop::Display::Pretended};
+  HeadScene& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+};
+
+TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
+  Export("ExportGIF");
+  Export("ExportImage");
+  Export("ExportMP4");
+  ExpectIdle();
+
+  const std::vector<Path> files = Album();
+  ASSERT_THAT(files, SizeIs(3));
+  for (const Path& file : files) {
+    EXPECT_THAT(file.filename().string(), MatchesRegex("Quorvel_[0-9]{14}\\.(gif|jpg|mp4)"));
+  }
+  const IVec2 photo(scene.GetImageTexture()->Width(), scene.GetImageTexture()->Height());
+  const IVec2 gif = GifSize(Album("*.gif").at(0));
+  EXPECT_GT(gif.x, 0);
+  EXPECT_NEAR(static_cast<float>(gif.x) / gif.y, static_cast<float>(photo.x) / photo.y, 0.02f);
+  EXPECT_EQ(AsText(ReadFile(Album("*.jpg").at(0)).value()).substr(0, 3), "\xff\xd8\xff");
+  EXPECT_EQ(AsText(ReadFile(Album("*.mp4").at(0)).value()).substr(4, 4), "ftyp");
+  EXPECT_THAT(desktop.Launched(), SizeIs(3));
+  EXPECT_EQ(host::Prefs().GetInt("sharedCount"), 3);
+
+  // A second export in the same second takes a name of its own.
+  Export("ExportImage");
+  Export("ExportImage");
+  EXPECT_THAT(Album("*.jpg"), SizeIs(3));
+}
+
+TEST_F(Exports, TheWatermarkMarksTheLowerRightCornerUnlessItIsTurnedOff) {
+  Export("ExportImage");
+  host::Prefs().SetInt("RemoveWatermark", 1);
+  Export("ExportImage");
+  const std::vector<Path> stills = Album("*.jpg");
+  ASSERT_THAT(stills, SizeIs(2));
+  const Picture marked = media::LoadPicture(stills[0]).value();
+  const Picture plain = media::LoadPicture(stills[1]).value();
+  ASSERT_EQ(marked.Size(), plain.Size());
+
+  // The mean difference over a band of rows, from the bottom, in one half.
+  const auto difference = [&](float fromRow, float toRow, bool right) {
+    double sum = 0;
+    int count = 0;
+    for (int y = int(fromRow * marked.height); y < int(toRow * marked.height); ++y) {
+      for (int x = right ? marked.width / 2 : 0; x < (right ? marked.width : marked.width / 2);
+           ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * marked.width + x;
+        sum += std::abs(marked.pixels[at].r - plain.pixels[at].r);
+        ++count;
+      }
+    }
+    return sum / count;
+  };
+  EXPECT_GT(difference(0.01f, 0.06f, true), 10);
+  EXPECT_LT(difference(0.01f, 0.06f, false), 3);
+  EXPECT_EQ(engine::Object::Find("CaptionMesh"), nullptr);
+}
+
+TEST_F(Exports, AMessageGifEndsUnderItsByteLimit) {
+  Export("ExportMessage");
+  ExpectIdle();
+  const std::vector<Path> gifs = Album("*.gif");
+  ASSERT_THAT(gifs, SizeIs(1));
+  const std::int64_t bytes = QV::Storage::GetFileSize(gifs[0]);
+  EXPECT_GT(bytes, 0);
+  EXPECT_LE(bytes, Exporting::MessageMaxBytes);
+  EXPECT_GT(GifSize(gifs[0]).x, Exporting::MessageFirstSide);
+  EXPECT_FALSE(screens._gifIsMessageExport);
+}
+
+TEST_F(Exports, ARefusedMessageExportDoesNotShrinkTheNextGif) {
+  screens.Share();
+  Wait(0.5f);
+  Tap("ExportMessage");
+  NativeShare::onPermissionGranted(false);
+  Wait(0.5f);
+  Export("ExportGIF");
+  ASSERT_THAT(Album("*.gif"), SizeIs(1));
+  EXPECT_GT(GifSize(Album("*.gif")[0]).x, Exporting::MessageFirstSide);
+}
+
+TEST_F(Exports, AnUnchangedSceneIsRenderedOnceAndAnEditedOneAgain) {
+  const auto rendered = [&] {
+    const auto before = std::filesystem::exists(Exporting::GifPath())
+                            ? std::filesystem::last_write_time(Exporting::GifPath())
+                            : std::filesystem::file_time_type{};
+    Export("ExportGIF");
+    return std::filesystem::last_write_time(Exporting::GifPath()) != before;
+  };
+  EXPECT_TRUE(rendered());
+  EXPECT_FALSE(rendered());
+  host::Prefs().SetInt("RemoveWatermark", 1);
+  EXPECT_TRUE(rendered());
+
+  screens.needsSave = true;
+  EXPECT_TRUE(rendered());
+  EXPECT_TRUE(rendered());
+  screens.needsSave = false;
+  screens.ClearExportCache();
+  EXPECT_TRUE(rendered());
+  EXPECT_THAT(Album("*.gif"), SizeIs(6));
+}
+
+TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
+  Export("ExportGIF");
+  const Bytes earlier = ReadFile(Exporting::GifPath()).value();
+  screens.needsSave = true;
+
+  // A folder where the file should go makes the write fail, also for the superuser.
+  std::filesystem::create_directories(Exporting::GifDraftPath());
+  Export("ExportGIF");
+  ExpectIdle();
+  EXPECT_TRUE(screens.singleModalDialog->Owner().IsActiveSelf());
+  screens.singleModalDialog->Confirm();
+  Wait(0.5f);
+  EXPECT_EQ(ReadFile(Exporting::GifPath()), earlier);
+  EXPECT_THAT(Album(), SizeIs(1));
+
+  std::filesystem::remove_all(host::CurrentFolders().gallery);
+  ReplaceFile(host::CurrentFolders().gallery / "Quorvel", AsBytes("in the way"));
+  std::filesystem::remove_all(Exporting::GifDraftPath());
+  Export("ExportGIF");
+  ExpectIdle();
+  EXPECT_TRUE(screens.singleModalDialog->Owner().IsActiveSelf());
+}
+
+TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
+  const auto run = [&](ExportMode mode) {
+    screens.Share();
+    screens._exportMode = mode;
+    screens.CheckForExport();
+    Wait(1);
+  };
+  run(ExportMode::link);
+  EXPECT_TRUE(screens.dualModalDialog->IsShowing()) << "An unpublished scene is published first";
+  screens.dualModalDialog->Decline();
+  Wait(0.5f);
+  ExpectIdle();
+
+  screens._currentScene = std::make_shared<QV::VelvaneScene>();
+  screens._currentScene->cachedShareState = true;
+  run(ExportMode::link);
+  ExpectIdle();
+  EXPECT_EQ(screens.singleModalDialog->dialogText->text,
+            Localizer::LocalizeString("failedtocreatesharelink"));
+  screens.singleModalDialog->Confirm();
+  Wait(0.5f);
+  run(ExportMode::invite);
+  ExpectIdle();
+  EXPECT_FALSE(screens.singleModalDialog->IsShowing());
+  EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
+}
+
+TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
+  screens.Share();
+  Wait(0.5f);
+  Tap("ExportAvatar");
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::AvatarCropping);
+  EXPECT_TRUE(engine::Object::Find("TopBlind"));
+  screens.CancelAvatarCrop();
+  Wait(0.5f);
+  ExpectIdle();
+  EXPECT_FALSE(engine::Object::Find("TopBlind"));
+
+  screens.ExportAvatar();
+  Wait(0.5f);
+  Tap("ApplyButton");
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline) StepFrames();
+  StepFrames();
+  ExpectIdle();
+  ASSERT_THAT(Album("*.gif"), SizeIs(1));
+  EXPECT_EQ(GifSize(Album("*.gif")[0]), IVec2(ExportLimiter::gifAvatarSize));
+  EXPECT_FALSE(engine::Object::Find("TopBlind"));
+}
+
+TEST(ShareNames, AreTheTimeWithoutSeparators) {
+  // 5 March 2024 14:07:09 UTC
+  EXPECT_EQ(Exporting::ShareName(1709647629000), "Quorvel_03052024140709");
+}
+
+}  // namespace

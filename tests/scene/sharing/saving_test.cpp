@@ -1,0 +1,148 @@
+#include "cloud/session/session.h"
+#include "core/localizer.h"
+#include "platform/base/files.h"
+#include "scene/model/head_scene.h"
+#include "scene/sharing/saving_and_posting.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/cloud/fixture/cloud_fixture.h"
+
+namespace {
+
+class Saving : public test::CloudFixture {
+ protected:
+  Saving() {
+    me = SignUp("Maker");
+    Character::GlobalInit(engine::Instantiate(HeadTemplates::HeadSetObject()).Require<HeadSet>());
+    screens = test::LoadMainScene();
+    screens->Initialize(&Aws());
+    screens->ClearStartBlock();
+    Settle();
+
+    scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+    scene->CreateFromImageFile(test::Portraits()[0], true);
+    scene->CreateCharactersFromAllFaces();
+    screens->SetHeadSceneInstance(*scene);
+    screens->loopTimer->InitializeForNewScene(*scene);
+    screens->_characterPlayback->SetScene(*scene, true);
+  }
+
+  /// The scene as someone else's, which the user happens to have a file of the same id of.
+  void OpenOthersScene() {
+    screens->_currentScene = std::make_shared<QV::VelvaneScene>(
+        QV::VelvaneScene{.UserId = "other-user", .SceneId = scene->GetGuid()});
+    screens->_currentScene->cachedShareState = true;
+    ReplaceFile(HeadScene::GetScenePath(scene->GetGuid()), AsBytes("mine"));
+  }
+
+  std::string Message() const {
+    const auto& dialog = *screens->singleModalDialog;
+    return dialog.IsShowing() ? dialog.dialogText->text : "";
+  }
+
+  /// Whether the busy overlay still holds, once it has had time to fade.
+  bool InputBlocked() {
+    for (int frame = 0; frame < 60; ++frame) World().Step(1.0f / 30);
+    return screens->timeoutTimerNew->IsUp();
+  }
+
+  std::string me;
+  engine::Ref<Script_InputManager> screens;
+  engine::Ref<HeadScene> scene;
+};
+
+TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone) {
+  OpenOthersScene();
+  const std::string theirs = scene->GetGuid();
+  screens->OpenSaveDialog();
+  screens->SetSavePublic();
+  screens->ConfirmSave();
+  Settle();
+
+  EXPECT_NE(scene->GetGuid(), theirs);
+  EXPECT_EQ(ReadFile(HeadScene::GetScenePath(theirs)), ToBytes("mine"));
+  ASSERT_TRUE(screens->GetCurrentScene());
+  EXPECT_EQ(screens->GetCurrentScene()->UserId, me);
+  EXPECT_TRUE(screens->IsPublic());
+  EXPECT_TRUE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
+  EXPECT_FALSE(InputBlocked());
+}
+
+TEST_F(Saving, TheFirstPublicSaveShowsTheCommunityStandardsOnce) {
+  Tuner::Data.ShowCommunityContentWarning = true;
+  screens->OpenSaveDialog();
+  screens->SetSavePublic();
+  screens->ConfirmSave();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("communitystandards"));
+  screens->singleModalDialog->Confirm();
+  Settle();
+  EXPECT_FALSE(screens->IsPublic());
+  screens->SetSavePublic();
+  screens->ConfirmSave();
+  Settle();
+  EXPECT_TRUE(screens->IsPublic());
+  Tuner::Data = {};
+}
+
+TEST_F(Saving, TagsMoveUpAndAPrivateSaveOfACopyNeedsNoCloud) {
+  OpenOthersScene();
+  const std::string theirs = scene->GetGuid();
+  screens->OpenSaveDialog();
+  screens->SetSavePrivate();
+  engine::Object::Find("ShareTag2")->Require<ui::InputField>().SetText("cats");
+  screens->ConfirmSave();
+  Settle();
+
+  EXPECT_NE(scene->GetGuid(), theirs);
+  EXPECT_EQ(scene->GetShareTag1(), "cats");
+  EXPECT_EQ(scene->GetShareTag2(), std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
+  EXPECT_FALSE(screens->IsPublic());
+  EXPECT_EQ(ReadFile(HeadScene::GetScenePath(theirs)), ToBytes("mine"));
+}
+
+TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
+  scene->Save();
+  screens->_currentScene = Aws().Facet<CloudPublishing>().CreatePlayerVXScene(*scene);
+  server.Stop();
+  screens->Post(false);
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
+  EXPECT_FALSE(screens->IsPublic());
+  EXPECT_FALSE(InputBlocked());
+  EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
+}
+
+TEST_F(Saving, ThePostDialogCancelsItsTagsAndPublishesWithThoseItKeeps) {
+  scene->SetShareTag1("dogs");
+  screens->OpenPost();
+  auto& tag1 = engine::Object::Find("ShareTagShare1")->Require<ui::InputField>();
+  EXPECT_EQ(tag1.GetText(), "dogs");
+  tag1.SetText("cats");
+  screens->CancelPost();
+  EXPECT_EQ(scene->GetShareTag1(), "dogs");
+  EXPECT_EQ(tag1.GetText(), "dogs");
+
+  screens->OpenPost();
+  tag1.SetText("cats");
+  server.Stop();
+  screens->CompletePublicPost();
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
+  EXPECT_FALSE(screens->IsPublic());
+  EXPECT_EQ(scene->GetShareTag1(), "cats");
+}
+
+TEST_F(Saving, AFailedRemovalFromTheGalleryLeavesTheScenePublic) {
+  screens->Post(false);
+  Settle();
+  ASSERT_TRUE(screens->IsPublic());
+  server.Stop();
+  screens->SetPrivate();
+  Settle();
+  EXPECT_TRUE(screens->IsPublic());
+  EXPECT_FALSE(InputBlocked());
+  EXPECT_EQ(screens->quickMessage->dialogText->text,
+            Localizer::LocalizeString("FailedToSetScenePrivate"));
+}
+
+}  // namespace
