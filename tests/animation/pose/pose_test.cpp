@@ -15,6 +15,8 @@ class Pose : public test::ScreenFixture {
     ASSERT_TRUE(scene.CreateFromImageFile(test::Portraits()[0], true));
     scene.CreateCharactersFromAllFaces();
     screens.SetHeadSceneInstance(scene);
+    // As the studio leaves the home screen on its way here.
+    screens.HideAllTitlesAndGalleries();
     screens.loopTimer->InitializeForNewScene(scene);
     screens._characterPlayback->SetScene(scene, false);
     screens.GoPose(0);
