@@ -14,6 +14,9 @@
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
+#include "studio/new_scene.h"
+#include "studio/photo_import.h"
+#include "studio/studio_flow.h"
 #include "tutorials/help_videos.h"
 
 class VelvaneAws;
@@ -35,8 +38,8 @@ using ScreenFacets = ScreenSum<
     //   (sceneId, queryItem ...) goes into GalleryButtonHandler.
 
     // The studio
-    // TODO(#11): ApplyButton CancelButton Photo FlipCamera CameraRoll AddButton SwapImage
-    //   CloseImport UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim
+    StudioFlow, NewScene, PhotoImport,
+    // TODO(#11): ApplyButton CancelButton Photo FlipCamera UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.

@@ -1,0 +1,52 @@
+#include "studio/studio_flow.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_frame.h"
+#include "studio/new_scene.h"
+
+void StudioFlow::Build() {
+  Facet<ButtonDispatch>().OnClickIn(UIStates::PresentHeads, "BackButton",
+                                    [this] { LeaveStudio(); });
+}
+
+void StudioFlow::PreviewScene(bool resetTimer) {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  UIState = UIStates::PresentHeads;
+  open.imageEditMode = false;
+  Facet<GalleryStatus>()._gotResult = true;
+  if (resetTimer) open.loopTimer->time = 0;
+  open.loopTimer->previewing = true;
+  frame.GetMainCamera().clear = render::Clear::Depth;
+  frame.ShelvesOff();
+  frame.HideAllTitlesAndGalleries();
+  frame.ShowTopBar();
+  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.SetTitle(" ");
+  // TODO(#11): the edit, remix and share bars of the preview.
+}
+
+void StudioFlow::LeaveStudio() {
+  NewScene& add = Facet<NewScene>();
+  // TODO(#13): a new scene that was never saved asks first.
+  add.CheckForHeadSceneDelete();
+  add.CleanupImagesIfNeeded(true);
+  add.DeallocatePhoto();
+  ReturnToGalleries();
+}
+
+void StudioFlow::ReturnToGalleries() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  // TODO(#10): GalleryNavigation::ReturnToGalleries and SetFeaturedGallery in place of this.
+  UIState = UIStates::Home;
+  Facet<NewScene>().blackoutObject->SetActive(false);
+  frame.GetMainCamera().clear =
+      Facet<OpenScene>()._headSceneInstance ? render::Clear::Depth : render::Clear::ColorAndDepth;
+  frame.ShelvesOff();
+  frame._homeShelf->SetMove({}, ShelfMoveRate, false);
+  frame.SetTitle("");
+  frame.ShowTopBar();
+  Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
+}
