@@ -151,6 +151,8 @@ bool NewScene::CreateNewSceneFromFile(const Path& fileLocation, bool newScene) {
   if (newScene) CheckForHeadSceneDelete();
   HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
   if (!scene.CreateFromImageFile(fileLocation, true)) {
+    // A scene without a photo shows nothing, and would keep the screen from being cleared.
+    if (!scene.GetImageTexture()) CheckForHeadSceneDelete();
     block.Timein();
     return false;
   }
