@@ -13,6 +13,7 @@
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 
 using namespace kit;
@@ -192,7 +193,6 @@ void NewScene::NoFacesFoundWarning() {
 
 void NewScene::CleanupImagesIfNeeded(bool resetUndo) {
   if (!std::exchange(_imagesNeedCleanup, false)) return;
-  // TODO(#11): ResetUndo when `resetUndo`.
-  (void)resetUndo;
+  if (resetUndo) Facet<StudioUndo>().ResetUndo();
   HeadScene::DeleteUnreferencedImages();
 }

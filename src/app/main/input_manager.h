@@ -17,6 +17,7 @@
 #include "studio/new_scene.h"
 #include "studio/photo_import.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_undo.h"
 #include "tutorials/help_videos.h"
 
 class VelvaneAws;
@@ -38,7 +39,7 @@ using ScreenFacets = ScreenSum<
     //   (sceneId, queryItem ...) goes into GalleryButtonHandler.
 
     // The studio
-    StudioFlow, NewScene, PhotoImport,
+    StudioFlow, StudioUndo, NewScene, PhotoImport,
     // TODO(#11): ApplyButton CancelButton Photo FlipCamera UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
