@@ -36,8 +36,8 @@ void NewScene::Build() {
   BuildPanel();
   ScreenFrame& frame = Facet<ScreenFrame>();
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
-  newButton =
-      frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")), ui::Align::Right);
+  newButton = frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")),
+                                    ui::Align::Right, 1);
   dispatch.OnClick("AddButton", [this] { NotifyAdd(); });
   dispatch.OnClick("SwapImage", [this] { NotifyAdd(); });
   dispatch.OnClick("CloseImport", [this] { CloseAdd(); });

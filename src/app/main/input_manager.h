@@ -16,6 +16,7 @@
 #include "app/controller/website.h"
 #include "studio/new_scene.h"
 #include "studio/photo_import.h"
+#include "studio/studio_camera.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tutorials/help_videos.h"
@@ -39,7 +40,7 @@ using ScreenFacets = ScreenSum<
     //   (sceneId, queryItem ...) goes into GalleryButtonHandler.
 
     // The studio
-    StudioFlow, StudioUndo, NewScene, PhotoImport,
+    StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
     // TODO(#11): ApplyButton CancelButton Photo FlipCamera UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
