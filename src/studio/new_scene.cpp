@@ -10,8 +10,11 @@
 #include "app/kit/widgets.h"
 #include "cloud/session/session.h"
 #include "cloud/social/publishing.h"
+#include "core/report.h"
+#include "core/www_downloader.h"
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
+#include "platform/net/url.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
@@ -166,6 +169,87 @@ bool NewScene::CreateNewSceneFromFile(const Path& fileLocation, bool newScene) {
   open._characterPlayback->SetScene(scene, true);
   block.Timein();
   return true;
+}
+
+void NewScene::CreateNewScene(const std::string& imageURL) {
+  Facet<InputBlock>().Timeout(0);
+  CheckForHeadSceneDelete();
+  savingPublic = host::Prefs().GetInt("LastSavePublic", 1) != 0;
+  QV::Report::Assert(!imageURL.empty(), "The found picture has no address");
+  Log::Info("SearchQuery:  Trying to create new scene from {}", imageURL);
+  // The address comes from another user's scene or from the search service.
+  if (!net::IsHttpUrl(imageURL)) {
+    Log::Error("The address of a found picture is no web address");
+    return WebImageFailed();
+  }
+  // TODO(#11): free the face model, the wrinkle maps and the mashup bar on a small device.
+  HeadScene::CleanupAsync([self = engine::Ref(this), imageURL] {
+    if (!self) return;
+    QV::WWWDownloader::DownloadBytes(
+        imageURL,
+        [self, imageURL](const std::optional<Bytes>& bytes) {
+          if (!self) return;
+          if (!bytes) return self->WebImageFailed();
+          self->CreateNewScene2(imageURL, *bytes);
+        },
+        QV::WWWDownloader::DownloadType::searchImage);
+  });
+}
+
+void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) {
+  constexpr float PlaceholderHeight = 8;
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
+  // TODO(#11): a waiting remix goes onto the found picture.
+  const auto image = std::make_shared<const Bytes>(bytes);
+  if (!scene.CreateFromImageBytes(image, true, Path(imageURL).filename()) ||
+      scene.GetTextureSize().y <= PlaceholderHeight) {
+    CheckForHeadSceneDelete();
+    return WebImageFailed();
+  }
+  open.SetHeadSceneInstance(scene);
+  scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+  open.loopTimer->InitializeForNewScene(scene);
+  CreateAutomaticHeads(scene);
+  open._characterPlayback->SetScene(scene, true);
+  _imagesNeedCleanup = true;
+  // TODO(#10): SetupUIFromSearch, UpdateAllStats and the user who is shown.
+  UpdateCurrentScene();
+  Facet<InputBlock>().Timein();
+  Facet<StudioFlow>().PreviewScene(true);
+  // TODO(#11): OpenMashup.
+  TakeOwnership();
+}
+
+void NewScene::TakeOwnership() {
+  ScreenUser& user = Facet<ScreenUser>();
+  _headSceneOwner = user.HasCloud() ? user.Cloud<CloudSession>().GetUserId() : "";
+}
+
+void NewScene::WebImageFailed() {
+  Facet<InputBlock>().Timein();
+  // TODO(#10): _loadPending = false.
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      "couldnotdownload", "Ok", [self = engine::Ref(this)](bool) {
+        if (self) self->Facet<StudioFlow>().ReturnToGalleries();
+      });
+}
+
+void NewScene::CheckForSilentCourtesySave() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenUser& user = Facet<ScreenUser>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !user.HasCloud() || _headSceneOwner != user.Cloud<CloudSession>().GetUserId()) {
+    return;
+  }
+  scene->NewGuid();
+  using enum AcquireMode;
+  if (open._acquireMode != camera && open._acquireMode != photoroll &&
+      open._acquireMode != search) {
+    return;
+  }
+  scene->Save();
+  open._acquireMode = gallery;
 }
 
 void NewScene::CreateAutomaticHeads(HeadScene& scene) {

@@ -149,7 +149,8 @@ void PhotoImport::ShowNewScene() {
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
   if (!open._headSceneInstance) return Facet<StudioFlow>().ReturnToGalleries();
   Facet<StudioFlow>().PreviewScene(true);
-  // TODO(#11): OpenMashup, and the scene's owner is the signed-in user.
+  // TODO(#11): OpenMashup.
+  add.TakeOwnership();
   add.NoFacesFoundWarning();
   open.SetTimelineContinue();
 }

@@ -53,10 +53,13 @@ bool Script_PhotoQuad::StartCurrent() {
 
 void Script_PhotoQuad::NextCamera() {
   if (cameraDeviceCount <= 1) return;
+  const std::size_t previous = _current;
   StopCamera();
   _current = (_current + 1) % _cameras.size();
-  // A camera that does not start leaves the screen without a preview, and says so.
-  if (!StartCurrent()) Log::Error("The next camera does not start");
+  if (StartCurrent()) return;
+  // The preview never goes without a picture: the camera before takes over again.
+  _current = previous;
+  StartCurrent();
 }
 
 void Script_PhotoQuad::StopCamera() {
@@ -232,7 +235,8 @@ void StudioCamera::MakeSceneFromCapture() {
   Facet<InputBlock>().Timein();
   open.SetTimelineContinue();
   add._imagesNeedCleanup = true;
-  // TODO(#11): OpenMashup, and the scene's owner is the signed-in user.
+  // TODO(#11): OpenMashup.
+  add.TakeOwnership();
   if (add.photoFromGallery) {
     add.UpdateCurrentScene();
   } else {
