@@ -2,6 +2,7 @@
 
 #include "app/controller/button_dispatch.h"
 #include "app/controller/input_block.h"
+#include "app/controller/main_base.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
@@ -10,8 +11,10 @@
 #include "app/kit/widgets.h"
 #include "cloud/session/session.h"
 #include "cloud/social/publishing.h"
+#include "core/perf.h"
 #include "core/report.h"
 #include "core/www_downloader.h"
+#include "head/head_set.h"
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "platform/net/url.h"
@@ -182,7 +185,7 @@ void NewScene::CreateNewScene(const std::string& imageURL) {
     Log::Error("The address of a found picture is no web address");
     return WebImageFailed();
   }
-  // TODO(#11): free the face model, the wrinkle maps and the mashup bar on a small device.
+  FreeMemoryForPhoto();
   HeadScene::CleanupAsync([self = engine::Ref(this), imageURL] {
     if (!self) return;
     QV::WWWDownloader::DownloadBytes(
@@ -219,6 +222,13 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) 
   Facet<StudioFlow>().PreviewScene(true);
   // TODO(#11): OpenMashup.
   TakeOwnership();
+}
+
+void NewScene::FreeMemoryForPhoto() {
+  if (!Perf::GetUnloadStuffWhenTakingPhoto()) return;
+  if (Main* main = Main::GetMain()) main->DlibUnload();
+  if (HeadSet::s_headset) HeadSet::s_headset->UnloadWrinkleMaps();
+  // TODO(#11): ClearOutMashupBar.
 }
 
 void NewScene::TakeOwnership() {

@@ -22,6 +22,8 @@ class NewScene : public virtual ScreenFacet {
   void CreateNewScene(const std::string& imageURL);
   /// The new scene's record, as the signed-in user's.
   void UpdateCurrentScene();
+  /// On a device short of memory, lets go of what can be loaded again before a photo is decoded.
+  static void FreeMemoryForPhoto();
   /// Makes the signed-in user the owner of the open scene.
   void TakeOwnership();
   /// Tells the user when the photo has no face in it.

@@ -94,7 +94,7 @@ void PhotoImport::CameraRoll() {
 
 void PhotoImport::Chosen(std::optional<Path> file) {
   if (!file) return photoRollImageCancel();
-  // TODO(#11): free the face model, the wrinkle maps and the mashup bar on a small device.
+  NewScene::FreeMemoryForPhoto();
   HeadScene::CleanupAsync([self = engine::Ref(this), file = std::move(*file)] {
     if (self) self->photoRollImageLoaded(CheckAndConvert(file));
   });

@@ -184,7 +184,7 @@ void StudioCamera::TakePhoto() {
   shutterButton->OffScreen(ButtonMoveRate, true);
   flipCameraButton->OffScreen(ButtonMoveRate, true);
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
-  // TODO(#11): free the face model, the wrinkle maps and the mashup bar on a small device.
+  NewScene::FreeMemoryForPhoto();
   HeadScene::CleanupAsync([self = engine::Ref(this)] {
     QV::LambdaDelay::Frames(1, [self] {
       if (self) self->DoTakePhoto();

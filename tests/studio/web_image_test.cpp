@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "platform/base/files.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/loopback_server.h"
@@ -9,13 +12,14 @@ using testing::IsEmpty;
 
 class WebImage : public test::ScreenFixture {
  protected:
-  /// Until the scene shows or the user is told.
+  /// Until the scene shows or the user is told. The download's timeouts run on the app's clock, so
+  /// the frames keep pace with real time while it is in flight.
   void WaitForAnswer() {
-    for (int frame = 0; frame < 1200; ++frame) {
-      if (screens.UIState == UIStates::PresentHeads || screens.singleModalDialog->IsShowing()) {
-        break;
-      }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (screens.UIState != UIStates::PresentHeads && !screens.singleModalDialog->IsShowing() &&
+           std::chrono::steady_clock::now() < deadline) {
       StepFrames();
+      std::this_thread::sleep_for(std::chrono::duration<float>(FrameSeconds));
     }
     Wait(0.5f);
     EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
@@ -47,10 +51,7 @@ TEST_F(WebImage, OnlyAWebAddressIsFetchedAndAFailureIsTold) {
     Wait(0.5f);
     EXPECT_EQ(screens.UIState, UIStates::Home);
   }
-  for (const test::Received& request : server.Requests()) {
-    EXPECT_EQ(request.target, "/x.jpg") << "Only the web address was asked for";
-  }
-  EXPECT_FALSE(server.Requests().empty());
+  EXPECT_EQ(server.Requests().size(), 1u) << "Only the web address was asked for";
 }
 
 }  // namespace
