@@ -1,6 +1,7 @@
 #include "studio/studio_camera.h"
 
 #include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
@@ -12,7 +13,10 @@
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
 #include "core/perf.h"
+#include "head/facetrack.h"
+#include "head/head_hooks.h"
 #include "platform/engine/screen.h"
+#include "platform/engine/time.h"
 #include "studio/new_scene.h"
 #include "studio/studio_flow.h"
 
@@ -21,6 +25,7 @@ using namespace kit;
 namespace {
 
 constexpr float ShutterSize = 152;
+constexpr float HandleSize = 12;
 
 }  // namespace
 
@@ -104,6 +109,7 @@ void StudioCamera::Build() {
   quad.Bind(_photoScript);
   quad.Bind(_photoScript->image);
   Box("CameraStage", {quad}).Hidden().Stretch().In(frame.Layer(ScreenLayer::Stage));
+  BuildHandles(quad);
 
   const Node shutter = RoundButton("Shutter", "photo_camera", ButtonStyle::Primary)
                            .Size(ShutterSize)
@@ -114,6 +120,9 @@ void StudioCamera::Build() {
   flip.Pin(ui::Align::BottomRight,
            {-Theme::Wide, Theme::Wide + (ShutterSize - Theme::TouchTarget) / 2});
   flipCameraButton = frame.AddShelf(flip, {0, -2});
+
+  Facet<FrameLoop>().EachFrame(FrameStep::Screen, {UIStates::Photo},
+                               [this] { CheckForFaceInPhoto(); });
 
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   dispatch.OnClick("Photo", [this] { GoPhoto(); });
@@ -144,7 +153,11 @@ void StudioCamera::GoPhoto() {
 }
 
 void StudioCamera::StartPreview() {
-  // TODO(#11): load the face model for the live check.
+  if (Perf::GetShow3DCameraPreview()) {
+    if (!_facetrack) _facetrack.emplace();
+    HeadHooks::Current().loadFaceModel();
+  }
+  _smoother.Restart();
   if (_photoScript->Initialized || _photoScript->Initialize()) return ShowCameraScreen();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("NoCamerasFound");
@@ -172,9 +185,64 @@ void StudioCamera::ShowCameraScreen() {
 }
 
 void StudioCamera::FlipCamera() {
+  HideHandles();
+  _smoother.Restart();
   flipCameraButton->OffScreen(true);
   _photoScript->NextCamera();
   if (_photoScript->Initialized) flipCameraButton->OnScreen(ButtonMoveRate);
+}
+
+// The live face check
+
+void StudioCamera::BuildHandles(const kit::Node& quad) {
+  Box("STASMcontrolNode").Stretch().In(quad.Object()).Bind(STASMcontrolNode);
+  for (int i = 0; i < LandmarkSmoother::MaxLandmarks; ++i) {
+    engine::Ref<engine::Object> handle;
+    Shape("Landmark" + std::to_string(i), Theme::AccentInk, Theme::Round)
+        .Size(HandleSize)
+        .Pin(ui::Align::Center)
+        .CatchesTouches(false)
+        .Hidden()
+        .In(*STASMcontrolNode)
+        .Bind(handle);
+    _stasmUiHandles.push_back(handle);
+  }
+}
+
+void StudioCamera::HideHandles() {
+  for (const auto& handle : _stasmUiHandles) handle->SetActive(false);
+}
+
+void StudioCamera::CheckForFaceInPhoto() {
+  const render::TexturePtr& preview = _photoScript->GetPreviewTexture();
+  if (!_facetrack || !_photoScript->Initialized || !preview) return;
+  const Picture& picture = preview->Pixels();
+  const float frameSeconds = engine::Time::Delta();
+  const LandmarkSmoother::Search search = _smoother.NextSearch(frameSeconds);
+
+  std::optional<std::span<const Vec2>> found;
+  if (search != LandmarkSmoother::Search::None) {
+    _landmarks.resize(LandmarkSmoother::MaxLandmarks);
+    const zq::FaceRect whole{0, 0, picture.width, picture.height};
+    if (QV::Facetrack::DlibFindFaceRect(QV::Facetrack::Upright(picture), whole,
+                                        {0, Perf::GetDlibVideoMaxRez()},
+                                        search == LandmarkSmoother::Search::Cached, _landmarks)) {
+      found = _landmarks;
+    }
+  }
+  const auto steadied = _smoother.Track(found, picture.Size(), frameSeconds);
+  if (!steadied) return HideHandles();
+  // TODO(#11): the live head over the face, in a preview scene under the picture.
+
+  const Vec2 quad = ui::RectTransform::Of(_photoScript->Owner()).Size();
+  for (int i = 0; i < static_cast<int>(steadied->size()); ++i) {
+    if (!QV::Facetrack::IsUserEditableLandmark(i)) continue;
+    const Vec2 pixel = (*steadied)[i];
+    const Vec2 place{(pixel.x / picture.width - 0.5f) * quad.x,
+                     (0.5f - pixel.y / picture.height) * quad.y};
+    ui::RectTransform::Of(*_stasmUiHandles[i]).SetAnchoredPosition(place);
+    _stasmUiHandles[i]->SetActive(true);
+  }
 }
 
 // The photo
@@ -245,6 +313,8 @@ void StudioCamera::MakeSceneFromCapture() {
 }
 
 void StudioCamera::EndPhoto(bool stopCamera) {
+  HideHandles();
+  if (stopCamera) _facetrack.reset();
   if (stopCamera && _photoScript) _photoScript->StopCamera();
   _photoScript->Owner().Parent()->SetActive(false);
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::ColorAndDepth;

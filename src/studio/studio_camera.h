@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "app/controller/screen_facet.h"
+#include "app/kit/node.h"
 #include "app/kit/shelf.h"
+#include "head/facetrack.h"
 #include "platform/media/movie/camera.h"
 #include "platform/render/texture.h"
 #include "platform/ui/image.h"
+#include "studio/live_face_check.h"
 
 /// Shows the running camera's preview in its image, frame after frame.
 class Script_PhotoQuad : public engine::Component {
@@ -53,7 +56,12 @@ class StudioCamera : public virtual ScreenFacet {
   /// The part of the photo that has the screen's aspect, cut from its middle.
   static Picture FixPhotoOrientation(Picture photo, IVec2 screen);
 
+  /// Looks for a face in the preview, and puts the landmark handles on it.
+  void CheckForFaceInPhoto();
+
   engine::Ref<Script_PhotoQuad> _photoScript;
+  engine::Ref<engine::Object> STASMcontrolNode;
+  std::vector<engine::Ref<engine::Object>> _stasmUiHandles;
   engine::Ref<Script_Shelf> shutterButton, flipCameraButton;
 
  protected:
@@ -64,4 +72,10 @@ class StudioCamera : public virtual ScreenFacet {
   void ShowCameraScreen();
   void DoTakePhoto();
   void MakeSceneFromCapture();
+  void BuildHandles(const kit::Node& quad);
+  void HideHandles();
+
+  std::optional<QV::Facetrack> _facetrack;  ///< Keeps the face model while the preview runs.
+  LandmarkSmoother _smoother;
+  std::vector<Vec2> _landmarks;
 };

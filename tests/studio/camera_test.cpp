@@ -30,11 +30,20 @@ TEST_F(CameraScreen, WithoutACameraTheUserIsToldAndGoesHome) {
 
 TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
+  // A device that shows the live face check.
+  host::CurrentSettings().Set("device.memory_mb", "8000");
+  host::CurrentSettings().Set("device.cores", "8");
+  host::CurrentSettings().Set("device.clock_mhz", "3000");
   OpenCamera();
   ASSERT_EQ(screens.UIState, UIStates::Photo);
   ASSERT_TRUE(screens._photoScript->Initialized);
   EXPECT_EQ(screens._photoScript->GetPreviewTexture()->Pixels().Size(), IVec2(512, 600));
   EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  const auto handlesShown = [&] {
+    return std::ranges::count_if(screens._stasmUiHandles,
+                                 [](const auto& handle) { return handle->IsActiveSelf(); });
+  };
+  EXPECT_GT(handlesShown(), 60) << "The landmarks of the face in the preview";
 
   Tap("Shutter");
   Wait(1);
@@ -42,6 +51,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
   EXPECT_EQ(screens._acquireMode, AcquireMode::camera);
   EXPECT_FALSE(screens._photoScript->Initialized) << "The camera stops";
+  EXPECT_EQ(handlesShown(), 0);
   EXPECT_FALSE(screens._highResCameraCapture);
   EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
   EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
