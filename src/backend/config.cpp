@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "backend/seal.h"
+#include "platform/base/package.h"
 #include "platform/base/text.h"
 #include "platform/net/url.h"
 
@@ -99,6 +100,7 @@ Config Config::Read(const Path& dataFolder, const host::Settings& settings) {
                           .city = settings.Text("place.city"),
                           .postal = settings.Text("place.postal"),
                           .location = settings.Text("place.location")}};
+  if (settings.Flag("backend.starter_content", true)) config.starterContent = AssetPath("starter");
   ReadSecrets(config, settings);
   return config;
 }

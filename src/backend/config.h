@@ -45,6 +45,8 @@ struct Config {
   std::vector<std::string> moderators;  ///< User ids, and names in lower case.
   std::vector<std::string> wordLists;   ///< The languages of the bad words.
   Place place;
+  /// What a new store starts with; empty for nothing.
+  Path starterContent;
 };
 
 /// Where a backend for several users listens. Throws for plain HTTP beyond this machine.

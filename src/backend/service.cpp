@@ -5,6 +5,7 @@
 #include "backend/analytics.h"
 #include "backend/linking_functions.h"
 #include "backend/site.h"
+#include "backend/starter_content.h"
 #include "backend/storage_api.h"
 #include "backend/store/file_object_store.h"
 #include "backend/store/outside_database.h"
@@ -12,6 +13,7 @@
 #include "backend/store/sqlite_database.h"
 #include "backend/tuner.h"
 #include "core/bad_words.h"
+#include "core/long_time.h"
 #include "platform/base/crypto.h"
 #include "platform/base/log.h"
 #include "platform/base/package.h"
@@ -40,9 +42,11 @@ Service::Service(Config config, Stores stores)
       _stores(std::move(stores)),
       _gallery(GetDatabase(), GetObjects(), {GetDatabase(), _logins, _push},
                BadWordsOf(_config.wordLists)) {
-  // Clients can only raise the counter, which fails while it has no row.
+  // Clients can only raise the counter, which fails while it has no row. So the store is new
+  // when it lacks the row, and of backends side by side only one finds it so.
   const AttributeValue zero = AttributeValue::Number(0);
-  GetDatabase().PutIfAbsent(tables::UserCounter, {{"Shard", zero}, {"Count", zero}});
+  const bool isNew =
+      GetDatabase().PutIfAbsent(tables::UserCounter, {{"Shard", zero}, {"Count", zero}});
 
   AddLinkingFunctions(_functions, _logins);
   _functions.Add("receive-pushes", std::bind_front(&Push::Receive, &_push));
@@ -50,8 +54,15 @@ Service::Service(Config config, Stores stores)
   AddAutoTuner(_functions, _databaseApi, GetDatabase(), GetObjects());
   _gallery.AddFunctions(_functions);
   _gallery.AddHooks(_databaseApi);
-  // TODO(#10): Load the starter content into an empty store.
+  if (isNew && !_config.starterContent.empty()) LoadStarterContent();
   _gallery.Lists().Start({});
+}
+
+void Service::LoadStarterContent() try {
+  backend::LoadStarterContent(_config.starterContent, QV::LongTime::GetNow(), GetDatabase(),
+                              GetObjects());
+} catch (const std::exception& error) {
+  Log::Error("The backend could not load its starter content: {}", error.what());
 }
 
 HttpResponse Service::Handle(const HttpRequest& request) {

@@ -36,6 +36,7 @@ class Service {
   Gallery& GetGallery() { return _gallery; }
 
  private:
+  void LoadStarterContent();
   HttpResponse Route(Protocol protocol, const HttpRequest& request);
   HttpResponse HandleLogin(const HttpRequest& request);
   HttpResponse HandleDatabase(const Caller& caller, const HttpRequest& request);

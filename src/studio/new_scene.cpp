@@ -1,6 +1,7 @@
 #include "studio/new_scene.h"
 
 #include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
 #include "app/controller/input_block.h"
 #include "app/controller/main_base.h"
 #include "app/controller/open_scene.h"
@@ -45,6 +46,10 @@ void NewScene::Build() {
   newButton = frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")),
                                     ui::Align::Right, 1);
   dispatch.OnClick("AddButton", [this] { NotifyAdd(); });
+  // The home screen sets out its own bar, so the button comes back whenever it shows.
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
+    if (!newButton->Owner().IsActiveSelf()) newButton->OnScreen(ButtonMoveRate);
+  });
   dispatch.OnClick("SwapImage", [this] { NotifyAdd(); });
   dispatch.OnClick("CloseImport", [this] { CloseAdd(); });
 }
@@ -80,8 +85,6 @@ void NewScene::BuildPanel() {
       .In(frame.Layer(ScreenLayer::Panels))
       .Bind(importPopup);
 }
-
-void NewScene::Initialize() { newButton->OnScreen(ButtonMoveRate); }
 
 // The add panel
 

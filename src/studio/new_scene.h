@@ -49,7 +49,6 @@ class NewScene : public virtual ScreenFacet {
 
  protected:
   void Build();
-  void Initialize();
 
  private:
   void BuildPanel();

@@ -1,15 +1,11 @@
 #include "studio/studio_flow.h"
 
-#include "app/controller/button_dispatch.h"
 #include "app/controller/gallery_status.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_frame.h"
+#include "gallery/gallery_feeds.h"
+#include "gallery/gallery_navigation.h"
 #include "studio/new_scene.h"
-
-void StudioFlow::Build() {
-  Facet<ButtonDispatch>().OnClickIn(UIStates::PresentHeads, "BackButton",
-                                    [this] { LeaveStudio(); });
-}
 
 void StudioFlow::PreviewScene(bool resetTimer) {
   OpenScene& open = Facet<OpenScene>();
@@ -38,15 +34,9 @@ void StudioFlow::LeaveStudio() {
 }
 
 void StudioFlow::ReturnToGalleries() {
-  ScreenFrame& frame = Facet<ScreenFrame>();
-  // TODO(#10): GalleryNavigation::ReturnToGalleries and SetFeaturedGallery in place of this.
   UIState = UIStates::Home;
   Facet<NewScene>().blackoutObject->SetActive(false);
-  frame.GetMainCamera().clear =
-      Facet<OpenScene>()._headSceneInstance ? render::Clear::Depth : render::Clear::ColorAndDepth;
-  frame.ShelvesOff();
-  frame._homeShelf->SetMove({}, ShelfMoveRate, false);
-  frame.SetTitle("");
-  frame.ShowTopBar();
+  Facet<GalleryNavigation>().ReturnToGalleries(true);
+  Facet<GalleryFeeds>().SetFeaturedGallery();
   Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
 }

@@ -11,7 +11,4 @@ class StudioFlow : public virtual ScreenFacet {
   void LeaveStudio();
   /// The home screen, as the galleries were left.
   void ReturnToGalleries();
-
- protected:
-  void Build();
 };

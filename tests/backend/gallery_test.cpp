@@ -115,14 +115,19 @@ class Gallery : public testing::TestWithParam<Store> {
   QV::ServerSceneLists Lists() { return TryLists().value(); }
 
   void AwaitTrending(std::string_view scenes) {
-    const auto deadline = ListJob::Clock::now() + 60s;
-    // The job may not have written its first file yet.
+    const auto deadline = ListJob::Clock::now() + 90s;
+    // The job may not have written its first file yet. The outside object store replaces a file
+    // in place, so a read that meets a write can end in a timeout, and is repeated.
     const auto trending = [&] {
-      auto lists = TryLists();
-      return lists ? ScenesIn((*lists)["trending"]) : std::string("(none yet)");
+      try {
+        auto lists = TryLists();
+        return lists ? ScenesIn((*lists)["trending"]) : std::string("(none yet)");
+      } catch (const std::exception& error) {
+        return std::string("(failed: ") + error.what() + ")";
+      }
     };
-    while (trending() != scenes) {
-      ASSERT_LT(ListJob::Clock::now(), deadline);
+    for (std::string seen; (seen = trending()) != scenes;) {
+      ASSERT_LT(ListJob::Clock::now(), deadline) << seen;
       std::this_thread::sleep_for(20ms);
     }
   }

@@ -10,6 +10,7 @@
 #include "core/crash_report.h"
 #include "core/lambda_delay.h"
 #include "core/native_share.h"
+#include "gallery/gallery_feeds.h"
 
 void AppFocus::DoApplicationFocus(bool active) {
   onFocusChanged(active);
@@ -65,8 +66,8 @@ void AppFocus::CredentialsRefreshed(CloudLogin::LogInResults result) {
 }
 
 void AppFocus::ReloadGallery() {
-  // TODO(#10): GetQueryList(_currentGallery, true) in place of this; its end sets the flag.
-  _applicationFocusWorkComplete = true;
+  // Its end sets _applicationFocusWorkComplete.
+  Facet<GalleryFeeds>().GetQueryList(Facet<GalleryStatus>()._currentGallery, true);
 }
 
 void AppFocus::DemandUpdate() {

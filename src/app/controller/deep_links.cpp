@@ -12,6 +12,9 @@
 #include "cloud/session/session.h"
 #include "cloud/social/follows.h"
 #include "core/checksum.h"
+#include "gallery/gallery_home.h"
+#include "gallery/scene_opening.h"
+#include "gallery/viewed_lists.h"
 
 void DeepLinks::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
@@ -33,7 +36,7 @@ void DeepLinks::InitiateDeepLinkLoad(std::string sceneId, std::string userId) {
 
 void DeepLinks::LoadDeepLink(const Link& link) {
   if (!Facet<ScreenUser>().HasCloud()) return;
-  // TODO(#10): return when _blockedUsers has link.userId.
+  if (Facet<ViewedLists>().IsUserBlocked(link.userId)) return;
   Follow(link.userId);
 
   // TODO(#16): also return unless CheckForTutorialCompletion("intro2", -1).
@@ -48,13 +51,15 @@ void DeepLinks::Follow(const std::string& userId) {
   if (userId != me) user.Cloud<CloudFollows>().AddFollow(me, userId, [] {});
 }
 
-void DeepLinks::Open([[maybe_unused]] const Link& link) {
+void DeepLinks::Open(const Link& link) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
   // TODO(#12): the timeline's detente goes to its pointer state.
   frame.ShelvesOff();
   frame.SetTitle("");
-  // TODO(#10): leave delete mode, show all captions, hide searchObjectBase, and LoadScene(link).
+  Facet<GalleryHome>().Grid().SetDeleteMode(false);
+  // TODO(#11): show all captions. TODO(#14): hide searchObjectBase.
+  Facet<SceneOpening>().LoadScene(link.sceneId, link.userId);
   frame.HideAllTitlesAndGalleries();
   Facet<OpenScene>().loopTimer->previewing = true;
 }

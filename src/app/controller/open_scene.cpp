@@ -44,7 +44,18 @@ void OpenScene::PlayHeads() {
 
 void OpenScene::SetHeadSceneInstance(HeadScene& scene) {
   _headSceneInstance = scene;
-  // TODO(#10): InitializeHeadSceneInstance.
+  InitializeHeadSceneInstance();
+}
+
+void OpenScene::InitializeHeadSceneInstance() {
+  if (!_headSceneInstance) return;
+  if (const auto camera = _headSceneInstance->GetSceneCamera()) {
+    _headSceneCameraRotation = camera->Owner().Rotation();
+    _cameraInitialPos = camera->Owner().Position();
+    _cameraInitialOrthoSize = camera->orthographicSize;
+  }
+  const Vec2 size = _headSceneInstance->GetTextureSize();
+  _currentImageAspect = size.x > 0 ? size.y / size.x : 1;
 }
 
 void OpenScene::SetTimelinePause() {

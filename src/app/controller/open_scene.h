@@ -36,7 +36,12 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   bool needsSave = false;       ///< It has changes that were never saved.
   bool _mashupPending = false;  ///< It plays another scene's animation, not yet accepted.
 
+  /// Also notes the scene's first framing, to which the view returns.
   void SetHeadSceneInstance(HeadScene& scene);
+  void InitializeHeadSceneInstance();
+  Vec3 _cameraInitialPos;
+  float _cameraInitialOrthoSize = 1;
+  Quat _headSceneCameraRotation{1, 0, 0, 0};
   HeadScene* GetCurrentHeadScene() const { return _headSceneInstance.Get(); }
   QV::VelvaneScene* GetCurrentScene() const { return _currentScene.get(); }
   /// Width over height.

@@ -14,6 +14,12 @@
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
+#include "gallery/gallery_feeds.h"
+#include "gallery/gallery_home.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/scene_opening.h"
+#include "gallery/viewed_lists.h"
 #include "studio/new_scene.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
@@ -31,21 +37,17 @@ using ScreenFacets = ScreenSum<
     ButtonDispatch, IdleWatch, BackKey, AppFocus, DeepLinks, WebsiteLinks,
 
     // The galleries, and the viewing of a scene
-    // TODO(#10): BackButton CancelButton(Delete) Featured Trending Following Leaderboard Quors
-    //   GalleryBackButton HomeButton EditImage EditImageMashup Select HeadMode Crop Share.
-    //   Each frame: CheckModified, the grid, the Following pip, the tile tint (onAnyPress,
-    //   onAnyDrag), delete mode (onLongPress), the feed icons, KeepFullRateWhile the gallery loads
-    //   or scrolls, AnimateZoomStudioImage, CleanupGallery.
-    //   At the start: the viewed and blocked lists, LoadInitialGalleryData. A tile's own data
-    //   (sceneId, queryItem ...) goes into GalleryButtonHandler.
+    ViewedLists, GalleryStats, GalleryHome, GalleryNavigation, SceneOpening, GalleryFeeds,
+    // TODO(#10): the scene view's EditImage EditImageMashup Select HeadMode Crop Share, and each
+    //   frame CheckModified, the Following pip and the tile tint (onAnyPress, onAnyDrag).
 
     // The studio
     StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
-    // TODO(#11): ApplyButton CancelButton Photo FlipCamera UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim
+    // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, CheckForFaceInPhoto, UpdateBlinds,
+    //   Each frame: UpdateText, UpdateHighlightPosition, UpdateBlinds,
     //   UpdatePresentHeads, mashupHeading.
     //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
     //   CorrectForTrueDepthDevice.

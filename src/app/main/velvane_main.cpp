@@ -36,7 +36,7 @@ void WipeForNewBranch() {
   QV::Storage::DeleteAllTempData();
   QV::Storage::DeleteAllFiles(QV::Storage::Folder::Login);
   // TODO(#16): Script_TutorialDialog::ClearDataFile().
-  // TODO(#10): ResetViewed().
+  ViewedLists::ResetViewed();
   host::Prefs().DeleteAll();
   host::Prefs().SetString(BranchKey, QV::AwsConstants::BranchName);
   QV::CrashReport::SetCrashEnteredApp();  // This run's marker went with the preferences.

@@ -14,7 +14,7 @@
 
 namespace {
 
-using QV::UpdateOf;
+using QV::Number;
 using QV::VelvaneComplaint;
 using QV::VelvaneComplaintRank;
 
@@ -106,22 +106,36 @@ void CloudComplaints::SaveComplaint(const Filing& filing) {
 }
 
 void CloudComplaints::CountComplaint(const Filing& filing) {
-  SendOrReport(UpdateOf<QV::VelvaneScene>(filing.userId, filing.sceneId).Increment("Complaints"),
+  const auto receivedBy = [](QV::ItemKey key, std::string_view counter) {
+    return QV::WrittenUpdate{std::move(key),
+                             "SET #Q = #Q + :incr",
+                             {{"#Q", std::string(counter)}},
+                             {{":incr", Number(1)}}};
+  };
+  SendOrReport(receivedBy({QV::VelvaneScene::Table, filing.userId, filing.sceneId}, "Complaints"),
                "Error inc scene complaints", "ErrorSceneComplaint");
-  SendOrReport(UpdateOf<QV::VelvaneUser>(filing.userId).Increment("ComplaintsReceived"),
+  SendOrReport(receivedBy({QV::VelvaneUser::Table, filing.userId}, "ComplaintsReceived"),
                "Error inc user complaints", "ErrorUserComplaint");
-  SendOrReport(UpdateOf<QV::VelvaneUser>(MyId()).IncrementOrStart("ComplaintsFiled"),
+  SendOrReport(QV::WrittenUpdate{{QV::VelvaneUser::Table, MyId()},
+                                 "SET #Q = if_not_exists (#Q, :zero) + :one",
+                                 {{"#Q", "ComplaintsFiled"}},
+                                 {{":zero", Number(0)}, {":one", Number(1)}}},
                "Error inc complaints filed", "ErrorComplaintsFiled",
                [me = MyAccount()] { QV::StepCounter(me->ComplaintsFiled, 1); });
 }
 
 void CloudComplaints::AddToTally(const Filing& filing) {
   const int weight = IsModerator() ? ModeratorWeight : 1;
-  SendOrReport(UpdateOf<VelvaneComplaintRank>(filing.userId, filing.sceneId)
-                   .IncrementOrStart("Complaints", weight)
-                   .IncrementOrStart(TallyOf(filing.element), weight)
-                   .AssignIfMissing("Status", cloud::AttributeValue::Text(AwaitsReview)),
-               "Error inc complaints rank", "ErrorComplaintsRank");
+  SendOrReport(
+      QV::WrittenUpdate{
+          {VelvaneComplaintRank::Table, filing.userId, filing.sceneId},
+          "SET #C = if_not_exists (#C, :zero) + :rinc, #E = if_not_exists (#E, :zero) + :rinc, "
+          "#S = if_not_exists (#S, :ns)",
+          {{"#S", "Status"}, {"#C", "Complaints"}, {"#E", std::string(TallyOf(filing.element))}},
+          {{":zero", Number(0)},
+           {":rinc", Number(weight)},
+           {":ns", cloud::AttributeValue::Text(AwaitsReview)}}},
+      "Error inc complaints rank", "ErrorComplaintsRank");
 }
 
 bool CloudComplaints::IsModerator() const {

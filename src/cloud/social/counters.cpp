@@ -13,10 +13,11 @@
 
 namespace {
 
+using QV::Number;
 using QV::StepCounter;
-using QV::UpdateOf;
 using QV::VelvaneScene;
 using QV::VelvaneUser;
+using QV::WrittenUpdate;
 using QV::AwsUtils::JoinPair;
 
 /// How many events one write stands for. Below 2, each is written.
@@ -27,16 +28,27 @@ int MeanStep(std::int64_t value, int minAccuracy) {
       std::clamp(std::max(share, static_cast<float>(minAccuracy)), 0.0f, Largest));
 }
 
-/// Ranks the record anew, and gives an update that stores that.
-QV::ItemUpdate Rerank(VelvaneScene& record) {
-  record.Rank = QV::AwsUtils::ComputeRank(record, Tuner::Data);
-  return UpdateOf<VelvaneScene>(record.UserId, record.SceneId).Set("Rank", record.Rank);
+QV::ItemKey SceneKey(const VelvaneScene& record) {
+  return {VelvaneScene::Table, record.UserId, record.SceneId};
+}
+QV::ItemKey UserKey(const std::string& userId) { return {VelvaneUser::Table, userId}; }
+
+int Rerank(VelvaneScene& record) {
+  return record.Rank = QV::AwsUtils::ComputeRank(record, Tuner::Data);
 }
 
-QV::ItemUpdate RerankAndCategorise(VelvaneScene& record) {
-  QV::ItemUpdate update = Rerank(record);
-  return update.Set("RankCat",
-                    QV::AwsUtils::GetRankCat(record.LifeViews, record.Rank, Tuner::Data));
+void RerankAndCategorise(VelvaneScene& record) {
+  record.RankCat = QV::AwsUtils::GetRankCat(record.LifeViews, Rerank(record), Tuner::Data);
+}
+
+/// Of a scene's update that names the category "#RKC": the category comes last.
+void SetCategory(WrittenUpdate& update, const std::string& category) {
+  if (category.empty()) {
+    update.expression += " REMOVE #RKC";
+  } else {
+    update.expression += ", #RKC = :rkcv";
+    update.values.emplace(":rkcv", cloud::AttributeValue::Text(category));
+  }
 }
 
 }  // namespace
@@ -89,16 +101,24 @@ void CloudCounters::IncrementViewCounts(QV::SceneQueryItem& sqi) {
 void CloudCounters::WriteViews(VelvaneScene& record, int views) {
   StepCounter(record.RecentViews, views);
   StepCounter(record.LifeViews, views);
-  QV::ItemUpdate update = RerankAndCategorise(record).Increment("LifeViews", views);
+  RerankAndCategorise(record);
+  WrittenUpdate update{
+      SceneKey(record),
+      "SET #RV = #RV + :incr, #LV = #LV + :incr, #RK = :rkv",
+      {{"#RV", "RecentViews"}, {"#LV", "LifeViews"}, {"#RK", "Rank"}, {"#RKC", "RankCat"}},
+      {{":incr", Number(views)}, {":rkv", Number(record.Rank)}}};
 
-  const int mostRecentViews = std::max(Tuner::Data.MaxRecentCount, 0);
-  if (record.RecentViews <= mostRecentViews) {
-    update.Increment("RecentViews", views);
-  } else {
+  // The recent counts forget their past by halves, and keep their ratio.
+  if (const int mostRecentViews = std::max(Tuner::Data.MaxRecentCount, 0);
+      record.RecentViews > mostRecentViews) {
     for (; record.RecentViews > mostRecentViews; record.RecentViews /= 2)
       record.RecentDownloads /= 2;
-    update.Set("RecentViews", record.RecentViews).Set("RecentDownloads", record.RecentDownloads);
+    update.expression = "SET #RV = :hrv, #RD = :hrd, #LV = #LV + :incr, #RK = :rkv";
+    update.names.emplace("#RD", "RecentDownloads");
+    update.values.emplace(":hrv", Number(record.RecentViews));
+    update.values.emplace(":hrd", Number(record.RecentDownloads));
   }
+  SetCategory(update, record.RankCat);
   SendOrLog(update, "Error incrementing scene views",
             [=, this, author = record.UserId] { IncrementAggegatedUserViews(author, views); });
 }
@@ -121,7 +141,10 @@ void CloudCounters::UpdateAggregatedUserViewIncrements(std::int64_t ltime) {
   std::erase_if(_userViewIncrements, [&](const auto& entry) {
     const auto& [userId, views] = entry;
     if (ltime - views.time < UserViewIncUpdateTime) return false;
-    SendOrLog(UpdateOf<VelvaneUser>(userId).IncrementOrStart("TotalViews", views.inc),
+    SendOrLog(WrittenUpdate{UserKey(userId),
+                            "SET #TV = if_not_exists (#TV, :zero) + :incr",
+                            {{"#TV", "TotalViews"}},
+                            {{":zero", Number(0)}, {":incr", Number(views.inc)}}},
               "Error incrementing user views");
     return true;
   });
@@ -143,14 +166,24 @@ void CloudCounters::IncrementDownloadCounts(VelvaneScene& drScene) {
   const int step = StatisticalIncrement(drScene.RecentDownloads, Tuner::Data.MinDLAccuracy);
   if (step == 0) return;
   StepCounter(drScene.RecentDownloads, step);
-  QV::ItemUpdate scene = RerankAndCategorise(drScene)
-                             .Increment("RecentDownloads", step)
-                             .Increment("LifeDownloads", step);
-  QV::ItemUpdate author = UpdateOf<VelvaneUser>(drScene.UserId).Increment("TotalDownloads", step);
+  RerankAndCategorise(drScene);
+  WrittenUpdate scene{
+      SceneKey(drScene),
+      "SET #RD = #RD + :incr, #LD = #LD + :incr, #RK = :rkv",
+      {{"#RD", "RecentDownloads"}, {"#LD", "LifeDownloads"}, {"#RK", "Rank"}, {"#RKC", "RankCat"}},
+      {{":incr", Number(step)}, {":rkv", Number(drScene.Rank)}}};
+  WrittenUpdate author{UserKey(drScene.UserId),
+                       "SET #TD = #TD + :incr",
+                       {{"#TD", "TotalDownloads"}},
+                       {{":incr", Number(step)}}};
   if (isViewToo) {
-    scene.Increment("RecentViews", step).Increment("LifeViews", step);
-    author.IncrementOrStart("TotalViews", step);
+    scene.expression += ", #RV = #RV + :incr, #LV = #LV + :incr";
+    scene.names.insert({{"#RV", "RecentViews"}, {"#LV", "LifeViews"}});
+    author.expression += ", #TV = if_not_exists (#TV, :zero) + :incr";
+    author.names.emplace("#TV", "TotalViews");
+    author.values.emplace(":zero", Number(0));
   }
+  SetCategory(scene, drScene.RankCat);
   SendOrLog(scene, "Error incrementing scene downloads");
   SendOrLog(author, "Error incrementing user downloads");
 }
@@ -176,8 +209,14 @@ void CloudCounters::IncrementShareCount(const std::string& userId, const std::st
         const int step = StatisticalIncrement(record->Shares, Tuner::Data.MinShareAccuracy);
         if (step == 0) return;
         StepCounter(record->Shares, step);
-        Send(Rerank(*record).Increment("Shares", step));
-        Send(UpdateOf<VelvaneUser>(record->UserId).Increment("Shares", step));
+        Send(WrittenUpdate{SceneKey(*record),
+                           "SET #Sh = #Sh + :shinc, #RK = :rkv",
+                           {{"#Sh", "Shares"}, {"#RK", "Rank"}},
+                           {{":shinc", Number(step)}, {":rkv", Number(Rerank(*record))}}});
+        Send(WrittenUpdate{UserKey(record->UserId),
+                           "SET #Sh = #Sh + :shinc",
+                           {{"#Sh", "Shares"}},
+                           {{":shinc", Number(step)}}});
       });
 }
 
@@ -185,7 +224,8 @@ void CloudCounters::IncrementShareCount(const std::string& userId, const std::st
 
 void CloudCounters::IncrementSceneCount() {
   StepCounter(MyAccount()->Scenes, 1);
-  Send(UpdateOf<VelvaneUser>(MyId()).Increment("Scenes"));
+  Send(WrittenUpdate{
+      UserKey(MyId()), "SET #Sc = #Sc + :scinc", {{"#Sc", "Scenes"}}, {{":scinc", Number(1)}}});
 }
 
 void CloudCounters::DecrementSceneCount(const VelvaneScene& drScene) {
@@ -196,10 +236,11 @@ void CloudCounters::DecrementSceneCount(const VelvaneScene& drScene) {
   StepCounter(me->Scenes, -1);
   StepCounter(me->TotalViews, -views);
   StepCounter(me->TotalDownloads, -downloads);
-  Send(UpdateOf<VelvaneUser>(MyId())
-           .Decrement("Scenes")
-           .Decrement("TotalDownloads", downloads)
-           .DecrementOrStart("TotalViews", views));
+  Send(WrittenUpdate{
+      UserKey(MyId()),
+      "SET #Sc = #Sc - :scdec, #TD = #TD - :ddec, #TV = if_not_exists (#TV, :vdec) - :vdec",
+      {{"#Sc", "Scenes"}, {"#TV", "TotalViews"}, {"#TD", "TotalDownloads"}},
+      {{":scdec", Number(1)}, {":vdec", Number(views)}, {":ddec", Number(downloads)}}});
 }
 
 void CloudCounters::SyncVxUserCounter(std::string_view varName, int newValue) {
@@ -210,5 +251,6 @@ void CloudCounters::SyncVxUserCounter(std::string_view varName, int newValue) {
   });
   if (!QV::Report::Assert(counter, "The user has no such counter") || *counter == newValue) return;
   *counter = newValue;
-  Send(UpdateOf<VelvaneUser>(MyId()).Set(varName, newValue));
+  Send(WrittenUpdate{
+      UserKey(MyId()), "SET #K = :v", {{"#K", std::string(varName)}}, {{":v", Number(newValue)}}});
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
+using QV::Number;
 using QV::StepCounter;
-using QV::UpdateOf;
 using QV::VelvaneFollower;
 using QV::VelvaneFollowing;
 using QV::VelvaneUser;
@@ -43,6 +43,14 @@ VelvaneFollowing FollowRow(const VelvaneUser& follower, const VelvaneUser& follo
           .FollowingLikes = followed.Likes,
           .FollowerAvatarThumb = follower.AvatarThumb,
           .FollowingAvatarThumb = followed.AvatarThumb};
+}
+
+/// One more or one less in a user's count.
+QV::WrittenUpdate StepCount(const std::string& userId, std::string_view counter, bool up) {
+  return {{VelvaneUser::Table, userId},
+          up ? "SET #Q = #Q + :incr" : "SET #Q = #Q - :decr",
+          {{"#Q", std::string(counter)}},
+          {{up ? ":incr" : ":decr", Number(1)}}};
 }
 
 }  // namespace
@@ -120,8 +128,8 @@ void CloudFollows::AddFollowingRow(const Account& follower, const Account& follo
     Log::Info("Added following: {} {}", row.UserId, row.Following);
     const auto counted = [both = AfterAll(2, done)](Written) { both(); };
     CloudDatabase& database = Facet<CloudDatabase>();
-    database.DDBUpdateAsync(UpdateOf<VelvaneUser>(row.UserId).Increment("Following"), counted);
-    database.DDBUpdateAsync(UpdateOf<VelvaneUser>(row.Following).Increment("Followers"), counted);
+    database.DDBUpdateAsync(StepCount(row.UserId, "Following", true), counted);
+    database.DDBUpdateAsync(StepCount(row.Following, "Followers", true), counted);
   });
 }
 
@@ -170,13 +178,13 @@ void CloudFollows::EndFollow(const Side& mySide, const std::string& otherId) {
     }
     Log::Info("Removed following: {} {}", followerId, followedId);
     Facet<CloudDatabase>().DDBUpdateAsync(
-        UpdateOf<VelvaneUser>(me->Id).Decrement(mySide.countName), [=](Written result) {
+        StepCount(me->Id, mySide.countName, false), [=](Written result) {
           if (result == Written::Success) return;
           undo();
           QV::Report::Error(fmt::format("Error dec self {}", mySide.noun), "FollowingSelf");
         });
-    SendOrReport(UpdateOf<VelvaneUser>(otherId).Decrement(mySide.Opposite().countName),
-                 "Error dec followers", "ErrorFollowers");
+    SendOrReport(StepCount(otherId, mySide.Opposite().countName, false), "Error dec followers",
+                 "ErrorFollowers");
   };
   CloudDatabase& database = Facet<CloudDatabase>();
   database.DDBDeleteAsync<VelvaneFollowing>(followerId, followedId, Only::IfPresent, onDeleted);
@@ -192,16 +200,23 @@ void CloudFollows::MarkFollowingViewedAndSubscribe(const VelvaneUser& followed,
   Facet<CloudFollowingFeed>().MarkViewedInFeed(followed.Id, sceneId);
   if (!_followedUserViews.insert(followed.Id).second) return;
 
+  QV::WrittenUpdate seen{{VelvaneFollowing::Table, MyId(), followed.Id},
+                         "SET #VT = :vtv, #FN = :fnv, #FL = :flv",
+                         {{"#VT", "ViewTime"}, {"#FN", "FollowerName"}, {"#FL", "FollowerLikes"}},
+                         {{":vtv", Number(QV::VelvaneAuthCredentials::GetServerTime())},
+                          {":fnv", cloud::AttributeValue::Text(Facet<CloudUsers>().GetName())},
+                          {":flv", Number(MyAccount()->Likes)}}};
+  if (Facet<CloudUsers>().GetName().empty()) {  // Not yet known, and no reason to forget it.
+    seen.expression = "SET #VT = :vtv, #FL = :flv";
+    seen.names.erase("#FN");
+    seen.values.erase(":fnv");
+  }
   // The follow may have ended meanwhile, and then neither of its rows is to come back.
-  Facet<CloudDatabase>().DDBUpdateAsync(
-      UpdateOf<VelvaneFollowing>(MyId(), followed.Id)
-          .Set("ViewTime", QV::VelvaneAuthCredentials::GetServerTime())
-          .AddUpdateAttribute("FollowerName", Facet<CloudUsers>().GetName())
-          .Set("FollowerLikes", MyAccount()->Likes)
-          .IfExists(),
-      [this, followedId = followed.Id](Written result) {
-        if (result == Written::Success) RenewPushes(followedId);
-      });
+  seen.names.emplace("#UI", "UserId");
+  seen.condition = "attribute_exists(#UI)";
+  Facet<CloudDatabase>().DDBUpdateAsync(seen, [this, followedId = followed.Id](Written result) {
+    if (result == Written::Success) RenewPushes(followedId);
+  });
 }
 
 void CloudFollows::RenewPushes(const std::string& followedId) {

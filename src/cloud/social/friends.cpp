@@ -107,7 +107,7 @@ void CloudFriends::LinkFacebookFriend(Sync& sync, const std::string& friendCuid)
   }
   Facet<CloudFollows>().AddFollow(me, friendCuid, Ignore);
   Facet<CloudFollows>().AddFollow(friendCuid, me, [=, this, myFbId = sync.myFbId] {
-    AddProcessedFbCuFriends({myFbId}, {me}, friendCuid);
+    AddProcessedFbCuFriend(myFbId, me, friendCuid);
   });
   sync.procCuFriends.insert(friendCuid);
   sync.processed.ProcCuIds.insert(friendCuid);
@@ -130,10 +130,32 @@ void CloudFriends::UpdateZemblorFriendsAsync(const Sync& sync) {
 
 // The rows, which only ever grow
 
+namespace {
+
+/// Adds members to one set, "#F", or to the processed users, "#C", or to both.
+QV::WrittenUpdate AddToSets(QV::ItemKey key, std::string_view firstSet,
+                            const StringSet& firstMembers, const StringSet& processedUsers) {
+  QV::WrittenUpdate update{std::move(key), "", {}, {}};
+  if (!firstMembers.empty()) {
+    update.names.emplace("#F", firstSet);
+    update.values.emplace(":nf", QV::AwsUtils::StringSetToAttributeValue(firstMembers));
+  }
+  if (!processedUsers.empty()) {
+    update.names.emplace("#C", "ProcCuIds");
+    update.values.emplace(":nc", QV::AwsUtils::StringSetToAttributeValue(processedUsers));
+  }
+  update.expression = firstMembers.empty()     ? "ADD #C :nc"
+                      : processedUsers.empty() ? "ADD #F :nf"
+                                               : "ADD #F :nf, #C :nc";
+  return update;
+}
+
+}  // namespace
+
 void CloudFriends::AddZemblorFriend(const std::string& friendToAddCuid,
                                     const std::string& recipientCuid) {
   const std::string what = fmt::format("zemblor friend {} to {}", friendToAddCuid, recipientCuid);
-  SendOrReport(QV::UpdateOf<ZemblorFriends>(recipientCuid).AddToSet("Friends", {friendToAddCuid}),
+  SendOrReport(AddToSets({ZemblorFriends::Table, recipientCuid}, "Friends", {friendToAddCuid}, {}),
                "Error adding " + what, "ErrorAddingZemblorFriend",
                [what] { Log::Info("Added {}", what); });
 }
@@ -141,13 +163,29 @@ void CloudFriends::AddZemblorFriend(const std::string& friendToAddCuid,
 void CloudFriends::AddProcessedFbCuFriends(const StringSet& friendFbIds,
                                            const StringSet& friendCuIds,
                                            const std::string& recipientCuid) {
-  QV::ItemUpdate update = QV::UpdateOf<VelvaneProcFriends>(recipientCuid);
-  if (!friendFbIds.empty()) update.AddToSet("ProcFbIds", friendFbIds);
-  if (!friendCuIds.empty()) update.AddToSet("ProcCuIds", friendCuIds);
-  if (update.IsEmpty()) return;
+  if (friendFbIds.empty() && friendCuIds.empty()) return;
   const std::string what =
       fmt::format("{} processed friends to {}", std::max(friendFbIds.size(), friendCuIds.size()),
                   recipientCuid);
-  SendOrReport(update, "Error adding " + what, "ErrorAddingFBFriends",
-               [what] { Log::Info("Added {}", what); });
+  SendOrReport(
+      AddToSets({VelvaneProcFriends::Table, recipientCuid}, "ProcFbIds", friendFbIds, friendCuIds),
+      "Error adding " + what, "ErrorAddingFBFriends", [what] { Log::Info("Added {}", what); });
+}
+
+void CloudFriends::AddProcessedFbCuFriend(const std::string& friendFbId,
+                                          const std::string& friendCuId,
+                                          const std::string& recipientCuid) {
+  if (!QV::Report::Assert(!friendFbId.empty() && !friendCuId.empty())) return;
+  const std::string what =
+      fmt::format("processed friend fbid:{} cuid:{} to {}", friendFbId, friendCuId, recipientCuid);
+  SendOrReport(AddToSets({VelvaneProcFriends::Table, recipientCuid}, "ProcFbIds", {friendFbId},
+                         {friendCuId}),
+               "Error adding " + what, "ErrorFriendFBID", [what] { Log::Info("Added {}", what); });
+}
+
+void CloudFriends::AddProcessedCuFriend(const std::string& friendCuId,
+                                        const std::string& recipientCuid) {
+  const std::string what = fmt::format("processed friend {} to {}", friendCuId, recipientCuid);
+  SendOrLog(AddToSets({VelvaneProcFriends::Table, recipientCuid}, "ProcFbIds", {}, {friendCuId}),
+            "Error adding " + what, [what] { Log::Info("Added {}", what); });
 }

@@ -21,7 +21,8 @@ class CloudFriends : public virtual SocialFacet {
   void AddZemblorFriend(const std::string& friendToAddCuid, const std::string& recipientCuid);
   void AddProcessedFbCuFriends(const QV::StringSet& friendFbIds, const QV::StringSet& friendCuIds,
                                const std::string& recipientCuid);
-  void AddProcessedCuFriend(const std::string& friendCuId, const std::string& recipientCuid) {
-    AddProcessedFbCuFriends({}, {friendCuId}, recipientCuid);
-  }
+  /// After the friend has been made to follow the user.
+  void AddProcessedFbCuFriend(const std::string& friendFbId, const std::string& friendCuId,
+                              const std::string& recipientCuid);
+  void AddProcessedCuFriend(const std::string& friendCuId, const std::string& recipientCuid);
 };

@@ -18,8 +18,8 @@
 
 namespace {
 
+using QV::Number;
 using QV::StepCounter;
-using QV::UpdateOf;
 using QV::VelvaneLikes;
 using QV::VelvaneScene;
 using QV::VelvaneUser;
@@ -38,12 +38,29 @@ VelvaneLikes LikeRow(const VelvaneUser& liker, std::string likerName, const Velv
           .Flags = scene.Flags};
 }
 
-/// An update to the rank that the scene has with `likes` + `step`.
-QV::ItemUpdate RankWith(VelvaneScene scene, int likes, int step) {
+/// The rank that the scene has with `likes` + `step`.
+int RankWith(VelvaneScene scene, int likes, int step) {
   scene.Likes = likes;
   StepCounter(scene.Likes, step);
-  return UpdateOf<VelvaneScene>(scene.UserId, scene.SceneId)
-      .Set("Rank", QV::AwsUtils::ComputeRank(scene, Tuner::Data));
+  return QV::AwsUtils::ComputeRank(scene, Tuner::Data);
+}
+
+/// Adds `step` to a user's counter, or takes it away.
+QV::WrittenUpdate StepUserLikes(const std::string& userId, std::string_view counter, int step) {
+  const bool up = step > 0;
+  return {{VelvaneUser::Table, userId},
+          up ? "SET #L = #L + :incr" : "SET #L = #L - :decr",
+          {{"#L", std::string(counter)}},
+          {{up ? ":incr" : ":decr", Number(up ? step : -step)}}};
+}
+
+/// The scene's likes, and its rank with them.
+QV::WrittenUpdate StepSceneLikes(const VelvaneScene& scene, int step, int rank) {
+  const bool up = step > 0;
+  return {{VelvaneScene::Table, scene.UserId, scene.SceneId},
+          up ? "SET #L = #L + :incr, #RK = :rkv" : "SET #L = #L - :decr, #RK = :rkv",
+          {{"#L", "Likes"}, {"#RK", "Rank"}},
+          {{up ? ":incr" : ":decr", Number(up ? step : -step)}, {":rkv", Number(rank)}}};
 }
 
 }  // namespace
@@ -85,8 +102,7 @@ void CloudLikes::AddLike(const QV::SceneRecord& drScene, Account drRcvUser) {
     }
     Log::Info("AddLike succeeded for {} {}", like.UserId, like.LikedUS);
     CountLike(drScene, drRcvUser);
-    SendOrLog(UpdateOf<VelvaneUser>(like.UserId).Increment("Liked"),
-              "Error incrementing self liked");
+    SendOrLog(StepUserLikes(like.UserId, "Liked", 1), "Error incrementing self liked");
   });
 }
 
@@ -101,7 +117,7 @@ void CloudLikes::CountLike(const QV::SceneRecord& scene, const Account& author) 
     Log::Info("Sending author like notification");
     Facet<CloudNotices>().LikeNotifySns(scene->UserId, scene->SceneId);
   };
-  SendOrLog(RankWith(*scene, scene->Likes, step - 1).Increment("Likes", step),
+  SendOrLog(StepSceneLikes(*scene, step, RankWith(*scene, scene->Likes, step - 1)),
             "Error incrementing scene likes", tellOfLike);
 
   const auto tellOfTotal = [=, this, before = std::int64_t{author->Likes} - 1] {
@@ -110,8 +126,8 @@ void CloudLikes::CountLike(const QV::SceneRecord& scene, const Account& author) 
     Log::Info("Sending author like count notification");
     Facet<CloudNotices>().LikeNotifyCountSns(scene->UserId, *total);
   };
-  SendOrLog(UpdateOf<VelvaneUser>(scene->UserId).Increment("Likes", step),
-            "Error incrementing user likes", tellOfTotal);
+  SendOrLog(StepUserLikes(scene->UserId, "Likes", step), "Error incrementing user likes",
+            tellOfTotal);
 }
 
 CloudFacet::Action CloudLikes::StepCountsInMemory(const QV::SceneRecord& scene,
@@ -149,7 +165,7 @@ void CloudLikes::RemoveLike(const QV::SceneRecord& drScene, Account drRcvUser) {
         }
         Log::Info("RemoveLike succeeded for {} {}", me, key);
         CountUnlike(*drScene, likesBefore);
-        SendOrLog(UpdateOf<VelvaneUser>(me).Decrement("Liked"), "Error decrementing self likes");
+        SendOrLog(StepUserLikes(me, "Liked", -1), "Error decrementing self likes");
       });
 }
 
@@ -157,16 +173,15 @@ void CloudLikes::CountUnlike(const VelvaneScene& scene, int likesBefore) {
   const int step =
       Facet<CloudCounters>().StatisticalIncrement(scene.Likes, Tuner::Data.MinLikeAccuracy);
   if (step == 0) return;
-  SendOrLog(RankWith(scene, likesBefore, -step).Decrement("Likes", step),
+  SendOrLog(StepSceneLikes(scene, -step, RankWith(scene, likesBefore, -step)),
             "Error decrementing scene like");
-  SendOrLog(UpdateOf<VelvaneUser>(scene.UserId).Decrement("Likes", step),
-            "Error decrementing user likes");
+  SendOrLog(StepUserLikes(scene.UserId, "Likes", -step), "Error decrementing user likes");
 }
 
 void CloudLikes::RemoveSceneLikes(const VelvaneScene& drScene) {
   if (drScene.Likes > 0) {
     if (drScene.UserId == MyId()) StepCounter(MyAccount()->Likes, -drScene.Likes);
-    Send(UpdateOf<VelvaneUser>(drScene.UserId).Decrement("Likes", drScene.Likes));
+    Send(StepUserLikes(drScene.UserId, "Likes", -drScene.Likes));
   }
   RemoveLikesFrom(drScene.UserId, drScene.SceneId, {});
 }
@@ -182,7 +197,7 @@ void CloudLikes::RemoveLikesFrom(const std::string& userId, const std::string& s
           liker.Id, key, Only::IfPresent, [=, this](bool deleted) {
             if (!deleted) return;
             Log::Info("RemoveLike succeeded for {} {}", liker.Id, key);
-            Send(UpdateOf<VelvaneUser>(liker.Id).Decrement("Liked"));
+            Send(StepUserLikes(liker.Id, "Liked", -1));
           });
     }
     if (!next.empty()) RemoveLikesFrom(userId, sceneId, next);

@@ -1,5 +1,7 @@
 #include "cloud/social/publishing.h"
 
+#include <fmt/ranges.h>
+
 #include "cloud/records/rank.h"
 #include "cloud/session/auth_credentials.h"
 #include "cloud/session/aws_utils.h"
@@ -24,11 +26,6 @@ using SceneFile = CloudSceneFiles::SceneFile;
 using Loaded = CloudDatabase::DDBLoadAsyncResults;
 using Added = CloudImages::AddImageResults;
 
-/// Others raise these at any moment, so a publication only starts them.
-constexpr std::string_view Counters[] = {"RecentDownloads", "RecentViews", "LifeDownloads",
-                                         "LifeViews",       "Shares",      "Likes",
-                                         "Complaints"};
-
 std::string ThumbSizeOf(const HeadScene& scene) {
   const bool animated =
       !scene.DisableAnimThumb && scene.GetAnimThumbX() > 0 && scene.GetAnimThumbY() > 0;
@@ -49,6 +46,63 @@ const char* NameOf(SceneFile kind) {
 void TakeOutOfIndexes(VelvaneScene& record) {
   record.Rank = 0;
   record.RankCat = record.Tag1 = record.Tag2 = "";
+}
+
+/// The whole row, attribute by attribute as "#Key" + n = ":val" + n. Texts and sets are written
+/// only when they hold something, and those that go from the indexes are removed by their names.
+/// Others raise the counters at any moment, so a publication only starts them.
+QV::WrittenUpdate RowUpdate(const VelvaneScene& record) {
+  QV::WrittenUpdate update{{VelvaneScene::Table, record.UserId, record.SceneId}, "", {}, {}};
+  std::vector<std::string> written, removed;
+  const auto write = [&](std::string_view attribute, cloud::AttributeValue value,
+                         bool isCounter = false) {
+    const std::string name = fmt::format("#Key{}", written.size());
+    const std::string placeholder = fmt::format(":val{}", written.size());
+    update.names.emplace(name, attribute);
+    update.values.emplace(placeholder, std::move(value));
+    written.push_back(isCounter ? fmt::format("{0} = if_not_exists({0}, {1})", name, placeholder)
+                                : fmt::format("{} = {}", name, placeholder));
+  };
+  const auto writeText = [&](std::string_view attribute, const std::string& text) {
+    if (!text.empty()) write(attribute, cloud::AttributeValue::Text(text));
+  };
+  const auto writeOrRemove = [&](std::string_view attribute, const std::string& text,
+                                 const char* removal) {
+    if (!text.empty()) return write(attribute, cloud::AttributeValue::Text(text));
+    update.names.emplace(removal, attribute);
+    removed.push_back(removal);
+  };
+
+  writeText("Name", record.Name);
+  writeText("ThumbSize", record.ThumbSize);
+  write("CreateTimeUTC", QV::Number(record.CreateTimeUTC));
+  write("ModTimeUTC", QV::Number(record.ModTimeUTC));
+  writeText("ImageId", record.ImageId);
+  if (!record.Flags.empty()) {
+    write("Flags", QV::AwsUtils::StringSetToAttributeValue(record.Flags));
+  }
+  for (const auto& [counter, value] :
+       {std::pair<std::string_view, std::int64_t>{"RecentDownloads", record.RecentDownloads},
+        {"RecentViews", record.RecentViews},
+        {"LifeDownloads", record.LifeDownloads},
+        {"LifeViews", record.LifeViews},
+        {"Shares", record.Shares},
+        {"Likes", record.Likes},
+        {"Complaints", record.Complaints}}) {
+    write(counter, QV::Number(std::max<std::int64_t>(value, 0)), true);
+  }
+  writeOrRemove("RankCat", record.RankCat, "#RC");
+  write("Rank", QV::Number(record.Rank));
+  writeOrRemove("Tag1", record.Tag1, "#T1");
+  writeOrRemove("Tag2", record.Tag2, "#T2");
+  if (record.Flags.empty()) {
+    update.names.emplace("#FL", "Flags");
+    removed.push_back("#FL");
+  }
+
+  update.expression = fmt::format("SET {}", fmt::join(written, ", "));
+  if (!removed.empty()) update.expression += fmt::format(" REMOVE {}", fmt::join(removed, ", "));
+  return update;
 }
 
 }  // namespace
@@ -160,19 +214,7 @@ void CloudPublishing::FinalizeUploadScene(const std::shared_ptr<UploadSceneState
 void CloudPublishing::UpdateVelvaneScene(VelvaneScene record, bool newImage,
                                          std::function<void(bool)> fnUpdated) {
   if (newImage) TakeOutOfIndexes(record);  // Until the backend has seen the photo.
-  QV::ItemUpdate update = QV::UpdateOf<VelvaneScene>(record.UserId, record.SceneId);
-  update.AddUpdateAttribute("Name", record.Name)
-      .Set("ThumbSize", record.ThumbSize)
-      .Set("CreateTimeUTC", record.CreateTimeUTC)
-      .Set("ModTimeUTC", record.ModTimeUTC)
-      .Set("ImageId", record.ImageId)
-      .Set("Flags", record.Flags)
-      .Set("RankCat", record.RankCat)
-      .Set("Rank", record.Rank)
-      .Set("Tag1", record.Tag1)
-      .Set("Tag2", record.Tag2);
-  for (const std::string_view counter : Counters) update.StartCounter(counter);
-
+  const QV::WrittenUpdate update = RowUpdate(record);
   Facet<CloudDatabase>().DDBUpdateAsync(update, [=](CloudDatabase::DDBUpdateAsyncResults result) {
     if (result != CloudDatabase::DDBUpdateAsyncResults::Success) {
       Log::Error("Error saving VelvaneScene");

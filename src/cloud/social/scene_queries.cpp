@@ -103,7 +103,17 @@ void CloudSceneQueries::UpdateMyTotalViews(const SceneRows& allMyScenes) {
   const std::string category = QV::AwsUtils::GetUserRankCat(total, Tuner::Data);
   const Account me = MyAccount();
   if (total == me->TotalViews && category == me->RankCat) return;
-  Send(QV::UpdateOf<QV::VelvaneUser>(MyId()).Set("TotalViews", total).Set("RankCat", category));
+  QV::WrittenUpdate update{{QV::VelvaneUser::Table, MyId()},
+                           "SET #TV = :tvv",
+                           {{"#TV", "TotalViews"}, {"#RKC", "RankCat"}},
+                           {{":tvv", QV::Number(total)}}};
+  if (category.empty()) {
+    update.expression += " REMOVE #RKC";
+  } else {
+    update.expression += ", #RKC = :rkcv";
+    update.values.emplace(":rkcv", cloud::AttributeValue::Text(category));
+  }
+  Send(update);
 }
 
 void CloudSceneQueries::SetSharedAndServerNewest(const SceneRows& items) const {

@@ -26,17 +26,18 @@ void SocialFacet::QueryPage(const QV::PartitionQuery& query, std::string operati
   });
 }
 
-void SocialFacet::Send(const QV::ItemUpdate& update) {
+void SocialFacet::Send(const cloud::UpdateItemRequest& update) {
   Facet<CloudDatabase>().DDBUpdateAsync(update, Ignore);
 }
 
-void SocialFacet::SendOrLog(const QV::ItemUpdate& update, std::string failure, Action onSuccess) {
+void SocialFacet::SendOrLog(const cloud::UpdateItemRequest& update, std::string failure,
+                            Action onSuccess) {
   Facet<CloudDatabase>().DDBUpdateAsync(update, [=](Updated result) {
     result == Updated::Success ? onSuccess() : Log::Error("{}", failure);
   });
 }
 
-void SocialFacet::SendOrReport(const QV::ItemUpdate& update, std::string failure,
+void SocialFacet::SendOrReport(const cloud::UpdateItemRequest& update, std::string failure,
                                std::string_view tag, Action onSuccess) {
   Facet<CloudDatabase>().DDBUpdateAsync(update, [=, tag = std::string(tag)](Updated result) {
     result == Updated::Success ? onSuccess() : QV::Report::Error(failure, tag);

@@ -6,12 +6,37 @@
 
 #include "cloud/records/scene_query_item.h"
 #include "cloud/session/cloud_facet.h"
+#include "cloud/session/requests.h"
 #include "cloud/session/user_query_item.h"
 
 namespace QV {
 
-class ItemUpdate;
-struct PartitionQuery;
+/// An update in the database's own words, placeholders and all, for the counters and sets that
+/// other users' devices change too:
+///
+///   {{VelvaneUser::Table, id}, "SET #L = #L + :incr", {{"#L", "Likes"}}, {{":incr", Number(1)}}}
+///
+/// Without a condition, an update creates the item when there is none.
+struct WrittenUpdate {
+  ItemKey key;
+  std::string expression;
+  cloud::AttributeNames names;
+  cloud::Item values;
+  std::string condition;
+
+  operator cloud::UpdateItemRequest() const {
+    return {.tableName = std::string(key.Table().name),
+            .key = key.Attributes(),
+            .updateExpression = expression,
+            .conditionExpression = condition,
+            .expressionAttributeNames = names,
+            .expressionAttributeValues = values};
+  }
+};
+
+inline cloud::AttributeValue Number(std::int64_t number) {
+  return cloud::AttributeValue::Number(number);
+}
 
 /// Shared with the screen that shows the scene, and changed in place.
 using SceneRecord = std::shared_ptr<VelvaneScene>;
@@ -69,8 +94,9 @@ class SocialFacet : public virtual CloudFacet {
 
   // Updates that nobody waits for. None is repeated.
 
-  void Send(const QV::ItemUpdate& update);
-  void SendOrLog(const QV::ItemUpdate& update, std::string failure, Action onSuccess = Ignore);
-  void SendOrReport(const QV::ItemUpdate& update, std::string failure, std::string_view tag,
-                    Action onSuccess = Ignore);
+  void Send(const cloud::UpdateItemRequest& update);
+  void SendOrLog(const cloud::UpdateItemRequest& update, std::string failure,
+                 Action onSuccess = Ignore);
+  void SendOrReport(const cloud::UpdateItemRequest& update, std::string failure,
+                    std::string_view tag, Action onSuccess = Ignore);
 };

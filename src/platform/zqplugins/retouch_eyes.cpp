@@ -11,6 +11,10 @@ constexpr float PaintedMargin = 0.85f;
 /// This near the lids the photo shows lashes and wet rims, not the eyeball.
 constexpr float LidMargin = 0.06f;
 
+/// Over this much of the edge of its box, in widths of the eye, the closed lid fades into the
+/// photo. A lid that faces the camera shows none of it.
+constexpr float EdgeFade = 0.12f;
+
 /// An eye's own coordinates: x from its first corner to the other, y towards the upper lid.
 class EyeFrame {
  public:
@@ -162,6 +166,14 @@ PixelBox PaintedBox(const Outline& eye, const ColorPlate& layer) {
   return PixelBox::Around(eye, (PaintedMargin - 0.4f) * Width(eye), layer.Size());
 }
 
+/// 0 on the edge of a painted box and 1 from `reach` widths of the eye inside it. An eye that is
+/// turned away is narrow, and its lid shows more of its layer than the box holds: paint that
+/// ended there would end in a seam.
+float InsideBox(const PixelBox& box, const Outline& eye, Vec2 position, float reach) {
+  const Vec2 inside = glm::min(position - Vec2(box.min), Vec2(box.max) - position);
+  return Ramp(0, reach * Width(eye), std::min(inside.x, inside.y));
+}
+
 /// Without its brightest spots, which may be the glint of glasses or a missed bit of the eye's
 /// white.
 std::vector<Spot> SkinAround(const ColorPlate& photo, const EyeFrame& frame) {
@@ -237,7 +249,8 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
 
   const Vec3 lashes = LashColor(photo, frame);
   const float thickness = std::max(0.085f, 1.4f * photoPixel / Width(eye));
-  PaintedBox(eye, layer).ForEach([&](int x, int y, Vec2 position) {
+  const PixelBox box = PaintedBox(eye, layer);
+  box.ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
     const Vec3 lid = skinColors.At(point);
     const float fromEdge = frame.FromUpperLid(point);
@@ -247,7 +260,9 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point)));
     const Vec3 closed =
         Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
-    layer.At(x, y) = Lerp(closed, photo.At(x, y), Overhang(photo, frame, point, lid));
+    const float kept =
+        std::max(Overhang(photo, frame, point, lid), 1 - InsideBox(box, eye, position, EdgeFade));
+    layer.At(x, y) = Lerp(closed, photo.At(x, y), kept);
   });
 }
 

@@ -34,6 +34,7 @@ void MovieRecording::AddFrame(const render::RenderTexturePtr& target, std::int64
 
   report("Render Complete");
   const Picture& frame = target ? _grabber.Grab(target) : _grabber.Last();
+  report("Read Pixels into mp4readtex");
   report("GotPixels32");
   const bool halved = target && target->Size() != frame.Size();
   report(halved ? "Commiting downsampled Frame" : "Commiting normal Frame");

@@ -27,7 +27,22 @@ const std::array<PitchShiftSettings, 17> PitchShiftSettings::Presets{{
 }};
 // clang-format on
 
-const PitchShiftSettings& PitchShiftSettings::PresetDefault = Presets.front();
-const PitchShiftSettings& PitchShiftSettings::PresetBypass = Presets.back();
+const PitchShiftSettings& PitchShiftSettings::PresetDefault = Presets[0];
+const PitchShiftSettings& PitchShiftSettings::PresetHarmony = Presets[1];
+const PitchShiftSettings& PitchShiftSettings::PresetEvilRobot = Presets[2];
+const PitchShiftSettings& PitchShiftSettings::PresetWicked = Presets[3];
+const PitchShiftSettings& PitchShiftSettings::PresetToughGuy = Presets[4];
+const PitchShiftSettings& PitchShiftSettings::PresetSlowmo = Presets[5];
+const PitchShiftSettings& PitchShiftSettings::PresetWimpy = Presets[6];
+const PitchShiftSettings& PitchShiftSettings::PresetHelium = Presets[7];
+const PitchShiftSettings& PitchShiftSettings::PresetBigHarmony = Presets[8];
+const PitchShiftSettings& PitchShiftSettings::PresetLittleHarmony = Presets[9];
+const PitchShiftSettings& PitchShiftSettings::PresetMePlusLittle = Presets[10];
+const PitchShiftSettings& PitchShiftSettings::PresetLittlePlusMe = Presets[11];
+const PitchShiftSettings& PitchShiftSettings::PresetMePlusBig = Presets[12];
+const PitchShiftSettings& PitchShiftSettings::PresetBigPlusMe = Presets[13];
+const PitchShiftSettings& PitchShiftSettings::PresetLitlPlusMePlusBig = Presets[14];
+const PitchShiftSettings& PitchShiftSettings::PresetBigPlusMePlusLitl = Presets[15];
+const PitchShiftSettings& PitchShiftSettings::PresetBypass = Presets[16];
 
 }  // namespace QV

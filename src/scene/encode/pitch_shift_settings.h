@@ -25,7 +25,11 @@ struct PitchShiftSettings {
 
   /// In the order of their buttons. The chosen one is stored by its index.
   static const std::array<PitchShiftSettings, 17> Presets;
-  static const PitchShiftSettings& PresetDefault;
+  static const PitchShiftSettings &PresetDefault, &PresetHarmony, &PresetEvilRobot, &PresetWicked,
+      &PresetToughGuy, &PresetSlowmo, &PresetWimpy, &PresetHelium, &PresetBigHarmony,
+      &PresetLittleHarmony, &PresetMePlusLittle, &PresetLittlePlusMe, &PresetMePlusBig,
+      &PresetBigPlusMe, &PresetLitlPlusMePlusBig, &PresetBigPlusMePlusLitl;
+  /// The recording as it is.
   static const PitchShiftSettings& PresetBypass;
 };
 

@@ -344,6 +344,8 @@ class HeadScene : public AnimatedScene {
   static void MergeCompletedVideoAndAudio(const Path& videoFilePath,
                                           const DoneMergingAudioAndVideo& mergeCallback);
   static Path GetAudioStreamPath();
+  /// Where the microphone is heard while it records.
+  static Path GetAudioTempPath() { return QV::AudioStreamer::GetTempPath(); }
   static Path GetMergedVideoPath();
 
   // Looks

@@ -21,10 +21,7 @@ class Returning : public test::CloudFixture {
     Settle();
   }
 
-  std::string Message() const {
-    const auto& dialog = *screens->singleModalDialog;
-    return dialog.IsShowing() ? dialog.dialogText->text : "";
-  }
+  std::string Message() const { return test::ShownMessage(*screens); }
 
   std::string author;
   engine::Ref<Script_InputManager> screens;

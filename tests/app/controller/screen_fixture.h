@@ -17,6 +17,12 @@ inline Script_InputManager& LoadMainScene() {
   return *Script_InputManager::GetInputManager();
 }
 
+/// What the single modal dialog says, or nothing while it is hidden.
+inline std::string ShownMessage(const Script_InputManager& screens) {
+  const auto& dialog = *screens.singleModalDialog;
+  return dialog.IsShowing() ? dialog.dialogText->text : "";
+}
+
 /// The main scene at its home screen, with no cloud client. Whoever uses it links `app_main`.
 class ScreenFixture : public TouchFixture<HeadFixture> {
  protected:

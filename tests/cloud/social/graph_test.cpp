@@ -202,6 +202,9 @@ TEST_F(Graph, FriendsOnTheSocialNetworkAreLinkedOnce) {
   EXPECT_TRUE(Follows(ann, bob));
   EXPECT_EQ(gateway.Count({"zkl-joinnotify-live", R"("UseFbFirstName":false)"}), 1);
   EXPECT_THAT(log.Failures(), IsEmpty());
+  for (const char* added : {"ADD #F :nf", "ADD #F :nf, #C :nc", "ADD #C :nc"}) {
+    EXPECT_GT(gateway.Count({fmt::format(R"("UpdateExpression":"{}")", added)}), 0) << added;
+  }
 }
 
 TEST_F(Graph, AComplaintCountsOnceAndHidesTheSceneWhateverComesOfIt) {

@@ -1,6 +1,8 @@
 // The life of a scene among three users, and what comes of a request that fails on the way, on
 // either kind of store.
 
+#include <nlohmann/json.hpp>
+
 #include "cloud/mobile/messaging.h"
 #include "cloud/social/query_scene_helper.h"
 #include "platform/base/files.h"
@@ -26,8 +28,10 @@ class Story : public test::SocialFixture, public WithParamInterface<test::Store>
   void AnnClonesAndDeletes();
   void NobodyFindsItAnyMore();
 
-  /// Two moments of the loop.
+  /// Two moments of the loop, played from its start, however long the scene has been on screen.
   std::vector<Picture> Frames() {
+    Stage().Clock().InitializeForNewScene(Stage().Scene());
+    Stage().Playback().SetScene(Stage().Scene(), false);
     std::vector<Picture> frames;
     for (const float time : {0.0f, 2.0f}) {
       Stage().Clock().time = time;
@@ -66,6 +70,16 @@ class Story : public test::SocialFixture, public WithParamInterface<test::Store>
     Settle();
   }
 
+  /// What the devices' updates said, each once.
+  std::set<std::string> UpdateExpressions() const {
+    std::set<std::string> texts;
+    for (const test::Received& request : gateway.Requests()) {
+      if (!request.Header("X-Amz-Target").ends_with(".UpdateItem")) continue;
+      texts.insert(nlohmann::json::parse(request.body).value("UpdateExpression", ""));
+    }
+    return texts;
+  }
+
   bool HasObject(CloudSceneFiles::SceneFile kind, const std::string& sceneId) {
     const CloudFiles::RemoteFile file = Aws().Locate(kind, ann, sceneId);
     return server.Objects().Get({file.s3bucket, file.s3path}).has_value();
@@ -89,6 +103,33 @@ TEST_P(Story, ASceneGoesRoundThreeUsersAndIsDeleted) {
   ASSERT_NO_FATAL_FAILURE(AnnClonesAndDeletes());
   ASSERT_NO_FATAL_FAILURE(NobodyFindsItAnyMore());
   EXPECT_THAT(log.Failures(), IsEmpty());
+
+  // Other devices change these items too, and a store sees the same words from each.
+  EXPECT_THAT(UpdateExpressions(),
+              IsSupersetOf({
+                  "SET #Sc = #Sc + :scinc",
+                  "SET #RV = #RV + :incr, #LV = #LV + :incr, #RK = :rkv, #RKC = :rkcv",
+                  "SET #TV = if_not_exists (#TV, :zero) + :incr",
+                  "SET #RD = #RD + :incr, #LD = #LD + :incr, #RK = :rkv, #RKC = :rkcv",
+                  "SET #TD = #TD + :incr",
+                  "SET #L = #L + :incr, #RK = :rkv",
+                  "SET #L = #L + :incr",
+                  "SET #L = #L - :decr, #RK = :rkv",
+                  "SET #L = #L - :decr",
+                  "SET #Q = #Q + :incr",
+                  "SET #Q = #Q - :decr",
+                  "SET #VT = :vtv, #FN = :fnv, #FL = :flv",
+                  "SET #Q = if_not_exists (#Q, :zero) + :one",
+                  "SET #C = if_not_exists (#C, :zero) + :rinc, #E = if_not_exists (#E, :zero) + "
+                  ":rinc, #S = if_not_exists (#S, :ns)",
+                  "SET #Sc = #Sc - :scdec, #TD = #TD - :ddec, #TV = if_not_exists (#TV, :vdec) - "
+                  ":vdec",
+              }));
+  // A scene with a new photo waits for the backend's rank, category and tags.
+  EXPECT_THAT(UpdateExpressions(),
+              Contains(AllOf(StartsWith("SET #Key0 = :val0, #Key1 = :val1, #Key2 = :val2"),
+                             HasSubstr("#Key6 = if_not_exists(#Key6, :val6)"),
+                             EndsWith(" REMOVE #RC, #T1, #T2, #FL"))));
 }
 
 void Story::AnnPublishesWithTags() {
@@ -112,6 +153,8 @@ void Story::AnnPublishesWithTags() {
   EXPECT_EQ(StoredUser(ann).Scenes, 1);
   EXPECT_TRUE(Stored<ZemblorImage>(photo, first));
 
+  // As her device shows the scene when she opens it again.
+  ASSERT_TRUE(scene.Load(Aws().GetMyLocalScenePath(first), true, false, false));
   annsFrames = Frames();
   ASSERT_LT(test::Psnr(annsFrames[0], annsFrames[1]), 45);
 }
@@ -137,8 +180,6 @@ void Story::BobFindsItAndDrawsTheSameFrames() {
   const auto [result, record, path] = Download(ann, first);
   ASSERT_EQ(result, Downloaded::Success);
   ASSERT_TRUE(Stage().Scene().Load(path, true, false, false));
-  Stage().Clock().InitializeForNewScene(Stage().Scene());
-  Stage().Playback().SetScene(Stage().Scene(), false);
   const std::vector<Picture> frames = Frames();
   EXPECT_GT(test::Psnr(frames[0], annsFrames[0]), 60);
   EXPECT_GT(test::Psnr(frames[1], annsFrames[1]), 60);
@@ -178,13 +219,12 @@ void Story::AnnHearsOfTheLikeAndPostsAgain() {
               Pointee(ElementsAre(Field(&UserQueryItem::Name, "Bob"))));
 
   second = NewPlainScene().GetGuid();
+  // Both times are the server's, unlike the scene's, which the app reckons from its estimate.
+  const std::int64_t followTime = Stored<VelvaneFollowing>(bob, ann).value().ModTime;
   ASSERT_EQ(Publish(), Uploaded::Success);
   EXPECT_EQ(StoredUser(ann).Scenes, 2);
   RunUntil([&] { return Stored<VelvaneFollower>(ann, bob).value().Pushes == 2; });
-  RunUntil([&] {
-    return Stored<VelvaneFollowing>(bob, ann).value().ModTime >=
-           StoredScene(ann, second).ModTimeUTC;
-  });
+  RunUntil([&] { return Stored<VelvaneFollowing>(bob, ann).value().ModTime > followTime; });
 }
 
 void Story::BobGetsThePushTheBadgeAndThePost() {

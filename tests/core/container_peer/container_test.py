@@ -15,7 +15,17 @@ import zlib
 PEER = sys.argv.pop(1)
 MAGIC = 0x777611FE
 COMPRESSED = 1
+SCRAMBLED = 8
 TEXT_FORM = 999999
+
+
+def scramble(data):
+    """Scrambling undoes itself: each byte is XORed with the top byte of a generator's state."""
+    state, result = 0x51565246, bytearray(data)
+    for index in range(len(result)):
+        state = (state * 1664525 + 1013904223) & 0xFFFFFFFF
+        result[index] ^= state >> 24
+    return bytes(result)
 
 
 def pack(record, flags):
@@ -23,10 +33,12 @@ def pack(record, flags):
     if flags == TEXT_FORM:
         return b"Storage:" + text + b"\n"
     header = struct.pack("<4i", 8, flags, MAGIC, len(text))
+    stored = zlib.compress(text) if flags & COMPRESSED else text
+    if flags & SCRAMBLED:
+        stored = scramble(stored)
     if not flags & COMPRESSED:
-        return header + text
-    stream = zlib.compress(text)
-    return header + struct.pack("<i", len(stream)) + stream
+        return header + stored
+    return header + struct.pack("<i", len(stored)) + stored
 
 
 def unpack(data):
@@ -38,7 +50,11 @@ def unpack(data):
     text = data[16:]
     if flags & COMPRESSED:
         assert struct.unpack_from("<i", text) == (len(text) - 4,)
-        text = zlib.decompress(text[4:])
+        text = text[4:]
+    if flags & SCRAMBLED:
+        text = scramble(text)
+    if flags & COMPRESSED:
+        text = zlib.decompress(text)
     assert len(text) == length
     return json.loads(text), flags
 
@@ -65,7 +81,7 @@ class InFolder(unittest.TestCase):
 class Exchange(InFolder):
     def test_each_reads_what_the_other_wrote(self):
         record = sample(bytes(range(256)))
-        for flags in (0, 1, 3, 5, TEXT_FORM):
+        for flags in (0, 1, 3, 5, 8, 13, TEXT_FORM):
             with self.subTest(flags=flags):
                 self.ours.write_bytes(pack(record, flags))
                 subprocess.run(self.command("copy", flags), check=True, stdout=subprocess.DEVNULL)
@@ -76,8 +92,9 @@ class Kills(InFolder):
     def test_a_killed_save_leaves_the_old_record_or_the_new(self):
         record = sample(random.randbytes(50_000))
         self.ours.write_bytes(pack(record, 0))
-        for _ in range(60):
-            with subprocess.Popen(self.command("churn", 0), stdout=subprocess.PIPE) as peer:
+        for attempt in range(60):
+            flags = (0, 13)[attempt % 2]
+            with subprocess.Popen(self.command("churn", flags), stdout=subprocess.PIPE) as peer:
                 first = peer.stdout.readline()
                 time.sleep(random.uniform(0, 0.01))
                 peer.kill()

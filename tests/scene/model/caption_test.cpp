@@ -1,9 +1,9 @@
 #include "platform/engine/input.h"
-#include "tests/support/caption_studio.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/matchers.h"
 #include "tests/support/pictures.h"
+#include "tools/head-sheet/caption_studio.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class Caption : public test::CoreFixture {
   }
 
   test::LogCapture log;
-  test::CaptionStudio studio;
+  CaptionStudio studio;
   HeadScene& scene = studio.Scene();
   engine::Input& input = engine::Input::Current();
 };

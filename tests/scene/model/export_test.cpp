@@ -8,12 +8,12 @@
 #include "platform/media/picture_codec.h"
 #include "platform/media/sound.h"
 #include "scene/encode/video_tile.h"
-#include "tests/support/caption_studio.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/matchers.h"
 #include "tests/support/movies.h"
 #include "tests/support/pictures.h"
+#include "tools/head-sheet/caption_studio.h"
 #include "tools/keyframes/keyframes.h"
 
 namespace {
@@ -110,7 +110,7 @@ class Export : public test::CoreFixture {
 
   test::LogCapture log;
   testing::Matcher<std::vector<std::string>> allowedFailures = testing::IsEmpty();
-  test::CaptionStudio studio;
+  CaptionStudio studio;
   HeadScene& scene = studio.Scene();
   std::vector<Path> movies;
 };
@@ -191,7 +191,8 @@ TEST_F(Export, AGifHoldsOneSeamlessLoop) {
   PlayLoop([&](int) { ASSERT_TRUE(scene.AnimGifAddFrame(FrameTime)); });
   ASSERT_TRUE(scene.EndCreateAnimGif());
 
-  EXPECT_NEAR(std::stod(test::Probe(gif, "format=duration")), 4, 0.01);
+  EXPECT_EQ(test::Probe(gif, "stream=width,height,nb_read_frames:format=duration"),
+            "256 300 120 4.000000");
   ExpectLoop(test::DecodeFrames(gif), 29);
 
   ASSERT_TRUE(scene.CreateSceneGIFFile(HeadScene::WholeScene, -1, Size.y, true, gif));
@@ -279,7 +280,7 @@ TEST_F(Export, PrimingAndACancelledMovieDoNotDisturbTheNext) {
   }
   scene.RecordVideoFrame(0, false);
   EXPECT_THAT(test::DecodeFrames(CloseMovie()), testing::ElementsAre(test::IsLopsided(6)));
-  EXPECT_FALSE(exists(HeadScene::GetAudioStreamPath()) || exists(QV::AudioStreamer::GetTempPath()));
+  EXPECT_FALSE(exists(HeadScene::GetAudioStreamPath()) || exists(HeadScene::GetAudioTempPath()));
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include "scene/model/captions/text_box_mover.h"
 #include "tools/head-sheet/head_stage.h"
 
-namespace test {
-
 /// A stage with captions over it: the least that the app's studio does for them. Whoever uses it
 /// links `head_sheet` and `scene_model_captions`.
 class CaptionStudio : public HeadStage, public CaptionHost {
@@ -16,14 +14,25 @@ class CaptionStudio : public HeadStage, public CaptionHost {
   ~CaptionStudio() override { _canvas.Owner().DestroyNow(); }
 
   Script_TextBoxMover& AddCaption(std::string_view caption, Vec2 position, Vec2 size) {
-    auto& box = *engine::Instantiate(Script_TextBoxMover::Template(), &_canvas.Owner())
-                     .GetInChildren<Script_TextBoxMover>();
+    engine::Object& instance =
+        engine::Instantiate(Script_TextBoxMover::Template(), &_canvas.Owner());
+    _instances.emplace_back(&instance);
+    auto& box = *instance.GetInChildren<Script_TextBoxMover>();
     box.Initialize(*this);
     box.SetText(caption);
     box.SetPosition(position);
     box.SetSize(size);
     box.SetScale(Vec2(Script_TextBoxResizer::globalTextScale));
     return *_boxes.emplace_back(box);
+  }
+
+  /// Takes every caption away at once.
+  void ClearCaptions() {
+    for (const auto& instance : _instances) {
+      if (instance) instance->DestroyNow();
+    }
+    _instances.clear();
+    _boxes.clear();
   }
 
   bool editingText = true;
@@ -76,7 +85,6 @@ class CaptionStudio : public HeadStage, public CaptionHost {
   }
 
   ui::Canvas& _canvas = ui::Canvas::Create("Canvas", &ui::CreateCamera("Camera"));
+  std::vector<engine::Ref<engine::Object>> _instances;
   std::vector<engine::Ref<Script_TextBoxMover>> _boxes;
 };
-
-}  // namespace test

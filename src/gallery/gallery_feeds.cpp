@@ -1,0 +1,284 @@
+#include "gallery/gallery_feeds.h"
+
+#include "app/controller/app_focus.h"
+#include "app/controller/button_dispatch.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "cloud/records/thompson.h"
+#include "cloud/session/events.h"
+#include "cloud/session/session.h"
+#include "cloud/social/following_feed.h"
+#include "cloud/social/likes.h"
+#include "cloud/social/my_scenes.h"
+#include "cloud/social/server_lists.h"
+#include "core/lambda_delay.h"
+#include "core/long_time.h"
+#include "gallery/featured_order.h"
+#include "gallery/gallery_home.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/viewed_lists.h"
+#include "tuning/record/tunables.h"
+#include "tuning/tuner/auto_tuner.h"
+#include "tuning/tuner/tuner.h"
+
+namespace {
+
+constexpr std::int64_t FirstHourMilliseconds = 3'599'999;
+constexpr char FeaturedCategoriesList[] = "featuredcatrot";
+
+struct FeedKind {
+  const char* name;
+  const char* title;
+  GalleryStates state;
+  const char* reported;
+};
+constexpr FeedKind FeedKinds[] = {
+    {"featured", "Featured", GalleryStates::featured, "Featured"},
+    {"trending", "Trending", GalleryStates::trending, "Trending"},
+    {"leaderboard", "Leaderboard", GalleryStates::leaderboard, "Leaderboard"},
+    {"quors", "MyQuors", GalleryStates::myquors, "My Quors"},
+    {"following", "Following", GalleryStates::following, "Following"},
+    {"liked", "Liked", GalleryStates::likes, "Liked"},
+};
+
+const FeedKind* FindFeed(std::string_view name) {
+  for (const FeedKind& feed : FeedKinds) {
+    if (name == feed.name) return &feed;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void GalleryFeeds::Initialize() {
+  // The first gallery: the featured one, and the home screen once something has arrived.
+  Facet<ScreenFrame>().SetInitialUI();
+  Facet<InputBlock>().Timeout(0);
+  Facet<GalleryStatus>()._gotResult = false;
+  SetFeaturedGallery();
+  QV::LambdaDelay::Until(
+      [self = engine::Ref(this)] { return !self || self->Facet<GalleryStatus>()._gotResult; },
+      [self = engine::Ref(this)] {
+        if (!self) return;
+        self->Facet<GalleryHome>().GoHomeGallery();
+        self->Facet<GalleryStatus>()._galleryInitialized = true;
+        self->Facet<GalleryStats>().UpdateAllStats();
+      });
+}
+
+// The feeds
+
+void GalleryFeeds::SetFeaturedGallery() {
+  Facet<GalleryStatus>().galleryState = GalleryStates::featured;
+  GetQueryList("featured", true);
+}
+
+void GalleryFeeds::SetTrendingGallery() {
+  Facet<GalleryStatus>().galleryState = GalleryStates::trending;
+  GetQueryList("trending", true);
+}
+
+void GalleryFeeds::SetFollowedGallery() {
+  Facet<GalleryStatus>().galleryState = GalleryStates::following;
+  GetQueryList("following", true);
+}
+
+void GalleryFeeds::SetLeaderboardGallery() {
+  Facet<GalleryStatus>().galleryState = GalleryStates::leaderboard;
+  GetQueryList("leaderboard", true);
+}
+
+void GalleryFeeds::SetQuorsGallery() {
+  Facet<GalleryStatus>().galleryState = GalleryStates::myquors;
+  GetQueryList("quors", true);
+}
+
+void GalleryFeeds::SetLikedGallery() {
+  Facet<GalleryStatus>().galleryState = GalleryStates::likes;
+  Facet<GalleryNavigation>().AddGalleryToBackList();
+  GetQueryList("liked", true);
+}
+
+void GalleryFeeds::ResetGalleryStateToFeatured() {
+  Facet<GalleryNavigation>().ClearGalleryBackList();
+  Facet<GalleryStatus>().galleryState = GalleryStates::featured;
+}
+
+void GalleryFeeds::GetQueryList(const std::string& query, bool /*addToBackList*/) {
+  Facet<AppFocus>()._applicationFocusWorkComplete = false;
+  Facet<ButtonDispatch>().ResetInputTimer();
+  startGettingQuery = true;
+  Facet<GalleryHome>().Grid().ZeroGalleryVelocity();
+  Facet<OpenScene>()._acquireMode = AcquireMode::gallery;
+  Facet<InputBlock>().Timeout(1);
+  QV::LambdaDelay::Frames(1, [self = engine::Ref(this), query] {
+    if (self) self->LoadFeed(query);
+  });
+}
+
+void GalleryFeeds::LoadFeed(const std::string& name) {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  ScreenUser& user = Facet<ScreenUser>();
+  Facet<GalleryNavigation>()._searchTag.clear();
+  status._gotResult = false;
+  if (name != "liked") user._selectedUser = user.GetUser();
+
+  const FeedKind* feed = FindFeed(name);
+  if (!feed) {
+    // TODO(#14): the search of the text in the search field.
+    Facet<AppFocus>()._applicationFocusWorkComplete = true;
+    return FeedFailed();
+  }
+  Facet<ScreenFrame>().SetTitle(feed->title);
+  // Without a cloud client, as in tests of the screens alone, every feed is empty.
+  if (!user.HasCloud()) return FeedArrived(name, std::make_shared<QV::SceneRows>());
+
+  const auto done = [self = engine::Ref(this), name](QV::SceneList list) {
+    if (self) self->FeedArrived(name, std::move(list));
+  };
+  const VelvaneTunables& tunables = Tuner::Data;
+  if (name == "featured") {
+    user.Cloud<CloudServerLists>().GetFeaturedScenes([done](QV::SceneList list) {
+      // The order of the top row follows the user's own tunables.
+      Tuner::WaitForAutoTuner([done, list] { done(list); });
+    });
+  } else if (name == "trending") {
+    user.Cloud<CloudServerLists>().GetTrendingScenes(done);
+  } else if (name == "leaderboard") {
+    user.Cloud<CloudServerLists>().GetLeaderboardScenes(done);
+  } else if (name == "quors") {
+    user.Cloud<CloudMyScenes>().QueryAllMyScenes(done);
+  } else if (name == "following") {
+    user.Cloud<CloudFollowingFeed>().QueryFollowingLatest(
+        user.Cloud<CloudSession>().GetUserId(), tunables.MaxFollowResultsUsers,
+        tunables.SceneQueryListLength, [done](auto, QV::SceneList list) { done(std::move(list)); });
+  } else {
+    const std::string id = user._selectedUser ? user._selectedUser->Id : std::string();
+    user.Cloud<CloudLikes>().QueryUserLiked(
+        id, tunables.SceneQueryListLength, {},
+        [done](QV::SceneList list, const cloud::Item&) { done(std::move(list)); });
+  }
+}
+
+void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
+  if (!list) return FeedFailed();
+  const FeedKind& feed = *FindFeed(name);
+  GalleryStatus& status = Facet<GalleryStatus>();
+  Facet<ButtonDispatch>().ResetInputTimer();
+
+  // The rows are shared with the cloud's caches: the gallery filters a copy of the list.
+  auto rows = std::make_shared<QV::SceneRows>(*list);
+  if (name == "trending" || name == "leaderboard") {
+    if (status.languageFilterMode) QV::SceneQueryItem::RemoveBadLanguage(*rows);
+  }
+  if (name != "quors") Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
+  if (name == "trending" || name == "leaderboard") QV::SceneQueryItem::AddRankNumbers(*rows);
+  if (name == "featured") OrderFeatured(*rows);
+
+  GalleryHome& home = Facet<GalleryHome>();
+  home._currentSceneQuery = rows;
+  status.galleryState = feed.state;
+  status._gotResult = true;
+  home.SetBackOrSettingsButton();
+  if (name != "liked") Facet<GalleryNavigation>().ClearGalleryBackList();
+  status._currentGallery = name;
+  home.SetUpGallery();
+  home.HighlightFeed();
+  home.ShowGalleryTitle();
+  // TODO(#16): RunTutorialOnce("myQuors") for a list of one's own that is not empty.
+  if (Facet<ScreenUser>().HasCloud()) {
+    Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(feed.reported);
+  }
+  Facet<AppFocus>()._applicationFocusWorkComplete = true;
+}
+
+void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
+  std::erase(rows, nullptr);
+  for (const QV::SceneRow& row : rows) {
+    row->isRotationScene = row->AddRotTimeUTC >= 1 && row->TileMessage.empty();
+  }
+  Script_GalleryNew& grid = Facet<GalleryHome>().Grid();
+  grid.colorOffset = -1;
+  // After the first hour the server's order holds, and each top tile's colour is its own.
+  if (QV::LongTime::GetNow() - Tuner::GetFirstTime() > FirstHourMilliseconds) return;
+  if (!Tuner::IsAutoTunerReady()) return;
+
+  gallery::FeaturedVariants variants{
+      .lead = Tuner::GetAutoTunerRankedVariants("D1Lead", true),
+      .cats = Tuner::GetAutoTunerRankedVariants("D1Cat", true),
+      .catSkip = Tuner::Data.CatSkip,
+  };
+  // Kept lists answer inside the call; lists that would have to be fetched are not waited for.
+  ScreenUser& user = Facet<ScreenUser>();
+  if (user.HasCloud()) {
+    user.Cloud<CloudServerLists>().GetServerSceneList(FeaturedCategoriesList,
+                                                      [&variants](QV::SceneList list) {
+                                                        if (list) variants.catsAll = *list;
+                                                      });
+  }
+  gallery::FeaturedOrder order = gallery::OrderFeatured(rows, variants);
+  rows = std::move(order.rows);
+  if (!order.presentedCats.empty() && user.HasCloud()) {
+    std::vector<std::string> links;
+    for (const QV::SceneRow& row : order.presentedCats) links.push_back(row->TileLink);
+    user.Cloud<CloudEvents>().EventPresentedCats(links);
+  }
+  QV::Thompson::SetSeedWithDeviceId();
+  grid.colorOffset = QV::Thompson::RandomInt(static_cast<int>(grid.featuredTrayColors.size()));
+}
+
+void GalleryFeeds::FeedFailed() {
+  Facet<InputBlock>().Timein();
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+  Facet<AppFocus>()._applicationFocusWorkComplete = true;
+  startGettingQuery = false;
+  // Before any gallery has come, the home screen must still come, with its bar of feeds.
+  if (!Facet<GalleryStatus>()._galleryInitialized) {
+    Facet<GalleryHome>().GoHomeGallery();
+    Facet<GalleryStatus>()._galleryInitialized = true;
+  }
+}
+
+void GalleryFeeds::DoGoToGallery() {
+  using enum GalleryStates;
+  switch (Facet<GalleryStatus>().galleryState) {
+    case trending:
+      SetTrendingGallery();
+      break;
+    case following:
+      SetFollowedGallery();
+      break;
+    case leaderboard:
+      SetLeaderboardGallery();
+      break;
+    case myquors:
+      SetQuorsGallery();
+      break;
+    case likes:
+      GetQueryList("liked", true);
+      break;
+    case search:
+    case tag:
+    case serverlist:
+      Facet<GalleryHome>().SetUpGallery();
+      break;
+    case user: {
+      const auto& selected = Facet<ScreenUser>()._selectedUser;
+      if (selected) {
+        Facet<GalleryNavigation>().GoToUserGallery(selected->Id);
+      } else {
+        SetFeaturedGallery();
+      }
+      break;
+    }
+    default:
+      SetFeaturedGallery();
+  }
+  Facet<GalleryHome>().GoHomeGallery();
+}

@@ -1,0 +1,33 @@
+// The six named feeds of the home screen, and the first gallery at the start.
+#pragma once
+
+#include "app/controller/screen_facet.h"
+#include "cloud/records/scene_query_item.h"
+
+/// "featured", "trending", "following", "leaderboard", "quors" (the user's own) and "liked" load
+/// through their cloud calls; any other name is a search. The last answer to arrive shows.
+class GalleryFeeds : public virtual ScreenFacet {
+ public:
+  void GetQueryList(const std::string& query, bool addToBackList);
+  void SetFeaturedGallery();
+  void SetTrendingGallery();
+  void SetFollowedGallery();
+  void SetLeaderboardGallery();
+  void SetQuorsGallery();
+  void SetLikedGallery();
+  /// Reopens the gallery of the current state, and shows the home screen.
+  void DoGoToGallery();
+  void ResetGalleryStateToFeatured();
+
+  bool startGettingQuery = false;
+
+ protected:
+  void Initialize();
+
+ private:
+  void LoadFeed(const std::string& name);
+  void FeedArrived(const std::string& name, QV::SceneList list);
+  void FeedFailed();
+  /// The top row's and the categories' order, and colours, in the user's first hour.
+  void OrderFeatured(QV::SceneRows& rows);
+};

@@ -1,0 +1,283 @@
+#include "gallery/gallery_home.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/idle_watch.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/widgets.h"
+#include "cloud/social/counters.h"
+#include "cloud/social/scene_files.h"
+#include "core/localizer.h"
+#include "gallery/gallery_feeds.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/viewed_lists.h"
+#include "tuning/record/tunables.h"
+
+using namespace kit;
+namespace Align = ui::Align;
+
+namespace {
+
+constexpr float MastheadHeight = 120;
+constexpr float AvatarSize = 72;
+constexpr float CountsWidth = 360;
+/// How much longer than others the hint of an empty gallery of the user's own stays.
+constexpr float EmptyHintExtraSeconds = 1.5f;
+
+/// Colours behind the tall tiles of the featured gallery's top row, while their pictures load and
+/// for those that tint them.
+const std::vector<Color> TrayColors{Rgb(0xFFFFFF), Rgb(0xF3EEFF), Rgb(0xEAF6FF), Rgb(0xFFF4E8)};
+
+struct Feed {
+  const char* button;
+  const char* icon;
+  const char* label;
+  GalleryStates state;
+};
+constexpr Feed Feeds[] = {
+    {"Featured", "auto_awesome", "Featured", GalleryStates::featured},
+    {"Trending", "local_fire_department", "Trending", GalleryStates::trending},
+    {"Following", "group", "Following", GalleryStates::following},
+    {"Leaderboard", "emoji_events", "Leaderboard", GalleryStates::leaderboard},
+    {"Quors", "photo_library", "MyQuors", GalleryStates::myquors},
+};
+
+Node Stat(const char* name, const char* key, engine::Ref<ui::Text>& value) {
+  return Column(name, {Label("Value", "", Theme::Action).Align(Align::Center).OneLine().Bind(value),
+                       Label("Name", key, Theme::Small).Align(Align::Center).FitOneLine()})
+      .Spacing(0)
+      .Grow();
+}
+
+}  // namespace
+
+// Building
+
+void GalleryHome::Build() {
+  BuildGrid();
+  BuildMasthead();
+  BuildFeedBar();
+
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  galleryBackButton =
+      frame.AddTopBarButton(Dispatched(IconButton("GalleryBackButton", "arrow_back")), Align::Left);
+  settingsButton =
+      frame.AddTopBarButton(Dispatched(IconButton("SettingsButton", "settings")), Align::Right);
+  Label("Name", "Quorvel", Theme::Title)
+      .Align(Align::Center)
+      .Stretch()
+      .In(frame.topBarBackground->Owner())
+      .Bind(_wordmark);
+
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  GalleryFeeds& feeds = Facet<GalleryFeeds>();
+  dispatch.OnClick("Featured", [&feeds] { feeds.SetFeaturedGallery(); });
+  dispatch.OnClick("Trending", [&feeds] { feeds.SetTrendingGallery(); });
+  dispatch.OnClick("Following", [&feeds] { feeds.SetFollowedGallery(); });
+  dispatch.OnClick("Leaderboard", [&feeds] { feeds.SetLeaderboardGallery(); });
+  dispatch.OnClick("Quors", [&feeds] { feeds.SetQuorsGallery(); });
+  dispatch.OnClick("GalleryBackButton", [this] { Facet<GalleryNavigation>().GoBackGallery(); });
+  dispatch.OnClick("HomeButton", [this] { GoHomeGallery(); });
+
+  FrameLoop& loop = Facet<FrameLoop>();
+  loop.EachFrame(FrameStep::Galleries, {UIStates::Home, UIStates::Delete},
+                 [this] { UpdateGallery(); });
+  loop.EachFrame(FrameStep::Upkeep,
+                 [this, &frame] { _wordmark->SetActive(frame.StudioTitleText->text.empty()); });
+  Facet<IdleWatch>().KeepFullRateWhile([this] {
+    return !Facet<GalleryStatus>()._gotResult ||
+           std::abs(_gallery->GetGalleryScrollSpeed()) > 0.01f || _gallery->LoadingCount() > 0;
+  });
+}
+
+void GalleryHome::BuildGrid() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const Node room = Box("GalleryRoom").Pin(Align::Bottom).In(frame._homeShelf->Owner());
+  const Vec2 canvas = frame.GetCanvasWidthHeight();
+  const Node panel = Box("HomeGallery")
+                         .Size(canvas.x, canvas.y)
+                         .Background(Theme::Clear)
+                         .Pin(Align::Top, {0, canvas.y})
+                         .In(room.Object());
+  auto& shelf = panel.Object().Add<Script_Shelf>();
+  shelf.canScrollX = 0;
+  shelf._constrainY = true;
+  auto& handler = panel.Object().Add<ButtonHandler>();
+  handler.scalesOnClick = false;
+  handler.overrideProcColors = true;
+  _gallery = panel.Object().Add<Script_GalleryNew>();
+  _gallery->topOffset = Theme::BarHeight + MastheadHeight;
+  _gallery->bottomOffset = Theme::BarHeight;
+  _gallery->featuredTrayColors = TrayColors;
+  _gallery->viewTimeThreshold = Tuner::Data.ViewTimeThreshold;
+  _gallery->fetchThumb = [this](const QV::SceneQueryItem& row,
+                                CloudFiles::DownloadFileCallback done) {
+    ScreenUser& user = Facet<ScreenUser>();
+    if (!user.HasCloud()) return done(CloudFiles::DownloadFileResults::Error, {}, {});
+    user.Cloud<CloudSceneFiles>().CacheSceneThumb(row, std::move(done));
+  };
+  _gallery->onViewed = [this](QV::SceneQueryItem& row) {
+    if (Facet<ScreenUser>().HasCloud())
+      Facet<ScreenUser>().Cloud<CloudCounters>().IncrementViewCounts(row);
+  };
+  Label("NoResults", "galleryEmpty", Theme::Body)
+      .Align(Align::Center)
+      .Width(canvas.x - 2 * Theme::Wide)
+      .Pin(Align::Center)
+      .Localized()
+      .Hidden()
+      .In(frame._homeShelf->Owner())
+      .Bind(_gallery->noResultsMessage);
+}
+
+void GalleryHome::BuildMasthead() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  GalleryStats& stats = Facet<GalleryStats>();
+  const Node avatar =
+      Box("Avatar",
+          {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center)})
+          .Background(Theme::Raised, Theme::Round)
+          .Size(AvatarSize);
+  const Node name = Label("UserName", "", Theme::Title).OneLine().Bind(stats.mastheadName);
+  const Node counts =
+      Row("Counts", {Stat("FollowersCount", "followers", stats.mastheadFollowers),
+                     Stat("FollowingCount", "followingStat", stats.mastheadFollowing),
+                     Stat("LikesCount", "likes", stats.mastheadLikes)})
+          .Spacing(Theme::Tight)
+          .Width(CountsWidth);
+  // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
+  const Node room =
+      Box("MastheadRoom").Height(MastheadHeight).Dock(Align::Top).In(frame._homeShelf->Owner());
+  room.Transform().SetAnchoredPosition({0, -Theme::BarHeight});
+  const Node masthead = Row("GalleryMasthead", {avatar, Column("Who", {name}).Grow(), counts})
+                            .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap))
+                            .Background(Theme::Ground)
+                            .Stretch()
+                            .Localized()
+                            .In(room.Object());
+  masthead.Add({Divider().Dock(Align::Bottom)});
+  masthead.Bind(GalleryMasthead);
+  _gallery->mastheadTrans = masthead.Transform();
+}
+
+void GalleryHome::BuildFeedBar() {
+  Nodes buttons;
+  for (const Feed& feed : Feeds) {
+    buttons.push_back(Highlighting(ToolButton(feed.button, feed.icon, feed.label)).Grow());
+  }
+  const Node bar = Row("BottomBarMain", buttons)
+                       .Spacing(0)
+                       .Padding(ui::Insets::Symmetric(Theme::Tight, 0))
+                       .Background(Theme::Surface)
+                       .Height(Theme::BarHeight)
+                       .Dock(Align::Bottom)
+                       .Localized();
+  bar.Add({Divider().Dock(Align::Top)});
+  bottomBarMain = Facet<ScreenFrame>().AddShelf(bar, {0, -1});
+}
+
+// The grid
+
+void GalleryHome::UpdateGallery() {
+  if (_gallery->Owner().IsActiveInTree()) _gallery->DoUpdate();
+}
+
+void GalleryHome::SetUpGallery() {
+  const GalleryStatus& status = Facet<GalleryStatus>();
+  using enum GalleryStates;
+  const GalleryStates state = status.galleryState;
+  const bool isLeaderboard = state == GalleryStates::leaderboard;
+  GalleryOptions options{
+      .showCloudIcons = state == myquors,
+      .displayPips = state == following,
+      .allowMetaButtons = state == featured || state == serverlist,
+      .languageFilter = state != myquors && status.languageFilterMode,
+      .featured = state == featured,
+      .leaderboard = isLeaderboard,
+      .checkNewFlags = state == featured || state == trending || isLeaderboard,
+      .mashupPending = Facet<OpenScene>()._mashupPending,
+  };
+  _gallery->isNew = [this, isLeaderboard](const QV::SceneQueryItem& row) {
+    return Facet<ViewedLists>().IsNew(row, isLeaderboard);
+  };
+  _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
+  if (state == myquors && _gallery->GetGalleryButtons().empty()) {
+    // The hint says what to do, in place of the plain word that nothing is here.
+    _gallery->noResultsMessage->Owner().SetActive(false);
+    Facet<ScreenDialogs>().quickMessage->SetMessage("tutorialaddimages", EmptyHintExtraSeconds);
+  }
+  Facet<GalleryStats>().UpdateAllStats();
+  ClearGalleryBlock();
+  Facet<GalleryFeeds>().startGettingQuery = false;
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<InputBlock>().Timein();
+}
+
+void GalleryHome::ClearGalleryBlock() { Facet<InputBlock>().galleryBlocker->SetActive(false); }
+
+// The screen
+
+void GalleryHome::GoHomeGallery() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  Facet<OpenScene>().SetTimelineContinue();
+  _gallery->Owner().SetActive(true);
+  frame.ShelvesOff();
+  frame._homeShelf->ResetToStartPos(ShelfMoveRate);
+  frame._homeShelf->Owner().SetActive(true);
+  if (!Facet<OpenScene>()._mashupPending) SetBackOrSettingsButton();
+  bottomBarMain->OnScreen(ButtonMoveRate);
+  frame.ShowTopBar();
+  UIState = UIStates::Home;
+  ShowGalleryTitle();
+  GalleryMasthead->SetActive(true);
+  HighlightFeed();
+  Facet<GalleryStats>().UpdateAllStats();
+  // TODO(#16): the first-use tutorials "addScene" and "search", after "intro2", in featured.
+}
+
+void GalleryHome::ShowGalleryTitle() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const GalleryStatus& status = Facet<GalleryStatus>();
+  using enum GalleryStates;
+  for (const Feed& feed : Feeds) {
+    if (feed.state == status.galleryState) return frame.SetTitle(feed.label);
+  }
+  // What users named is shown as they typed it, never as a key.
+  std::string text;
+  if (status.galleryState == likes) text = Localizer::LocalizeString("Liked");
+  if (status.galleryState == user) {
+    const auto& shown = Facet<ScreenUser>()._selectedUser;
+    if (shown) text = shown->Name;
+  }
+  if (status.galleryState == tag || status.galleryState == serverlist ||
+      status.galleryState == search) {
+    text = Facet<GalleryNavigation>()._searchTag;
+  }
+  frame.SetTitle(" ");
+  frame.SetStudioTitleText(text);
+}
+
+void GalleryHome::HighlightFeed() {
+  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  for (const Feed& feed : Feeds) {
+    if (auto* object = bottomBarMain->Owner().FindDescendant(feed.button)) {
+      object->Require<ButtonHandler>().SetState(feed.state == state);
+    }
+  }
+}
+
+void GalleryHome::SetBackOrSettingsButton() {
+  using enum GalleryStates;
+  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  const bool back =
+      state == likes || state == search || state == user || state == tag || state == serverlist;
+  galleryBackButton->OffScreen(true);
+  settingsButton->OffScreen(true);
+  (back ? galleryBackButton : settingsButton)->OnScreen(ButtonMoveRate);
+}

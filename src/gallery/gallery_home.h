@@ -1,0 +1,39 @@
+// The home screen: the masthead, the bar of feeds, and the grid that shows one gallery.
+#pragma once
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/shelf.h"
+#include "gallery/gallery_grid.h"
+
+/// Owns the grid and what frames it. The gallery that shows is GalleryStatus's.
+class GalleryHome : public virtual ScreenFacet {
+ public:
+  /// Lays out `_currentSceneQuery` as the current state wants it, and frees input.
+  void SetUpGallery();
+  /// Shows the home screen over the gallery that is laid out.
+  void GoHomeGallery();
+  /// The back button in galleries that were reached from another, the settings button in the feeds.
+  void SetBackOrSettingsButton();
+  void ClearGalleryBlock();
+  Script_GalleryNew& Grid() const { return *_gallery; }
+  /// The feed's name, or the tag, list or user that the gallery shows.
+  void ShowGalleryTitle();
+  /// Lights the feed's button in the bar.
+  void HighlightFeed();
+
+  QV::SceneList _currentSceneQuery;
+  engine::Ref<Script_Shelf> bottomBarMain, galleryBackButton, settingsButton;
+  engine::Ref<engine::Object> GalleryMasthead;
+
+ protected:
+  void Build();
+
+ private:
+  void BuildGrid();
+  void BuildMasthead();
+  void BuildFeedBar();
+  void UpdateGallery();
+
+  engine::Ref<Script_GalleryNew> _gallery;
+  engine::Ref<engine::Object> _wordmark;
+};

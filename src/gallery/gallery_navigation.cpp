@@ -1,0 +1,235 @@
+#include "gallery/gallery_navigation.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "cloud/session/events.h"
+#include "cloud/session/session.h"
+#include "cloud/session/users.h"
+#include "cloud/social/query_scene_helper.h"
+#include "cloud/social/scene_queries.h"
+#include "cloud/social/server_lists.h"
+#include "gallery/gallery_feeds.h"
+#include "gallery/gallery_home.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/scene_opening.h"
+#include "gallery/viewed_lists.h"
+#include "platform/host/desktop.h"
+#include "platform/net/url.h"
+#include "tuning/record/tunables.h"
+
+namespace {
+
+/// A lone "#" or "$" names nothing, and goes to the search as an empty text.
+bool HasPrefix(std::string_view entry, char prefix) {
+  return entry.size() > 1 && entry.front() == prefix;
+}
+
+}  // namespace
+
+void GalleryNavigation::Build() {
+  Facet<ButtonDispatch>().OnClickIn(UIStates::PresentHeads, "BackButton",
+                                    [this] { ReturnToGalleries(true); });
+}
+
+// The back list
+
+void GalleryNavigation::AddGalleryToBackList() {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  status._backGalleryList.push_back(status._currentGallery);
+  status._backGalleryPositions.push_back(Facet<GalleryHome>().Grid().getGalleryPosition());
+}
+
+void GalleryNavigation::ClearGalleryBackList() {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  status._backGalleryList.clear();
+  status._backGalleryPositions.clear();
+}
+
+void GalleryNavigation::GoBackGallery() {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.SetTitle("");
+  if (status._backGalleryList.empty()) {
+    ClearGalleryBackList();
+    return Facet<GalleryFeeds>().SetFeaturedGallery();
+  }
+  const std::string entry = status._backGalleryList.back();
+  const float position = status._backGalleryPositions.back();
+  status._backGalleryList.pop_back();
+  status._backGalleryPositions.pop_back();
+  status._currentGallery = entry;
+
+  // A list that is kept comes back inside the call that asks for it, so the place goes first.
+  Script_GalleryNew& grid = Facet<GalleryHome>().Grid();
+  grid.SetGalleryPosition(position);
+  auto& events = Facet<ScreenUser>();
+  const auto report = [&events, &entry] {
+    if (events.HasCloud()) events.Cloud<CloudEvents>().EventViewGallery(entry);
+  };
+  if (HasPrefix(entry, '#')) {
+    grid.CleanupGallery();
+    GoToSearchTagGallery(entry.substr(1), true);
+    report();
+  } else if (HasPrefix(entry, '$')) {
+    GoToServerListGallery(entry.substr(1), entry.substr(1));
+    report();
+  } else if (HasPrefix(entry, '@')) {
+    GoToUserGallery(entry.substr(1));
+  } else if (entry.size() > 4 && entry.starts_with("http")) {
+    if (net::IsHttpUrl(entry)) host::CurrentDesktop().OpenLink(entry);
+    report();
+    Facet<InputBlock>().Timein();
+  } else {
+    // A feed by its name, and whatever else by the search.
+    const bool lonePrefix = entry == "#" || entry == "$";
+    Facet<GalleryFeeds>().GetQueryList(lonePrefix ? std::string() : entry, false);
+  }
+}
+
+// Galleries of a user, a tag and a list
+
+void GalleryNavigation::GoToUserGallery(const std::string& userId) {
+  Facet<ViewedLists>().UserViewed(userId);
+  InputBlock& block = Facet<InputBlock>();
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) return;
+  block.Timeout(0);
+  if (userId == screen.Cloud<CloudSession>().GetUserId()) {
+    return Facet<GalleryFeeds>().SetQuorsGallery();
+  }
+  screen.Cloud<CloudUsers>().GetUserData(userId, [self = engine::Ref(this), userId](auto record) {
+    if (!self) return;
+    ScreenUser& screen = self->Facet<ScreenUser>();
+    if (!record) {
+      Log::Warning("Error loading user {}", userId);
+      self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+      return self->Facet<GalleryFeeds>().SetQuorsGallery();
+    }
+    screen._selectedUser = record;
+    self->_galleryUser = record;
+    self->Facet<GalleryStats>().UpdateAllStats();
+    self->Facet<GalleryStatus>()._gotResult = false;
+    screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
+        userId, Tuner::Data.SceneQueryListLength, true, {},
+        [self](auto result, QV::SceneList rows, const cloud::Item&) {
+          if (!self) return;
+          self->Facet<ButtonDispatch>().ResetInputTimer();
+          self->Facet<InputBlock>().Timein();
+          if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) {
+            // The screen stays as it was, with its bar, and says why.
+            self->Facet<GalleryStatus>()._gotResult = true;
+            self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+            return self->Facet<GalleryHome>().GoHomeGallery();
+          }
+          GalleryHome& home = self->Facet<GalleryHome>();
+          home._currentSceneQuery = std::make_shared<QV::SceneRows>(*rows);
+          self->Facet<GalleryStatus>().galleryState = GalleryStates::user;
+          self->Facet<GalleryStatus>()._gotResult = true;
+          home.SetBackOrSettingsButton();
+          home.SetUpGallery();
+          home.GoHomeGallery();
+          self->_searchTag.clear();
+        });
+  });
+}
+
+void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRankNumbers) {
+  InputBlock& block = Facet<InputBlock>();
+  if (tag.empty() || !Facet<ScreenUser>().HasCloud()) return block.Timein();
+  ScreenUser& screen = Facet<ScreenUser>();
+  Facet<GalleryStatus>()._gotResult = false;
+  block.Timeout(0);
+  screen._selectedUser = screen.GetUser();
+  _querySceneHelper =
+      std::make_shared<QuerySceneHelper>(static_cast<CloudFacet&>(screen.Cloud<CloudSession>()));
+  const VelvaneTunables& tunables = Tuner::Data;
+  _querySceneHelper->QuerySceneTagsBegin(
+      tag, tunables.SceneQueryListLength, tunables.MaxImageSearch, false, false, false,
+      [self = engine::Ref(this), tag, addRankNumbers](QV::SceneList list) {
+        if (!self) return;
+        self->_querySceneHelper = nullptr;
+        GalleryHome& home = self->Facet<GalleryHome>();
+        GalleryStatus& status = self->Facet<GalleryStatus>();
+        self->Facet<InputBlock>().Timein();
+        status._gotResult = true;
+        if (!list) {
+          self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+          home.SetUpGallery();
+          home.GoHomeGallery();
+          return;
+        }
+        auto rows = std::make_shared<QV::SceneRows>(*list);
+        if (status.languageFilterMode) QV::SceneQueryItem::RemoveBadLanguage(*rows);
+        const auto most = static_cast<std::size_t>(std::max(0, Tuner::Data.SceneQueryListLength));
+        if (rows->size() > most) rows->resize(most);
+        if (addRankNumbers) QV::SceneQueryItem::AddRankNumbers(*rows);
+        self->Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery("#" + tag);
+        home._currentSceneQuery = rows;
+        status.galleryState = GalleryStates::tag;
+        self->_searchTag = "#" + tag;
+        home.SetUpGallery();
+        home.GoHomeGallery();
+      });
+}
+
+void GalleryNavigation::GoToServerListGallery(const std::string& label,
+                                              const std::string& description) {
+  InputBlock& block = Facet<InputBlock>();
+  if (label.empty() || !Facet<ScreenUser>().HasCloud()) return block.Timein();
+  ScreenUser& screen = Facet<ScreenUser>();
+  Facet<GalleryStatus>()._gotResult = false;
+  block.Timeout(0);
+  screen._selectedUser = screen.GetUser();
+  screen.Cloud<CloudServerLists>().GetServerSceneList(
+      label, [self = engine::Ref(this), description](QV::SceneList list) {
+        if (!self) return;
+        GalleryHome& home = self->Facet<GalleryHome>();
+        GalleryStatus& status = self->Facet<GalleryStatus>();
+        self->Facet<ButtonDispatch>().ResetInputTimer();
+        self->Facet<InputBlock>().Timein();
+        status._gotResult = true;
+        if (!list) {
+          self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+        } else {
+          home._currentSceneQuery = std::make_shared<QV::SceneRows>(*list);
+          status.galleryState = GalleryStates::serverlist;
+          self->_searchTag = description;
+        }
+        home.SetUpGallery();
+        home.GoHomeGallery();
+      });
+}
+
+// Back from a scene
+
+void GalleryNavigation::ReturnToGalleries(bool setGallery) {
+  OpenScene& scene = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  SceneOpening& opening = Facet<SceneOpening>();
+  GalleryHome& home = Facet<GalleryHome>();
+  home.Grid().Owner().SetActive(true);
+  frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
+  if (opening._lastGalleryButtonPressed) opening._lastGalleryButtonPressed->Owner().Destroy();
+  opening._lastGalleryButtonPressed = nullptr;
+  frame.ShelvesOff();
+  if (scene._headSceneInstance) scene._headSceneInstance->Owner().Destroy();
+  scene._headSceneInstance = nullptr;
+  scene.loopTimer->previewing = false;
+
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen._selectedUser) screen._selectedUser = screen.GetUser();
+  const auto& galleryUser = _galleryUser;
+  if (galleryUser && screen._selectedUser && galleryUser->Id != screen._selectedUser->Id) {
+    screen._selectedUser = galleryUser;
+  }
+  if (setGallery) Facet<GalleryFeeds>().DoGoToGallery();
+  home.SetBackOrSettingsButton();
+  home.GalleryMasthead->SetActive(true);
+  Facet<GalleryStats>().UpdateAllStats();
+  home.ShowGalleryTitle();
+}

@@ -1,0 +1,36 @@
+// Galleries reached from other galleries: a user's, a tag's and a server list's; the back list
+// that returns through them, each at the place to which it was scrolled.
+#pragma once
+
+#include <memory>
+
+#include "app/controller/screen_facet.h"
+#include "cloud/session/user_records.h"
+
+class QuerySceneHelper;
+
+class GalleryNavigation : public virtual ScreenFacet {
+ public:
+  /// Pushes the gallery that shows, with its scroll position.
+  void AddGalleryToBackList();
+  void ClearGalleryBackList();
+  /// Reopens the newest entry of the back list, or the featured feed.
+  void GoBackGallery();
+
+  void GoToUserGallery(const std::string& userId);
+  void GoToSearchTagGallery(const std::string& tag, bool addRankNumbers);
+  void GoToServerListGallery(const std::string& label, const std::string& description);
+  /// From a scene back to the galleries; `setGallery` also reloads the current one.
+  void ReturnToGalleries(bool setGallery);
+
+  /// What the masthead names in place of a user: "#tag", or a list's description.
+  std::string _searchTag;
+  /// Whose gallery shows; a scene opened from it comes back to it.
+  std::shared_ptr<QV::VelvaneUser> _galleryUser;
+
+ protected:
+  void Build();
+
+ private:
+  std::shared_ptr<QuerySceneHelper> _querySceneHelper;
+};

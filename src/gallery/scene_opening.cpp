@@ -1,0 +1,404 @@
+#include "gallery/scene_opening.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/events.h"
+#include "cloud/session/session.h"
+#include "cloud/session/users.h"
+#include "cloud/social/cloning.h"
+#include "cloud/social/following_feed.h"
+#include "cloud/social/scene_deletion.h"
+#include "cloud/social/scene_downloads.h"
+#include "core/report.h"
+#include "gallery/gallery_feeds.h"
+#include "gallery/gallery_home.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/gallery_tile.h"
+#include "gallery/viewed_lists.h"
+#include "platform/engine/screen.h"
+#include "platform/host/desktop.h"
+#include "platform/net/url.h"
+#include "studio/new_scene.h"
+
+using namespace kit;
+
+namespace {
+
+/// How quickly the framing settles: a share of the way each frame, per second.
+constexpr float FramingRate = 20;
+constexpr float SettledSquared = 0.001f;
+/// Of the size, for each pixel of a pinch.
+constexpr float ZoomPerPixel = 0.002f;
+constexpr float PixelsPerWheelNotch = 10;
+
+bool IsLink(std::string_view link, char prefix) {
+  return link.size() > 1 && link.front() == prefix;
+}
+
+}  // namespace
+
+CloudSceneFiles& SceneOpening::Files() const {
+  return Facet<ScreenUser>().Cloud<CloudSceneFiles>();
+}
+CloudAvatars& SceneOpening::Avatars() const { return Facet<ScreenUser>().Cloud<CloudAvatars>(); }
+
+// Building
+
+void SceneOpening::Build() {
+  // The photo takes drags as pans, and the wheel and two fingers as zoom.
+  const Node control = Box("StudioImage")
+                           .Background(Theme::Clear)
+                           .Stretch()
+                           .Hidden()
+                           .In(Facet<ScreenFrame>().Layer(ScreenLayer::Stage));
+  control.Bind(_imageControl);
+  ui::EventTrigger& trigger = ui::EventTrigger::Of(control.Object());
+  trigger.dragsAtOnce = true;
+  trigger.onDrag.Add([this](const ui::PointerEvent& event) {
+    const int finger = std::clamp(event.fingerId, 0, 1);
+    const std::optional<Vec2> before = _pinchFingers[finger];
+    _pinchFingers[finger] = event.position;
+    const std::optional<Vec2> other = _pinchFingers[1 - finger];
+    if (before && other) {
+      const float change = glm::length(event.position - *other) - glm::length(*before - *other);
+      return ZoomImage(change);
+    }
+    PanImage(event.delta);
+  });
+  trigger.onUp.Add([this](const ui::PointerEvent& event) {
+    _pinchFingers[std::clamp(event.fingerId, 0, 1)].reset();
+  });
+  trigger.onScroll.Add(
+      [this](const ui::PointerEvent& event) { ZoomImage(PixelsPerWheelNotch * event.scroll.y); });
+
+  Facet<FrameLoop>().EachFrame(FrameStep::Framing, [this] { AnimateFraming(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
+    _imageControl->SetActive(UIState == UIStates::PresentHeads &&
+                             Facet<OpenScene>()._headSceneInstance);
+  });
+
+  // Delete mode of the user's own scenes: a long press on one of them marks it.
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.onLongPress.Add([this](ButtonHandler& button) {
+    auto* tile = dynamic_cast<GalleryButtonHandler*>(&button);
+    if (!tile || UIState != UIStates::Home) return;
+    if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
+    button.tooltipBecameActive = true;
+    UIState = UIStates::Delete;
+    Facet<GalleryHome>().Grid().SetDeleteMode(true);
+    tile->MarkForDelete();
+    DeleteMarksChanged();
+  });
+  dispatch.OnClickIn(UIStates::Delete, "CancelButton", [this] {
+    Facet<GalleryHome>().Grid().SetDeleteMode(false);
+    UIState = UIStates::Home;
+    Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    Facet<GalleryHome>().SetBackOrSettingsButton();
+  });
+}
+
+// A tap
+
+void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
+  if (UIState == UIStates::Delete) {
+    tile.isMarkedForDelete() ? tile.UnmarkForDelete() : tile.MarkForDelete();
+    return DeleteMarksChanged();
+  }
+  // A tutorial that waits for another control refuses the tap before anything has changed.
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  if (dispatch.tutorial.isTutorialInProgress) {
+    if (tile.Name() != dispatch.tutorial.progressionControl) return;
+    if (dispatch.tutorial.confirm) dispatch.tutorial.confirm();
+  }
+
+  GalleryStatus& status = Facet<GalleryStatus>();
+  GalleryHome& home = Facet<GalleryHome>();
+  GalleryNavigation& navigation = Facet<GalleryNavigation>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  Script_GalleryNew& grid = home.Grid();
+  status._loadPending = true;
+  home.galleryBackButton->OffScreen(true);
+  frame.SetTitle("");
+  dispatch.PlayClick();
+  Facet<InputBlock>().Timeout(0);
+  navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
+
+  if (tile.buttonLink.empty() && !tile.isUserButton) {
+    if (!tile.imageURL.empty()) {
+      status._loadPending = false;
+      Facet<InputBlock>().Timein();
+      Facet<OpenScene>()._acquireMode = AcquireMode::search;
+      return Facet<NewScene>().CreateNewScene(tile.imageURL);
+    }
+    // The gallery comes back where it was; one that a link opens has its own place.
+    grid.SetGalleryPosition(grid.getGalleryPosition());
+    _lastGalleryButtonPressed = tile;
+    Facet<ViewedLists>().SceneViewed(tile.sceneId);
+    grid.CleanupGallery(&tile);
+    LoadScene(tile);
+    frame.HideAllTitlesAndGalleries();
+    return;
+  }
+
+  navigation.AddGalleryToBackList();
+  const std::string link = tile.buttonLink;
+  const auto report = [this, &link] {
+    if (Facet<ScreenUser>().HasCloud())
+      Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(link);
+  };
+  status._loadPending = false;
+  if (tile.isUserButton) {
+    status.galleryState = GalleryStates::user;
+    status._currentGallery = "@" + tile.userId;
+    return navigation.GoToUserGallery(tile.userId);
+  }
+  if (tile.queryItem) Facet<ViewedLists>().CatViewed(tile.queryItem->TileLink);
+  if (IsLink(link, '#')) {
+    navigation.GoToSearchTagGallery(link.substr(1), true);
+    report();
+    // TODO(#16): RunTutorialOnce("addFeatured") unless a mashup is pending.
+  } else if (IsLink(link, '$')) {
+    navigation.GoToServerListGallery(link.substr(1),
+                                     tile.tagText.empty() ? link.substr(1) : tile.tagText);
+    report();
+  } else if (IsLink(link, '@')) {
+    status.galleryState = GalleryStates::user;
+    navigation.GoToUserGallery(link.substr(1));
+    report();
+  } else if (link.starts_with("http") && net::IsHttpUrl(link)) {
+    host::CurrentDesktop().OpenLink(link);
+    report();
+    Facet<InputBlock>().Timein();
+    home.SetBackOrSettingsButton();
+  } else {
+    QV::Report::Error("Unrecognized tile link: " + link);
+    // Nothing opens, so the gallery stays where it was, with nothing to go back to.
+    status._backGalleryList.pop_back();
+    status._backGalleryPositions.pop_back();
+    Facet<InputBlock>().Timein();
+    home.SetBackOrSettingsButton();
+    return;
+  }
+  status._currentGallery = link;
+}
+
+// Scenes
+
+void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) return DownloadSceneFailed(false);
+  status._gotResult = false;
+  Facet<InputBlock>().Timeout(0);
+  const std::string userId = tile.userId, sceneId = tile.sceneId;
+  const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
+  screen._selectedUser = mine ? screen.GetUser() : nullptr;
+
+  const auto finish = [self = engine::Ref(this)] {
+    if (!self) return;
+    self->Facet<GalleryStatus>()._gotResult = true;
+    self->Facet<GalleryStats>().UpdateAllStats();
+    self->Facet<InputBlock>().Timein();
+  };
+  using Results = CloudSceneDownloads::DownloadSceneResults;
+  screen.Cloud<CloudSceneDownloads>().DownloadScene(
+      userId, sceneId, false,
+      [self = engine::Ref(this), userId, finish](Results result, QV::SceneRecord record,
+                                                 const Path& path) {
+        if (!self) return;
+        if (result == Results::Success && record) {
+          self->Facet<OpenScene>()._currentScene = record;
+          self->ShowScene(path, userId);
+        } else {
+          self->DownloadSceneFailed(result == Results::NotAvailable);
+          self->Facet<ScreenUser>().Cloud<CloudFollowingFeed>().RemoveFromQueryFollowingLatestCache(
+              userId);
+        }
+        finish();
+      });
+  if (!mine) {
+    screen.Cloud<CloudUsers>().GetUserData(userId, [self = engine::Ref(this)](auto record) {
+      if (!self || !record) return;
+      self->Facet<ScreenUser>()._selectedUser = record;
+      self->Facet<GalleryStats>().UpdateAllStats();
+    });
+  }
+}
+
+void SceneOpening::LoadScene(const std::string& sceneId, const std::string& userId) {
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) return;
+  Facet<GalleryStatus>()._loadPending = true;
+  Facet<InputBlock>().Timeout(0);
+  Facet<GalleryHome>().Grid().CleanupGallery();
+  _lastGalleryButtonPressed = nullptr;
+  using Results = CloudSceneDownloads::DownloadSceneResults;
+  screen.Cloud<CloudSceneDownloads>().DownloadScene(
+      userId, sceneId, false,
+      [self = engine::Ref(this), userId](Results result, QV::SceneRecord record, const Path& path) {
+        if (!self) return;
+        self->Facet<InputBlock>().Timein();
+        self->Facet<GalleryStatus>()._gotResult = true;
+        if (result != Results::Success || !record) return self->DownloadSceneFailed(true);
+        self->Facet<OpenScene>()._currentScene = record;
+        self->ShowScene(path, userId);
+      });
+}
+
+void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  if (open._headSceneInstance) open._headSceneInstance->Owner().Destroy();
+  auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  if (!scene.Load(path, true, false, false)) {
+    scene.Owner().Destroy();
+    return DownloadSceneFailed(false);
+  }
+  _headSceneOwner = ownerId;
+  const IVec2 screen = engine::Screen::Size();
+  scene.SetupCameras(screen.x, screen.y, false);
+  open.SetHeadSceneInstance(scene);
+  open.loopTimer->InitializeForNewScene(scene);
+  open._characterPlayback->SetScene(scene, true);
+  open.loopTimer->previewing = true;
+  _cameraTargetPos = open._cameraInitialPos;
+  _cameraTargetSize = open._cameraInitialOrthoSize;
+
+  Facet<GalleryStatus>()._loadPending = false;
+  UIState = UIStates::PresentHeads;
+  frame.GetMainCamera().clear = render::Clear::Depth;
+  frame.ShelvesOff();
+  frame.HideAllTitlesAndGalleries();
+  frame.ShowTopBar();
+  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.SetTitle(" ");
+  if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
+}
+
+void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
+  Facet<InputBlock>().Timein();
+  Facet<GalleryStatus>()._loadPending = false;
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      sceneNotFound ? "DialogNoScene" : "couldnotconnect", "Ok", [self = engine::Ref(this)](bool) {
+        if (!self) return;
+        self->_downloadFailed = true;
+        self->Facet<GalleryNavigation>().ReturnToGalleries(true);
+      });
+}
+
+// Framing
+
+void SceneOpening::PanImage(Vec2 pixels) {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return;
+  Facet<ButtonDispatch>().isDragging = true;
+  const float r = scene->GetSceneCamera()->orthographicSize /
+                  Facet<ScreenFrame>().GetMainCamera().orthographicSize;
+  // The scene's x grows to the left, as the screen's grows to the right: a drag carries the photo.
+  _cameraTargetPos += Vec3(pixels.x * r, -pixels.y * r, 0);
+  SetCamera(_cameraTargetPos, _cameraTargetSize);
+}
+
+void SceneOpening::ZoomImage(float magnitude, Vec2) {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera() || !std::isfinite(magnitude)) return;
+  _cameraTargetSize =
+      std::clamp(_cameraTargetSize * (1 - ZoomPerPixel * magnitude), CameraMinSize, CameraMaxSize);
+  SetCamera(_cameraTargetPos, _cameraTargetSize);
+}
+
+void SceneOpening::ReCenterStudioImage() {
+  _cameraTargetPos = Facet<OpenScene>()._cameraInitialPos;
+  _cameraTargetSize = Facet<OpenScene>()._cameraInitialOrthoSize;
+  _cameraIsAnimating = true;
+}
+
+void SceneOpening::AnimateFraming() {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!_cameraIsAnimating || !scene || !scene->GetSceneCamera()) return;
+  const float t = std::clamp(FramingRate * GetCappedDT(), 0.0f, 1.0f);
+  const render::Camera& camera = *scene->GetSceneCamera();
+  const Vec3 position = glm::mix(camera.Owner().Position(), _cameraTargetPos, t);
+  const float size = glm::mix(camera.orthographicSize, _cameraTargetSize, t);
+  SetCamera(position, size);
+  if (glm::dot(position - _cameraTargetPos, position - _cameraTargetPos) < SettledSquared &&
+      std::abs(size - _cameraTargetSize) < SettledSquared) {
+    _cameraIsAnimating = false;
+  }
+}
+
+void SceneOpening::SetCamera(Vec3 position, float size) {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  for (const auto& camera :
+       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+    if (!camera) continue;
+    camera->Owner().SetPosition(position);
+    camera->orthographicSize = size;
+  }
+}
+
+// Deleting
+
+void SceneOpening::DeleteMarksChanged() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  if (Facet<GalleryHome>().Grid().GetAnyButtonsMarkedForDelete()) {
+    frame.cancelButton->OnScreen(ButtonMoveRate);
+  }
+}
+
+void SceneOpening::DoDelete() {
+  Script_GalleryNew& grid = Facet<GalleryHome>().Grid();
+  std::vector<std::string> local, shared;
+  for (const auto& tile : grid.MarkedForDelete(false)) {
+    (tile->isShared ? shared : local).push_back(tile->sceneId);
+  }
+  grid.ClearDeleteMarks();
+  for (const std::string& sceneId : local) HeadScene::DeleteLocalSceneAndThumb(sceneId);
+
+  const auto done = [self = engine::Ref(this), shared](const std::vector<std::string>& failed) {
+    if (!self) return;
+    // A scene that may still be public keeps its files, so that it can be deleted again.
+    for (const std::string& sceneId : shared) {
+      if (std::ranges::find(failed, sceneId) == failed.end())
+        HeadScene::DeleteLocalSceneAndThumb(sceneId);
+    }
+    HeadScene::DeleteUnreferencedImages();
+    self->Facet<InputBlock>().Timein();
+    self->Facet<GalleryHome>().Grid().deleteMode = false;
+    self->UIState = UIStates::Home;
+    self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    if (!failed.empty()) self->Facet<ScreenDialogs>().PopMessage("deleteFailed");
+    self->Facet<GalleryFeeds>().GetQueryList("quors", true);
+  };
+  Facet<InputBlock>().Timeout(0);
+  if (shared.empty() || !Facet<ScreenUser>().HasCloud()) return done(shared);
+  Facet<ScreenUser>().Cloud<CloudSceneDeletion>().DeleteScenes(shared, done);
+}
+
+void SceneOpening::DoCopy() {
+  Script_GalleryNew& grid = Facet<GalleryHome>().Grid();
+  auto rows = std::make_shared<QV::SceneRows>();
+  for (const auto& tile : grid.MarkedForDelete(true)) {
+    if (tile->queryItem) rows->push_back(tile->queryItem);
+  }
+  grid.ClearDeleteMarks();
+  const auto done = [self = engine::Ref(this)] {
+    if (!self) return;
+    self->Facet<InputBlock>().Timein();
+    self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
+    self->UIState = UIStates::Home;
+    self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<GalleryFeeds>().GetQueryList("quors", true);
+  };
+  Facet<InputBlock>().Timeout(0);
+  if (rows->empty() || !Facet<ScreenUser>().HasCloud()) return done();
+  Facet<ScreenUser>().Cloud<CloudCloning>().CloneScenes(*rows, done);
+}

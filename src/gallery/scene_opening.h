@@ -1,0 +1,60 @@
+// Opening what a tile shows: a scene, which plays and can be zoomed and panned, or a link.
+#pragma once
+
+#include <optional>
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/shelf.h"
+#include "cloud/session/avatars.h"
+#include "cloud/session/scene_records.h"
+#include "cloud/social/counters.h"
+#include "cloud/social/scene_files.h"
+
+class GalleryButtonHandler;
+
+class SceneOpening : public virtual ScreenFacet {
+ public:
+  /// A released tap on a tile.
+  void NotifyGalleryButtonPressed(GalleryButtonHandler& tile);
+  void LoadScene(GalleryButtonHandler& tile);
+  /// By its ids, as a link gives them.
+  void LoadScene(const std::string& sceneId, const std::string& userId);
+  void DownloadSceneFailed(bool sceneNotFound);
+
+  /// A tile's mark for deletion has changed.
+  void DeleteMarksChanged();
+  /// Deletes the marked scenes, from the cloud too when they are public.
+  void DoDelete();
+  /// Copies the marked scenes that are on screen, and shows the user's scenes again.
+  void DoCopy();
+
+  // The framing of the scene that shows: the pan and zoom of its cameras
+
+  static constexpr float CameraMaxSize = 4;
+  static constexpr float CameraMinSize = 0.05f;
+  void PanImage(Vec2 pixels);
+  void ZoomImage(float magnitude, Vec2 towards = {});
+  void ReCenterStudioImage();
+
+  CloudSceneFiles& Files() const;
+  CloudAvatars& Avatars() const;
+
+  engine::Ref<GalleryButtonHandler> _lastGalleryButtonPressed;
+  bool _downloadFailed = false;
+
+ protected:
+  void Build();
+
+ private:
+  void ShowScene(const Path& path, const std::string& ownerId);
+  void AnimateFraming();
+  void SetCamera(Vec3 position, float size);
+
+  engine::Ref<engine::Object> _imageControl;
+  engine::Ref<Script_Shelf> _deleteButton;
+  std::string _headSceneOwner;
+  Vec3 _cameraTargetPos;
+  float _cameraTargetSize = 1;
+  bool _cameraIsAnimating = false;
+  std::optional<Vec2> _pinchFingers[2];
+};

@@ -1,0 +1,54 @@
+// The galleries against a real backend, when it fails them.
+#include "cloud/social/server_lists.h"
+#include "core/localizer.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/cloud/fixture/cloud_fixture.h"
+
+namespace {
+
+class GalleryCloud : public test::CloudFixture {
+ protected:
+  GalleryCloud() {
+    author = SignUp("Author");
+    StartOn("second");
+    SignUp("Reader");
+    Character::GlobalInit(engine::Instantiate(HeadTemplates::HeadSetObject()).Require<HeadSet>());
+  }
+
+  void OpenScreens() {
+    screens = test::LoadMainScene();
+    screens->Initialize(&Aws());
+    Settle();
+  }
+
+  std::string Message() const { return test::ShownMessage(*screens); }
+
+  std::string author;
+  engine::Ref<Script_InputManager> screens;
+};
+
+TEST_F(GalleryCloud, TheBarOfFeedsComesAlsoWhenTheFirstGalleryFails) {
+  // No lists on the device, and none to be had.
+  Aws().Facet<CloudServerLists>().ClearServerSceneListCache();
+  server.Stop();
+  OpenScreens();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
+  EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
+  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_TRUE(screens->_galleryInitialized);
+}
+
+TEST_F(GalleryCloud, AUserWhoseScenesCannotBeReadLeavesTheScreenUsableAndSaysSo) {
+  UseGateway();
+  ASSERT_EQ(LogIn(), LogInResults::Success);
+  OpenScreens();
+  gateway.Refuse({"UserId-ModTimeUTC-index"});
+  screens->GoToUserGallery(author);
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
+  EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens->timeoutTimerNew->IsUp() && screens->inputBlocker->IsActiveSelf());
+  EXPECT_EQ(screens->UIState, UIStates::Home);
+}
+
+}  // namespace

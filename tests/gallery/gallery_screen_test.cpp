@@ -1,0 +1,259 @@
+#include "core/localizer.h"
+#include "platform/base/files.h"
+#include "platform/engine/screen.h"
+#include "platform/media/picture_codec.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing::IsEmpty;
+
+/// The home screen with rows of our own, whose thumbnails come from a file here.
+class Gallery : public test::ScreenFixture {
+ protected:
+  Gallery() {
+    ReplaceFile(thumb, media::EncodeJpeg(test::Lopsided(64, 48), 80));
+    Grid().fetchThumb = [this](const QV::SceneQueryItem&, CloudFiles::DownloadFileCallback done) {
+      ++fetches;
+      if (holdFetches) return held.push_back(std::move(done));
+      done(CloudFiles::DownloadFileResults::Success, {}, thumb);
+    };
+  }
+
+  Script_GalleryNew& Grid() { return screens.Grid(); }
+
+  static QV::SceneRow Scene(int number) {
+    auto row = std::make_shared<QV::SceneQueryItem>();
+    row->UserId = "eu-west-1:00000000-0000-0000-0000-000000000001";
+    row->SceneId = fmt::format("{:032x}", number + 1);
+    row->Name = fmt::format("Author {}", number);
+    row->ThumbX = 320;
+    row->ThumbY = 240;
+    return row;
+  }
+
+  void Show(const QV::SceneRows& rows, GalleryStates state = GalleryStates::trending) {
+    screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
+    screens.galleryState = state;
+    screens.SetUpGallery();
+    screens.GoHomeGallery();
+    StepFrames();
+  }
+
+  int ActiveRows() {
+    int active = 0;
+    for (int i = 0; i < Grid().RowCount(); ++i) active += Grid().Row(i).IsActiveSelf();
+    return active;
+  }
+
+  int TilesWithPictures() {
+    return static_cast<int>(std::ranges::count_if(
+        Grid().GetGalleryButtons(), [](const auto& tile) { return tile->thumbIsLoaded; }));
+  }
+
+  void ScrollTo(float y) {
+    Grid().Panel().SetPos({0, y - Grid().Panel().GetStartPos().y, 0});
+    StepFrames();
+  }
+
+  test::TempFolder folder;
+  Path thumb = folder / "thumb.jpg";
+  int fetches = 0;
+  bool holdFetches = false;
+  std::vector<CloudFiles::DownloadFileCallback> held;
+};
+
+TEST_F(Gallery, OfTwoThousandScenesOnlyTheRowsNearTheScreenAreActiveAndHoldPictures) {
+  QV::SceneRows rows;
+  for (int i = 0; i < 2000; ++i) rows.push_back(Scene(i));
+  Show(rows);
+  ASSERT_EQ(Grid().GetGalleryButtons().size(), 2000u);
+  // The screen shows five or six rows; two or three more are ready on either side.
+  constexpr int MostRows = 12;
+  const int nearRows = ActiveRows();
+  EXPECT_GT(nearRows, 4);
+  EXPECT_LE(nearRows, MostRows);
+  Wait(2);
+  EXPECT_GT(TilesWithPictures(), 12);
+  EXPECT_LE(TilesWithPictures(), 4 * MostRows);
+
+  ScrollTo(Grid().Panel().Transform().Height() / 2);
+  Wait(2);
+  EXPECT_LE(ActiveRows(), MostRows);
+  EXPECT_FALSE(Grid().Row(0).IsActiveSelf());
+  EXPECT_FALSE(Grid().GetGalleryButtons().front()->thumbIsLoaded) << "Its picture went";
+  EXPECT_GT(TilesWithPictures(), 12);
+  EXPECT_LE(TilesWithPictures(), 4 * MostRows);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Gallery, NoMoreThanFivePicturesLoadAtOnceAndOneStartsAFrame) {
+  holdFetches = true;
+  QV::SceneRows rows;
+  for (int i = 0; i < 30; ++i) rows.push_back(Scene(i));
+  Show(rows);
+  StepFrames(20);
+  EXPECT_EQ(Grid().LoadingCount(), 5);
+  EXPECT_EQ(fetches, 5);
+  held.front()(CloudFiles::DownloadFileResults::Success, {}, thumb);
+  StepFrames(2);
+  EXPECT_EQ(fetches, 6);
+  // The top-most first, and of those the left-most.
+  EXPECT_TRUE(Grid().GetGalleryButtons()[0]->thumbIsLoaded);
+}
+
+TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
+  const auto with = [](int number, const std::function<void(QV::SceneQueryItem&)>& change) {
+    QV::SceneRow row = Scene(number);
+    change(*row);
+    return row;
+  };
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  const QV::SceneRows rows{
+      Scene(0),
+      with(1, [](auto& row) { row.ThumbX = 0; }),
+      with(2, [](auto& row) { row.ThumbY = -240; }),
+      with(3, [](auto& row) { row.ThumbX = 2'000'000'000; }),
+      with(4,
+           [&](auto& row) {
+             row.AnimThumbFormat = "VT";
+             row.AnimThumbX = 321;
+             row.AnimThumbY = 241;
+             row.AnimThumbDt = -Inf;
+           }),
+      with(5,
+           [](auto& row) {
+             row.TileLink = "#";
+             row.TileColor = "#nothex";
+             row.XOffset = 1e30f;
+             row.RotPos = -7;
+           }),
+      with(6,
+           [](auto& row) {
+             row.ThumbURL = "file:///etc/passwd";
+             row.SceneId.clear();
+           }),
+      Scene(7),
+  };
+  Show(rows, GalleryStates::featured);
+  Wait(1);
+  const auto& tiles = Grid().GetGalleryButtons();
+  ASSERT_EQ(tiles.size(), 5u) << "The three with impossible sizes are left out";
+  EXPECT_EQ(tiles[1]->width, 320) << "The moving thumbnail's size less a pixel";
+  EXPECT_EQ(tiles[1]->CurrentAnimFrame(), 0) << "Its frame time is no time";
+  EXPECT_EQ(tiles.back()->sceneId, Scene(7)->SceneId);
+  EXPECT_FALSE(tiles[3]->thumbIsLoading) << "No file is read for a picture that is not on the web";
+
+  // A link of a lone "#" leads nowhere, and leaves the screen free.
+  const engine::Ref<GalleryButtonHandler> link = tiles[2];
+  screens.NotifyGalleryButtonPressed(*link);
+  StepFrames();
+  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+  EXPECT_THAT(screens._backGalleryList, IsEmpty());
+  EXPECT_TRUE(screens.settingsButton->Owner().IsActiveSelf());
+  EXPECT_THAT(log.Failures(),
+              testing::Contains(testing::StartsWith("Gallery entry with size 0")).Times(3));
+  EXPECT_THAT(log.Failures(), testing::Contains(testing::HasSubstr("Unrecognized tile link: #")));
+}
+
+TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
+  QV::SceneRows rows;
+  for (int i = 0; i < 200; ++i) rows.push_back(Scene(i));
+  Show(rows);
+  ScrollTo(3000);
+  const float position = Grid().getGalleryPosition();
+  EXPECT_FLOAT_EQ(position, 3000);
+  // As the back button does, for a list that comes back inside the call that asks for it.
+  Grid().SetGalleryPosition(position);
+  Show(rows);
+  EXPECT_FLOAT_EQ(Grid().getGalleryPosition(), position);
+  Show(rows);
+  EXPECT_LT(Grid().getGalleryPosition(), position) << "Only once";
+}
+
+TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
+  Show({});
+  EXPECT_TRUE(Grid().noResultsMessage->Owner().IsActiveSelf());
+  EXPECT_EQ(Grid().Panel().canScrollY, 0);
+  Show({Scene(0)});
+  EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf());
+}
+
+TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
+  Show({Scene(0), Scene(1)});
+  screens.tutorial.isTutorialInProgress = true;
+  screens.tutorial.progressionControl = "GalleryButton1";
+  screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
+  EXPECT_FALSE(screens._loadPending);
+  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
+}
+
+TEST_F(Gallery, ALongPressOnOnesOwnSceneBeginsDeleteModeAndCancelEndsIt) {
+  Show({Scene(0), Scene(1), Scene(2)}, GalleryStates::myquors);
+  const auto& tiles = Grid().GetGalleryButtons();
+  Press(CenterOf("GalleryButton0"));
+  Wait(1);
+  Release();
+  EXPECT_EQ(screens.UIState, UIStates::Delete);
+  EXPECT_TRUE(tiles[0]->isMarkedForDelete()) << "The release did not take the mark away";
+  Tap("GalleryButton2");
+  EXPECT_TRUE(tiles[2]->isMarkedForDelete());
+  EXPECT_FALSE(tiles[1]->isMarkedForDelete());
+  Tap("CancelButton");
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(tiles[0]->isMarkedForDelete() || tiles[2]->isMarkedForDelete());
+}
+
+TEST_F(Gallery, MarkedScenesGoButThoseThatMayStillBePublicKeepTheirFiles) {
+  QV::SceneRows rows{Scene(0), Scene(1)};
+  rows[1]->Shared = true;
+  for (const auto& row : rows) ReplaceFile(HeadScene::GetScenePath(row->SceneId), AsBytes("scene"));
+  Show(rows, GalleryStates::myquors);
+  for (const auto& tile : Grid().GetGalleryButtons()) tile->MarkForDelete();
+
+  // Without a cloud client no deletion from the cloud can succeed.
+  screens.DoDelete();
+  StepFrames();
+  EXPECT_FALSE(std::filesystem::exists(HeadScene::GetScenePath(rows[0]->SceneId)));
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(rows[1]->SceneId)));
+  EXPECT_TRUE(screens.singleModalDialog->IsShowing());
+  EXPECT_EQ(screens.singleModalDialog->dialogText->text, Localizer::LocalizeString("deleteFailed"));
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+}
+
+TEST_F(Gallery, MovingThumbnailsStepThroughTheirFramesAndStartAtDifferentPlaces) {
+  const Path moving = folder / "moving.vt";
+  QV::VideoTile writer;
+  writer.BeginCreate(64, 48, 80);
+  for (int frame = 0; frame < 8; ++frame)
+    writer.AddFrame(Picture(64, 48, Rgba8{static_cast<std::uint8_t>(30 * frame), 0, 0, 255}));
+  writer.EndCreate(moving);
+  Grid().fetchThumb = [&](const QV::SceneQueryItem&, CloudFiles::DownloadFileCallback done) {
+    done(CloudFiles::DownloadFileResults::Success, {}, moving);
+  };
+  QV::SceneRows rows;
+  for (int i = 0; i < 4; ++i) {
+    QV::SceneRow row = Scene(i);
+    row->AnimThumbFormat = "VT";
+    row->AnimThumbX = 65;
+    row->AnimThumbY = 49;
+    row->AnimThumbDt = 0.1f;
+    rows.push_back(row);
+  }
+  Show(rows);
+  Wait(1);
+  const auto& tiles = Grid().GetGalleryButtons();
+  ASSERT_TRUE(std::ranges::all_of(tiles, [](const auto& tile) { return tile->IsAnimated(); }));
+  std::vector<int> before;
+  for (const auto& tile : tiles) before.push_back(tile->CurrentAnimFrame());
+  Wait(0.35f);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_NE(tiles[i]->CurrentAnimFrame(), before[i]) << i;
+  }
+}
+
+}  // namespace
