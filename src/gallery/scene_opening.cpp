@@ -27,6 +27,7 @@
 #include "platform/host/desktop.h"
 #include "platform/net/url.h"
 #include "studio/new_scene.h"
+#include "studio/studio_flow.h"
 
 using namespace kit;
 
@@ -273,13 +274,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   _cameraTargetSize = open._cameraInitialOrthoSize;
 
   Facet<GalleryStatus>()._loadPending = false;
-  UIState = UIStates::PresentHeads;
-  frame.GetMainCamera().clear = render::Clear::Depth;
-  frame.ShelvesOff();
-  frame.HideAllTitlesAndGalleries();
-  frame.ShowTopBar();
-  frame.backButton->OnScreen(ButtonMoveRate);
-  frame.SetTitle(" ");
+  Facet<StudioFlow>().PreviewScene(false);
   if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
 }
 
