@@ -26,6 +26,8 @@
 #include "platform/engine/screen.h"
 #include "platform/host/desktop.h"
 #include "platform/net/url.h"
+#include "studio/new_scene.h"
+#include "studio/studio_flow.h"
 
 using namespace kit;
 
@@ -132,10 +134,10 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
     if (!tile.imageURL.empty()) {
-      // TODO(#11): CreateNewScene from the found picture.
       status._loadPending = false;
       Facet<InputBlock>().Timein();
-      return home.SetBackOrSettingsButton();
+      Facet<OpenScene>()._acquireMode = AcquireMode::search;
+      return Facet<NewScene>().CreateNewScene(tile.imageURL);
     }
     // The gallery comes back where it was; one that a link opens has its own place.
     grid.SetGalleryPosition(grid.getGalleryPosition());
@@ -272,13 +274,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   _cameraTargetSize = open._cameraInitialOrthoSize;
 
   Facet<GalleryStatus>()._loadPending = false;
-  UIState = UIStates::PresentHeads;
-  frame.GetMainCamera().clear = render::Clear::Depth;
-  frame.ShelvesOff();
-  frame.HideAllTitlesAndGalleries();
-  frame.ShowTopBar();
-  frame.backButton->OnScreen(ButtonMoveRate);
-  frame.SetTitle(" ");
+  Facet<StudioFlow>().PreviewScene(false);
   if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
 }
 

@@ -47,6 +47,17 @@ Picture LoadPortrait(int index) {
   throw std::runtime_error("Cannot load " + file.string());
 }
 
+Bytes WithOrientation(Bytes jpeg, std::uint8_t code) {
+  // clang-format off
+  const Bytes segment{0xff, 0xe1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,
+                      'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
+                      0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, code, 0, 0,
+                      0, 0, 0, 0};
+  // clang-format on
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
 Picture Lopsided(int width, int height) {
   Picture picture(width, height);
   for (int y = 0; y < height; ++y) {

@@ -25,6 +25,9 @@ Picture Lopsided(int width, int height);
 /// The middles of the quarters, in reading order. Those of Lopsided are {Red, Green, Blue, White}.
 std::vector<Rgba8> Quarters(const Picture& picture);
 
+/// A JPEG file that says that it is stored in this EXIF orientation, 1 to 8.
+Bytes WithOrientation(Bytes jpeg, std::uint8_t code);
+
 /// The part whose bottom left corner is `corner`. Throws unless it lies within the picture.
 Picture Crop(const Picture& picture, IVec2 corner, IVec2 size);
 

@@ -26,6 +26,11 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/new_scene.h"
+#include "studio/photo_import.h"
+#include "studio/studio_camera.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_undo.h"
 #include "tutorials/help_videos.h"
 
 class VelvaneAws;
@@ -43,12 +48,12 @@ using ScreenFacets = ScreenSum<
     //   frame CheckModified, the Following pip and the tile tint (onAnyPress, onAnyDrag).
 
     // The studio
-    // TODO(#11): ApplyButton CancelButton Photo FlipCamera CameraRoll AddButton SwapImage
-    //   CloseImport UndoButton RedoButton FindHead Pose RemoveFace CopyAnim PasteAnim
+    StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
+    // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, CheckForFaceInPhoto, UpdateBlinds,
+    //   Each frame: UpdateText, UpdateHighlightPosition, UpdateBlinds,
     //   UpdatePresentHeads, mashupHeading.
     //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
     //   CorrectForTrueDepthDevice.

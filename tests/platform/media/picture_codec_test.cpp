@@ -73,17 +73,6 @@ Bytes ForeignPng(int type, int depth, std::vector<Bytes> rows, int interlace = P
   return file;
 }
 
-Bytes WithOrientation(Bytes jpeg, std::uint8_t code) {
-  // clang-format off
-  const Bytes segment{0xff, 0xe1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,
-                      'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                      0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, code, 0, 0,
-                      0, 0, 0, 0};
-  // clang-format on
-  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
-  return jpeg;
-}
-
 TEST(PictureCodec, ReadsEveryKindOfFileWithItsTopRowLast) {
   const Rgba8 grey{100, 100, 100, 255};
   const struct {

@@ -1,0 +1,42 @@
+// The user's photos, as the desktop offers them: a chooser for one picture, and what a picture
+// file says about itself. Main thread only, for the chooser; the rest on any thread.
+#pragma once
+
+#include <string>
+
+#include <boost/describe/enum.hpp>
+
+#include "platform/host/desktop.h"
+#include "platform/media/picture_codec.h"
+
+namespace media {
+
+/// How a photo was stored, relative to how it is seen.
+enum class ImageOrientation {
+  Unknown,
+  Normal,
+  FlipHorizontal,
+  Rotate180,
+  FlipVertical,
+  Transpose,
+  Rotate90,  ///< Seen upright after a quarter turn clockwise.
+  Transverse,
+  Rotate270,
+};
+BOOST_DESCRIBE_ENUM(ImageOrientation, Unknown, Normal, FlipHorizontal, Rotate180, FlipVertical,
+                    Transpose, Rotate90, Transverse, Rotate270)
+
+struct ImageProperties {
+  int width = 0, height = 0;  ///< As stored, before the orientation.
+  std::string mimeType;       ///< "image/jpeg" or "image/png".
+  ImageOrientation orientation = ImageOrientation::Unknown;
+  int exifOrientation = 1;  ///< The same as its code, 1 to 8, for ApplyOrientation.
+};
+
+/// Throws std::runtime_error for a missing or unreadable file, and for one that is no picture.
+ImageProperties GetImageProperties(const Path& file);
+
+/// Opens the desktop's chooser on pictures. `answer` gets the chosen file, or nothing.
+void PickImage(host::FileAnswer answer);
+
+}  // namespace media

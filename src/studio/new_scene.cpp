@@ -1,0 +1,295 @@
+#include "studio/new_scene.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/input_block.h"
+#include "app/controller/main_base.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/notices.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/session.h"
+#include "cloud/social/publishing.h"
+#include "core/perf.h"
+#include "core/report.h"
+#include "core/www_downloader.h"
+#include "head/head_set.h"
+#include "platform/engine/screen.h"
+#include "platform/host/profile.h"
+#include "platform/net/url.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_undo.h"
+#include "tuning/record/tunables.h"
+
+using namespace kit;
+
+namespace {
+
+constexpr float PanelWidth = 624;
+constexpr float ChoiceHeight = 200;
+constexpr float NoFacesExtraSeconds = 1;
+
+Node Choice(std::string name, std::string icon, std::string label) {
+  const Node button =
+      Button(std::move(name), std::move(label), ButtonStyle::Secondary, std::move(icon));
+  return Dispatched(button).Height(ChoiceHeight).Grow();
+}
+
+}  // namespace
+
+void NewScene::Build() {
+  BuildPanel();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  newButton = frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")),
+                                    ui::Align::Right, 1);
+  dispatch.OnClick("AddButton", [this] { NotifyAdd(); });
+  // The home screen sets out its own bar, so the button comes back whenever it shows.
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
+    if (!newButton->Owner().IsActiveSelf()) newButton->OnScreen(ButtonMoveRate);
+  });
+  dispatch.OnClick("SwapImage", [this] { NotifyAdd(); });
+  dispatch.OnClick("CloseImport", [this] { CloseAdd(); });
+}
+
+void NewScene::BuildPanel() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  Box("BlackOut")
+      .Hidden()
+      .Background(Theme::Ground)
+      .Stretch()
+      .In(frame.Layer(ScreenLayer::Stage))
+      .Bind(blackoutObject);
+
+  const Node help = Label("ImportPhotoHelp", "importPhotoHelp", Theme::Note)
+                        .Align(ui::Align::Center)
+                        .Bind(importPhotoHelp);
+  const Node noHelp = Box("ImportPhotoNoHelp").Height(0).Hidden().Bind(importPhotoNoHelp);
+  const Node card = FloatingCard(
+      "ImportCard",
+      {
+          Row("ImportHeading", {Label("Heading", "getNewImage", Theme::Title).Grow(),
+                                Dispatched(IconButton("CloseImport", "close"))}),
+          Row("ImportChoices", {Choice("Photo", "photo_camera", "importCamera"),
+                                Choice("CameraRoll", "photo_library", "importLibrary")}),
+          help,
+          noHelp,
+      });
+  Box("ImportPopup", {card.Width(PanelWidth).Pin(ui::Align::Bottom, {0, Theme::Margin})})
+      .Hidden()
+      .Background(Theme::Scrim)
+      .Localized()
+      .Stretch()
+      .In(frame.Layer(ScreenLayer::Panels))
+      .Bind(importPopup);
+}
+
+// The add panel
+
+void NewScene::NotifyAdd() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  _allowCameraRollToLoad = true;
+  photoFromGallery = UIState == UIStates::Home;
+  // TODO(#11): a waiting remix keeps its captions and animation for the new photo.
+  open._mashupPending = false;
+
+  if (UIState == UIStates::Home) {
+    UIState = UIStates::Adding;
+    frame.HideAllTitlesAndGalleries();
+    frame.ShelvesOff();
+    frame.SetTitle("");
+    blackoutObject->SetActive(true);
+  }
+  const bool withHelp = Tuner::Data.ShowPhotoStyleHelp == 1;
+  importPhotoHelp->SetActive(withHelp);
+  importPhotoNoHelp->SetActive(!withHelp);
+  importPopup->SetActive(true);
+  open.SetTimelinePause();
+  // TODO(#16): the tutorial "addScene2", once, unless IntroTut is 1.
+}
+
+void NewScene::CloseAdd() {
+  OpenScene& open = Facet<OpenScene>();
+  importPopup->SetActive(false);
+  open.SetTimelineContinue();
+  if (UIState != UIStates::Adding) return;
+  blackoutObject->SetActive(false);
+  Facet<StudioFlow>().ReturnToGalleries();
+}
+
+// New scenes
+
+HeadScene& NewScene::InstantiateHeadScene() {
+  auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  Facet<OpenScene>().SetHeadSceneInstance(scene);
+  return scene;
+}
+
+void NewScene::CheckForHeadSceneDelete() {
+  OpenScene& open = Facet<OpenScene>();
+  open._currentChar = nullptr;
+  open._characterPlayback->ClearHeadScene();
+  if (open._headSceneInstance) {
+    open._headSceneInstance->DestroyResources();
+    open._headSceneInstance->Owner().Destroy();
+  }
+  open._headSceneInstance = nullptr;
+}
+
+void NewScene::CreateNewSceneFromPhoto(render::TexturePtr& texture) {
+  Facet<InputBlock>().Timeout(0);
+  savingPublic = host::Prefs().GetInt("LastSavePublic", 1) != 0;
+  CheckForHeadSceneDelete();
+  HeadScene& scene = InstantiateHeadScene();
+  scene.CreateFromTexture(*std::exchange(texture, nullptr), true);
+  scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+  OpenScene& open = Facet<OpenScene>();
+  open.loopTimer->InitializeForNewScene(scene);
+  CreateAutomaticHeads(scene);
+  open._characterPlayback->SetScene(scene, true);
+  Facet<StudioFlow>().PreviewScene(true);
+  NoFacesFoundWarning();
+}
+
+bool NewScene::CreateNewSceneFromFile(const Path& fileLocation, bool newScene) {
+  InputBlock& block = Facet<InputBlock>();
+  OpenScene& open = Facet<OpenScene>();
+  block.Timeout(0);
+  if (newScene) CheckForHeadSceneDelete();
+  HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
+  if (!scene.CreateFromImageFile(fileLocation, true)) {
+    // A scene without a photo shows nothing, and would keep the screen from being cleared.
+    if (!scene.GetImageTexture()) CheckForHeadSceneDelete();
+    block.Timein();
+    return false;
+  }
+  open.SetHeadSceneInstance(scene);
+  scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+  UpdateCurrentScene();
+  _imagesNeedCleanup = true;
+  open.loopTimer->InitializeForNewScene(scene);
+  CreateAutomaticHeads(scene);
+  open._characterPlayback->SetScene(scene, true);
+  block.Timein();
+  return true;
+}
+
+void NewScene::CreateNewScene(const std::string& imageURL) {
+  Facet<InputBlock>().Timeout(0);
+  CheckForHeadSceneDelete();
+  savingPublic = host::Prefs().GetInt("LastSavePublic", 1) != 0;
+  QV::Report::Assert(!imageURL.empty(), "The found picture has no address");
+  Log::Info("SearchQuery:  Trying to create new scene from {}", imageURL);
+  // The address comes from another user's scene or from the search service.
+  if (!net::IsHttpUrl(imageURL)) {
+    Log::Error("The address of a found picture is no web address");
+    return WebImageFailed();
+  }
+  FreeMemoryForPhoto();
+  HeadScene::CleanupAsync([self = engine::Ref(this), imageURL] {
+    if (!self) return;
+    QV::WWWDownloader::DownloadBytes(
+        imageURL,
+        [self, imageURL](const std::optional<Bytes>& bytes) {
+          if (!self) return;
+          if (!bytes) return self->WebImageFailed();
+          self->CreateNewScene2(imageURL, *bytes);
+        },
+        QV::WWWDownloader::DownloadType::searchImage);
+  });
+}
+
+void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) {
+  constexpr float PlaceholderHeight = 8;
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
+  // TODO(#11): a waiting remix goes onto the found picture.
+  const auto image = std::make_shared<const Bytes>(bytes);
+  if (!scene.CreateFromImageBytes(image, true, Path(imageURL).filename()) ||
+      scene.GetTextureSize().y <= PlaceholderHeight) {
+    CheckForHeadSceneDelete();
+    return WebImageFailed();
+  }
+  open.SetHeadSceneInstance(scene);
+  scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+  open.loopTimer->InitializeForNewScene(scene);
+  CreateAutomaticHeads(scene);
+  open._characterPlayback->SetScene(scene, true);
+  _imagesNeedCleanup = true;
+  // TODO(#10): SetupUIFromSearch, UpdateAllStats and the user who is shown.
+  UpdateCurrentScene();
+  Facet<InputBlock>().Timein();
+  Facet<StudioFlow>().PreviewScene(true);
+  // TODO(#11): OpenMashup.
+  TakeOwnership();
+}
+
+void NewScene::FreeMemoryForPhoto() {
+  if (!Perf::GetUnloadStuffWhenTakingPhoto()) return;
+  if (Main* main = Main::GetMain()) main->DlibUnload();
+  if (HeadSet::s_headset) HeadSet::s_headset->UnloadWrinkleMaps();
+  // TODO(#11): ClearOutMashupBar.
+}
+
+void NewScene::TakeOwnership() {
+  ScreenUser& user = Facet<ScreenUser>();
+  _headSceneOwner = user.HasCloud() ? user.Cloud<CloudSession>().GetUserId() : "";
+}
+
+void NewScene::WebImageFailed() {
+  Facet<InputBlock>().Timein();
+  // TODO(#10): _loadPending = false.
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      "couldnotdownload", "Ok", [self = engine::Ref(this)](bool) {
+        if (self) self->Facet<StudioFlow>().ReturnToGalleries();
+      });
+}
+
+void NewScene::CheckForSilentCourtesySave() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenUser& user = Facet<ScreenUser>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !user.HasCloud() || _headSceneOwner != user.Cloud<CloudSession>().GetUserId()) {
+    return;
+  }
+  scene->NewGuid();
+  using enum AcquireMode;
+  if (open._acquireMode != camera && open._acquireMode != photoroll &&
+      open._acquireMode != search) {
+    return;
+  }
+  scene->Save();
+  open._acquireMode = gallery;
+}
+
+void NewScene::CreateAutomaticHeads(HeadScene& scene) {
+  const int count = std::min(scene.GetDetectedFaceCount(), Tuner::Data.MaxAutoCreateHeads);
+  for (int face = 0; face < count; ++face) scene.CreateNewCharacterFromBackgroundFace(face);
+  scene.SetModified();
+}
+
+void NewScene::UpdateCurrentScene() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenUser& user = Facet<ScreenUser>();
+  user._currentSceneLiked = false;
+  if (!user.HasCloud() || !open._headSceneInstance) return;
+  open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*open._headSceneInstance);
+  if (open._currentScene) open._currentScene->cachedShareState = false;
+  user._selectedUser = user.GetUser();
+}
+
+void NewScene::NoFacesFoundWarning() {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (scene && scene->GetDetectedFaceCount() > 0) return;
+  Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound", NoFacesExtraSeconds);
+  // TODO(#16): the manual tutorial "NoFacesFound", 2.5 s later, until it is complete.
+}
+
+void NewScene::CleanupImagesIfNeeded(bool resetUndo) {
+  if (!std::exchange(_imagesNeedCleanup, false)) return;
+  if (resetUndo) Facet<StudioUndo>().ResetUndo();
+  HeadScene::DeleteUnreferencedImages();
+}

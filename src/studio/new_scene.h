@@ -1,0 +1,60 @@
+// The add panel, and the making of a new scene from a photo: its image, its faces and the heads
+// that are made for them at once.
+#pragma once
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/shelf.h"
+#include "platform/render/texture.h"
+
+class HeadScene;
+
+class NewScene : public virtual ScreenFacet {
+ public:
+  /// Opens the add panel: from the home screen, or over a scene whose remix waits for a photo.
+  void NotifyAdd();
+  void CloseAdd();
+
+  /// Consumes the texture. The scene shows when this returns.
+  void CreateNewSceneFromPhoto(render::TexturePtr& texture);
+  /// False, with no new scene, for a file that is no usable picture.
+  bool CreateNewSceneFromFile(const Path& fileLocation, bool newScene);
+  /// A found picture on the web becomes the scene. Only an http or https address is fetched.
+  void CreateNewScene(const std::string& imageURL);
+  /// The new scene's record, as the signed-in user's.
+  void UpdateCurrentScene();
+  /// On a device short of memory, lets go of what can be loaded again before a photo is decoded.
+  static void FreeMemoryForPhoto();
+  /// Makes the signed-in user the owner of the open scene.
+  void TakeOwnership();
+  /// Tells the user when the photo has no face in it.
+  void NoFacesFoundWarning();
+  void DeallocatePhoto() { _highResCameraCapture.reset(); }
+  /// Before a remix or a performance: the user's new scene gets a new id, and is saved when it
+  /// came from outside the galleries.
+  void CheckForSilentCourtesySave();
+  /// Drops the open scene and its heads.
+  void CheckForHeadSceneDelete();
+  /// Deletes the stored images that no scene needs, once a new one has come in.
+  void CleanupImagesIfNeeded(bool resetUndo);
+
+  bool photoFromGallery = true;  ///< The panel was opened from the home screen.
+  bool savingPublic = true;      ///< The next save is public.
+  bool _imagesNeedCleanup = false;
+  bool _allowCameraRollToLoad = false;  ///< One chosen photo may still be taken.
+  render::TexturePtr _highResCameraCapture;
+  std::string _headSceneOwner;  ///< The identity id of the user whose scene is open.
+
+  engine::Ref<engine::Object> importPopup, importPhotoHelp, importPhotoNoHelp, blackoutObject;
+  engine::Ref<Script_Shelf> newButton;  ///< "+" on the home screen.
+
+ protected:
+  void Build();
+
+ private:
+  void BuildPanel();
+  /// A head for each found face, up to the tunable's number.
+  void CreateAutomaticHeads(HeadScene& scene);
+  HeadScene& InstantiateHeadScene();
+  void CreateNewScene2(const std::string& imageURL, const Bytes& bytes);
+  void WebImageFailed();
+};

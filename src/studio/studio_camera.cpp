@@ -1,0 +1,332 @@
+#include "studio/studio_camera.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/notices.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/events.h"
+#include "core/image_tools.h"
+#include "core/lambda_delay.h"
+#include "core/perf.h"
+#include "head/facetrack.h"
+#include "head/head_hooks.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/time.h"
+#include "studio/new_scene.h"
+#include "studio/studio_flow.h"
+
+using namespace kit;
+
+namespace {
+
+constexpr float ShutterSize = 152;
+constexpr float HandleSize = 12;
+
+}  // namespace
+
+// The preview
+
+bool Script_PhotoQuad::Initialize() {
+  _cameras = media::ListCameras();
+  cameraDeviceCount = static_cast<int>(_cameras.size());
+  _current = 0;
+  return !_cameras.empty() && StartCurrent();
+}
+
+bool Script_PhotoQuad::StartCurrent() {
+  media::Camera& camera = *_cameras.at(_current);
+  try {
+    camera.Start();
+  } catch (const std::exception& e) {
+    Log::Error("Exception thrown while initiating camera preview: {}", e.what());
+    return false;
+  }
+  cameraFrontFacing = camera.IsFrontFacing();
+  Picture preview = camera.Preview();
+  if (preview.IsEmpty()) return false;
+  _camTex = std::make_shared<render::Texture>(std::move(preview));
+  image->sprite = {.texture = _camTex};
+  SetImageScale();
+  Initialized = true;
+  return true;
+}
+
+void Script_PhotoQuad::NextCamera() {
+  if (cameraDeviceCount <= 1) return;
+  const std::size_t previous = _current;
+  StopCamera();
+  _current = (_current + 1) % _cameras.size();
+  if (StartCurrent()) return;
+  // The preview never goes without a picture: the camera before takes over again.
+  _current = previous;
+  StartCurrent();
+}
+
+void Script_PhotoQuad::StopCamera() {
+  if (!_camTex) return;
+  if (_current < _cameras.size()) _cameras[_current]->Stop();
+  _camTex.reset();
+  image->sprite = {};
+  Initialized = false;
+}
+
+Picture Script_PhotoQuad::TakePhoto() {
+  if (_current >= _cameras.size()) throw std::runtime_error("There is no camera");
+  Picture photo = _cameras[_current]->Capture();
+  Log::Info("Photo of {} x {}", photo.width, photo.height);
+  return photo;
+}
+
+void Script_PhotoQuad::Update() {
+  if (!Initialized || !_camTex) return;
+  Picture frame = _cameras[_current]->Preview();
+  if (frame.Size() != _camTex->Pixels().Size()) {
+    _camTex->SetPixels(std::move(frame));
+    SetImageScale();
+  } else if (frame != _camTex->Pixels()) {
+    _camTex->SetPixels(std::move(frame));
+  }
+}
+
+void Script_PhotoQuad::SetImageScale() {
+  const Vec2 size = _camTex->Pixels().Size();
+  ui::RectTransform& rect = ui::RectTransform::Of(image->Owner());
+  engine::Object* stage = image->Owner().Parent();
+  const float width = stage ? ui::RectTransform::Of(*stage).Size().x : size.x;
+  rect.SetSizeDelta({width, width * size.y / std::max(size.x, 1.0f)});
+}
+
+// The screen
+
+void StudioCamera::Build() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const Node quad = Photo("StudioPhotoQuad").Pin(ui::Align::Center).With<Script_PhotoQuad>();
+  quad.Bind(_photoScript);
+  quad.Bind(_photoScript->image);
+  Box("CameraStage", {quad}).Hidden().Stretch().In(frame.Layer(ScreenLayer::Stage));
+  BuildHandles(quad);
+
+  const Node shutter = RoundButton("Shutter", "photo_camera", ButtonStyle::Primary)
+                           .Size(ShutterSize)
+                           .OnClick([this] { TakePhoto(); });
+  shutter.Pin(ui::Align::Bottom, {0, Theme::Wide});
+  shutterButton = frame.AddShelf(shutter, {0, -2});
+  const Node flip = Dispatched(RoundButton("FlipCamera", "flip_camera_android"));
+  flip.Pin(ui::Align::BottomRight,
+           {-Theme::Wide, Theme::Wide + (ShutterSize - Theme::TouchTarget) / 2});
+  flipCameraButton = frame.AddShelf(flip, {0, -2});
+
+  Facet<FrameLoop>().EachFrame(FrameStep::Screen, {UIStates::Photo},
+                               [this] { CheckForFaceInPhoto(); });
+
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("Photo", [this] { GoPhoto(); });
+  dispatch.OnClick("FlipCamera", [this] { FlipCamera(); });
+  dispatch.OnClickIn(UIStates::Photo, "BackButton", [this] {
+    EndPhoto(true);
+    Facet<StudioFlow>().LeaveStudio();
+  });
+}
+
+void StudioCamera::GoPhoto() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  NewScene& add = Facet<NewScene>();
+  UIState = UIStates::Photo;
+  add.CheckForHeadSceneDelete();
+  frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
+  add.importPopup->SetActive(false);
+  frame.HideAllTitlesAndGalleries();
+  // TODO(#11): HideAllText.
+  frame.ShelvesOff();
+  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  Facet<OpenScene>().loopTimerPanel->SetActive(false);
+  add.blackoutObject->SetActive(false);
+  // One frame for the wait dialog to show, as the camera may take a while.
+  QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+    if (self) self->StartPreview();
+  });
+}
+
+void StudioCamera::StartPreview() {
+  if (Perf::GetShow3DCameraPreview()) {
+    if (!_facetrack) _facetrack.emplace();
+    HeadHooks::Current().loadFaceModel();
+  }
+  _smoother.Restart();
+  if (_photoScript->Initialized || _photoScript->Initialize()) return ShowCameraScreen();
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().PopMessage("NoCamerasFound");
+  EndPhoto(true);
+  Facet<StudioFlow>().LeaveStudio();
+}
+
+void StudioCamera::ShowCameraScreen() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  Facet<InputBlock>().Timein();
+  _photoScript->Owner().Parent()->SetActive(true);
+  UIState = UIStates::Photo;
+  // TODO(#11): the head outline over the preview.
+  frame.ShelvesOff();
+  frame.SetTitle("Take Photo");
+  shutterButton->OffScreen(false);
+  shutterButton->OnScreen(ButtonMoveRate);
+  if (_photoScript->cameraDeviceCount > 1) {
+    flipCameraButton->OffScreen(false);
+    flipCameraButton->OnScreen(ButtonMoveRate);
+  }
+  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.ShowTopBar();
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+}
+
+void StudioCamera::FlipCamera() {
+  HideHandles();
+  _smoother.Restart();
+  flipCameraButton->OffScreen(true);
+  _photoScript->NextCamera();
+  if (_photoScript->Initialized) flipCameraButton->OnScreen(ButtonMoveRate);
+}
+
+// The live face check
+
+void StudioCamera::BuildHandles(const kit::Node& quad) {
+  Box("STASMcontrolNode").Stretch().In(quad.Object()).Bind(STASMcontrolNode);
+  for (int i = 0; i < LandmarkSmoother::MaxLandmarks; ++i) {
+    engine::Ref<engine::Object> handle;
+    Shape("Landmark" + std::to_string(i), Theme::AccentInk, Theme::Round)
+        .Size(HandleSize)
+        .Pin(ui::Align::Center)
+        .CatchesTouches(false)
+        .Hidden()
+        .In(*STASMcontrolNode)
+        .Bind(handle);
+    _stasmUiHandles.push_back(handle);
+  }
+}
+
+void StudioCamera::HideHandles() {
+  for (const auto& handle : _stasmUiHandles) handle->SetActive(false);
+}
+
+void StudioCamera::CheckForFaceInPhoto() {
+  const render::TexturePtr& preview = _photoScript->GetPreviewTexture();
+  if (!_facetrack || !_photoScript->Initialized || !preview) return;
+  const Picture& picture = preview->Pixels();
+  const float frameSeconds = engine::Time::Delta();
+  const LandmarkSmoother::Search search = _smoother.NextSearch(frameSeconds);
+
+  std::optional<std::span<const Vec2>> found;
+  if (search != LandmarkSmoother::Search::None) {
+    _landmarks.resize(LandmarkSmoother::MaxLandmarks);
+    const zq::FaceRect whole{0, 0, picture.width, picture.height};
+    if (QV::Facetrack::DlibFindFaceRect(QV::Facetrack::Upright(picture), whole,
+                                        {0, Perf::GetDlibVideoMaxRez()},
+                                        search == LandmarkSmoother::Search::Cached, _landmarks)) {
+      found = _landmarks;
+    }
+  }
+  const auto steadied = _smoother.Track(found, picture.Size(), frameSeconds);
+  if (!steadied) return HideHandles();
+  // TODO(#11): the live head over the face, in a preview scene under the picture.
+
+  const Vec2 quad = ui::RectTransform::Of(_photoScript->Owner()).Size();
+  for (int i = 0; i < static_cast<int>(steadied->size()); ++i) {
+    if (!QV::Facetrack::IsUserEditableLandmark(i)) continue;
+    const Vec2 pixel = (*steadied)[i];
+    const Vec2 place{(pixel.x / picture.width - 0.5f) * quad.x,
+                     (0.5f - pixel.y / picture.height) * quad.y};
+    ui::RectTransform::Of(*_stasmUiHandles[i]).SetAnchoredPosition(place);
+    _stasmUiHandles[i]->SetActive(true);
+  }
+}
+
+// The photo
+
+void StudioCamera::TakePhoto() {
+  if (UIState != UIStates::Photo || !_photoScript->Initialized) return;
+  shutterButton->OffScreen(ButtonMoveRate, true);
+  flipCameraButton->OffScreen(ButtonMoveRate, true);
+  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  NewScene::FreeMemoryForPhoto();
+  HeadScene::CleanupAsync([self = engine::Ref(this)] {
+    QV::LambdaDelay::Frames(1, [self] {
+      if (self) self->DoTakePhoto();
+    });
+  });
+}
+
+void StudioCamera::DoTakePhoto() {
+  Log::Info("Take photo");
+  NewScene& add = Facet<NewScene>();
+  Picture photo;
+  try {
+    photo = _photoScript->TakePhoto();
+  } catch (const std::exception& e) {
+    // The camera goes on, and the user may try again.
+    Log::Error("Exception thrown while taking photo: {}", e.what());
+    Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+    shutterButton->OnScreen(ButtonMoveRate);
+    return;
+  }
+  Log::Info("Received photo");
+  photo = FixPhotoOrientation(std::move(photo), engine::Screen::Size());
+  auto texture = std::make_shared<render::Texture>(
+      std::move(photo), render::TextureOptions{.format = render::TextureFormat::Rgb});
+  QV::ImageStore::DownsampleIncomingTexture(*texture, Perf::GetTextureLimit());
+  add._highResCameraCapture = std::move(texture);
+  EndPhoto(true);
+  Facet<ScreenFrame>().ShelvesOff();
+  if (Facet<ScreenUser>().HasCloud()) {
+    Facet<ScreenUser>().Cloud<CloudEvents>().EventImportImage("Camera");
+  }
+  Facet<InputBlock>().Timeout(0);
+  add.blackoutObject->SetActive(true);
+  if (add.photoFromGallery) Facet<OpenScene>()._acquireMode = AcquireMode::camera;
+  HeadScene::CleanupAsync([self = engine::Ref(this)] {
+    if (self) self->MakeSceneFromCapture();
+  });
+}
+
+void StudioCamera::MakeSceneFromCapture() {
+  NewScene& add = Facet<NewScene>();
+  OpenScene& open = Facet<OpenScene>();
+  if (!add._highResCameraCapture) return;
+  add.CreateNewSceneFromPhoto(add._highResCameraCapture);
+  add.DeallocatePhoto();
+  add.blackoutObject->SetActive(false);
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<InputBlock>().Timein();
+  open.SetTimelineContinue();
+  add._imagesNeedCleanup = true;
+  // TODO(#11): OpenMashup.
+  add.TakeOwnership();
+  if (add.photoFromGallery) {
+    add.UpdateCurrentScene();
+  } else {
+    // TODO(#11): the waiting remix's animation and captions go onto the new photo.
+  }
+}
+
+void StudioCamera::EndPhoto(bool stopCamera) {
+  HideHandles();
+  if (stopCamera) _facetrack.reset();
+  if (stopCamera && _photoScript) _photoScript->StopCamera();
+  _photoScript->Owner().Parent()->SetActive(false);
+  Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::ColorAndDepth;
+}
+
+Picture StudioCamera::FixPhotoOrientation(Picture photo, IVec2 screen) {
+  if (screen.x <= 0 || screen.y <= 0) return photo;
+  const auto rows =
+      static_cast<int>(photo.width / (static_cast<double>(screen.x) / screen.y) + 0.5);
+  if (rows >= photo.height) return photo;
+  Picture kept(photo.width, rows);
+  const int first = (photo.height - rows) / 2;
+  for (int y = 0; y < rows; ++y) std::ranges::copy(photo.Row(first + y), kept.Row(y).begin());
+  return kept;
+}

@@ -1,0 +1,81 @@
+// The camera screen: the preview of the current camera, a switch to the next one, and the shutter,
+// whose photo becomes a new scene.
+#pragma once
+
+#include <vector>
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/node.h"
+#include "app/kit/shelf.h"
+#include "head/facetrack.h"
+#include "platform/media/movie/camera.h"
+#include "platform/render/texture.h"
+#include "platform/ui/image.h"
+#include "studio/live_face_check.h"
+
+/// Shows the running camera's preview in its image, frame after frame.
+class Script_PhotoQuad : public engine::Component {
+ public:
+  /// Finds the cameras and starts the first. False when there is none or it does not start.
+  bool Initialize();
+  /// To the next camera, when there are several.
+  void NextCamera();
+  void StopCamera();
+  /// Throws std::runtime_error when the camera takes none.
+  Picture TakePhoto();
+
+  const render::TexturePtr& GetPreviewTexture() const { return _camTex; }
+
+  bool Initialized = false;  ///< The preview runs and shows.
+  bool cameraFrontFacing = true;
+  int cameraDeviceCount = 0;
+  engine::Ref<ui::Image> image;
+
+ protected:
+  void Update() override;
+
+ private:
+  bool StartCurrent();
+  /// Sizes the image to the screen's width, at the preview's aspect.
+  void SetImageScale();
+
+  std::vector<media::CameraPtr> _cameras;
+  std::size_t _current = 0;
+  render::TexturePtr _camTex;
+};
+
+class StudioCamera : public virtual ScreenFacet {
+ public:
+  /// Opens the camera screen.
+  void GoPhoto();
+  void FlipCamera();
+  /// The shutter.
+  void TakePhoto();
+  /// Leaves the camera; with `stopCamera` it also stops.
+  void EndPhoto(bool stopCamera);
+  /// The part of the photo that has the screen's aspect, cut from its middle.
+  static Picture FixPhotoOrientation(Picture photo, IVec2 screen);
+
+  /// Looks for a face in the preview, and puts the landmark handles on it.
+  void CheckForFaceInPhoto();
+
+  engine::Ref<Script_PhotoQuad> _photoScript;
+  engine::Ref<engine::Object> STASMcontrolNode;
+  std::vector<engine::Ref<engine::Object>> _stasmUiHandles;
+  engine::Ref<Script_Shelf> shutterButton, flipCameraButton;
+
+ protected:
+  void Build();
+
+ private:
+  void StartPreview();
+  void ShowCameraScreen();
+  void DoTakePhoto();
+  void MakeSceneFromCapture();
+  void BuildHandles(const kit::Node& quad);
+  void HideHandles();
+
+  std::optional<QV::Facetrack> _facetrack;  ///< Keeps the face model while the preview runs.
+  LandmarkSmoother _smoother;
+  std::vector<Vec2> _landmarks;
+};

@@ -1,0 +1,99 @@
+#include "studio/studio_undo.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_frame.h"
+#include "app/kit/widgets.h"
+
+void StudioUndo::Build() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  undoButton = frame.AddTopBarButton(kit::Dispatched(kit::IconButton("UndoButton", "undo")),
+                                     ui::Align::Left, 1);
+  redoButton = frame.AddTopBarButton(kit::Dispatched(kit::IconButton("RedoButton", "redo")),
+                                     ui::Align::Left, 2);
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("UndoButton", [this] { Undo(); });
+  dispatch.OnClick("RedoButton", [this] { Redo(); });
+}
+
+void StudioUndo::AddUndo() {
+  if (auto* undo = FindScreen<StudioUndo>()) undo->IncrementUndo();
+}
+
+void StudioUndo::ClearUndos() {
+  if (auto* undo = FindScreen<StudioUndo>()) undo->ResetUndo();
+}
+
+int StudioUndo::GetUndoSlotFromIndex(int index) const {
+  const int offset = (index - _undoFloor) % _undoQueueSize;
+  return _undoFloor + (offset < 0 ? offset + _undoQueueSize : offset);
+}
+
+void StudioUndo::IncrementUndo() {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  const int position = ++_undoIndex;
+  _undoStart = std::max(_undoFloor, position - _undoQueueSize + 1);
+  scene->SaveUndo(GetUndoSlotFromIndex(position));
+  _undoHighwater = position;
+  undoButton->OnScreen(ButtonMoveRate);
+  redoButton->OffScreen(ButtonMoveRate, true);
+}
+
+void StudioUndo::Undo() {
+  if (_undoStart < _undoIndex) {
+    StepTo(_undoIndex - 1);
+    redoButton->OnScreen(ButtonMoveRate);
+  }
+  if (_undoStart >= _undoIndex) {
+    undoButton->OffScreen(ButtonMoveRate, true);
+    _undoIndex = _undoStart;
+  }
+  if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->SetModified();
+  // TODO(#16): the tutorial "undo", once.
+}
+
+void StudioUndo::Redo() {
+  if (_undoIndex < _undoHighwater) {
+    StepTo(_undoIndex + 1);
+    undoButton->OnScreen(ButtonMoveRate);
+  }
+  if (_undoIndex >= _undoHighwater) redoButton->OffScreen(ButtonMoveRate, true);
+  if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->SetModified();
+}
+
+void StudioUndo::StepTo(int index) {
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  const int current =
+      scene && open._currentChar ? scene->GetCharIndex(*open._currentChar) : HeadScene::NoCharacter;
+  _undoIndex = index;
+  LoadUndo(GetUndoSlotFromIndex(index));
+  open._characterPlayback->ClearCharacterPlaybackTimers();
+  if (scene && current >= 0 && current < scene->GetCharCount()) {
+    open._currentChar = scene->GetChar(current);
+    // TODO(#12): PuppetControls::SetPuppetCharacter with it.
+  }
+  // TODO(#10): UpdateBlinds.
+}
+
+void StudioUndo::LoadUndo(int slot) {
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !HeadScene::CheckUndoExists(slot)) return;
+  HeadScene::Cleanup(0);
+  if (!scene->LoadUndo(slot)) return;
+  // TODO(#11): InitializeText(false), and the current face button's head made again.
+  open.loopTimer->InitializeForNewScene(*scene);
+  // TODO(#12): the puppet controls' preview curves and tracks take the loop's sample count.
+}
+
+void StudioUndo::ResetUndo() {
+  for (int position = _undoStart; position <= _undoIndex - 2; ++position) {
+    HeadScene::DeleteUndo(GetUndoSlotFromIndex(position));
+  }
+  _undoIndex = FirstRingPosition;
+  _undoStart = FirstRingPosition;
+  undoButton->OffScreen(true);
+  redoButton->OffScreen(true);
+}

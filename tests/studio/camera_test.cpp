@@ -1,0 +1,72 @@
+#include "platform/host/settings.h"
+#include "studio/studio_camera.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+
+namespace {
+
+using testing::IsEmpty;
+
+class CameraScreen : public test::ScreenFixture {
+ protected:
+  void OpenCamera() {
+    Tap("AddButton");
+    Tap("Photo");
+    Wait(0.5f);
+  }
+};
+
+TEST_F(CameraScreen, WithoutACameraTheUserIsToldAndGoesHome) {
+  host::CurrentSettings().Set("video.camera", "none");
+  OpenCamera();
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  ASSERT_TRUE(screens.singleModalDialog->IsShowing());
+  EXPECT_EQ(screens.singleModalDialog->dialogText->text,
+            "No camera was found. Connect one and try again.");
+  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
+  host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
+  // A device that shows the live face check.
+  host::CurrentSettings().Set("device.memory_mb", "8000");
+  host::CurrentSettings().Set("device.cores", "8");
+  host::CurrentSettings().Set("device.clock_mhz", "3000");
+  OpenCamera();
+  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ASSERT_TRUE(screens._photoScript->Initialized);
+  EXPECT_EQ(screens._photoScript->GetPreviewTexture()->Pixels().Size(), IVec2(512, 600));
+  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  const auto handlesShown = [&] {
+    return std::ranges::count_if(screens._stasmUiHandles,
+                                 [](const auto& handle) { return handle->IsActiveSelf(); });
+  };
+  EXPECT_GT(handlesShown(), 60) << "The landmarks of the face in the preview";
+
+  Tap("Shutter");
+  Wait(1);
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
+  EXPECT_EQ(screens._acquireMode, AcquireMode::camera);
+  EXPECT_FALSE(screens._photoScript->Initialized) << "The camera stops";
+  EXPECT_EQ(handlesShown(), 0);
+  EXPECT_FALSE(screens._highResCameraCapture);
+  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST(FixPhotoOrientation, CutsEqualBandsToTheScreensAspect) {
+  const Picture tall = test::Lopsided(1920, 1080);
+  EXPECT_EQ(StudioCamera::FixPhotoOrientation(tall, {1080, 2340}).Size(), IVec2(1920, 1080))
+      << "Narrower than the screen: kept whole";
+  const Picture photo = test::Lopsided(400, 300);
+  const Picture kept = StudioCamera::FixPhotoOrientation(photo, {400, 100});
+  ASSERT_EQ(kept.Size(), IVec2(400, 100));
+  EXPECT_EQ(kept.Row(0)[0], photo.Row(100)[0]);
+  EXPECT_EQ(kept.Row(99)[399], photo.Row(199)[399]);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "core/hooks.h"
+#include "platform/base/files.h"
+#include "platform/host/settings.h"
+#include "platform/media/picture_codec.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing::Each;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class PhotoImport : public test::ScreenFixture {
+ protected:
+  /// Chooses the file from the add panel, and waits for the scene or for the app's answer.
+  void Import(const std::optional<Path>& file) {
+    Tap("AddButton");
+    ASSERT_TRUE(screens.importPopup->IsActiveSelf());
+    Tap("CameraRoll");
+    Wait(0.2f);
+    profile.Desktop().Pick(file);
+    for (int frame = 0; frame < 600 && !IsSettled(); ++frame) {
+      profile.Desktop().Pump();
+      StepFrames();
+    }
+    Wait(0.5f);
+  }
+
+  bool IsSettled() const {
+    return screens.UIState == UIStates::PresentHeads || screens.singleModalDialog->IsShowing() ||
+           (screens.UIState == UIStates::Home && !screens.waitDialog->Owner().IsActiveSelf());
+  }
+
+  Path Write(const std::string& name, const Bytes& contents) {
+    const Path path = folder / name;
+    ReplaceFile(path, contents);
+    return path;
+  }
+
+  /// Whatever came of it, the user can go on.
+  void ExpectInputFree() {
+    EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+    EXPECT_FALSE(screens.movieBlocker->IsActiveSelf());
+    EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+    EXPECT_FALSE(screens.importPopup->IsActiveSelf());
+  }
+
+  HeadScene& Scene() { return *screens._headSceneInstance; }
+
+  test::TempFolder folder;
+};
+
+TEST_F(PhotoImport, TurnsAStoredOrientationUpright) {
+  const Picture upright = test::LoadPortrait(0);
+  // The stored picture is the upright one turned back, as a camera leaves it.
+  const std::pair<std::uint8_t, std::uint8_t> storedAs[] = {{1, 1}, {3, 3}, {6, 8}, {8, 6}};
+  for (const auto& [code, undo] : storedAs) {
+    SCOPED_TRACE(int{code});
+    const Picture stored = media::ApplyOrientation(upright, undo);
+    Import(Write("turned.jpg", test::WithOrientation(media::EncodeJpeg(stored, 95), code)));
+    ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+    EXPECT_EQ(Scene().GetTextureSize(), Vec2(upright.Size()));
+    EXPECT_EQ(Scene().GetCharCount(), 1) << "The face is found only when it is upright";
+    ExpectInputFree();
+    screens.LeaveStudio();
+    Wait(0.5f);
+  }
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(PhotoImport, TheNewFaceWakesUpAndMovesByItself) {
+  Import(test::Portraits()[0]);
+  ASSERT_EQ(Scene().GetCharCount(), 1);
+  const Character& head = Scene().GetChar(0);
+  Vec3 least(1e9f), most(-1e9f);
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    StepFrames();
+    least = glm::min(least, head.RotOffset);
+    most = glm::max(most, head.RotOffset);
+  }
+  const Vec3 spread = most - least;
+  // How much it turns is left to chance; a head that stands still does not turn at all.
+  EXPECT_GT(std::max({spread.x, spread.y, spread.z}), 0.05f) << "Degrees of turn while it idles";
+  EXPECT_TRUE(screens.loopTimer->previewing);
+}
+
+TEST_F(PhotoImport, TakesAPngWithAlphaAGreyPhotoAndAHugeOne) {
+  Picture clear = test::LoadPortrait(1);
+  for (Rgba8& pixel : clear.pixels) pixel.a = 128;
+  Picture grey = test::LoadPortrait(0);
+  for (Rgba8& pixel : grey.pixels) {
+    const auto luma = static_cast<std::uint8_t>((pixel.r * 3 + pixel.g * 6 + pixel.b) / 10);
+    pixel = {luma, luma, luma, 255};
+  }
+  const struct {
+    const char* name;
+    Bytes file;
+    int heads;
+  } cases[] = {
+      {"clear.png", media::EncodePng(clear), 1},
+      {"grey.jpg", media::EncodeJpeg(grey, 90), 1},
+      {"huge.jpg", media::EncodeJpeg(test::Lopsided(6000, 4000), 50), 0},
+  };
+  host::CurrentSettings().Set("device.memory_mb", "16000");
+  for (const auto& [name, file, heads] : cases) {
+    SCOPED_TRACE(name);
+    Import(Write(name, file));
+    ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+    EXPECT_EQ(Scene().GetCharCount(), heads);
+    EXPECT_LE(std::max(Scene().GetTextureSize().x, Scene().GetTextureSize().y), 2048);
+    ExpectInputFree();
+    screens.LeaveStudio();
+    Wait(0.5f);
+  }
+  EXPECT_TRUE(screens.quickMessage->Owner().IsActiveSelf()) << "The empty photo is told of";
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(PhotoImport, RefusesWhatNoSceneCanShowWithAMessage) {
+  host::CurrentSettings().Set("device.memory_mb", "2048");
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"empty.jpg", {}},
+      {"text.jpg", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+      {"tiny.png", media::EncodePng(test::Lopsided(32, 32))},
+      // 96 MB of pixels are more than 3 % of the memory.
+      {"large.jpg", media::EncodeJpeg(test::Lopsided(6000, 4000), 50)},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    Import(Write(name, file));
+    EXPECT_EQ(screens.UIState, UIStates::Home);
+    ASSERT_TRUE(screens.singleModalDialog->IsShowing());
+    EXPECT_THAT(screens.singleModalDialog->dialogText->text, HasSubstr("could not be opened"));
+    EXPECT_FALSE(screens._headSceneInstance);
+    ExpectInputFree();
+    Tap("Accept");
+    Wait(0.5f);
+  }
+}
+
+TEST_F(PhotoImport, ChoosingNothingLeavesAllAsItWas) {
+  Import(std::nullopt);
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(screens.singleModalDialog->IsShowing());
+  ExpectInputFree();
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include <chrono>
+#include <thread>
+
+#include "platform/base/files.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/pictures.h"
+
+namespace {
+
+using testing::IsEmpty;
+
+class WebImage : public test::ScreenFixture {
+ protected:
+  /// Until the scene shows or the user is told. The download's timeouts run on the app's clock, so
+  /// the frames keep pace with real time while it is in flight.
+  void WaitForAnswer() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (screens.UIState != UIStates::PresentHeads && !screens.singleModalDialog->IsShowing() &&
+           std::chrono::steady_clock::now() < deadline) {
+      StepFrames();
+      std::this_thread::sleep_for(std::chrono::duration<float>(FrameSeconds));
+    }
+    Wait(0.5f);
+    EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
+  }
+};
+
+TEST_F(WebImage, AFoundPictureBecomesAScene) {
+  const Bytes photo = ReadFile(test::Portraits()[0]).value();
+  test::LoopbackServer server({test::Reply::Ok(
+      std::string_view(reinterpret_cast<const char*>(photo.data()), photo.size()))});
+  screens.CreateNewScene(server.Url("/found.jpg"));
+  WaitForAnswer();
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(WebImage, OnlyAWebAddressIsFetchedAndAFailureIsTold) {
+  const std::string bytesOfText = "no picture";
+  test::LoopbackServer server({test::Reply::Ok(bytesOfText)});
+  for (const std::string& address :
+       {std::string("file:///etc/hostname"), std::string("/etc/hostname"), server.Url("/x.jpg")}) {
+    SCOPED_TRACE(address);
+    screens.CreateNewScene(address);
+    WaitForAnswer();
+    ASSERT_TRUE(screens.singleModalDialog->IsShowing());
+    EXPECT_FALSE(screens._headSceneInstance);
+    Tap("Accept");
+    Wait(0.5f);
+    EXPECT_EQ(screens.UIState, UIStates::Home);
+  }
+  EXPECT_EQ(server.Requests().size(), 1u) << "Only the web address was asked for";
+}
+
+}  // namespace
