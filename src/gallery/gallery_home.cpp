@@ -26,9 +26,9 @@ namespace {
 
 constexpr float MastheadHeight = 120;
 constexpr float AvatarSize = 72;
-constexpr float CountsWidth = 360;
 /// How much longer than others the hint of an empty gallery of the user's own stays.
 constexpr float EmptyHintExtraSeconds = 1.5f;
+constexpr char EmptyHintKey[] = "tutorialaddimages";
 
 /// Colours behind the tall tiles of the featured gallery's top row, while their pictures load and
 /// for those that tint them.
@@ -48,11 +48,12 @@ constexpr Feed Feeds[] = {
     {"Quors", "photo_library", "MyQuors", GalleryStates::myquors},
 };
 
+/// A count and its word on one line, as "12 Followers".
 Node Stat(const char* name, const char* key, engine::Ref<ui::Text>& value) {
-  return Column(name, {Label("Value", "", Theme::Action).Align(Align::Center).OneLine().Bind(value),
-                       Label("Name", key, Theme::Small).Align(Align::Center).FitOneLine()})
-      .Spacing(0)
-      .Grow();
+  return Row(name, {Label("Value", "", Theme::Action).OneLine().Bind(value),
+                    Label("Name", key, Theme::Note).FitOneLine()})
+      .Spacing(6)
+      .Align(Align::Left);
 }
 
 }  // namespace
@@ -144,23 +145,23 @@ void GalleryHome::BuildMasthead() {
           {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center)})
           .Background(Theme::Raised, Theme::Round)
           .Size(AvatarSize);
-  const Node name = Label("UserName", "", Theme::Title).OneLine().Bind(stats.mastheadName);
+  const Node name = Label("UserName", "", Theme::Title).FitOneLine().Bind(stats.mastheadName);
   const Node counts =
       Row("Counts", {Stat("FollowersCount", "followers", stats.mastheadFollowers),
                      Stat("FollowingCount", "followingStat", stats.mastheadFollowing),
                      Stat("LikesCount", "likes", stats.mastheadLikes)})
-          .Spacing(Theme::Tight)
-          .Width(CountsWidth);
+          .Spacing(Theme::Gap);
   // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
   const Node room =
       Box("MastheadRoom").Height(MastheadHeight).Dock(Align::Top).In(frame._homeShelf->Owner());
   room.Transform().SetAnchoredPosition({0, -Theme::BarHeight});
-  const Node masthead = Row("GalleryMasthead", {avatar, Column("Who", {name}).Grow(), counts})
-                            .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap))
-                            .Background(Theme::Ground)
-                            .Stretch()
-                            .Localized()
-                            .In(room.Object());
+  const Node masthead =
+      Row("GalleryMasthead", {avatar, Column("Who", {name, counts}).Spacing(0).Grow()})
+          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Gap))
+          .Background(Theme::Ground)
+          .Stretch()
+          .Localized()
+          .In(room.Object());
   masthead.Add({Divider().Dock(Align::Bottom)});
   masthead.Bind(GalleryMasthead);
   _gallery->mastheadTrans = masthead.Transform();
@@ -207,10 +208,15 @@ void GalleryHome::SetUpGallery() {
     return Facet<ViewedLists>().IsNew(row, isLeaderboard);
   };
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
+  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
   if (state == myquors && _gallery->GetGalleryButtons().empty()) {
     // The hint says what to do, in place of the plain word that nothing is here.
     _gallery->noResultsMessage->Owner().SetActive(false);
-    Facet<ScreenDialogs>().quickMessage->SetMessage("tutorialaddimages", EmptyHintExtraSeconds);
+    toast.SetMessage(EmptyHintKey, EmptyHintExtraSeconds);
+  } else if (toast.Owner().IsActiveSelf() &&
+             toast.dialogText->text == Localizer::LocalizeString(EmptyHintKey)) {
+    // That hint belongs to the empty gallery, not to the one after it.
+    toast.Owner().SetActive(false);
   }
   Facet<GalleryStats>().UpdateAllStats();
   ClearGalleryBlock();
