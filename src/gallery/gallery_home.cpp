@@ -11,12 +11,16 @@
 #include "app/controller/screen_user.h"
 #include "app/kit/widgets.h"
 #include "cloud/social/counters.h"
+#include "cloud/social/following_feed.h"
 #include "cloud/social/scene_files.h"
 #include "core/localizer.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
+#include "platform/base/maths.h"
+#include "platform/engine/input.h"
+#include "platform/engine/time.h"
 #include "tuning/record/tunables.h"
 
 using namespace kit;
@@ -26,6 +30,10 @@ namespace {
 
 constexpr float MastheadHeight = 120;
 constexpr float AvatarSize = 72;
+constexpr float PipSize = 14;
+/// A pressed tile's picture is this much of its colour, and comes back at this rate a second.
+constexpr float PressShade = 0.4f;
+constexpr float TintEaseRate = 2;
 /// How much longer than others the hint of an empty gallery of the user's own stays.
 constexpr float EmptyHintExtraSeconds = 1.5f;
 constexpr char EmptyHintKey[] = "tutorialaddimages";
@@ -85,6 +93,8 @@ void GalleryHome::Build() {
   dispatch.OnClick("Quors", [&feeds] { feeds.SetQuorsGallery(); });
   dispatch.OnClick("GalleryBackButton", [this] { Facet<GalleryNavigation>().GoBackGallery(); });
   dispatch.OnClick("HomeButton", [this] { GoHomeGallery(); });
+  dispatch.onAnyPress.Add([this](ButtonHandler& button) { TintPressedTile(button); });
+  dispatch.onAnyDrag.Add([this](ButtonHandler&) { EaseTint(TintEaseRate); });
 
   FrameLoop& loop = Facet<FrameLoop>();
   loop.EachFrame(FrameStep::Galleries, {UIStates::Home, UIStates::Delete},
@@ -170,7 +180,18 @@ void GalleryHome::BuildMasthead() {
 void GalleryHome::BuildFeedBar() {
   Nodes buttons;
   for (const Feed& feed : Feeds) {
-    buttons.push_back(Highlighting(ToolButton(feed.button, feed.icon, feed.label)).Grow());
+    const Node button = Highlighting(ToolButton(feed.button, feed.icon, feed.label)).Grow();
+    if (feed.state == GalleryStates::following) {
+      // The dot at the icon's corner: the followed users have posted since the user last looked.
+      const Node pip = Shape("Pip", Theme::Accent, Theme::Round)
+                           .Size(PipSize)
+                           .Pin(Align::Top, {Theme::IconSize / 2 - PipSize / 2, -Theme::Gap})
+                           .CatchesTouches(false)
+                           .Hidden();
+      button.Add({pip});
+      button.Object().Require<ButtonHandler>().pip = _followingPip = pip.Find<ui::Image>();
+    }
+    buttons.push_back(button);
   }
   const Node bar = Row("BottomBarMain", buttons)
                        .Spacing(0)
@@ -186,7 +207,48 @@ void GalleryHome::BuildFeedBar() {
 // The grid
 
 void GalleryHome::UpdateGallery() {
-  if (_gallery->Owner().IsActiveInTree()) _gallery->DoUpdate();
+  if (!_gallery->Owner().IsActiveInTree()) return;
+  _gallery->DoUpdate();
+  ScreenUser& user = Facet<ScreenUser>();
+  const bool posted =
+      user.HasCloud() && user.Cloud<CloudFollowingFeed>().GetNewFollowUpdateCount() > 0;
+  if (_followingPip) _followingPip->Owner().SetActive(posted);
+  if (_tintedButton && engine::Input::Current().TouchCount() == 0 &&
+      !_tintedButton->isMarkedForDelete()) {
+    if (_gallery->deleteMode) {
+      if (auto* picture = _tintedButton->PictureImage()) picture->color = Color(1);
+    } else {
+      EaseTint(TintEaseRate);
+    }
+  }
+}
+
+void GalleryHome::TintPressedTile(ButtonHandler& button) {
+  auto* tile = dynamic_cast<GalleryButtonHandler*>(&button);
+  if (!tile || Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (_tintedButton && !_gallery->deleteMode) {
+    if (auto* picture = _tintedButton->PictureImage()) picture->color = _buttonTint;
+    if (HidesData()) _tintedButton->ShowData(false);
+  }
+  _tintedButton = engine::Ref(tile);
+  _buttonTint = tile->RestColor();
+  if (auto* picture = tile->PictureImage()) picture->color *= PressShade;
+  tile->ShowData(true);
+  tile->SetDataFade(1);
+}
+
+void GalleryHome::EaseTint(float rate) {
+  if (!_tintedButton) return;
+  ui::Image* picture = _tintedButton->PictureImage();
+  if (!picture) return;
+  const float t = Clamp01(rate * engine::Time::Delta());
+  picture->color = glm::mix(picture->color, _buttonTint, t);
+  if (HidesData()) _tintedButton->SetDataFade((_buttonTint.r - picture->color.r) / PressShade);
+}
+
+bool GalleryHome::HidesData() const {
+  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  return state == GalleryStates::featured || state == GalleryStates::trending;
 }
 
 void GalleryHome::SetUpGallery() {

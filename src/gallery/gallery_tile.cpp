@@ -17,6 +17,7 @@
 #include "gallery/gallery_grid.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/scene_opening.h"
+#include "platform/base/maths.h"
 #include "platform/base/text.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -471,6 +472,25 @@ void GalleryButtonHandler::SetAnimFrame() {
   if (frame == _animFrame) return;
   _animFrame = frame;
   _vt->SetFrame(frame, true);
+}
+
+// What a press shows
+
+void GalleryButtonHandler::ShowData(bool state) {
+  if (_creator) _creator->Owner().SetActive(state && !username.empty());
+  if (!_counts) return;
+  for (const char* part : {"Eye", "ViewText"}) _counts->FindDescendant(part)->SetActive(state);
+}
+
+void GalleryButtonHandler::SetDataFade(float fade) {
+  const float alpha = Clamp01(fade);
+  if (_creator) _creator->color.a = alpha;
+  if (_counts) {
+    // The pill behind them stays.
+    for (ui::Graphic* graphic : _counts->GetAllInChildren<ui::Graphic>(engine::Among::All)) {
+      if (&graphic->Owner() != _counts.Get()) graphic->color.a = alpha;
+    }
+  }
 }
 
 // Delete marks

@@ -63,6 +63,14 @@ class GalleryButtonHandler : public ButtonHandler {
   bool IsAnimated() const { return _vt != nullptr; }
   int CurrentAnimFrame() const { return _animFrame; }
 
+  /// The colour that the picture has at rest: its tint, opaque.
+  Color RestColor() const { return {targetColor.r, targetColor.g, targetColor.b, 1}; }
+  ui::Image* PictureImage() const { return _picture.Get(); }
+  /// Shows or hides the creator's name and the views, which some galleries show only on a press.
+  void ShowData(bool state);
+  /// The name, counts and their icons keep their colours, at this opacity.
+  void SetDataFade(float fade);
+
   void MarkForDelete();
   /// Shown, which a tile of an inactive row is not.
   bool isMarkedForDelete() const;

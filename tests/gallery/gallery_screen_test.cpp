@@ -192,6 +192,37 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
 }
 
+TEST_F(Gallery, APressDarkensATileAndShowsItsCountsUntilTheTintEasesBack) {
+  Show({Scene(0), Scene(1)});
+  GalleryButtonHandler& tile = *Grid().GetGalleryButtons()[0];
+  Wait(0.5);  // The picture has faded in.
+  ASSERT_EQ(tile.PictureImage()->color, Color(1));
+  const engine::Object& counts = *tile.Owner().FindDescendant("Counts");
+  const engine::Object& views = *counts.FindDescendant("ViewText");
+  ASSERT_FALSE(views.IsActiveSelf()) << "Trending shows no views at rest";
+
+  // Held longer than a tap, which would open the scene.
+  Press(CenterOf("GalleryButton0"));
+  EXPECT_NEAR(tile.PictureImage()->color.r, 0.4f, 0.05f);
+  EXPECT_TRUE(views.IsActiveInTree());
+  Wait(0.5);
+  Release();
+  Wait(3);
+  EXPECT_NEAR(tile.PictureImage()->color.r, 1, 0.02f);
+  EXPECT_NEAR(counts.FindDescendant("LikeText")->Require<ui::Text>().color.a, 0, 0.05f)
+      << "The counts fade as the tint goes";
+
+  // A press on another tile puts the first one back at once.
+  Press(CenterOf("GalleryButton0"));
+  Wait(0.5);
+  Release();
+  Press(CenterOf("GalleryButton1"));
+  EXPECT_EQ(tile.PictureImage()->color, Color(1));
+  EXPECT_FALSE(views.IsActiveSelf());
+  Wait(0.5);
+  Release();
+}
+
 TEST_F(Gallery, ALongPressOnOnesOwnSceneBeginsDeleteModeAndCancelEndsIt) {
   Show({Scene(0), Scene(1), Scene(2)}, GalleryStates::myquors);
   const auto& tiles = Grid().GetGalleryButtons();
