@@ -56,9 +56,15 @@ constexpr Feed Feeds[] = {
     {"Quors", "photo_library", "MyQuors", GalleryStates::myquors},
 };
 
+/// A text that the statistics fill.
+Node StatText(Node text, StatNumbers stat) {
+  text.Object().Add<Script_SetValue>().stat = stat;
+  return text;
+}
+
 /// A count and its word on one line, as "12 Followers".
-Node Stat(const char* name, const char* key, engine::Ref<ui::Text>& value) {
-  return Row(name, {Label("Value", "", Theme::Action).OneLine().Bind(value),
+Node Stat(const char* name, const char* key, StatNumbers stat, engine::Ref<ui::Text>& value) {
+  return Row(name, {StatText(Label("Value", "", Theme::Action).OneLine(), stat).Bind(value),
                     Label("Name", key, Theme::Note).FitOneLine()})
       .Spacing(6)
       .Align(Align::Left);
@@ -155,11 +161,14 @@ void GalleryHome::BuildMasthead() {
           {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center)})
           .Background(Theme::Raised, Theme::Round)
           .Size(AvatarSize);
-  const Node name = Label("UserName", "", Theme::Title).FitOneLine().Bind(stats.mastheadName);
+  const Node name =
+      StatText(Label("UserName", "", Theme::Title).FitOneLine(), StatNumbers::username)
+          .Bind(stats.mastheadName);
   const Node counts =
-      Row("Counts", {Stat("FollowersCount", "followers", stats.mastheadFollowers),
-                     Stat("FollowingCount", "followingStat", stats.mastheadFollowing),
-                     Stat("LikesCount", "likes", stats.mastheadLikes)})
+      Row("Counts",
+          {Stat("FollowersCount", "followers", StatNumbers::followers, stats.mastheadFollowers),
+           Stat("FollowingCount", "followingStat", StatNumbers::following, stats.mastheadFollowing),
+           Stat("LikesCount", "likes", StatNumbers::likes, stats.mastheadLikes)})
           .Spacing(Theme::Gap);
   // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
   const Node room =

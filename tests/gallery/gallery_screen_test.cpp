@@ -1,3 +1,4 @@
+#include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
@@ -221,6 +222,46 @@ TEST_F(Gallery, APressDarkensATileAndShowsItsCountsUntilTheTintEasesBack) {
   EXPECT_FALSE(views.IsActiveSelf());
   Wait(0.5);
   Release();
+}
+
+TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
+  auto user = std::make_shared<QV::VelvaneUser>();
+  user->Id = "eu-west-1:00000000-0000-0000-0000-000000000002";
+  user->Followers = 1;
+  user->Likes = 1500;
+  user->TotalViews = -3;
+  screens._selectedUser = user;
+  auto& field = kit::Label("Stat", "").Object().Add<Script_SetValue>();
+  const std::string one = Localizer::LocalizeString("follower");
+  const std::string many = Localizer::LocalizeString("followers");
+
+  using enum StatNumbers;
+  const struct {
+    StatNumbers stat;
+    int followers;
+    std::string text;
+    bool hasData;
+  } cases[] = {
+      {followers, 1, "1", true},
+      {following, 1, "0", false},
+      {likes, 1, "1.5K", true},
+      {views, 1, "0", false},
+      {followersAndCount, 1, "1 " + one, true},
+      {followersAndCount, 0, "0 " + many, false},
+      {searchTag1, 1, "", false},  // No scene is open.
+  };
+  for (const auto& test : cases) {
+    user->Followers = test.followers;
+    field.stat = test.stat;
+    field.HasData(!test.hasData);
+    screens.UpdateAllStats();
+    EXPECT_EQ(field.GetText(), test.text) << static_cast<int>(test.stat);
+    if (test.stat != searchTag1) {
+      EXPECT_EQ(field.GetHasData(), test.hasData) << test.text;
+    }
+  }
+  EXPECT_EQ(field.GetUserID(), user->Id);
+  EXPECT_EQ(screens.mastheadLikes->text, "1.5K");
 }
 
 TEST_F(Gallery, ALongPressOnOnesOwnSceneBeginsDeleteModeAndCancelEndsIt) {
