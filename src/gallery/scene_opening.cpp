@@ -78,6 +78,7 @@ void SceneOpening::Build() {
   trigger.onScroll.Add(
       [this](const ui::PointerEvent& event) { ZoomImage(PixelsPerWheelNotch * event.scroll.y); });
 
+  Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { CheckModified(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Framing, [this] { AnimateFraming(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
     _imageControl->SetActive(UIState == UIStates::PresentHeads &&
@@ -280,6 +281,30 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   frame.backButton->OnScreen(ButtonMoveRate);
   frame.SetTitle(" ");
   if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
+}
+
+void SceneOpening::CheckModified() {
+  const OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !scene->IsModified()) return;
+  Script_Shelf& apply = *Facet<ScreenFrame>().applyButton;
+  switch (UIState) {
+    case UIStates::Registration:
+    case UIStates::Pose:
+      apply.OnScreen(ButtonMoveRate);
+      break;
+    case UIStates::PresentHeads:
+      // The preview of a scene offers nothing; its editing offers to save it.
+      // TODO(#11): saveButton slides on.
+      if (open.imageEditMode) apply.OffScreen(true);
+      break;
+    case UIStates::EditText:
+      // TODO(#11): saveButton goes off screen.
+      apply.OnScreen(ButtonMoveRate);
+      break;
+    default:
+      break;
+  }
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {

@@ -264,6 +264,24 @@ TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
   EXPECT_EQ(screens.mastheadLikes->text, "1.5K");
 }
 
+TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditingIsSaved) {
+  auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  screens.SetHeadSceneInstance(scene);
+  const engine::Object& apply = screens.applyButton->Owner();
+  screens.applyButton->OffScreen(true);
+  screens.UIState = UIStates::Pose;
+  StepFrames();
+  EXPECT_FALSE(apply.IsActiveSelf()) << "Nothing has changed";
+  scene.SetModified();
+  StepFrames();
+  EXPECT_TRUE(apply.IsActiveSelf());
+
+  screens.UIState = UIStates::PresentHeads;
+  screens.imageEditMode = true;
+  StepFrames();
+  EXPECT_FALSE(apply.IsActiveSelf());
+}
+
 TEST_F(Gallery, ALongPressOnOnesOwnSceneBeginsDeleteModeAndCancelEndsIt) {
   Show({Scene(0), Scene(1), Scene(2)}, GalleryStates::myquors);
   const auto& tiles = Grid().GetGalleryButtons();

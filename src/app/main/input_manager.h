@@ -33,8 +33,8 @@ using ScreenFacets = ScreenSum<
 
     // The galleries, and the viewing of a scene
     ViewedLists, GalleryStats, GalleryHome, GalleryNavigation, SceneOpening, GalleryFeeds,
-    // TODO(#10): the scene view's EditImage EditImageMashup Select HeadMode Crop Share, and each
-    //   frame CheckModified, the Following pip and the tile tint (onAnyPress, onAnyDrag).
+    // TODO(#10): the scene view's EditImage EditImageMashup Select HeadMode Crop Share, which lead
+    //   into the studio and sharing.
 
     // The studio
     // TODO(#11): ApplyButton CancelButton Photo FlipCamera CameraRoll AddButton SwapImage
