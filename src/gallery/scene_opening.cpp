@@ -263,6 +263,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
     return DownloadSceneFailed(false);
   }
   _headSceneOwner = ownerId;
+  // TODO(#11): InitializeText(false) and ShowAllMemeTexts, so that the scene shows its captions.
   const IVec2 screen = engine::Screen::Size();
   scene.SetupCameras(screen.x, screen.y, false);
   open.SetHeadSceneInstance(scene);

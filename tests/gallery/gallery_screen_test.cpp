@@ -183,6 +183,20 @@ TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
   EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf());
 }
 
+TEST_F(Gallery, TheHintOfAnEmptyGalleryOfOnesOwnGoesWithIt) {
+  const engine::Object& toast = screens.quickMessage->Owner();
+  Show({}, GalleryStates::myquors);
+  EXPECT_TRUE(toast.IsActiveSelf());
+  EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf()) << "The hint says it instead";
+  Show({Scene(0)});
+  EXPECT_FALSE(toast.IsActiveSelf());
+
+  // Another message stays.
+  screens.quickMessage->SetMessage("deleteFailed");
+  Show({Scene(0)});
+  EXPECT_TRUE(toast.IsActiveSelf());
+}
+
 TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   Show({Scene(0), Scene(1)});
   screens.tutorial.isTutorialInProgress = true;
