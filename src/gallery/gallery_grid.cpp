@@ -29,6 +29,17 @@ float CanvasScale(const engine::Object& object) {
 }
 
 /// The size that a row's picture has in the grid, or nothing when it has none that can be shown.
+/// The height of the strip under a tile's picture that holds its labels, in canvas units: a
+/// leader's rank and name, or the creator's name where the gallery shows names.
+float LabelStrip(const QV::SceneQueryItem& row, const GalleryOptions& options) {
+  if (options.leaderboard) return GalleryButtonHandler::BannerHeight;
+  if (options.allowMetaButtons && !row.TileMessage.empty()) return 0;
+  const bool named = row.IsUser ? !row.Name.empty()
+                                : !options.showCloudIcons && !row.SceneId.empty() &&
+                                      !options.featured && !options.checkNewFlags;
+  return named && !row.Name.empty() ? GalleryButtonHandler::NameStripHeight : 0;
+}
+
 std::optional<Vec2> PictureSize(const QV::SceneQueryItem& row, bool topRow) {
   if (row.IsUser) return Vec2(256, 256);
   Vec2 size;
@@ -65,7 +76,7 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
                                      .firstRowGap = options.featured ? FirstRowGaps : 0};
 
   // Which rows get tiles, and how large their pictures are.
-  std::vector<Vec2> sizes;
+  std::vector<Vec2> sizes, pictures;
   std::vector<bool> topRow;
   std::vector<QV::SceneRow> rows;
   bool firstRowOpen = true;
@@ -76,11 +87,14 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
     if (options.featured && row->isRotationScene && !firstRowOpen) continue;
     if (options.mashupPending && !row->ImageURL.empty()) continue;
     const bool top = options.featured && row->isRotationScene && firstRowOpen;
-    const std::optional<Vec2> size = PictureSize(*row, top);
+    std::optional<Vec2> size = PictureSize(*row, top);
     if (!size) {
       QV::Report::Error(fmt::format("Gallery entry with size 0: {},{}", row->UserId, row->SceneId));
       continue;
     }
+    pictures.push_back(*size);
+    // The tile is taller than its picture by the strip, and as wide as the picture wants.
+    size->y *= (metrics.rowHeight + LabelStrip(*row, options)) / metrics.rowHeight;
     if (firstRowOpen) {
       firstRowWidth += std::floor(size->x / size->y * metrics.rowHeight);
       firstRowOpen = firstRowWidth <= metrics.width;
@@ -95,8 +109,9 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const gallery::TilePlace& place = layout.tiles[i];
     GalleryButtonHandler& tile = CreateTile(rows[i], i, topRow[i], options, *_rows[place.row]);
-    tile.width = static_cast<int>(sizes[i].x);
-    tile.height = static_cast<int>(sizes[i].y);
+    tile.width = static_cast<int>(pictures[i].x);
+    tile.height = static_cast<int>(pictures[i].y);
+    tile.labelStrip = LabelStrip(*rows[i], options);
     auto& rect = tile.Transform();
     rect.SetAnchors(ui::Align::TopLeft, ui::Align::TopLeft);
     rect.SetPivot(ui::Align::TopLeft);

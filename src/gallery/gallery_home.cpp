@@ -11,12 +11,16 @@
 #include "app/controller/screen_user.h"
 #include "app/kit/widgets.h"
 #include "cloud/social/counters.h"
+#include "cloud/social/following_feed.h"
 #include "cloud/social/scene_files.h"
 #include "core/localizer.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
+#include "platform/base/maths.h"
+#include "platform/engine/input.h"
+#include "platform/engine/time.h"
 #include "tuning/record/tunables.h"
 
 using namespace kit;
@@ -26,9 +30,13 @@ namespace {
 
 constexpr float MastheadHeight = 120;
 constexpr float AvatarSize = 72;
-constexpr float CountsWidth = 360;
+constexpr float PipSize = 14;
+/// A pressed tile's picture is this much of its colour, and comes back at this rate a second.
+constexpr float PressShade = 0.4f;
+constexpr float TintEaseRate = 2;
 /// How much longer than others the hint of an empty gallery of the user's own stays.
 constexpr float EmptyHintExtraSeconds = 1.5f;
+constexpr char EmptyHintKey[] = "tutorialaddimages";
 
 /// Colours behind the tall tiles of the featured gallery's top row, while their pictures load and
 /// for those that tint them.
@@ -48,11 +56,18 @@ constexpr Feed Feeds[] = {
     {"Quors", "photo_library", "MyQuors", GalleryStates::myquors},
 };
 
-Node Stat(const char* name, const char* key, engine::Ref<ui::Text>& value) {
-  return Column(name, {Label("Value", "", Theme::Action).Align(Align::Center).OneLine().Bind(value),
-                       Label("Name", key, Theme::Small).Align(Align::Center).FitOneLine()})
-      .Spacing(0)
-      .Grow();
+/// A text that the statistics fill.
+Node StatText(Node text, StatNumbers stat) {
+  text.Object().Add<Script_SetValue>().stat = stat;
+  return text;
+}
+
+/// A count and its word on one line, as "12 Followers".
+Node Stat(const char* name, const char* key, StatNumbers stat, engine::Ref<ui::Text>& value) {
+  return Row(name, {StatText(Label("Value", "", Theme::Action).OneLine(), stat).Bind(value),
+                    Label("Name", key, Theme::Note).FitOneLine()})
+      .Spacing(6)
+      .Align(Align::Left);
 }
 
 }  // namespace
@@ -84,6 +99,8 @@ void GalleryHome::Build() {
   dispatch.OnClick("Quors", [&feeds] { feeds.SetQuorsGallery(); });
   dispatch.OnClick("GalleryBackButton", [this] { Facet<GalleryNavigation>().GoBackGallery(); });
   dispatch.OnClick("HomeButton", [this] { GoHomeGallery(); });
+  dispatch.onAnyPress.Add([this](ButtonHandler& button) { TintPressedTile(button); });
+  dispatch.onAnyDrag.Add([this](ButtonHandler&) { EaseTint(TintEaseRate); });
 
   FrameLoop& loop = Facet<FrameLoop>();
   loop.EachFrame(FrameStep::Galleries, {UIStates::Home, UIStates::Delete},
@@ -144,23 +161,26 @@ void GalleryHome::BuildMasthead() {
           {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center)})
           .Background(Theme::Raised, Theme::Round)
           .Size(AvatarSize);
-  const Node name = Label("UserName", "", Theme::Title).OneLine().Bind(stats.mastheadName);
+  const Node name =
+      StatText(Label("UserName", "", Theme::Title).FitOneLine(), StatNumbers::username)
+          .Bind(stats.mastheadName);
   const Node counts =
-      Row("Counts", {Stat("FollowersCount", "followers", stats.mastheadFollowers),
-                     Stat("FollowingCount", "followingStat", stats.mastheadFollowing),
-                     Stat("LikesCount", "likes", stats.mastheadLikes)})
-          .Spacing(Theme::Tight)
-          .Width(CountsWidth);
+      Row("Counts",
+          {Stat("FollowersCount", "followers", StatNumbers::followers, stats.mastheadFollowers),
+           Stat("FollowingCount", "followingStat", StatNumbers::following, stats.mastheadFollowing),
+           Stat("LikesCount", "likes", StatNumbers::likes, stats.mastheadLikes)})
+          .Spacing(Theme::Gap);
   // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
   const Node room =
       Box("MastheadRoom").Height(MastheadHeight).Dock(Align::Top).In(frame._homeShelf->Owner());
   room.Transform().SetAnchoredPosition({0, -Theme::BarHeight});
-  const Node masthead = Row("GalleryMasthead", {avatar, Column("Who", {name}).Grow(), counts})
-                            .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap))
-                            .Background(Theme::Ground)
-                            .Stretch()
-                            .Localized()
-                            .In(room.Object());
+  const Node masthead =
+      Row("GalleryMasthead", {avatar, Column("Who", {name, counts}).Spacing(0).Grow()})
+          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Gap))
+          .Background(Theme::Ground)
+          .Stretch()
+          .Localized()
+          .In(room.Object());
   masthead.Add({Divider().Dock(Align::Bottom)});
   masthead.Bind(GalleryMasthead);
   _gallery->mastheadTrans = masthead.Transform();
@@ -169,7 +189,18 @@ void GalleryHome::BuildMasthead() {
 void GalleryHome::BuildFeedBar() {
   Nodes buttons;
   for (const Feed& feed : Feeds) {
-    buttons.push_back(Highlighting(ToolButton(feed.button, feed.icon, feed.label)).Grow());
+    const Node button = Highlighting(ToolButton(feed.button, feed.icon, feed.label)).Grow();
+    if (feed.state == GalleryStates::following) {
+      // The dot at the icon's corner: the followed users have posted since the user last looked.
+      const Node pip = Shape("Pip", Theme::Accent, Theme::Round)
+                           .Size(PipSize)
+                           .Pin(Align::Top, {Theme::IconSize / 2 - PipSize / 2, -Theme::Gap})
+                           .CatchesTouches(false)
+                           .Hidden();
+      button.Add({pip});
+      button.Object().Require<ButtonHandler>().pip = _followingPip = pip.Find<ui::Image>();
+    }
+    buttons.push_back(button);
   }
   const Node bar = Row("BottomBarMain", buttons)
                        .Spacing(0)
@@ -185,7 +216,48 @@ void GalleryHome::BuildFeedBar() {
 // The grid
 
 void GalleryHome::UpdateGallery() {
-  if (_gallery->Owner().IsActiveInTree()) _gallery->DoUpdate();
+  if (!_gallery->Owner().IsActiveInTree()) return;
+  _gallery->DoUpdate();
+  ScreenUser& user = Facet<ScreenUser>();
+  const bool posted =
+      user.HasCloud() && user.Cloud<CloudFollowingFeed>().GetNewFollowUpdateCount() > 0;
+  if (_followingPip) _followingPip->Owner().SetActive(posted);
+  if (_tintedButton && engine::Input::Current().TouchCount() == 0 &&
+      !_tintedButton->isMarkedForDelete()) {
+    if (_gallery->deleteMode) {
+      if (auto* picture = _tintedButton->PictureImage()) picture->color = Color(1);
+    } else {
+      EaseTint(TintEaseRate);
+    }
+  }
+}
+
+void GalleryHome::TintPressedTile(ButtonHandler& button) {
+  auto* tile = dynamic_cast<GalleryButtonHandler*>(&button);
+  if (!tile || Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (_tintedButton && !_gallery->deleteMode) {
+    if (auto* picture = _tintedButton->PictureImage()) picture->color = _buttonTint;
+    if (HidesData()) _tintedButton->ShowData(false);
+  }
+  _tintedButton = engine::Ref(tile);
+  _buttonTint = tile->RestColor();
+  if (auto* picture = tile->PictureImage()) picture->color *= PressShade;
+  tile->ShowData(true);
+  tile->SetDataFade(1);
+}
+
+void GalleryHome::EaseTint(float rate) {
+  if (!_tintedButton) return;
+  ui::Image* picture = _tintedButton->PictureImage();
+  if (!picture) return;
+  const float t = Clamp01(rate * engine::Time::Delta());
+  picture->color = glm::mix(picture->color, _buttonTint, t);
+  if (HidesData()) _tintedButton->SetDataFade((_buttonTint.r - picture->color.r) / PressShade);
+}
+
+bool GalleryHome::HidesData() const {
+  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  return state == GalleryStates::featured || state == GalleryStates::trending;
 }
 
 void GalleryHome::SetUpGallery() {
@@ -207,10 +279,15 @@ void GalleryHome::SetUpGallery() {
     return Facet<ViewedLists>().IsNew(row, isLeaderboard);
   };
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
+  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
   if (state == myquors && _gallery->GetGalleryButtons().empty()) {
     // The hint says what to do, in place of the plain word that nothing is here.
     _gallery->noResultsMessage->Owner().SetActive(false);
-    Facet<ScreenDialogs>().quickMessage->SetMessage("tutorialaddimages", EmptyHintExtraSeconds);
+    toast.SetMessage(EmptyHintKey, EmptyHintExtraSeconds);
+  } else if (toast.Owner().IsActiveSelf() &&
+             toast.dialogText->text == Localizer::LocalizeString(EmptyHintKey)) {
+    // That hint belongs to the empty gallery, not to the one after it.
+    toast.Owner().SetActive(false);
   }
   Facet<GalleryStats>().UpdateAllStats();
   ClearGalleryBlock();

@@ -33,7 +33,16 @@ class GalleryHome : public virtual ScreenFacet {
   void BuildMasthead();
   void BuildFeedBar();
   void UpdateGallery();
+  /// A pressed tile darkens, and shows its name and counts, until the finger lifts.
+  void TintPressedTile(ButtonHandler& button);
+  void EaseTint(float rate);
+  /// The featured and trending galleries show names and counts only on a press.
+  bool HidesData() const;
+
+  engine::Ref<GalleryButtonHandler> _tintedButton;
+  Color _buttonTint{1};
 
   engine::Ref<Script_GalleryNew> _gallery;
   engine::Ref<engine::Object> _wordmark;
+  engine::Ref<ui::Image> _followingPip;
 };

@@ -1,7 +1,13 @@
 #include "gallery/gallery_stats.h"
 
+#include "app/controller/open_scene.h"
 #include "app/controller/screen_user.h"
+#include "cloud/session/scene_records.h"
 #include "cloud/session/user_records.h"
+#include "core/localizer.h"
+#include "core/long_time.h"
+#include "platform/engine/world.h"
+#include "scene/model/head_scene.h"
 
 std::string FormatNumberString(std::int64_t number) {
   const std::int64_t n = std::max<std::int64_t>(0, number);
@@ -17,17 +23,124 @@ std::string FormatNumberString(std::int64_t number) {
 }
 
 void GalleryStats::UpdateAllStats() {
-  const ScreenUser& screen = Facet<ScreenUser>();
-  const auto& user = screen._selectedUser ? screen._selectedUser : screen.GetUser();
-  if (!mastheadName) return;
-  if (!user) {
-    for (const auto& label : {mastheadName, mastheadFollowers, mastheadFollowing, mastheadLikes}) {
-      label->text.clear();
-    }
-    return;
+  _valueList.clear();
+  for (Script_SetValue* field : engine::FindAll<Script_SetValue>(engine::Among::All)) {
+    _valueList.emplace_back(field);
+    field->Initialize(*this);
+    field->UpdateVal();
   }
-  mastheadName->text = user->Name;
-  mastheadFollowers->text = FormatNumberString(user->Followers);
-  mastheadFollowing->text = FormatNumberString(user->Following);
-  mastheadLikes->text = FormatNumberString(user->Likes);
+}
+
+std::string GalleryStats::GetStatString(StatNumbers stat, Script_SetValue& setVal) {
+  using enum StatNumbers;
+  const ScreenUser& screen = Facet<ScreenUser>();
+  const ScreenUser::Account& user = screen._selectedUser;
+  const ScreenUser::Account me = screen.GetUser();
+  std::string text;
+
+  if (user) {
+    const auto count = [&](std::int64_t value, bool setsUser) {
+      if (setsUser) setVal.SetUserID(user->Id);
+      setVal.HasData(value > 0);
+      return FormatNumberString(value);
+    };
+    switch (stat) {
+      case followers:
+        text = count(user->Followers, true);
+        break;
+      case following:
+        text = count(user->Following, true);
+        break;
+      case views:
+        text = count(std::max<std::int64_t>(user->TotalViews, 0), false);
+        break;
+      case likes:
+        text = count(user->Likes, true);
+        break;
+      case liked:
+        text = count(user->Liked, false);
+        break;
+      case quorgings:
+        text = count(user->Scenes, false);
+        break;
+      case username:
+        if (me) {
+          text = user->Id == me->Id ? me->Name : user->Name;
+          if (user->Id == me->Id) _currentUserName = text;
+          setVal.SetUserID(user->Id);
+          setVal.HasData(true);
+        }
+        break;
+      case followersAndCount:
+        text =
+            fmt::format("{} {}", FormatNumberString(user->Followers),
+                        Localizer::LocalizeString(user->Followers == 1 ? "follower" : "followers"));
+        setVal.SetUserID(user->Id);
+        setVal.HasData(user->Followers > 0);
+        break;
+      default:
+        break;
+    }
+  }
+
+  const OpenScene& open = Facet<OpenScene>();
+  if (const QV::VelvaneScene* scene = open.GetCurrentScene()) {
+    switch (stat) {
+      case sceneLikes:
+        text = FormatNumberString(scene->Likes);
+        setVal.HasData(scene->Likes > 0);
+        break;
+      case sceneViews:
+        text = FormatNumberString(scene->LifeViews);
+        setVal.HasData(scene->LifeViews > 0);
+        break;
+      case sceneUser:
+        text = _currentUserName = scene->Name;
+        if (user) setVal.SetUserID(user->Id);
+        setVal.HasData(true);
+        break;
+      case searchTag1:
+      case searchTag2:
+        if (const HeadScene* instance = open.GetCurrentHeadScene()) {
+          const auto& tag =
+              stat == searchTag1 ? instance->GetShareTag1() : instance->GetShareTag2();
+          const bool hasTag = tag && !tag->empty();
+          text = hasTag ? fmt::format("#{}", *tag) : std::string();
+          setVal.HasData(hasTag);
+        }
+        break;
+      case date:
+        text = QV::LongTime::ToLocalDateTimeString(scene->ModTimeUTC, false);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (_newScene) {
+    switch (stat) {
+      case sceneLikes:
+      case sceneViews:
+        text = FormatNumberString(0);
+        setVal.HasData(false);
+        break;
+      case sceneUser:
+        if (user) {
+          text = me && user->Id == me->Id ? me->Name : user->Name;
+          setVal.SetUserID(user->Id);
+          setVal.HasData(true);
+        }
+        break;
+      case searchTag1:
+      case searchTag2:
+        text.clear();
+        break;
+      case date:
+        text = QV::LongTime::GetLocalDateTimeString(false);
+        break;
+      default:
+        break;
+    }
+  }
+  return text;
 }

@@ -5,16 +5,29 @@
 #include <string>
 
 #include "app/controller/screen_facet.h"
+#include "gallery/stat_field.h"
 #include "platform/ui/text.h"
 
 /// "999", "1000", "1.0K", "1000.0K", "1.0M": each unit needs strictly more than a thousand of the
 /// one before. Below 0 is "0".
 std::string FormatNumberString(std::int64_t number);
 
-/// The labels of the masthead: whose gallery shows, and how many follow them, and so on.
+/// The stat fields: the masthead's, whose gallery shows and how many follow them, and the open
+/// scene's, who made it, its likes, views, tags and date.
 class GalleryStats : public virtual ScreenFacet {
  public:
+  /// Finds every stat field there is and refreshes it.
   void UpdateAllStats();
+  /// The text of `stat`, for the selected user and the open scene. It tells `setVal` whether it
+  /// has data, and whose it is.
+  std::string GetStatString(StatNumbers stat, Script_SetValue& setVal);
 
   engine::Ref<ui::Text> mastheadName, mastheadFollowers, mastheadFollowing, mastheadLikes;
+  /// The name last shown for a user or a scene's creator.
+  std::string _currentUserName;
+  /// Whether the open scene is a new one, never saved.
+  bool _newScene = false;
+
+ private:
+  std::vector<engine::Ref<Script_SetValue>> _valueList;
 };

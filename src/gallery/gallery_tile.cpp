@@ -17,6 +17,7 @@
 #include "gallery/gallery_grid.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/scene_opening.h"
+#include "platform/base/maths.h"
 #include "platform/base/text.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -32,7 +33,8 @@ constexpr Color BlankUserColor = Rgb(0x0E3147);
 constexpr Color MarkedShade{0.5f, 0.5f, 0.5f, 1};
 constexpr float CornerRadius = Theme::SmallRadius;
 constexpr float MessageMinSize = 18;
-constexpr float BannerHeight = 72;
+/// Behind a message, dark enough that a caption in the picture does not show through it.
+constexpr Color MessagePlate = Rgb(0x000000, 0.78f);
 
 /// The last frame booked for setting up a moving thumbnail: one a frame, across all tiles.
 std::int64_t s_lastSetupFrame = 0;
@@ -134,8 +136,15 @@ void GalleryButtonHandler::Wake() {
 
 void GalleryButtonHandler::BuildLook() {
   const Node tile(Owner());
-  _picture = Owner().Get<ui::Image>();
-  if (!_picture) _picture = Owner().Add<ui::Image>();
+  // The tile's own image is the card, which shows only under a name strip; the picture lies on it.
+  auto* card = Owner().Get<ui::Image>();
+  if (!card) card = &Owner().Add<ui::Image>();
+  card->cornerRadius = CornerRadius;
+  const float strip = labelStrip;
+  card->color = strip > 0 ? Theme::Surface : Theme::Clear;
+  const Node picture =
+      Photo("Picture").Stretch(ui::Insets{.bottom = strip}).CatchesTouches(false).In(Owner());
+  _picture = picture.Find<ui::Image>();
   _picture->cornerRadius = CornerRadius;
   _picture->fit = ui::Fit::Cover;
   _picture->color = Theme::Raised;
@@ -153,8 +162,10 @@ void GalleryButtonHandler::BuildLook() {
           .Pin(ui::Align::TopRight, {-Theme::Tight, -Theme::Tight});
   const Node creator = Label("CreatorName", username, Theme::Small)
                            .OneLine()
-                           .Dock(ui::Align::Bottom, Theme::Tight)
-                           .Height(28);
+                           .Align(ui::Align::Left)
+                           .Dock(ui::Align::Bottom)
+                           .Height(NameStripHeight);
+  creator.Transform().SetSizeDelta({-2 * Theme::Tight, NameStripHeight});
   const Node newFlag = Row("NewFlag", {Label("NewText", "new", Theme::Small).Localized()})
                            .Background(Theme::Accent, Theme::Round)
                            .Padding(ui::Insets::Symmetric(12, 2))
@@ -166,7 +177,11 @@ void GalleryButtonHandler::BuildLook() {
   const Node mark = Icon("DeleteIcon", "check_circle", Theme::Ink)
                         .Size(Theme::IconSize * 1.5f)
                         .Pin(ui::Align::Center);
-  const Node message = Label("TagText", tagText, Theme::Title).Stretch(ui::Insets::All(Theme::Gap));
+  const Node message =
+      Box("Message", {Label("TagText", tagText, Theme::Title).Stretch(ui::Insets::Symmetric(6, 2))})
+          .Background(MessagePlate, Theme::SmallRadius / 2)
+          .CatchesTouches(false)
+          .Stretch(ui::Insets::All(Theme::Gap));
   tile.Add({counts, creator, newFlag, shared, mark, message});
   counts.Bind(_counts);
   creator.Bind(_creator);
@@ -208,8 +223,6 @@ void GalleryButtonHandler::BuildBanner() {
       Box("BottomBanner", {Label("NameText", name, Theme::Action)
                                .Align(ui::Align::Center)
                                .Stretch(ui::Insets::Symmetric(Theme::Tight, 4))})
-          .Background(Theme::Scrim, CornerRadius)
-          .CatchesTouches(false)
           .Height(BannerHeight)
           .Dock(ui::Align::Bottom),
   });
@@ -234,7 +247,7 @@ void GalleryButtonHandler::ShowCounts() {
 }
 
 void GalleryButtonHandler::PlaceMessage() {
-  auto& text = _message->Require<ui::Text>();
+  auto& text = _message->FindDescendant("TagText")->Require<ui::Text>();
   text.color = Theme::Ink;
   // A long word gets smaller rather than broken.
   text.style.bestFit = true;
@@ -459,6 +472,25 @@ void GalleryButtonHandler::SetAnimFrame() {
   if (frame == _animFrame) return;
   _animFrame = frame;
   _vt->SetFrame(frame, true);
+}
+
+// What a press shows
+
+void GalleryButtonHandler::ShowData(bool state) {
+  if (_creator) _creator->Owner().SetActive(state && !username.empty());
+  if (!_counts) return;
+  for (const char* part : {"Eye", "ViewText"}) _counts->FindDescendant(part)->SetActive(state);
+}
+
+void GalleryButtonHandler::SetDataFade(float fade) {
+  const float alpha = Clamp01(fade);
+  if (_creator) _creator->color.a = alpha;
+  if (_counts) {
+    // The pill behind them stays.
+    for (ui::Graphic* graphic : _counts->GetAllInChildren<ui::Graphic>(engine::Among::All)) {
+      if (&graphic->Owner() != _counts.Get()) graphic->color.a = alpha;
+    }
+  }
 }
 
 // Delete marks

@@ -22,6 +22,10 @@ class GalleryButtonHandler : public ButtonHandler {
   /// A press that lasts longer, or moves further (points, times the canvas scale), is no tap.
   static constexpr float TapSeconds = 0.35f;
   static constexpr float TapTravel = 25;
+  /// The strips under the picture that hold the creator's name, or a leader's rank and name, so
+  /// that labels never lie over a caption in the picture.
+  static constexpr float NameStripHeight = 36;
+  static constexpr float BannerHeight = 56;
 
   // What the layout gives it
 
@@ -31,6 +35,7 @@ class GalleryButtonHandler : public ButtonHandler {
   bool isShared = false, isUserButton = false;
   int listIndex = 0;
   int width = 0, height = 0;  ///< Of the picture, in its pixels.
+  float labelStrip = 0;       ///< Under the picture, in canvas units.
   bool formatForFeaturedTopRow = false;
   float xOffset = 0;  ///< Of the middle part that a top-row tile shows, as a share of the width.
   bool showCreator = false, showViews = false, showSharedIcon = false, showNewFlag = false;
@@ -57,6 +62,14 @@ class GalleryButtonHandler : public ButtonHandler {
   void DestroySprite();
   bool IsAnimated() const { return _vt != nullptr; }
   int CurrentAnimFrame() const { return _animFrame; }
+
+  /// The colour that the picture has at rest: its tint, opaque.
+  Color RestColor() const { return {targetColor.r, targetColor.g, targetColor.b, 1}; }
+  ui::Image* PictureImage() const { return _picture.Get(); }
+  /// Shows or hides the creator's name and the views, which some galleries show only on a press.
+  void ShowData(bool state);
+  /// The name, counts and their icons keep their colours, at this opacity.
+  void SetDataFade(float fade);
 
   void MarkForDelete();
   /// Shown, which a tile of an inactive row is not.

@@ -80,6 +80,7 @@ void SceneOpening::Build() {
   trigger.onScroll.Add(
       [this](const ui::PointerEvent& event) { ZoomImage(PixelsPerWheelNotch * event.scroll.y); });
 
+  Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { CheckModified(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Framing, [this] { AnimateFraming(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
     _imageControl->SetActive(UIState == UIStates::PresentHeads &&
@@ -264,6 +265,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
     return DownloadSceneFailed(false);
   }
   _headSceneOwner = ownerId;
+  // TODO(#11): InitializeText(false) and ShowAllMemeTexts, so that the scene shows its captions.
   const IVec2 screen = engine::Screen::Size();
   scene.SetupCameras(screen.x, screen.y, false);
   open.SetHeadSceneInstance(scene);
@@ -276,6 +278,30 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   Facet<GalleryStatus>()._loadPending = false;
   Facet<StudioFlow>().PreviewScene(false);
   if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
+}
+
+void SceneOpening::CheckModified() {
+  const OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !scene->IsModified()) return;
+  Script_Shelf& apply = *Facet<ScreenFrame>().applyButton;
+  switch (UIState) {
+    case UIStates::Registration:
+    case UIStates::Pose:
+      apply.OnScreen(ButtonMoveRate);
+      break;
+    case UIStates::PresentHeads:
+      // The preview of a scene offers nothing; its editing offers to save it.
+      // TODO(#11): saveButton slides on.
+      if (open.imageEditMode) apply.OffScreen(true);
+      break;
+    case UIStates::EditText:
+      // TODO(#11): saveButton goes off screen.
+      apply.OnScreen(ButtonMoveRate);
+      break;
+    default:
+      break;
+  }
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {

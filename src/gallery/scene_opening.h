@@ -35,6 +35,8 @@ class SceneOpening : public virtual ScreenFacet {
   void PanImage(Vec2 pixels);
   void ZoomImage(float magnitude, Vec2 towards = {});
   void ReCenterStudioImage();
+  /// Each frame: a changed scene offers the button that keeps the change.
+  void CheckModified();
 
   CloudSceneFiles& Files() const;
   CloudAvatars& Avatars() const;

@@ -1,3 +1,4 @@
+#include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
@@ -182,6 +183,20 @@ TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
   EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf());
 }
 
+TEST_F(Gallery, TheHintOfAnEmptyGalleryOfOnesOwnGoesWithIt) {
+  const engine::Object& toast = screens.quickMessage->Owner();
+  Show({}, GalleryStates::myquors);
+  EXPECT_TRUE(toast.IsActiveSelf());
+  EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf()) << "The hint says it instead";
+  Show({Scene(0)});
+  EXPECT_FALSE(toast.IsActiveSelf());
+
+  // Another message stays.
+  screens.quickMessage->SetMessage("deleteFailed");
+  Show({Scene(0)});
+  EXPECT_TRUE(toast.IsActiveSelf());
+}
+
 TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   Show({Scene(0), Scene(1)});
   screens.tutorial.isTutorialInProgress = true;
@@ -190,6 +205,95 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   EXPECT_FALSE(screens._loadPending);
   EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
   EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
+}
+
+TEST_F(Gallery, APressDarkensATileAndShowsItsCountsUntilTheTintEasesBack) {
+  Show({Scene(0), Scene(1)});
+  GalleryButtonHandler& tile = *Grid().GetGalleryButtons()[0];
+  Wait(0.5);  // The picture has faded in.
+  ASSERT_EQ(tile.PictureImage()->color, Color(1));
+  const engine::Object& counts = *tile.Owner().FindDescendant("Counts");
+  const engine::Object& views = *counts.FindDescendant("ViewText");
+  ASSERT_FALSE(views.IsActiveSelf()) << "Trending shows no views at rest";
+
+  // Held longer than a tap, which would open the scene.
+  Press(CenterOf("GalleryButton0"));
+  EXPECT_NEAR(tile.PictureImage()->color.r, 0.4f, 0.05f);
+  EXPECT_TRUE(views.IsActiveInTree());
+  Wait(0.5);
+  Release();
+  Wait(3);
+  EXPECT_NEAR(tile.PictureImage()->color.r, 1, 0.02f);
+  EXPECT_NEAR(counts.FindDescendant("LikeText")->Require<ui::Text>().color.a, 0, 0.05f)
+      << "The counts fade as the tint goes";
+
+  // A press on another tile puts the first one back at once.
+  Press(CenterOf("GalleryButton0"));
+  Wait(0.5);
+  Release();
+  Press(CenterOf("GalleryButton1"));
+  EXPECT_EQ(tile.PictureImage()->color, Color(1));
+  EXPECT_FALSE(views.IsActiveSelf());
+  Wait(0.5);
+  Release();
+}
+
+TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
+  auto user = std::make_shared<QV::VelvaneUser>();
+  user->Id = "eu-west-1:00000000-0000-0000-0000-000000000002";
+  user->Followers = 1;
+  user->Likes = 1500;
+  user->TotalViews = -3;
+  screens._selectedUser = user;
+  auto& field = kit::Label("Stat", "").Object().Add<Script_SetValue>();
+  const std::string one = Localizer::LocalizeString("follower");
+  const std::string many = Localizer::LocalizeString("followers");
+
+  using enum StatNumbers;
+  const struct {
+    StatNumbers stat;
+    int followers;
+    std::string text;
+    bool hasData;
+  } cases[] = {
+      {followers, 1, "1", true},
+      {following, 1, "0", false},
+      {likes, 1, "1.5K", true},
+      {views, 1, "0", false},
+      {followersAndCount, 1, "1 " + one, true},
+      {followersAndCount, 0, "0 " + many, false},
+      {searchTag1, 1, "", false},  // No scene is open.
+  };
+  for (const auto& test : cases) {
+    user->Followers = test.followers;
+    field.stat = test.stat;
+    field.HasData(!test.hasData);
+    screens.UpdateAllStats();
+    EXPECT_EQ(field.GetText(), test.text) << static_cast<int>(test.stat);
+    if (test.stat != searchTag1) {
+      EXPECT_EQ(field.GetHasData(), test.hasData) << test.text;
+    }
+  }
+  EXPECT_EQ(field.GetUserID(), user->Id);
+  EXPECT_EQ(screens.mastheadLikes->text, "1.5K");
+}
+
+TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditingIsSaved) {
+  auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  screens.SetHeadSceneInstance(scene);
+  const engine::Object& apply = screens.applyButton->Owner();
+  screens.applyButton->OffScreen(true);
+  screens.UIState = UIStates::Pose;
+  StepFrames();
+  EXPECT_FALSE(apply.IsActiveSelf()) << "Nothing has changed";
+  scene.SetModified();
+  StepFrames();
+  EXPECT_TRUE(apply.IsActiveSelf());
+
+  screens.UIState = UIStates::PresentHeads;
+  screens.imageEditMode = true;
+  StepFrames();
+  EXPECT_FALSE(apply.IsActiveSelf());
 }
 
 TEST_F(Gallery, ALongPressOnOnesOwnSceneBeginsDeleteModeAndCancelEndsIt) {

@@ -44,8 +44,8 @@ using ScreenFacets = ScreenSum<
 
     // The galleries, and the viewing of a scene
     ViewedLists, GalleryStats, GalleryHome, GalleryNavigation, SceneOpening, GalleryFeeds,
-    // TODO(#10): the scene view's EditImage EditImageMashup Select HeadMode Crop Share, and each
-    //   frame CheckModified, the Following pip and the tile tint (onAnyPress, onAnyDrag).
+    // TODO(#10): the scene view's EditImage EditImageMashup Select HeadMode Crop Share, which lead
+    //   into the studio and sharing.
 
     // The studio
     StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,

@@ -1,0 +1,18 @@
+#include "gallery/stat_field.h"
+
+#include "app/kit/theme.h"
+#include "gallery/gallery_stats.h"
+
+void Script_SetValue::Initialize(GalleryStats& stats) {
+  _stats = engine::Ref(&stats);
+  _text = Owner().Get<ui::Text>();
+}
+
+void Script_SetValue::UpdateVal() {
+  if (!_stats || !_text) return;
+  _text->text = _stats->GetStatString(stat, *this);
+}
+
+std::string Script_SetValue::GetText() const { return _text ? _text->text : std::string(); }
+
+void Script_SetValue::HasData(bool hasData) { _hasData = hasData; }
