@@ -18,7 +18,9 @@
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
+#include "gallery/like_and_follow.h"
 #include "gallery/scene_opening.h"
+#include "gallery/scene_reports.h"
 #include "gallery/viewed_lists.h"
 #include "tutorials/help_videos.h"
 
@@ -64,6 +66,7 @@ using ScreenFacets = ScreenSum<
     //   Each frame: the export's pump.
 
     // Likes, follows, reports, the account and the settings
+    LikeAndFollow, SceneReports,
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
     //   CloseNameGallery DeleteButton CopyButton SceneSettings CloseDocumentSettings BlockUser
     //   ReportScene ReportImage ReportTag ReportText ReportUsername CloseReportElement
