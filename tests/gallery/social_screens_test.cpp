@@ -156,4 +156,53 @@ TEST_F(SocialScreens, OnesOwnSceneCannotBeReportedOrBlocked) {
   EXPECT_FALSE(screens->IsUserBlocked(ann));
 }
 
+TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
+  OpenScreens();
+  screens->SearchFor("  ann ", true);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+  const auto& rows = *screens->_currentSceneQuery;
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(rows.front()->IsUser);
+  EXPECT_EQ(rows.front()->UserId, ann);
+  EXPECT_EQ(screens->_searchTag, "ann");
+
+  // The back button returns to the feed before; a feed typed in any case opens at once.
+  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  screens->SearchFor(" Featured ", true);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::featured);
+}
+
+TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBackListAndLog) {
+  OpenScreens();
+  screens->SearchFor("su:shake", true);
+  EXPECT_FALSE(screens->shake);
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("shakedisabled"));
+  screens->SearchFor("su:nonsense", true);
+  screens->SearchFor(" su:shake", true);
+  Settle();
+  EXPECT_FALSE(screens->shake);
+
+  const std::string command = "login:0123456789abcdef:" + ann;
+  screens->SearchFor(command, true);
+  EXPECT_NE(screens->_currentGallery, command);
+  Settle();
+  EXPECT_THAT(screens->_backGalleryList, Not(Contains(command)));
+  for (const std::string& line : log.All()) EXPECT_THAT(line, Not(HasSubstr("0123456789abcdef")));
+  EXPECT_EQ(screens->galleryState, GalleryStates::myquors);
+}
+
+TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
+  OpenScreens();
+  // Thirty-two characters, but a path.
+  screens->SearchFor(ann + ",../../../../../files/preference", true);
+  Settle();
+  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+
+  screens->SearchFor(ann + "," + sceneId, true);
+  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
+#include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/like_and_follow.h"
 #include "gallery/scene_opening.h"
@@ -66,7 +67,7 @@ using ScreenFacets = ScreenSum<
     //   Each frame: the export's pump.
 
     // Likes, follows, reports, the account and the settings
-    LikeAndFollow, SceneReports,
+    LikeAndFollow, SceneReports, GallerySearch,
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
     //   CloseNameGallery DeleteButton CopyButton SceneSettings CloseDocumentSettings BlockUser
     //   ReportScene ReportImage ReportTag ReportText ReportUsername CloseReportElement
