@@ -78,6 +78,7 @@ void GallerySearch::Build() {
     CloseSearch();
   });
   Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { WatchTheField(); });
+  Facet<ScreenFrame>().onShelvesOff.Add([this] { _searchButtonShown = false; });
 }
 
 void GallerySearch::BuildBar() {

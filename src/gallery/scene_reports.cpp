@@ -118,6 +118,7 @@ void SceneReports::Build() {
     });
   }
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { ShowWhatFits(); });
+  Facet<ScreenFrame>().onShelvesOff.Add([this] { _menuButtonShown = false; });
 }
 
 void SceneReports::BuildMenu() {
