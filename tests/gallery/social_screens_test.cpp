@@ -205,4 +205,41 @@ TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
   RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
 }
 
+TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
+  Follow(ann);
+  Become("Ann");
+  OpenScreens();
+  screens->PopFollowerList(ann);
+  Settle();
+  ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
+  ASSERT_EQ(screens->_currentUserQuery->size(), 1u);
+  EXPECT_EQ(screens->_currentUserQuery->front().Id, bob);
+  EXPECT_TRUE(engine::Object::Find("UserNameButton"));
+
+  // Everybody in it is blocked, so there is nothing to show.
+  screens->ViewedLists::BlockUser(bob);
+  screens->PopFollowerList(ann);
+  Settle();
+  EXPECT_FALSE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("noresultsfound"));
+}
+
+TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) {
+  OpenScreens();
+  gateway.Refuse({"UserId-ModTimeUTC-index"});
+  screens->GoToFollowingGallery(ann);
+  Settle();
+  EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("couldnotconnect"));
+  EXPECT_TRUE(screens->GalleryMasthead->IsActiveSelf());
+  EXPECT_TRUE(screens->Grid().Owner().IsActiveSelf());
+
+  gateway.PassAll();
+  screens->singleModalDialog->Confirm();
+  screens->GoToFollowingGallery(ann);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::following);
+  EXPECT_THAT(IdsIn(screens->_currentSceneQuery), ElementsAre(sceneId));
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/like_and_follow.h"
+#include "gallery/name_lists.h"
 #include "gallery/scene_opening.h"
 #include "gallery/scene_reports.h"
 #include "gallery/viewed_lists.h"
@@ -67,7 +68,7 @@ using ScreenFacets = ScreenSum<
     //   Each frame: the export's pump.
 
     // Likes, follows, reports, the account and the settings
-    LikeAndFollow, SceneReports, GallerySearch,
+    LikeAndFollow, SceneReports, GallerySearch, NameLists,
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
     //   CloseNameGallery DeleteButton CopyButton SceneSettings CloseDocumentSettings BlockUser
     //   ReportScene ReportImage ReportTag ReportText ReportUsername CloseReportElement
