@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/settings_screen.h"
 #include "app/controller/app_focus.h"
 #include "app/controller/back_key.h"
 #include "app/controller/button_dispatch.h"
@@ -68,7 +69,7 @@ using ScreenFacets = ScreenSum<
     //   Each frame: the export's pump.
 
     // Likes, follows, reports, the account and the settings
-    LikeAndFollow, SceneReports, GallerySearch, NameLists,
+    LikeAndFollow, SceneReports, GallerySearch, NameLists, SettingsScreen,
     // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
     //   CloseNameGallery DeleteButton CopyButton SceneSettings CloseDocumentSettings BlockUser
     //   ReportScene ReportImage ReportTag ReportText ReportUsername CloseReportElement
