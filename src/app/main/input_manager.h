@@ -70,16 +70,8 @@ using ScreenFacets = ScreenSum<
 
     // Likes, follows, reports, the account and the settings
     LikeAndFollow, SceneReports, GallerySearch, NameLists, SettingsScreen,
-    // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
-    //   CloseNameGallery DeleteButton CopyButton SceneSettings CloseDocumentSettings BlockUser
-    //   ReportScene ReportImage ReportTag ReportText ReportUsername CloseReportElement
-    //   ReportOffensive ReportSpam ReportCopyright ReportOther CloseReportCategory SettingsButton
-    //   CloseSettings SetLanguage CloseLocalize English French German Spanish Russian Chinese
-    //   Japanese Watermark AppleConnect FacebookConnect ClearCache FilteringMode Username
-    //   AcceptUsername CloseChangeNameField ContactSupport UploadLogs AvatarIcon FollowInstagram
-    //   LikeFacebook FollowTwitter SubscribeYouTube; and the objects of the four WebsiteLinks.
-    //   Each frame: the search field's focus.
-    //   At the start: settingsButton, CheckPrivacyConsent.
+    // TODO(#14): Watermark AppleConnect FacebookConnect AvatarIcon FollowInstagram LikeFacebook
+    //   FollowTwitter SubscribeYouTube; the engagement prompts. At the start: CheckPrivacyConsent.
 
     // Performances
     // TODO(#15): Performance AudioEffects LockPerformanceFrame SynchronizeNecks
