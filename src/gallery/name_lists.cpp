@@ -31,7 +31,9 @@ namespace Align = ui::Align;
 namespace {
 
 constexpr float PanelWidth = 640;
-constexpr float ListHeight = 900;
+/// The list grows with its names up to this, and then scrolls.
+constexpr float MaxListHeight = 900;
+constexpr float NameRowHeight = Theme::TouchTarget + Theme::Gap;
 constexpr float PillHeight = 64;
 
 using Users = std::shared_ptr<std::vector<QV::UserQueryItem>>;
@@ -74,7 +76,7 @@ void NameLists::BuildPanel() {
   column.Bind(nameGallery);
   const Nodes rows{
       Label("Heading", "", Theme::Title).Align(Align::Center).Bind(nameGalleryHeading),
-      Scroller("NameScroller", column).Height(ListHeight),
+      Scroller("NameScroller", column).Height(NameRowHeight).Bind(_scroller),
       Dispatched(Button("CloseNameGallery", "close", ButtonStyle::Quiet)).Localized(),
   };
   Box("NameGallery", {FloatingCard("Card", rows).Width(PanelWidth).Pin(Align::Center)})
@@ -155,7 +157,7 @@ void NameLists::PopNameGallery(const std::string& heading) {
                .Size(Theme::TouchTarget - Theme::Tight),
            Label("Name", user.Name, Theme::Action).OneLine().Grow()})
           .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
-          .Height(Theme::TouchTarget + Theme::Gap)
+          .Height(NameRowHeight)
           .Background(Theme::Clear)
           .OnClick([this, id] {
             CloseNameGallery();
@@ -166,6 +168,8 @@ void NameLists::PopNameGallery(const std::string& heading) {
           })
           .In(*nameGallery);
     }
+    const float height = std::min(MaxListHeight, NameRowHeight * _currentUserQuery->size());
+    Node(*_scroller).Height(height);
     nameGalleryHeading->text = Localizer::LocalizeString(heading);
     nameGalleryParent->Owner().SetActive(true);
     nameGalleryParent->OffScreen();

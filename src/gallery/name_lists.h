@@ -44,4 +44,6 @@ class NameLists : public virtual ScreenFacet {
                    bool resetIdleTimer);
   void ShowNewestOf(const std::string& userID, bool asFollowing);
   void ClearUserButtons();
+
+  engine::Ref<engine::Object> _scroller;
 };
