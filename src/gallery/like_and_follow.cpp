@@ -263,6 +263,8 @@ void LikeAndFollow::SetFollowButtonColors() {
     if (auto* label = button->Owner().FindDescendant("Label")) {
       label->Require<ui::Text>().text =
           Localizer::LocalizeString(_currentUserFollowed ? "Following" : "follow");
+      // The masthead has no room for the longer word; its tick says it.
+      if (button == followUserMastheadButton) label->SetActive(!_currentUserFollowed);
     }
   }
 }
