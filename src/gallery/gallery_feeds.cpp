@@ -20,6 +20,7 @@
 #include "gallery/featured_order.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
+#include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
 #include "tuning/record/tunables.h"
@@ -130,9 +131,9 @@ void GalleryFeeds::LoadFeed(const std::string& name) {
 
   const FeedKind* feed = FindFeed(name);
   if (!feed) {
-    // TODO(#14): the search of the text in the search field.
     Facet<AppFocus>()._applicationFocusWorkComplete = true;
-    return FeedFailed();
+    if (name.empty()) return FeedFailed();
+    return Facet<GallerySearch>().SearchFor(name, false);
   }
   Facet<ScreenFrame>().SetTitle(feed->title);
   // Without a cloud client, as in tests of the screens alone, every feed is empty.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/settings_screen.h"
 #include "animation/pose/emoji_bar.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
@@ -19,8 +20,12 @@
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
+#include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
+#include "gallery/like_and_follow.h"
+#include "gallery/name_lists.h"
 #include "gallery/scene_opening.h"
+#include "gallery/scene_reports.h"
 #include "gallery/viewed_lists.h"
 #include "scene/sharing/avatar_crop.h"
 #include "scene/sharing/exporting.h"
@@ -70,16 +75,9 @@ using ScreenFacets = ScreenSum<
     //   CloseTwitterCompose CloseAvatar OpenCameraRoll SaveDropDown SavePrivate.
 
     // Likes, follows, reports, the account and the settings
-    // TODO(#14): LikeButton SceneLikesButton FollowButton (the last two vibrate, onAnyPress)
-    //   CloseNameGallery DeleteButton CopyButton SceneSettings CloseDocumentSettings BlockUser
-    //   ReportScene ReportImage ReportTag ReportText ReportUsername CloseReportElement
-    //   ReportOffensive ReportSpam ReportCopyright ReportOther CloseReportCategory SettingsButton
-    //   CloseSettings SetLanguage CloseLocalize English French German Spanish Russian Chinese
-    //   Japanese Watermark AppleConnect FacebookConnect ClearCache FilteringMode Username
-    //   AcceptUsername CloseChangeNameField ContactSupport UploadLogs AvatarIcon FollowInstagram
-    //   LikeFacebook FollowTwitter SubscribeYouTube; and the objects of the four WebsiteLinks.
-    //   Each frame: the search field's focus.
-    //   At the start: settingsButton, CheckPrivacyConsent.
+    LikeAndFollow, SceneReports, GallerySearch, NameLists, SettingsScreen,
+    // TODO(#14): Watermark AppleConnect FacebookConnect AvatarIcon FollowInstagram LikeFacebook
+    //   FollowTwitter SubscribeYouTube; the engagement prompts. At the start: CheckPrivacyConsent.
 
     // Performances
     // TODO(#15): Performance AudioEffects LockPerformanceFrame SynchronizeNecks

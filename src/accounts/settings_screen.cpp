@@ -1,0 +1,314 @@
+#include "accounts/settings_screen.h"
+
+#include <filesystem>
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/input_block.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/aws_utils.h"
+#include "cloud/session/names.h"
+#include "cloud/session/session.h"
+#include "cloud/session/users.h"
+#include "cloud/social/server_lists.h"
+#include "core/lambda_delay.h"
+#include "core/localizer.h"
+#include "core/log_recorder.h"
+#include "core/native_share.h"
+#include "core/storage.h"
+#include "gallery/gallery_search.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/viewed_lists.h"
+#include "platform/base/files.h"
+#include "platform/host/profile.h"
+#include "scene/model/head_scene.h"
+
+using namespace kit;
+namespace Align = ui::Align;
+
+namespace {
+
+constexpr char FilterModeKey[] = "LanguageFilterMode";
+constexpr char MailType[] = "application/octet-stream";
+constexpr float CloseDelay = 0.25f;
+constexpr float PanelWidth = 640;
+
+struct Language {
+  const char* button;
+  const char* label;  ///< Its own name, the same in every language.
+  SystemLanguage language;
+};
+// clang-format off
+constexpr Language Languages[] = {
+    {"English",  "langEnglish",  SystemLanguage::English},
+    {"French",   "langFrench",   SystemLanguage::French},
+    {"German",   "langGerman",   SystemLanguage::German},
+    {"Spanish",  "langSpanish",  SystemLanguage::Spanish},
+    {"Russian",  "langRussian",  SystemLanguage::Russian},
+    {"Chinese",  "langChinese",  SystemLanguage::Chinese},
+    {"Japanese", "langJapanese", SystemLanguage::Japanese},
+};
+// clang-format on
+
+Node Entry(const char* name, const char* label, const char* icon) {
+  return Dispatched(Button(name, label, ButtonStyle::Secondary, icon));
+}
+
+std::string Mailbox(std::string_view setting) { return host::CurrentSettings().Text(setting); }
+
+}  // namespace
+
+// Building
+
+void SettingsScreen::Build() {
+  BuildPanel();
+  BuildNameDialog();
+  BuildLanguagePanel();
+
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("SettingsButton", [this] { OpenSettingsDialog(); });
+  dispatch.OnClick("CloseSettings", [this] { CloseSettingsDialog(false); });
+  dispatch.OnClick("Username", [this] { Username(); });
+  dispatch.OnClick("AcceptUsername", [this] { EnterUsername(); });
+  dispatch.OnClick("CloseChangeNameField", [this] { CloseChangeNameField(); });
+  dispatch.OnClick("FilteringMode", [this] { FilterMode(); });
+  dispatch.OnClick("SetLanguage", [this] { localizationUIPanel->SetActive(true); });
+  dispatch.OnClick("CloseLocalize", [this] { localizationUIPanel->SetActive(false); });
+  dispatch.OnClick("ClearCache", [this] {
+    ClearCache();
+    CloseSettingsDialog(true);
+  });
+  dispatch.OnClick("ContactSupport", [this] { ContactSupport(); });
+  dispatch.OnClick("UploadLogs", [this] { UploadLogs(); });
+  for (const Language& entry : Languages) {
+    dispatch.OnClick(entry.button, [this, language = entry.language] {
+      SetLocalize(language);
+      localizationUIPanel->SetActive(false);
+      CloseSettingsDialog(true);
+    });
+  }
+}
+
+void SettingsScreen::BuildPanel() {
+  const Node filter = Entry("FilteringMode", "filtermodeon", "shield");
+  filter.Bind(filterModeButton);
+  filterModeButton->associatedText = filter.Find<ui::Text>();
+  const Node header = Row("Header", {Dispatched(IconButton("CloseSettings", "close")),
+                                     Label("Title", "settings", Theme::Title).OneLine().Grow()})
+                          .Height(Theme::BarHeight);
+  const Node body = Column("Entries",
+                           {
+                               Entry("Username", "changeUsername", "badge"),
+                               Entry("SetLanguage", "language", "translate"),
+                               filter,
+                               Entry("ClearCache", "clearCache", "cleaning_services"),
+                               Divider(),
+                               Entry("ContactSupport", "contactSupport", "mail"),
+                               Entry("UploadLogs", "sendLogs", "bug_report"),
+                               Entry("FAQ", "faq", "help"),
+                               Entry("Legal", "legal", "gavel"),
+                           })
+                        .Width(PanelWidth);
+  const Node version = Label("Version", "", Theme::Note).Align(Align::Center);
+  version.Bind(versionNumberField);
+  // The version is set in code, and is no key.
+  Column("SettingsDialog", {header.Localized(), body.Localized(), Spacer(), version})
+      .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap))
+      .Align(Align::Top)
+      .Background(Theme::Ground)
+      .Stretch()
+      .Hidden()
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
+      .With<Script_UIPanelMover>(Vec2(1, 0))
+      .Bind(settingsDialog);
+}
+
+void SettingsScreen::BuildNameDialog() {
+  const Node field = NameField::Build("UsernameInputfield");
+  field.Bind(nameChangeField);
+  const Node left = Label("Remaining", "", Theme::Note).Align(Align::Center);
+  left.Bind(usernamePlaceholderText);
+  const Node buttons = Row(
+      "Buttons", {Dispatched(Button("CloseChangeNameField", "cancel", ButtonStyle::Quiet)).Grow(),
+                  Dispatched(Button("AcceptUsername", "save")).Grow()});
+  const Node card =
+      FloatingCard(
+          "Card",
+          {Label("Heading", "changeUsername", Theme::Title).Align(Align::Center).Localized(), field,
+           left, buttons.Localized()})
+          .Width(PanelWidth)
+          .Pin(Align::Center, {0, Theme::BarHeight * 2});
+  Box("UsernameChangeDialog", {card})
+      .Background(Theme::Scrim)
+      .Stretch()
+      .Hidden()
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
+      .Bind(usernameChangeDialog);
+}
+
+void SettingsScreen::BuildLanguagePanel() {
+  Nodes rows{Label("Heading", "language", Theme::Title).Align(Align::Center)};
+  for (const Language& entry : Languages) {
+    rows.push_back(Dispatched(Button(entry.button, entry.label, ButtonStyle::Secondary)));
+  }
+  rows.push_back(Dispatched(Button("CloseLocalize", "cancel", ButtonStyle::Quiet)));
+  Box("LocalizationUIPanel", {FloatingCard("Card", rows).Width(PanelWidth).Pin(Align::Center)})
+      .Background(Theme::Scrim)
+      .Stretch()
+      .Localized()
+      .Hidden()
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
+      .Bind(localizationUIPanel);
+}
+
+// The panel
+
+void SettingsScreen::OpenSettingsDialog() {
+  ShowFilterMode();
+  // TODO(#13): the watermark's button, from the preference RemoveWatermark.
+  settingsDialog->Owner().SetActive(true);
+  settingsDialog->OffScreenNeg();
+  settingsDialog->OnScreen(ShelfMoveRate);
+  versionNumberField->text =
+      Localizer::LocalizeString("version") + " " + NativeShare::GetFullBuildVersion();
+  // TODO(#14): the look of the Facebook button, once accounts can be linked.
+}
+
+void SettingsScreen::CloseSettingsDialog(bool delay) {
+  const auto close = [panel = settingsDialog] {
+    if (panel) panel->OffScreenNeg(ShelfMoveRate, true);
+  };
+  if (!delay) return close();
+  QV::LambdaDelay::Seconds(CloseDelay, close);
+}
+
+// The user name
+
+void SettingsScreen::Username() {
+  nameChangeField->SetText("");
+  usernameChangeDialog->SetActive(true);
+  const ScreenUser& screen = Facet<ScreenUser>();
+  const auto& profile = screen.HasCloud() ? screen.Cloud<CloudUsers>().GetZemblorUser() : nullptr;
+  usernamePlaceholderText->text = fmt::format("{} {}", profile ? profile->NameChanges : 0,
+                                              Localizer::LocalizeString("NameChangesRemaining"));
+}
+
+void SettingsScreen::EnterUsername() {
+  const std::string typed = nameChangeField->GetText();
+  // An empty name or one with a bad word flashes the field.
+  if (typed.empty() || !nameChangeField->Validate()) return;
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) return;
+  const std::string previous = UserName();
+  Facet<InputBlock>().Timeout(0);
+  screen.Cloud<CloudNames>().ChangeUserName(
+      typed, [self = engine::Ref(this), typed, previous](CloudNames::ChangeUserNameResults result) {
+        if (self) self->NameChangeAnswered(static_cast<int>(result), typed, previous);
+      });
+}
+
+void SettingsScreen::NameChangeAnswered(int answer, const std::string& typed,
+                                        const std::string& previous) {
+  using Results = CloudNames::ChangeUserNameResults;
+  Facet<InputBlock>().Timein();
+  Script_SingleModalDialog& dialog = *Facet<ScreenDialogs>().singleModalDialog;
+  const auto hide = [dialog = usernameChangeDialog](bool) {
+    if (dialog) dialog->SetActive(false);
+  };
+  switch (static_cast<Results>(answer)) {
+    case Results::Success:
+      if (UserName() == previous) return hide(true);
+      dialog.SetDialog("DialogUserNameChanged", "Ok", hide);
+      return Facet<GalleryStats>().UpdateAllStats();
+    case Results::NameInvalid:
+      return dialog.SetDialog("DialogInvalidName", "Ok");
+    case Results::OutOfNameChanges:
+      return dialog.SetDialog("DialogOutOfNameChanges", "Ok", hide);
+    case Results::NameTaken:
+      Facet<ScreenUser>().Cloud<CloudNames>().GetSuggestedName(
+          typed, [field = nameChangeField](const std::optional<std::string>& suggestion) {
+            if (field && suggestion && !suggestion->empty()) field->SetText(*suggestion);
+          });
+      return dialog.SetDialog("DialogNameTaken", "Ok");
+    default:
+      return dialog.SetDialog("couldnotconnect", "Ok");
+  }
+}
+
+void SettingsScreen::CloseChangeNameField() { usernameChangeDialog->SetActive(false); }
+
+std::string SettingsScreen::UserName() const {
+  const auto user = Facet<ScreenUser>().GetUser();
+  return user ? user->Name : std::string();
+}
+
+// The filter and the language
+
+void SettingsScreen::FilterMode() {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  status.languageFilterMode = !status.languageFilterMode;
+  ShowFilterMode();
+  host::Prefs().SetInt(FilterModeKey, status.languageFilterMode ? 1 : 0);
+}
+
+void SettingsScreen::ShowFilterMode() {
+  const bool on = Facet<GalleryStatus>().languageFilterMode;
+  filterModeButton->associatedText->text =
+      Localizer::LocalizeString(on ? "filtermodeon" : "filtermodeoff");
+  filterModeButton->state = on;
+}
+
+void SettingsScreen::SetLocalize(SystemLanguage language) {
+  Localizer::StoreChoice(language);
+  Localizer::ChangeLanguage(language);
+  Localizer::UpdateLocalize();
+  Facet<GallerySearch>().ClearSearchField();
+}
+
+// Caches, support and logs
+
+void SettingsScreen::ClearCache() {
+  QV::Storage::DeleteAllTempData();
+  HeadScene::DeleteUnreferencedImages();
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (screen.HasCloud()) screen.Cloud<CloudServerLists>().ClearServerSceneListCache();
+  ViewedLists::ResetViewed();
+  // TODO(#13): forget the checksums of the last exports, so that the next is rendered anew.
+  Facet<ScreenDialogs>().quickMessage->SetMessage("cacheCleared");
+}
+
+void SettingsScreen::ContactSupport() {
+  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+      "emailSupport", "email", "cancel", [self = engine::Ref(this)](bool accepted) {
+        if (!self || !accepted) return;
+        const ScreenUser& screen = self->Facet<ScreenUser>();
+        const std::string supportId =
+            screen.HasCloud() ? QV::AwsUtils::GetUserSupportId(
+                                    screen.Cloud<CloudSession>().GetDuidFromCredentials())
+                              : std::string();
+        NativeShare::ShareMail(
+            fmt::format("Quorvel support for {} ({}) Linux", self->UserName(), supportId), "", {},
+            MailType, Mailbox("mail.support"));
+      });
+}
+
+void SettingsScreen::UploadLogs() {
+  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+      "logprivacy", "email", "cancel", [self = engine::Ref(this)](bool accepted) {
+        if (!self || !accepted) return;
+        QV::LogRecorder::GenerateLogPackage([self](const std::optional<Path>& package) {
+          if (!self) return;
+          if (!package || !std::filesystem::is_regular_file(*package)) {
+            return self->Facet<ScreenDialogs>().singleModalDialog->SetDialog("nologsfound", "ok");
+          }
+          QV::LambdaDelay::Frames(1, [self, file = *package] {
+            if (!self) return;
+            NativeShare::ShareMail("Quorvel logs from " + self->UserName(),
+                                   "Notes (optional): ", file, MailType, Mailbox("mail.logs"));
+          });
+        });
+      });
+}

@@ -1,0 +1,312 @@
+#include "gallery/gallery_search.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/button_handler.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/session.h"
+#include "cloud/session/support_login.h"
+#include "cloud/social/query_scene_helper.h"
+#include "cloud/social/scene_downloads.h"
+#include "core/lambda_delay.h"
+#include "core/search_tag.h"
+#include "core/storage.h"
+#include "gallery/gallery_feeds.h"
+#include "gallery/gallery_home.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/scene_opening.h"
+#include "gallery/viewed_lists.h"
+#include "platform/base/text.h"
+#include "tuning/record/tunables.h"
+
+using namespace kit;
+namespace Align = ui::Align;
+
+namespace {
+
+constexpr char SupportPrefix[] = "su:";
+/// Before the galleries show again after a search of nothing, so that the blocker does not flash.
+constexpr float ClearBlockDelay = 0.25f;
+
+struct Keyword {
+  const char* text;
+  void (GalleryFeeds::*open)();
+};
+// clang-format off
+constexpr Keyword Keywords[] = {
+    {"liked",       &GalleryFeeds::SetLikedGallery},
+    {"featured",    &GalleryFeeds::SetFeaturedGallery},
+    {"leaderboard", &GalleryFeeds::SetLeaderboardGallery},
+    {"following",   &GalleryFeeds::SetFollowedGallery},
+    {"my quors",    &GalleryFeeds::SetQuorsGallery},
+    {"trending",    &GalleryFeeds::SetTrendingGallery},
+};
+constexpr const char* HowToWords[] = {"how to", "how to videos", "tutorials"};
+// clang-format on
+
+struct SupportSwitch {
+  const char* command;
+  bool OpenScene::*flag;
+  const char* off;
+  const char* on;
+};
+// clang-format off
+constexpr SupportSwitch SupportSwitches[] = {
+    {"su:limit",   &OpenScene::timeLimit, "timelimitdisabled", "timelimitenabled"},
+    {"su:idles",   &OpenScene::idles,     "idlesdisabled",     "idlesenabled"},
+    {"su:shake",   &OpenScene::shake,     "shakedisabled",     "shakeenabled"},
+    {"su:highres", &OpenScene::hires,     "highresdisabled",   "highresenabled"},
+};
+// clang-format on
+
+}  // namespace
+
+// Building
+
+void GallerySearch::Build() {
+  BuildBar();
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("SearchButton", [this] { OpenSearch(); });
+  dispatch.OnClick("CloseSearch", [this] {
+    inputField->SetText("");
+    CloseSearch();
+  });
+  Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { WatchTheField(); });
+  Facet<ScreenFrame>().onShelvesOff.Add([this] { _searchButtonShown = false; });
+}
+
+void GallerySearch::BuildBar() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  searchButton =
+      frame.AddTopBarButton(Dispatched(IconButton("SearchButton", "search")), Align::Left);
+  const Node field = Field("SearchField", "searchHint", "search").Grow();
+  field.Bind(inputField);
+  searchPlaceholderText = inputField->placeholder;
+  inputField->onEndEdit.Add([this](const std::string&) {
+    if (_searchHasFocus) DoSearch(true);
+  });
+  const Node bar =
+      Row("SearchBar", {field, Dispatched(Button("CloseSearch", "cancel", ButtonStyle::Quiet))})
+          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
+          .Background(Theme::Surface)
+          .Height(Theme::BarHeight)
+          .Dock(Align::Top)
+          .Localized();
+  searchBar = frame.AddShelf(bar, {0, 1});
+}
+
+// The field
+
+void GallerySearch::OpenSearch() {
+  searchBar->Owner().SetActive(true);
+  searchBar->OnScreen(ButtonMoveRate);
+  inputField->SetText("");
+  inputField->BeginEditing();
+}
+
+void GallerySearch::CloseSearch() {
+  searchBar->OffScreen(true);
+  inputField->EndEditing();
+}
+
+void GallerySearch::WatchTheField() {
+  InputBlock& block = Facet<InputBlock>();
+  if (inputField->IsEditing()) {
+    if (!_searchHasFocus) {
+      currentSearchText = searchPlaceholderText->text;
+      _searchHasFocus = true;
+    }
+    block.galleryBlocker->SetActive(true);
+  }
+  // The search leads from the feeds; elsewhere the back button has its place.
+  const bool offered = UIState == UIStates::Home && Facet<GalleryStatus>().ShowsMainFeed() &&
+                       !searchBar->Owner().IsActiveSelf();
+  if (offered != _searchButtonShown) {
+    _searchButtonShown = offered;
+    if (offered) {
+      searchButton->OnScreen(ButtonMoveRate);
+    } else {
+      searchButton->OffScreen(true);
+    }
+  }
+}
+
+void GallerySearch::Restore() {
+  searchPlaceholderText->text = currentSearchText;
+  Facet<GalleryHome>().ClearGalleryBlock();
+}
+
+// Searching
+
+void GallerySearch::SearchFor(const std::string& text, bool addToBackList) {
+  inputField->SetText(text);
+  DoSearch(addToBackList);
+}
+
+void GallerySearch::DoSearch(bool addToBackList) {
+  _searchHasFocus = false;
+  const std::string text = inputField->GetText();
+  CloseSearch();
+  if (text.empty()) return Restore();
+  const std::string lowered = ToLowerAscii(text);
+  // Before the text is trimmed: a command typed after a blank is none.
+  if (lowered.starts_with(SupportPrefix)) {
+    RunSupportCommand(lowered);
+    return Restore();
+  }
+
+  GalleryStatus& status = Facet<GalleryStatus>();
+  GalleryHome& home = Facet<GalleryHome>();
+  InputBlock& block = Facet<InputBlock>();
+  block.Timeout(0);
+  Facet<GalleryFeeds>().startGettingQuery = true;
+  const std::string term(Trim(text));
+  const std::string command = ToLowerAscii(term);
+  // The command's secret stays off the back list, which is shown and kept.
+  const bool login = CloudSupportLogin::IsLoginCommand(command);
+  if (status.galleryState != GalleryStates::user && addToBackList && !login) {
+    Facet<GalleryNavigation>().AddGalleryToBackList();
+    status._currentGallery = text;
+  }
+  // TODO(#11): discard a scene instance that is left over (CheckForHeadSceneDelete).
+  if (term.empty()) {
+    QV::LambdaDelay::Seconds(ClearBlockDelay, [self = engine::Ref(this)] {
+      if (self) self->Facet<GalleryHome>().ClearGalleryBlock();
+    });
+    return block.Timein();
+  }
+  Facet<GalleryNavigation>()._searchTag.clear();
+
+  for (const Keyword& keyword : Keywords) {
+    if (command != keyword.text) continue;
+    (Facet<GalleryFeeds>().*keyword.open)();
+    return home.SetBackOrSettingsButton();
+  }
+  if (std::ranges::find(HowToWords, command) != std::end(HowToWords)) {
+    Facet<GalleryNavigation>().GoToServerListGallery("how to", "how to videos");
+    return home.SetBackOrSettingsButton();
+  }
+
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) {
+    block.Timein();
+    return Restore();
+  }
+  if (login) {
+    SwitchAccount(command);
+  } else if (const auto userId = CloudSupportLogin::ParseUserId(command)) {
+    status.galleryState = GalleryStates::user;
+    Facet<GalleryNavigation>().GoToUserGallery(*userId);
+  } else if (const auto address = CloudSceneDownloads::ParseUserSceneId(command)) {
+    home.ClearGalleryBlock();
+    Facet<ScreenFrame>().SetTitle("");
+    Facet<SceneOpening>().LoadScene(address->sceneId, address->userId);
+    Facet<ScreenFrame>().HideAllTitlesAndGalleries();
+  } else {
+    status.galleryState = GalleryStates::search;
+    home.ClearGalleryBlock();
+    GetImageSearchQuery(term);
+  }
+  home.SetBackOrSettingsButton();
+}
+
+bool GallerySearch::RunSupportCommand(const std::string& lowered) {
+  for (const SupportSwitch& entry : SupportSwitches) {
+    if (lowered != entry.command) continue;
+    bool& flag = Facet<OpenScene>().*entry.flag;
+    flag = !flag;
+    Facet<ScreenDialogs>().quickMessage->SetMessage(flag ? entry.on : entry.off);
+    return true;
+  }
+  return false;
+}
+
+void GallerySearch::SwitchAccount(const std::string& command) {
+  Facet<InputBlock>().Timeout(0);
+  Facet<ScreenUser>().Cloud<CloudSupportLogin>().SwitchToLoginCommand(
+      command, [self = engine::Ref(this)](CloudLogin::LogInResults result) {
+        if (!self) return;
+        self->Facet<InputBlock>().Timein();
+        if (result == CloudLogin::LogInResults::Success)
+          self->Facet<GalleryStats>().UpdateAllStats();
+        self->Facet<GalleryFeeds>().SetQuorsGallery();
+      });
+}
+
+void GallerySearch::GetImageSearchQuery(const std::string& search) {
+  ScreenUser& screen = Facet<ScreenUser>();
+  searchPlaceholderText->text = search;
+  inputField->SetText("");
+  Facet<GalleryStatus>()._gotResult = false;
+  const VelvaneTunables& tunables = Tuner::Data;
+  _querySceneHelper =
+      std::make_shared<QuerySceneHelper>(static_cast<CloudFacet&>(screen.Cloud<CloudSession>()));
+  // The helper of an earlier search lives on until it has answered.
+  _querySceneHelper->QuerySceneTagsBegin(
+      search, tunables.SceneQueryListLength, tunables.MaxImageSearch, true, true, true,
+      [self = engine::Ref(this), helper = _querySceneHelper, search](QV::SceneList list) {
+        if (!self) return;
+        if (self->_querySceneHelper == helper) self->_querySceneHelper = nullptr;
+        GalleryHome& home = self->Facet<GalleryHome>();
+        GalleryStatus& status = self->Facet<GalleryStatus>();
+        status._gotResult = true;
+        self->Facet<InputBlock>().Timein();
+        self->Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+        if (!list) {
+          // The grid keeps what it showed.
+          self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+          return home.GoHomeGallery();
+        }
+        self->Facet<ButtonDispatch>().ResetInputTimer();
+        auto rows = std::make_shared<QV::SceneRows>(*list);
+        self->Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
+        home._currentSceneQuery = rows;
+        status.galleryState = GalleryStates::search;
+        self->Facet<GalleryNavigation>()._searchTag =
+            QV::AwsUtils::PrepTag(search, true).value_or("");
+        home.SetUpGallery();
+        home.GoHomeGallery();
+      });
+  QV::Storage::DeleteOldestAccessed(QV::Storage::Folder::ImageSearchCache,
+                                    tunables.MaxSearchThumbCache);
+  // TODO(#16): set step 1 of the tutorial "search" to continue once step 0 is complete.
+}
+
+void GallerySearch::SetSearchGallery(GalleryStates state) {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  const std::string& tag = Facet<GalleryNavigation>()._searchTag;
+  searchPlaceholderText->text = tag;
+  status.galleryState = state;
+  status._currentGallery = tag;
+  Facet<GalleryHome>().SetUpGallery();
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+}
+
+void GallerySearch::ClearSearchField() {
+  inputField->SetText("");
+  searchPlaceholderText->text.clear();
+  using enum GalleryStates;
+  GalleryFeeds& feeds = Facet<GalleryFeeds>();
+  switch (Facet<GalleryStatus>().galleryState) {
+    case featured:
+      return feeds.SetFeaturedGallery();
+    case trending:
+      return feeds.SetTrendingGallery();
+    case following:
+      return feeds.SetFollowedGallery();
+    case leaderboard:
+      return feeds.SetLeaderboardGallery();
+    case myquors:
+      return feeds.SetQuorsGallery();
+    case likes:
+      return feeds.SetLikedGallery();
+    default:
+      return;
+  }
+}

@@ -1,0 +1,297 @@
+#include "gallery/like_and_follow.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/events.h"
+#include "cloud/session/scene_records.h"
+#include "cloud/session/session.h"
+#include "cloud/session/users.h"
+#include "core/localizer.h"
+#include "gallery/gallery_home.h"
+#include "gallery/gallery_stats.h"
+
+using namespace kit;
+namespace Align = ui::Align;
+
+namespace {
+
+constexpr float SceneBarWidth = 560;
+constexpr float PillHeight = 64;
+
+struct Look {
+  const char* icon;
+  Color ink;
+  Color ground;
+};
+// clang-format off
+constexpr Look Liked       {"favorite",        Theme::DangerInk, Theme::Raised};
+constexpr Look NotLiked    {"favorite_border", Theme::Ink,       Theme::Raised};
+constexpr Look Followed    {"how_to_reg",      Theme::MutedInk,  Theme::Raised};
+constexpr Look NotFollowed {"person_add",      Theme::OnAccent,  Theme::Accent};
+// clang-format on
+
+/// After SetState, which would dim a button that it does not know to be a pill.
+void Paint(ButtonHandler& button, const Look& look) {
+  engine::Object& object = button.Owner();
+  button.toggleDims = false;
+  button.initialColor = look.ground;
+  object.Require<ui::Image>().color = look.ground;
+  if (auto* icon = object.FindDescendant("Icon")) {
+    auto& image = icon->Require<ui::Image>();
+    image.sprite = ui::Sprite::Icon(look.icon);
+    image.color = look.ink;
+  }
+  if (auto* label = object.FindDescendant("Label")) label->Require<ui::Text>().color = look.ink;
+}
+
+}  // namespace
+
+// Building
+
+void LikeAndFollow::Build() {
+  BuildSceneBar();
+  BuildMastheadButton();
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("LikeButton", [this] { ToggleLike(); });
+  dispatch.OnClick("FollowButton", [this] { ToggleFollow(); });
+  dispatch.OnClick("FollowMastheadButton", [this] { ToggleFollow(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { FollowTheScreen(); });
+}
+
+void LikeAndFollow::BuildSceneBar() {
+  const Node like = Dispatched(Button("LikeButton", "", ButtonStyle::Secondary, "favorite_border"))
+                        .Height(PillHeight)
+                        .Grow();
+  const Node follow =
+      Dispatched(Button("FollowButton", "follow", ButtonStyle::Primary, "person_add"))
+          .Height(PillHeight)
+          .Grow();
+  like.Bind(LikeButton);
+  UserLikeSceneText = like.Find<ui::Text>();
+  follow.Bind(FollowButton);
+  UserFollowText = follow.Find<ui::Text>();
+  Row("SceneSocialBar", {like, follow})
+      .Padding(Theme::Tight)
+      .Background(Theme::Surface, Theme::Round)
+      .Width(SceneBarWidth)
+      .Pin(Align::Bottom, {0, Theme::Margin})
+      .Hidden()
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Bars))
+      .Bind(_sceneBar);
+}
+
+void LikeAndFollow::BuildMastheadButton() {
+  engine::Object* who = Facet<GalleryHome>().GalleryMasthead->FindDescendant("Who");
+  if (!who) return;
+  Dispatched(Button("FollowMastheadButton", "follow", ButtonStyle::Primary, "person_add"))
+      .Height(PillHeight)
+      .Hidden()
+      .In(*who)
+      .Bind(followUserMastheadButton);
+}
+
+// Following what shows
+
+void LikeAndFollow::FollowTheScreen() {
+  const OpenScene& open = Facet<OpenScene>();
+  ScreenUser& screen = Facet<ScreenUser>();
+  const bool scene = UIState == UIStates::PresentHeads && open._currentScene &&
+                     open._headSceneInstance && !open.imageEditMode;
+  if (scene && screen.HasCloud()) {
+    const QV::VelvaneScene& record = *open._currentScene;
+    if (record.SceneId != _sceneAskedAbout) AskAboutScene(record.UserId, record.SceneId);
+  }
+  _sceneBar->SetActive(scene && ShowsOthersScene());
+  // The same scene opened again is asked about again.
+  if (UIState == UIStates::Home) _sceneAskedAbout.clear();
+
+  const GalleryStatus& status = Facet<GalleryStatus>();
+  const Account& shown = screen._selectedUser;
+  const bool gallery = UIState == UIStates::Home && status.galleryState == GalleryStates::user &&
+                       status._gotResult && shown && !IsSignedInUser(shown);
+  if (gallery && screen.HasCloud() && shown->Id != _galleryUserAskedAbout) {
+    AskAboutGalleryUser(shown->Id);
+  }
+  followUserMastheadButton->Owner().SetActive(gallery && shown->Id == _galleryUserAskedAbout &&
+                                              _gotFollowResult);
+}
+
+void LikeAndFollow::AskAboutScene(const std::string& userId, const std::string& sceneId) {
+  ScreenUser& screen = Facet<ScreenUser>();
+  _sceneAskedAbout = sceneId;
+  _sceneCreator = userId;
+  _galleryUserAskedAbout.clear();
+  _sceneLikeKnown = false;
+  _gotFollowResult = false;
+  _currentUserFollowed = false;
+  _cachedSceneUser = nullptr;
+  screen._currentSceneLiked = false;
+  SetLikeButtonColors();
+  SetFollowButtonColors();
+  if (userId == screen.Cloud<CloudSession>().GetUserId()) return;
+  screen.Cloud<CloudLikes>().IsLiked(
+      userId, sceneId, [self = engine::Ref(this), sceneId](CloudLikes::IsLikedResults result) {
+        if (self) self->SetLikedStatus(result, sceneId);
+      });
+  screen.Cloud<CloudFollows>().IsFollowing(
+      userId, [self = engine::Ref(this), sceneId](CloudFollows::IsFollowingResults result) {
+        if (self) self->SetFollowingStatus(result, sceneId);
+      });
+  // A scene that a link opened comes without its creator's record.
+  screen.Cloud<CloudUsers>().GetUserData(userId, [self = engine::Ref(this), sceneId](auto user) {
+    if (self && user) self->SetUserData(user, sceneId);
+  });
+}
+
+void LikeAndFollow::AskAboutGalleryUser(const std::string& userId) {
+  _galleryUserAskedAbout = userId;
+  _sceneAskedAbout.clear();
+  _gotFollowResult = false;
+  _currentUserFollowed = false;
+  Facet<ScreenUser>().Cloud<CloudFollows>().IsFollowing(
+      userId, [self = engine::Ref(this), userId](CloudFollows::IsFollowingResults result) {
+        if (!self || self->_galleryUserAskedAbout != userId) return;
+        self->SetFollowingStatus(result, "");
+        self->SetFollowButtonColors();
+      });
+}
+
+// The answers
+
+void LikeAndFollow::SetLikedStatus(CloudLikes::IsLikedResults isLiked, const std::string& sceneId) {
+  // A press before the answer has decided already.
+  if (sceneId != _sceneAskedAbout || _sceneLikeKnown) return;
+  _sceneLikeKnown = true;
+  Facet<ScreenUser>()._currentSceneLiked = isLiked == CloudLikes::IsLikedResults::Yes;
+  SetLikeButtonColors();
+}
+
+void LikeAndFollow::SetFollowingStatus(CloudFollows::IsFollowingResults isFollowing,
+                                       const std::string& sceneId) {
+  if (!sceneId.empty() && sceneId != _sceneAskedAbout) return;
+  _gotFollowResult = true;
+  _currentUserFollowed = isFollowing == CloudFollows::IsFollowingResults::Yes;
+  // The creator's record may still be on its way; then SetUserData marks the view.
+  if (_currentUserFollowed && !sceneId.empty() && _cachedSceneUser) {
+    Facet<ScreenUser>().Cloud<CloudFollows>().MarkFollowingViewedAndSubscribe(*_cachedSceneUser,
+                                                                              sceneId);
+  }
+  SetFollowButtonColors();
+}
+
+void LikeAndFollow::SetUserData(const Account& user, const std::string& sceneId) {
+  if (sceneId != _sceneAskedAbout || !user || user->Id != _sceneCreator) return;
+  _cachedSceneUser = user;
+  Facet<ScreenUser>()._selectedUser = user;
+  SetLikeOrCloudButton(user);
+  if (_gotFollowResult && _currentUserFollowed) {
+    Facet<ScreenUser>().Cloud<CloudFollows>().MarkFollowingViewedAndSubscribe(*user, sceneId);
+  }
+}
+
+// Presses
+
+void LikeAndFollow::ToggleLike() {
+  ScreenUser& screen = Facet<ScreenUser>();
+  const auto& scene = Facet<OpenScene>()._currentScene;
+  if (!ShowsOthersScene() || !scene || scene->SceneId != _sceneAskedAbout) return;
+  _sceneLikeKnown = true;
+  screen._currentSceneLiked = !screen._currentSceneLiked;
+  // The author's counts change too when the record is here; the like is the scene's all the same.
+  CloudLikes& likes = screen.Cloud<CloudLikes>();
+  if (screen._currentSceneLiked) {
+    likes.AddLike(scene, _cachedSceneUser);
+  } else {
+    likes.RemoveLike(scene, _cachedSceneUser);
+  }
+  SetLikeButtonColors();
+  Facet<GalleryStats>().UpdateAllStats();
+  // TODO(#14): the review request "LikedQuor", else the social-follow prompt, once the user has
+  //   liked ReviewLikeMinLikeCount scenes.
+}
+
+void LikeAndFollow::ToggleFollow() {
+  ScreenUser& screen = Facet<ScreenUser>();
+  const Account target = FollowTarget();
+  if (!target || IsSignedInUser(target) || !_gotFollowResult) return;
+  _currentUserFollowed = !_currentUserFollowed;
+  CloudFollows& follows = screen.Cloud<CloudFollows>();
+  if (_currentUserFollowed) {
+    follows.AddFollow(target);
+    screen.Cloud<CloudEvents>().EventAddFollow();
+    // TODO(#14): the notification prompt for following.
+  } else {
+    target->Followers = std::max(0, target->Followers - 1);
+    follows.RemoveFollow(target->Id);
+  }
+  SetFollowButtonColors();
+  Facet<GalleryStats>().UpdateAllStats();
+}
+
+// The look
+
+void LikeAndFollow::SetLikeOrCloudButton(const Account& user) {
+  if (IsSignedInUser(user)) {
+    // TODO(#13): the cloud button, unless a mashup is pending.
+    return;
+  }
+  SetLikeButtonColors();
+  SetFollowButtonColors();
+  Facet<GalleryStats>().UpdateAllStats();
+}
+
+void LikeAndFollow::SetLikeButtonColors() {
+  const bool liked = Facet<ScreenUser>()._currentSceneLiked;
+  LikeButton->SetState(!liked);
+  Paint(*LikeButton, liked ? Liked : NotLiked);
+  const auto& scene = Facet<OpenScene>()._currentScene;
+  UserLikeSceneText->text = FormatNumberString(scene ? scene->Likes : 0);
+}
+
+void LikeAndFollow::SetFollowButtonColors() {
+  const bool known = _gotFollowResult && FollowTarget();
+  for (const auto& button : {FollowButton, followUserMastheadButton}) {
+    if (!button) continue;
+    button->SetState(!_currentUserFollowed);
+    button->SetEnable(known);
+    Paint(*button, _currentUserFollowed ? Followed : NotFollowed);
+    if (auto* label = button->Owner().FindDescendant("Label")) {
+      label->Require<ui::Text>().text =
+          Localizer::LocalizeString(_currentUserFollowed ? "Following" : "follow");
+      // The masthead has no room for the longer word; its tick says it.
+      if (button == followUserMastheadButton) label->SetActive(!_currentUserFollowed);
+    }
+  }
+}
+
+// What shows
+
+bool LikeAndFollow::IsUserSceneAndLiked() const {
+  const auto& scene = Facet<OpenScene>()._currentScene;
+  return scene && scene->Likes > 0 && IsSignedInUser(Facet<ScreenUser>()._selectedUser);
+}
+
+bool LikeAndFollow::IsCurrentSceneLiked() const { return Facet<ScreenUser>()._currentSceneLiked; }
+
+bool LikeAndFollow::ShowsOthersScene() const {
+  const ScreenUser& screen = Facet<ScreenUser>();
+  return screen.HasCloud() && !_sceneCreator.empty() && !_sceneAskedAbout.empty() &&
+         _sceneCreator != screen.Cloud<CloudSession>().GetUserId() &&
+         !Facet<OpenScene>()._mashupPending;
+}
+
+bool LikeAndFollow::IsSignedInUser(const Account& user) const {
+  const ScreenUser& screen = Facet<ScreenUser>();
+  return user && screen.HasCloud() && user->Id == screen.Cloud<CloudSession>().GetUserId();
+}
+
+LikeAndFollow::Account LikeAndFollow::FollowTarget() const {
+  if (!_sceneAskedAbout.empty()) return _cachedSceneUser;
+  const Account& shown = Facet<ScreenUser>()._selectedUser;
+  return shown && shown->Id == _galleryUserAskedAbout ? shown : nullptr;
+}

@@ -1,0 +1,248 @@
+#include "gallery/name_lists.h"
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/button_handler.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/scene_records.h"
+#include "cloud/session/session.h"
+#include "cloud/session/users.h"
+#include "cloud/social/follows.h"
+#include "cloud/social/likes.h"
+#include "cloud/social/scene_queries.h"
+#include "core/localizer.h"
+#include "core/report.h"
+#include "gallery/gallery_home.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/like_and_follow.h"
+#include "gallery/viewed_lists.h"
+#include "tuning/record/tunables.h"
+
+using namespace kit;
+namespace Align = ui::Align;
+
+namespace {
+
+constexpr float PanelWidth = 640;
+/// The list grows with its names up to this, and then scrolls.
+constexpr float MaxListHeight = 900;
+constexpr float NameRowHeight = Theme::TouchTarget + Theme::Gap;
+constexpr float PillHeight = 64;
+
+using Users = std::shared_ptr<std::vector<QV::UserQueryItem>>;
+
+}  // namespace
+
+// Building
+
+void NameLists::Build() {
+  BuildPanel();
+  MakeCountsClickable();
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("CloseNameGallery", [this] { CloseNameGallery(); });
+  // On the user's own scene it lists the likers; on another's it likes.
+  dispatch.OnClick("SceneLikesButton", [this] {
+    const auto& selected = Facet<ScreenUser>()._selectedUser;
+    if (selected && selected->Id == GetAppUserId()) return PopSceneLikedList();
+    Facet<LikeAndFollow>().ToggleLike();
+  });
+
+  const Node likers = Dispatched(Button("SceneLikesButton", "", ButtonStyle::Secondary, "favorite"))
+                          .Height(PillHeight)
+                          .Pin(Align::Bottom, {0, Theme::Margin})
+                          .Hidden()
+                          .In(Facet<ScreenFrame>().Layer(ScreenLayer::Bars));
+  engine::Ref<engine::Object> likersObject;
+  likers.Bind(likersObject);
+  engine::Ref<ui::Text> count = likers.Find<ui::Text>();
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this, likersObject, count] {
+    const OpenScene& open = Facet<OpenScene>();
+    const bool show = UIState == UIStates::PresentHeads && open._headSceneInstance &&
+                      !open.imageEditMode && Facet<LikeAndFollow>().IsUserSceneAndLiked();
+    likersObject->SetActive(show);
+    if (show) count->text = FormatNumberString(open._currentScene->Likes);
+  });
+}
+
+void NameLists::BuildPanel() {
+  const Node column = Column("Names").Spacing(0);
+  column.Bind(nameGallery);
+  const Nodes rows{
+      Label("Heading", "", Theme::Title).Align(Align::Center).Bind(nameGalleryHeading),
+      Scroller("NameScroller", column).Height(NameRowHeight).Bind(_scroller),
+      Dispatched(Button("CloseNameGallery", "close", ButtonStyle::Quiet)).Localized(),
+  };
+  Box("NameGallery", {FloatingCard("Card", rows).Width(PanelWidth).Pin(Align::Center)})
+      .Background(Theme::Scrim)
+      .Stretch()
+      .Hidden()
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
+      .With<Script_UIPanelMover>(Vec2(0, -1))
+      .Bind(nameGalleryParent);
+}
+
+void NameLists::MakeCountsClickable() {
+  engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
+  const auto clickable = [this, &masthead](const char* name,
+                                           void (NameLists::*open)(const std::string&)) {
+    engine::Object* count = masthead.FindDescendant(name);
+    if (!count) return;
+    Node(*count).Background(Theme::Clear).OnClick([this, open] {
+      const auto& shown = Facet<ScreenUser>()._selectedUser;
+      const auto user = shown ? shown : Facet<ScreenUser>().GetUser();
+      if (user) (this->*open)(user->Id);
+    });
+  };
+  clickable("FollowersCount", &NameLists::PopFollowerList);
+  clickable("FollowingCount", &NameLists::PopFollowingList);
+}
+
+// The lists
+
+void NameLists::PopFollowerList(const std::string& userID) {
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) return;
+  screen.Cloud<CloudFollows>().QueryFollowers(
+      userID, Tuner::Data.UserQueryListLength, {},
+      [self = engine::Ref(this)](QV::UserList users, const cloud::Item&) {
+        if (self) self->ListArrived(std::move(users), "Followers", true);
+      });
+}
+
+void NameLists::PopFollowingList(const std::string& userID) {
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) return;
+  screen.Cloud<CloudFollows>().QueryFollowingUsers(
+      userID, Tuner::Data.UserQueryListLength, {},
+      [self = engine::Ref(this)](QV::UserList users, const cloud::Item&) {
+        if (self) self->ListArrived(std::move(users), "Following", true);
+      });
+}
+
+void NameLists::PopSceneLikedList() {
+  ScreenUser& screen = Facet<ScreenUser>();
+  const auto& scene = Facet<OpenScene>()._currentScene;
+  if (!screen.HasCloud() || !scene) return;
+  screen.Cloud<CloudLikes>().QuerySceneLikes(
+      scene->UserId, scene->SceneId, Tuner::Data.SceneQueryListLength, {},
+      [self = engine::Ref(this)](QV::UserList users, const cloud::Item&) {
+        if (self) self->ListArrived(std::move(users), "LikedBy", false);
+      });
+}
+
+void NameLists::ListArrived(Users users, const char* heading, bool resetIdleTimer) {
+  if (resetIdleTimer) Facet<ButtonDispatch>().ResetInputTimer();
+  Facet<ViewedLists>().RemoveBlockedUsers(users.get());
+  _currentUserQuery = std::move(users);
+  PopNameGallery(heading);
+}
+
+void NameLists::PopNameGallery(const std::string& heading) {
+  GalleryNavigation& navigation = Facet<GalleryNavigation>();
+  navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
+  if (_currentUserQuery && !_currentUserQuery->empty() && navigation._galleryUser) {
+    ClearUserButtons();
+    for (const QV::UserQueryItem& user : *_currentUserQuery) {
+      const std::string id = user.Id;
+      Row("UserNameButton",
+          {Box("Avatar", {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center)})
+               .Background(Theme::Raised, Theme::Round)
+               .Size(Theme::TouchTarget - Theme::Tight),
+           Label("Name", user.Name, Theme::Action).OneLine().Grow()})
+          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
+          .Height(NameRowHeight)
+          .Background(Theme::Clear)
+          .OnClick([this, id] {
+            CloseNameGallery();
+            Facet<GalleryStatus>().galleryState = GalleryStates::user;
+            Facet<GalleryNavigation>().AddGalleryToBackList();
+            Facet<GalleryStatus>()._currentGallery = "@" + id;
+            Facet<GalleryNavigation>().GoToUserGallery(id);
+          })
+          .In(*nameGallery);
+    }
+    const float height = std::min(MaxListHeight, NameRowHeight * _currentUserQuery->size());
+    Node(*_scroller).Height(height);
+    nameGalleryHeading->text = Localizer::LocalizeString(heading);
+    nameGalleryParent->Owner().SetActive(true);
+    nameGalleryParent->OffScreen();
+    nameGalleryParent->OnScreen(ShelfMoveRate);
+  } else {
+    CloseNameGallery();
+    Facet<ScreenDialogs>().quickMessage->SetMessage("noresultsfound");
+  }
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+}
+
+void NameLists::CloseNameGallery() {
+  QV::Report::Assert(static_cast<bool>(nameGallery), "nameGallery null");
+  QV::Report::Assert(static_cast<bool>(nameGalleryParent), "nameGalleryParent null");
+  ClearUserButtons();
+  if (nameGalleryParent) nameGalleryParent->Owner().SetActive(false);
+}
+
+void NameLists::ClearUserButtons() {
+  if (!nameGallery) return;
+  // They go at the end of the frame, and leave the layout at once.
+  for (engine::Object& row : nameGallery->Children()) {
+    row.SetActive(false);
+    row.Destroy();
+  }
+}
+
+std::string NameLists::GetAppUserId() const {
+  const auto me = Facet<ScreenUser>().GetUser();
+  return me ? me->Id : std::string();
+}
+
+// One user's newest scenes
+
+void NameLists::GoToFollowingGallery(const std::string& userID) { ShowNewestOf(userID, true); }
+void NameLists::GoToFollowersGallery(const std::string& userID) { ShowNewestOf(userID, false); }
+
+void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
+  ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud()) return;
+  GalleryHome& home = Facet<GalleryHome>();
+  home.GalleryMasthead->SetActive(false);
+  home.Grid().Owner().SetActive(false);
+  Facet<GalleryStatus>()._gotResult = false;
+  Facet<InputBlock>().Timeout(0);
+  // Whatever fails, the gallery that was there comes back, with its masthead.
+  const auto fail = [self = engine::Ref(this)] {
+    if (!self) return;
+    self->Facet<InputBlock>().Timein();
+    self->Facet<GalleryStatus>()._gotResult = true;
+    self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+    self->Facet<GalleryHome>().GoHomeGallery();
+  };
+  screen.Cloud<CloudUsers>().GetUserData(
+      userID, [self = engine::Ref(this), asFollowing, fail](auto record) {
+        if (!self) return;
+        if (!record) return fail();
+        ScreenUser& screen = self->Facet<ScreenUser>();
+        screen._selectedUser = record;
+        screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
+            record->Id, Tuner::Data.SceneQueryListLength, true, {},
+            [self, asFollowing, fail](auto result, QV::SceneList rows, const cloud::Item&) {
+              if (!self) return;
+              if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) return fail();
+              self->Facet<ButtonDispatch>().ResetInputTimer();
+              GalleryHome& home = self->Facet<GalleryHome>();
+              home._currentSceneQuery = std::make_shared<QV::SceneRows>(*rows);
+              if (asFollowing) self->Facet<GalleryStatus>().galleryState = GalleryStates::following;
+              self->Facet<InputBlock>().Timein();
+              self->Facet<GalleryStatus>()._gotResult = true;
+              home.SetUpGallery();
+              home.GoHomeGallery();
+              home.GalleryMasthead->SetActive(true);
+            });
+      });
+}

@@ -1,0 +1,66 @@
+// The delete and copy buttons of the user's own marked scenes.
+#include <filesystem>
+
+#include "core/localizer.h"
+#include "platform/base/files.h"
+#include "tests/app/controller/screen_fixture.h"
+
+namespace {
+
+class OwnScenes : public test::ScreenFixture {
+ protected:
+  OwnScenes() {
+    for (int number = 0; number < 2; ++number) {
+      auto row = std::make_shared<QV::SceneQueryItem>();
+      row->UserId = "eu-west-1:00000000-0000-0000-0000-000000000001";
+      row->SceneId = fmt::format("{:032x}", number + 1);
+      row->ThumbX = 320;
+      row->ThumbY = 240;
+      ReplaceFile(HeadScene::GetScenePath(row->SceneId), AsBytes("scene"));
+      rows.push_back(row);
+    }
+    screens.Grid().fetchThumb = [](const QV::SceneQueryItem&, auto done) {
+      done(CloudFiles::DownloadFileResults::Error, {}, {});
+    };
+    screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
+    screens.galleryState = GalleryStates::myquors;
+    screens.SetUpGallery();
+    screens.GoHomeGallery();
+    StepFrames();
+  }
+
+  bool Exists(int number) const {
+    return std::filesystem::exists(HeadScene::GetScenePath(rows[number]->SceneId));
+  }
+
+  QV::SceneRows rows;
+};
+
+TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
+  EXPECT_FALSE(screens.ownScenesBar->IsActiveSelf());
+  Press(CenterOf("GalleryButton0"));
+  Wait(1);
+  Release();
+  StepFrames();
+  ASSERT_TRUE(screens.ownScenesBar->IsActiveInTree());
+
+  Tap("DeleteButton");
+  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
+  EXPECT_EQ(screens.dualModalDialog->dialogText->text, Localizer::LocalizeString("confirmdelete"));
+  screens.dualModalDialog->Decline();
+  StepFrames();
+  EXPECT_TRUE(Exists(0));
+
+  Tap("DeleteButton");
+  screens.dualModalDialog->Confirm();
+  StepFrames();
+  EXPECT_FALSE(Exists(0));
+  EXPECT_TRUE(Exists(1));
+
+  // Elsewhere the buttons do nothing.
+  screens.galleryState = GalleryStates::trending;
+  screens.DeleteGalleryEntries();
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// Liking, following, reporting and blocking from the screens, against a real backend.
+#include "cloud/session/scene_records.h"
+#include "core/localizer.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/cloud/social/social_fixture.h"
+
+namespace {
+
+using namespace testing;
+using QV::VelvaneComplaint;
+using QV::VelvaneFollowing;
+using QV::VelvaneLikes;
+
+/// Ann has published a scene; Bob, a new user, opens it.
+class SocialScreens : public test::SocialFixture {
+ protected:
+  SocialScreens() {
+    sceneId = NewPlainScene().GetGuid();
+    EXPECT_EQ(Publish(), Uploaded::Success);
+    bob = Join("Bob");
+  }
+
+  void OpenScreens() {
+    Character::GlobalInit(engine::Instantiate(HeadTemplates::HeadSetObject()).Require<HeadSet>());
+    screens = test::LoadMainScene();
+    screens->Initialize(&Aws());
+    Settle();
+  }
+
+  void OpenAnnsScene() {
+    screens->LoadScene(sceneId, ann);
+    RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+    Settle();
+  }
+
+  void Click(std::string_view name) {
+    engine::Object* object = engine::Object::Find(name);
+    ASSERT_TRUE(object) << name;
+    ButtonDispatch::SimulateClick(object->Require<ButtonHandler>());
+    Settle();
+  }
+
+  std::string Toast() const { return screens->quickMessage->dialogText->text; }
+  std::string FollowLabel() const {
+    return screens->FollowButton->Owner().FindDescendant("Label")->Require<ui::Text>().text;
+  }
+  bool Likes() {
+    return Stored<VelvaneLikes>(bob, CloudLikes::GetLikedString(ann, sceneId)).has_value();
+  }
+  bool Follows() { return Stored<VelvaneFollowing>(bob, ann).has_value(); }
+
+  std::string sceneId, bob;
+  engine::Ref<Script_InputManager> screens;
+};
+
+TEST_F(SocialScreens, ALikeAndAFollowReachTheBackendAndTheButtonsSaySo) {
+  OpenScreens();
+  OpenAnnsScene();
+  ASSERT_TRUE(screens->FollowButton->Owner().IsActiveInTree());
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
+
+  Click("LikeButton");
+  Click("FollowButton");
+  EXPECT_TRUE(Likes());
+  EXPECT_TRUE(Follows());
+  EXPECT_TRUE(screens->IsCurrentSceneLiked());
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("Following"));
+  EXPECT_EQ(StoredScene(ann, sceneId).Likes, 1);
+
+  // Opened again, it shows what is stored, and a second press takes each back.
+  screens->ReturnToGalleries(false);
+  Settle();
+  OpenAnnsScene();
+  EXPECT_TRUE(screens->IsCurrentSceneLiked());
+  EXPECT_TRUE(screens->_currentUserFollowed);
+  Click("LikeButton");
+  Click("FollowButton");
+  EXPECT_FALSE(Likes());
+  EXPECT_FALSE(Follows());
+}
+
+TEST_F(SocialScreens, FollowWaitsForTheCreatorsRecordAndAnswersAboutAnotherSceneAreDropped) {
+  OpenScreens();
+  // The creator's record never comes.
+  gateway.Answer({"GetItem", "VelvaneUsers", ann}, test::Reply::Status(400));
+  OpenAnnsScene();
+  ButtonDispatch::SimulateClick(*screens->FollowButton);
+  Settle();
+  EXPECT_FALSE(Follows());
+  EXPECT_FALSE(screens->_currentUserFollowed);
+
+  // A late answer about the scene before is not this scene's.
+  screens->SetLikedStatus(CloudLikes::IsLikedResults::Yes, "an earlier scene");
+  screens->SetFollowingStatus(CloudFollows::IsFollowingResults::Yes, "an earlier scene");
+  EXPECT_FALSE(screens->IsCurrentSceneLiked());
+  EXPECT_FALSE(screens->_currentUserFollowed);
+}
+
+TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
+  Follow(ann);
+  OpenScreens();
+  OpenAnnsScene();
+  ASSERT_TRUE(screens->_currentUserFollowed);
+
+  Click("SceneSettings");
+  EXPECT_EQ(screens->blockUserText->text, Localizer::LocalizeString("BlockUser"));
+  Click("BlockUser");
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("userBlocked"));
+  EXPECT_TRUE(screens->IsUserBlocked(ann));
+  EXPECT_FALSE(Follows());
+  EXPECT_FALSE(screens->_currentUserFollowed);
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
+  EXPECT_EQ(Stored<VelvaneComplaint>(bob, ann + "," + sceneId)->Element, "BlockUser");
+
+  // Unblocking follows nobody again.
+  Click("SceneSettings");
+  EXPECT_EQ(screens->blockUserText->text, Localizer::LocalizeString("UnblockUser"));
+  Click("BlockUser");
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("userUnblocked"));
+  EXPECT_FALSE(screens->IsUserBlocked(ann));
+  EXPECT_FALSE(Follows());
+}
+
+TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
+  OpenScreens();
+  OpenAnnsScene();
+  Click("SceneSettings");
+  Click("ReportScene");
+  // The scene has no tags, so there is nothing to look at, and the user is thanked all the same.
+  Click("ReportTag");
+  Click("ReportSpam");
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("reportSent"));
+  EXPECT_FALSE(Stored<VelvaneComplaint>(bob, ann + "," + sceneId));
+
+  Click("SceneSettings");
+  Click("ReportScene");
+  Click("ReportImage");
+  Click("ReportCopyright");
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("reportSent"));
+  const auto complaint = Stored<VelvaneComplaint>(bob, ann + "," + sceneId);
+  ASSERT_TRUE(complaint);
+  EXPECT_EQ(std::tie(complaint->Element, complaint->Category), std::tuple("Image", "Copyright"));
+}
+
+TEST_F(SocialScreens, OnesOwnSceneCannotBeReportedOrBlocked) {
+  Become("Ann");
+  OpenScreens();
+  OpenAnnsScene();
+  EXPECT_FALSE(screens->FollowButton->Owner().IsActiveInTree());
+  Click("SceneSettings");
+  Click("ReportScene");
+  EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("cantreportownscene"));
+  screens->singleModalDialog->Confirm();
+  screens->BlockUserClicked();
+  EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("cantblockownscene"));
+  EXPECT_FALSE(screens->IsUserBlocked(ann));
+}
+
+TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
+  OpenScreens();
+  screens->SearchFor("  ann ", true);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+  const auto& rows = *screens->_currentSceneQuery;
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(rows.front()->IsUser);
+  EXPECT_EQ(rows.front()->UserId, ann);
+  EXPECT_EQ(screens->_searchTag, "ann");
+
+  // The back button returns to the feed before; a feed typed in any case opens at once.
+  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  screens->SearchFor(" Featured ", true);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::featured);
+}
+
+TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBackListAndLog) {
+  OpenScreens();
+  screens->SearchFor("su:shake", true);
+  EXPECT_FALSE(screens->shake);
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("shakedisabled"));
+  screens->SearchFor("su:nonsense", true);
+  screens->SearchFor(" su:shake", true);
+  Settle();
+  EXPECT_FALSE(screens->shake);
+
+  const std::string command = "login:0123456789abcdef:" + ann;
+  screens->SearchFor(command, true);
+  EXPECT_NE(screens->_currentGallery, command);
+  Settle();
+  EXPECT_THAT(screens->_backGalleryList, Not(Contains(command)));
+  for (const std::string& line : log.All()) EXPECT_THAT(line, Not(HasSubstr("0123456789abcdef")));
+  EXPECT_EQ(screens->galleryState, GalleryStates::myquors);
+}
+
+TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
+  OpenScreens();
+  // Thirty-two characters, but a path.
+  screens->SearchFor(ann + ",../../../../../files/preference", true);
+  Settle();
+  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+
+  screens->SearchFor(ann + "," + sceneId, true);
+  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+}
+
+TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
+  Follow(ann);
+  Become("Ann");
+  OpenScreens();
+  screens->PopFollowerList(ann);
+  Settle();
+  ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
+  ASSERT_EQ(screens->_currentUserQuery->size(), 1u);
+  EXPECT_EQ(screens->_currentUserQuery->front().Id, bob);
+  EXPECT_TRUE(engine::Object::Find("UserNameButton"));
+
+  // Everybody in it is blocked, so there is nothing to show.
+  screens->ViewedLists::BlockUser(bob);
+  screens->PopFollowerList(ann);
+  Settle();
+  EXPECT_FALSE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("noresultsfound"));
+}
+
+TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) {
+  OpenScreens();
+  gateway.Refuse({"UserId-ModTimeUTC-index"});
+  screens->GoToFollowingGallery(ann);
+  Settle();
+  EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("couldnotconnect"));
+  EXPECT_TRUE(screens->GalleryMasthead->IsActiveSelf());
+  EXPECT_TRUE(screens->Grid().Owner().IsActiveSelf());
+
+  gateway.PassAll();
+  screens->singleModalDialog->Confirm();
+  screens->GoToFollowingGallery(ann);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::following);
+  EXPECT_THAT(IdsIn(screens->_currentSceneQuery), ElementsAre(sceneId));
+}
+
+}  // namespace
