@@ -117,7 +117,7 @@ void NewScene::CloseAdd() {
   open.SetTimelineContinue();
   if (UIState != UIStates::Adding) return;
   blackoutObject->SetActive(false);
-  Facet<StudioFlow>().ReturnToGalleries();
+  Facet<StudioFlow>().BackToHome();
 }
 
 // New scenes
@@ -244,7 +244,7 @@ void NewScene::WebImageFailed() {
   // TODO(#10): _loadPending = false.
   Facet<ScreenDialogs>().singleModalDialog->SetDialog(
       "couldnotdownload", "Ok", [self = engine::Ref(this)](bool) {
-        if (self) self->Facet<StudioFlow>().ReturnToGalleries();
+        if (self) self->Facet<StudioFlow>().BackToHome();
       });
 }
 

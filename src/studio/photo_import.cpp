@@ -147,7 +147,7 @@ void PhotoImport::ShowNewScene() {
   EnableCameras();
   add.blackoutObject->SetActive(false);
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
-  if (!open._headSceneInstance) return Facet<StudioFlow>().ReturnToGalleries();
+  if (!open._headSceneInstance) return Facet<StudioFlow>().BackToHome();
   Facet<StudioFlow>().PreviewScene(true);
   // TODO(#11): OpenMashup.
   add.TakeOwnership();
@@ -162,7 +162,7 @@ void PhotoImport::Failed(std::string_view logLine) {
   Facet<InputBlock>().Timein();
   EnableCameras();
   Facet<ScreenDialogs>().singleModalDialog->SetDialog("couldntloadimage", "ok");
-  Facet<StudioFlow>().ReturnToGalleries();
+  Facet<StudioFlow>().BackToHome();
 }
 
 void PhotoImport::photoRollImageCancel() {
@@ -174,7 +174,7 @@ void PhotoImport::photoRollImageCancel() {
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
   open.SetTimelineContinue();
   if (add.photoFromGallery) {
-    Facet<StudioFlow>().ReturnToGalleries();
+    Facet<StudioFlow>().BackToHome();
   } else {
     Log::Info("User cancelled photoroll from mashup");
     open._mashupPending = true;

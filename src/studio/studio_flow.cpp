@@ -30,10 +30,10 @@ void StudioFlow::LeaveStudio() {
   add.CheckForHeadSceneDelete();
   add.CleanupImagesIfNeeded(true);
   add.DeallocatePhoto();
-  ReturnToGalleries();
+  BackToHome();
 }
 
-void StudioFlow::ReturnToGalleries() {
+void StudioFlow::BackToHome() {
   UIState = UIStates::Home;
   Facet<NewScene>().blackoutObject->SetActive(false);
   Facet<GalleryNavigation>().ReturnToGalleries(true);

@@ -9,6 +9,7 @@ class StudioFlow : public virtual ScreenFacet {
   void PreviewScene(bool resetTimer);
   /// Back to the home screen; the open scene goes.
   void LeaveStudio();
-  /// The home screen, as the galleries were left.
-  void ReturnToGalleries();
+  /// The home screen, as the galleries were left, with the studio's own covers and buttons
+  /// put back.
+  void BackToHome();
 };
