@@ -35,6 +35,7 @@
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_spaces.h"
 #include "studio/studio_undo.h"
 #include "tutorials/help_videos.h"
 
@@ -53,7 +54,7 @@ using ScreenFacets = ScreenSum<
     //   into the studio and sharing.
 
     // The studio
-    StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
+    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
     // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
