@@ -20,6 +20,7 @@
 #include "gallery/viewed_lists.h"
 #include "platform/host/desktop.h"
 #include "platform/net/url.h"
+#include "studio/mashups.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -32,8 +33,9 @@ bool HasPrefix(std::string_view entry, char prefix) {
 }  // namespace
 
 void GalleryNavigation::Build() {
-  Facet<ButtonDispatch>().OnClickIn(UIStates::PresentHeads, "BackButton",
-                                    [this] { ReturnToGalleries(true); });
+  Facet<ButtonDispatch>().OnClickIn(UIStates::PresentHeads, "BackButton", [this] {
+    if (!Facet<Mashups>().LeaveMashupByBack()) ReturnToGalleries(true);
+  });
 }
 
 // The back list

@@ -31,6 +31,7 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
@@ -54,13 +55,13 @@ using ScreenFacets = ScreenSum<
     //   into the studio and sharing.
 
     // The studio
-    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
+    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, Mashups,
     // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.
     //   Each frame: UpdateText, UpdateHighlightPosition, UpdateBlinds,
-    //   UpdatePresentHeads, mashupHeading.
+    //   UpdatePresentHeads.
     //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
     //   CorrectForTrueDepthDevice.
 
@@ -111,6 +112,9 @@ class Script_InputManager final : public ScreenFacets {
   /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
   /// no input. `aws` may be null, and whatever needs it is then left out.
   void Initialize(VelvaneAws* aws);
+
+  /// Frees the mashup bar's thumbnails ahead of a recording, on a device short of memory.
+  void ClearOutMashupBar() override { Mashups::ClearOutMashupBar(); }
 
  protected:
   void Start() override { _hasStarted = true; }
