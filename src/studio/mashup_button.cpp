@@ -33,6 +33,10 @@ constexpr Color RestShade{1, 1, 1, 1};
 /// The countdown starts a turn over this far in, so that it never shows an empty ring.
 constexpr float TimerRestart = 0.05f;
 
+/// A row's frame time below this is no animation that a screen could show, and the tile stands
+/// still on its first frame.
+constexpr float ShortestFrameSeconds = 0.001f;
+
 /// The frame last booked by a thumbnail's set-up, across all buttons.
 std::int64_t s_lastSetupFrame = -1;
 
@@ -182,7 +186,7 @@ void MashupButtonHandler::SetupAnimatedTile(const Path& path) {
     }
     if (sprites.empty()) return;
     self->_animSprites = std::move(sprites);
-    const float dt = self->_queryData->AnimThumbDt;
+    const float dt = self->FrameSeconds();
     // Each sample starts somewhere in its loop, so that the bar does not beat in step.
     self->_animTime =
         gallery::AdvanceAnimTime(0, dt * frames * engine::Random::Value(), dt, frames);
@@ -212,10 +216,15 @@ void MashupButtonHandler::Show(ui::Sprite sprite) {
 void MashupButtonHandler::ShowFrame() {
   if (_animSprites.empty() || !_queryData) return;
   const int count = static_cast<int>(_animSprites.size());
-  const int frame = gallery::AnimFrameAt(_animTime, _queryData->AnimThumbDt, count);
+  const int frame = gallery::AnimFrameAt(_animTime, FrameSeconds(), count);
   if (frame == _shownFrame) return;
   _shownFrame = frame;
   Show(_animSprites[frame]);
+}
+
+float MashupButtonHandler::FrameSeconds() const {
+  const float dt = _queryData ? _queryData->AnimThumbDt : 0;
+  return std::isfinite(dt) && dt >= ShortestFrameSeconds ? dt : 0;
 }
 
 void MashupButtonHandler::DoFade() {
@@ -302,7 +311,7 @@ void MashupButtonHandler::Update() {
     image->color = {targetColor.r, targetColor.g, targetColor.b, Clamp01(_fadeTime / FadeSeconds)};
   }
   if (!_animSprites.empty() && _queryData) {
-    _animTime = gallery::AdvanceAnimTime(_animTime, dt, _queryData->AnimThumbDt,
+    _animTime = gallery::AdvanceAnimTime(_animTime, dt, FrameSeconds(),
                                          static_cast<int>(_animSprites.size()));
     ShowFrame();
   }

@@ -71,6 +71,8 @@ class MashupButtonHandler : public ui::Element {
   void SetupStill(const Path& path);
   void Show(ui::Sprite sprite);
   void ShowFrame();
+  /// The row's, or 0 where it is none that could play.
+  float FrameSeconds() const;
 
   void Press(const ui::PointerEvent& event);
   void Release(const ui::PointerEvent& event);

@@ -446,10 +446,12 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
 }
 
 void Mashups::MashupFailed(MashupButtonHandler* mashupButton, bool notFound) {
-  // The scene keeps its own animation, captions and loop.
+  // The scene keeps its own animation, captions and loop, and the user stays at the bar.
   Facet<InputBlock>().galleryBlocker->SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
-  if (Facet<OpenScene>()._mashupPending) Facet<SceneOpening>().DownloadSceneFailed(notFound);
+  if (!Facet<OpenScene>()._mashupPending) return;
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      notFound ? "DialogNoScene" : "couldnotconnect", "Ok");
 }
 
 // Copying and applying
