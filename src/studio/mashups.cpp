@@ -25,11 +25,15 @@
 #include "core/localizer.h"
 #include "core/long_time.h"
 #include "core/perf.h"
+#include "gallery/gallery_grid.h"
+#include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
+#include "gallery/gallery_tile.h"
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
 #include "head/control_track.h"
 #include "platform/base/text.h"
+#include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "studio/mashup_button.h"
 #include "studio/new_scene.h"
@@ -48,7 +52,8 @@ constexpr float NoFacesExtraSeconds = 1;
 constexpr float TransferToastSeconds = 2.5f;
 /// The same limits as a scene file's.
 constexpr float LowestRate = 1, HighestRate = 240, LongestLoop = 1200;
-constexpr float BarHeight = 264;
+constexpr float HeadingHeight = 40;
+constexpr float BarHeight = 288;
 constexpr float EntrySide = 168;
 
 Node BarEntry(std::string name, std::string icon, std::string label) {
@@ -118,8 +123,13 @@ void Mashups::Build() {
     if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->BlinkWireframe();
   });
   dispatch.OnClick("Mashup", [this] { Mashup(); });
+  dispatch.OnClick("CancelMashup", [this] { CancelMashup(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::PresentHeads},
                                [this] { ShowOpenBarButton(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
+    mashupHeading->SetActive(Facet<OpenScene>()._mashupPending);
+    if (UIState == UIStates::Home) ShowGalleryMashupMode();
+  });
 }
 
 void Mashups::BuildBar() {
@@ -131,10 +141,18 @@ void Mashups::BuildBar() {
   row.Bind(mashupButtonShelf);
   mashupBarCreateButton = row.Object().FindDescendant("EditImageMashup");
   mashupMoreButton = row.Object().FindDescendant("Mashup");
-  const Node scroller =
-      Scroller("MashupScroll", row).Height(EntrySide + 48).Dock(ui::Align::Top, Theme::Gap);
+  const Node scroller = Scroller("MashupScroll", row)
+                            .Height(EntrySide + 48)
+                            .Dock(ui::Align::Top, HeadingHeight + Theme::Gap);
   scroller.Bind(mashupScroll);
-  const Node bar = Box("MashupBar", {scroller, Divider().Dock(ui::Align::Top)})
+  const Node heading = Label("MashupHeading", "mashupHeading", Theme::Note)
+                          .Align(ui::Align::Center)
+                          .FitOneLine()
+                          .Localized()
+                          .Height(HeadingHeight)
+                          .Dock(ui::Align::Top, Theme::Tight);
+  heading.Bind(mashupHeading);
+  const Node bar = Box("MashupBar", {heading, scroller, Divider().Dock(ui::Align::Top)})
                        .Background(Theme::Surface)
                        .Height(BarHeight)
                        .Dock(ui::Align::Bottom);
@@ -156,6 +174,26 @@ void Mashups::BuildBar() {
       frame.AddTopBarButton(Dispatched(IconButton("SaveButton", "download")), ui::Align::Right, 1);
   shareButtonMashup =
       frame.AddTopBarButton(Dispatched(IconButton("StudioShare", "ios_share")), ui::Align::Right);
+  // In the place of "+", which the galleries do not offer while they pick a scene to remix.
+  cancelMashupButton =
+      frame.AddTopBarButton(Dispatched(IconButton("CancelMashup", "close")), ui::Align::Right, 1);
+}
+
+void Mashups::ShowGalleryMashupMode() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const bool picking = Facet<OpenScene>()._mashupPending;
+  if (!picking) return;
+  if (!cancelMashupButton->Owner().IsActiveSelf()) {
+    cancelMashupButton->OnScreen(ButtonMoveRate);
+    frame.ShowTopBar();
+  }
+  // A feed that arrives names itself; the galleries say what they are for until a scene is picked.
+  if (frame.StudioTitleText->text != Localizer::LocalizeString("mashupPickScene")) {
+    frame.SetTitle("mashupPickScene");
+  }
+  if (Facet<NewScene>().newButton->Owner().IsActiveSelf()) {
+    Facet<NewScene>().newButton->OffScreen(true);
+  }
 }
 
 void Mashups::ShowOpenBarButton() {
@@ -353,9 +391,58 @@ void Mashups::Mashup() {
   Facet<NewScene>().CheckForSilentCourtesySave();
   scene->SaveUndo(StudioUndo::MashupSlot);
   scene->SaveUndo(StudioUndo::PreviewSlot);
-  // TODO(#10): LeaveStudio(no button, false), which opens the galleries in mashup mode; then the
-  //   tutorial track "mashupMore" plays.
+  // The galleries open in their mashup mode, where a tap on a scene comes back here.
   Facet<StudioFlow>().LeaveStudio();
+  // TODO(#16): the tutorial track "mashupMore" plays by itself.
+}
+
+void Mashups::PickMashupSource(GalleryButtonHandler& tile) {
+  OpenScene& open = Facet<OpenScene>();
+  const QV::SceneRow row = tile.queryItem;
+  open._acquireMode = AcquireMode::gallery;
+  Facet<NewScene>().CheckForHeadSceneDelete();
+  Facet<GalleryHome>().Grid().CleanupGallery(&tile);
+  cancelMashupButton->OffScreen(true);
+  if (!row || !SetupMashupScene()) {
+    Log::Error("The scene set aside for the mashup cannot be read");
+    open._mashupPending = false;
+    return Facet<GalleryNavigation>().ReturnToGalleries(true);
+  }
+  Facet<ScreenFrame>().HideAllTitlesAndGalleries();
+  // The set-aside scene's own animation stands in for a source that does not arrive.
+  CopyMashupData(nullptr);
+  Facet<InputBlock>().galleryBlocker->SetActive(true);
+  LoadMashupData(row, nullptr, false);
+}
+
+bool Mashups::SetupMashupScene() {
+  OpenScene& open = Facet<OpenScene>();
+  open._currentScene = _mashupVXScene;
+  if (open._currentScene) open._currentScene->cachedShareState = false;
+  auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  if (!scene.LoadUndo(StudioUndo::MashupSlot)) {
+    scene.Owner().Destroy();
+    return false;
+  }
+  HeadScene::Cleanup(0);
+  const IVec2 screen = engine::Screen::Size();
+  scene.SetupCameras(screen.x, screen.y, false);
+  open.SetHeadSceneInstance(scene);
+  // TODO(#11): InitializeText(false).
+  open.loopTimer->InitializeForNewScene(scene);
+  open._characterPlayback->SetScene(scene, true);
+  return true;
+}
+
+void Mashups::CancelMashup() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  Facet<OpenScene>()._mashupPending = false;
+  cancelMashupButton->OffScreen(true);
+  frame.studioTitle->OnScreen(ButtonMoveRate);
+  Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
+  frame.ShowTopBar();
+  frame.SetTitle(" ");
+  Facet<GalleryHome>().SetBackOrSettingsButton();
 }
 
 // Loading a sample

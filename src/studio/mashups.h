@@ -17,6 +17,7 @@
 #include "platform/ui/scroll_view.h"
 #include "scene/model/scene_store.h"
 
+class GalleryButtonHandler;
 class HeadScene;
 class MashupButtonHandler;
 
@@ -41,6 +42,11 @@ class Mashups : public virtual ScreenFacet {
   /// Sets the open scene aside and goes to the galleries, where a tap on a scene lends its
   /// animation to the scene set aside.
   void Mashup();
+  /// A scene tile tapped in the galleries while a mashup waits: its animation goes onto the scene
+  /// that was set aside.
+  void PickMashupSource(GalleryButtonHandler& tile);
+  /// Drops the mashup from the galleries, which show as usual again.
+  void CancelMashup();
   /// Brings the row's scene here, from the cloud unless the device has it, and puts its animation
   /// on the open scene. `mashupButton` may be null; the last download to arrive wins.
   void LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler* mashupButton,
@@ -81,6 +87,8 @@ class Mashups : public virtual ScreenFacet {
   engine::Ref<Script_Shelf> mashupButton;  ///< The preview's way to the bar.
   engine::Ref<engine::Object> mashupNewFlag;
   engine::Ref<Script_Shelf> saveButtonMashup, shareButtonMashup, addButtonMashup;
+  engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
+  engine::Ref<engine::Object> mashupHeading;     ///< Shows exactly while a mashup waits.
 
   // What a mashup carries
 
@@ -104,6 +112,9 @@ class Mashups : public virtual ScreenFacet {
   void MashupFailed(MashupButtonHandler* mashupButton, bool notFound);
   void DropMashup();
   void ShowOpenBarButton();
+  void ShowGalleryMashupMode();
+  /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
+  bool SetupMashupScene();
 
   bool _listRequested = false;
   bool _copiedForAdd = false;  ///< What was copied belongs to the photo being added.

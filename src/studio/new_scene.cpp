@@ -49,7 +49,10 @@ void NewScene::Build() {
   dispatch.OnClick("AddButton", [this] { NotifyAdd(); });
   // The home screen sets out its own bar, so the button comes back whenever it shows.
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
-    if (!newButton->Owner().IsActiveSelf()) newButton->OnScreen(ButtonMoveRate);
+    // While a mashup waits for a scene from the galleries, they offer no new one.
+    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>()._mashupPending) {
+      newButton->OnScreen(ButtonMoveRate);
+    }
   });
   dispatch.OnClick("SwapImage", [this] { NotifyAdd(); });
   dispatch.OnClick("CloseImport", [this] { CloseAdd(); });
