@@ -16,6 +16,7 @@
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/scene_opening.h"
+#include "gallery/stat_field.h"
 #include "platform/engine/screen.h"
 #include "studio/apply_and_cancel.h"
 #include "studio/new_scene.h"
@@ -28,6 +29,8 @@ namespace Align = ui::Align;
 namespace {
 
 constexpr Vec2 Downwards{0, -1};
+constexpr float SceneInfoHeight = 64;
+constexpr float SmallIcon = 28;
 
 using TimeMode = Script_LoopProgressionBar::timeMode;
 
@@ -80,7 +83,30 @@ void StudioFlow::BuildPreviewBars() {
   shareButton =
       frame.AddTopBarButton(Dispatched(IconButton("StudioShare", "share")), Align::Right, 1);
   saveButton = frame.AddTopBarButton(Dispatched(IconButton("SaveButton", "save")), Align::Right);
-  // TODO(#11): SceneInfo, the scene's name, creator and counts over the preview's tool bar.
+  BuildSceneInfo();
+}
+
+void StudioFlow::BuildSceneInfo() {
+  const auto stat = [](Node text, StatNumbers number) {
+    text.Object().Add<Script_SetValue>().stat = number;
+    return text;
+  };
+  const Node views =
+      Row("Views", {Icon("Eye", "visibility", Theme::MutedInk).Size(SmallIcon),
+                    stat(Label("Count", "", Theme::Note).OneLine(), StatNumbers::sceneViews)})
+          .Spacing(Theme::Tight / 2);
+  const Node info =
+      Row("SceneInfo", {stat(Label("Creator", "", Theme::Action).Align(Align::Left).FitOneLine(),
+                             StatNumbers::sceneUser)
+                            .Grow(),
+                        views, stat(Label("Date", "", Theme::Note).OneLine(), StatNumbers::date)})
+          .Spacing(Theme::Gap)
+          .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Tight))
+          .Background(Theme::Ground)
+          .Height(SceneInfoHeight)
+          .Dock(Align::Top);
+  info.Transform().SetAnchoredPosition({0, -Theme::BarHeight});
+  SceneInfo = Facet<ScreenFrame>().AddShelf(info, {-1, 0});
 }
 
 void StudioFlow::BuildEditingBars() {
@@ -149,6 +175,7 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   ImagePresentToolBar->OnScreen(ButtonMoveRate);
   shareButton->OnScreen(ButtonMoveRate);
   frame.backButton->OnScreen(ButtonMoveRate);
+  SceneInfo->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   // TODO(#11): ShowAllMemeTexts().
   Facet<GalleryStats>().UpdateAllStats();

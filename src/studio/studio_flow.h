@@ -68,5 +68,7 @@ class StudioFlow : public virtual ScreenFacet {
  private:
   void BuildPreviewBars();
   void BuildEditingBars();
+  /// The scene's creator, views and date, under the top bar of the preview.
+  void BuildSceneInfo();
   void ShowEditingShelves();
 };
