@@ -20,7 +20,6 @@
 #include "gallery/viewed_lists.h"
 #include "platform/host/desktop.h"
 #include "platform/net/url.h"
-#include "studio/mashups.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -31,12 +30,6 @@ bool HasPrefix(std::string_view entry, char prefix) {
 }
 
 }  // namespace
-
-void GalleryNavigation::Build() {
-  Facet<ButtonDispatch>().OnClickIn(UIStates::PresentHeads, "BackButton", [this] {
-    if (!Facet<Mashups>().LeaveMashupByBack()) ReturnToGalleries(true);
-  });
-}
 
 // The back list
 

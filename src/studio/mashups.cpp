@@ -37,7 +37,9 @@
 #include "platform/host/profile.h"
 #include "studio/mashup_button.h"
 #include "studio/new_scene.h"
+#include "studio/studio_camera.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 #include "tuning/tuner/auto_tuner.h"
@@ -124,8 +126,6 @@ void Mashups::Build() {
   });
   dispatch.OnClick("Mashup", [this] { Mashup(); });
   dispatch.OnClick("CancelMashup", [this] { CancelMashup(); });
-  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::PresentHeads},
-                               [this] { ShowOpenBarButton(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
     mashupHeading->SetActive(Facet<OpenScene>()._mashupPending);
     if (UIState == UIStates::Home) ShowGalleryMashupMode();
@@ -158,22 +158,21 @@ void Mashups::BuildBar() {
                        .Dock(ui::Align::Bottom);
   mashupButtonBar = frame.AddShelf(bar, {0, -1});
 
-  const Node open = Dispatched(IconButton("OpenMashupBar", "theater_comedy"));
+  // The preview's way to the bar is a tool beside its editing, with a dot while samples are new.
+  StudioFlow& flow = Facet<StudioFlow>();
+  const Node open = Dispatched(ToolButton("OpenMashupBar", "theater_comedy", "Mashup")).Grow();
   const Node badge = Shape("MashupNewFlag", Theme::Accent, Theme::Round)
                          .Size(Theme::Gap)
                          .CatchesTouches(false)
-                         .Pin(ui::Align::TopRight, {-Theme::Gap, -Theme::Gap})
+                         .Pin(ui::Align::Top, {Theme::IconSize / 2, -Theme::Gap})
                          .Hidden();
-  open.Add({badge});
+  open.Add({badge}).Localized().In(flow.ImagePresentToolBar->Owner());
   badge.Bind(mashupNewFlag);
-  mashupButton = frame.AddTopBarButton(open, ui::Align::Right, 1);
 
   addButtonMashup =
       frame.AddTopBarButton(Dispatched(IconButton("SwapImage", "add_a_photo")), ui::Align::Left, 1);
-  saveButtonMashup =
-      frame.AddTopBarButton(Dispatched(IconButton("SaveButton", "download")), ui::Align::Right, 1);
-  shareButtonMashup =
-      frame.AddTopBarButton(Dispatched(IconButton("StudioShare", "ios_share")), ui::Align::Right);
+  saveButtonMashup = flow.saveButton;
+  shareButtonMashup = flow.shareButton;
   // In the place of "+", which the galleries do not offer while they pick a scene to remix.
   cancelMashupButton =
       frame.AddTopBarButton(Dispatched(IconButton("CancelMashup", "close")), ui::Align::Right, 1);
@@ -193,17 +192,6 @@ void Mashups::ShowGalleryMashupMode() {
   }
   if (Facet<NewScene>().newButton->Owner().IsActiveSelf()) {
     Facet<NewScene>().newButton->OffScreen(true);
-  }
-}
-
-void Mashups::ShowOpenBarButton() {
-  const OpenScene& open = Facet<OpenScene>();
-  const bool wanted = open._headSceneInstance && !open.imageEditMode && !open._mashupPending;
-  if (wanted && !mashupButton->Owner().IsActiveSelf()) {
-    mashupButton->OnScreen(ButtonMoveRate);
-    SetMashupBarStatus();
-  } else if (!wanted && mashupButton->Owner().IsActiveSelf() && !mashupButton->IsMoving()) {
-    mashupButton->OffScreen(true);
   }
 }
 
@@ -264,7 +252,7 @@ bool Mashups::OpenMashup() {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return false;
   // What the bar does to the scene is undone by leaving it, so the scene counts as clean.
-  scene->SetModified(false);
+  Facet<StudioFlow>().SetSceneClean();
   for (const auto& head : scene->GetCharList()) head->SetModified(false);
   if (!mashupSceneList) return false;
   // TODO(#16): eight frames later, step 4 of "intro2" continues, or "QuorMeAgain" plays.
@@ -283,7 +271,7 @@ bool Mashups::OpenMashup() {
   frame.ShowTopBar();
 
   open._mashupPending = true;
-  Facet<SceneOpening>().ReCenterStudioImage();
+  Facet<StudioFraming>().ReCenterStudioImage(false);
   mashupScroll->SetOffset(0);
 
   user._currentSceneLiked = false;
@@ -451,9 +439,10 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
                              bool markDirty) {
   OpenScene& open = Facet<OpenScene>();
   ScreenUser& user = Facet<ScreenUser>();
-  // TODO(#10): SetSceneDirty, for a caller that passes markDirty.
-  (void)markDirty;
-  if (!queryData) return;
+  if (!queryData) {
+    if (markDirty) Facet<StudioFlow>().SetSceneDirty();
+    return;
+  }
   if (!user.HasCloud() || !CloudSceneFiles::IsSceneAddress(queryData->UserId, queryData->SceneId)) {
     Log::Warning("A mashup sample has no sound address");
     return MashupFailed(mashupButton, true);
@@ -520,11 +509,10 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
   if (mashupButton) {
     open.SetAnimCurrentTime(mashupButton->GetAnimTime(), 0, false, true, false);
   } else {
-    // TODO(#10): ZoomStudioImage(_cameraInitialPos, _cameraInitialOrthoSize).
-    Facet<SceneOpening>().ReCenterStudioImage();
+    Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
   }
   // TODO(#11): InitializeText(false), UpdateTextPositions: the captions that came with it show.
-  // TODO(#10): UpdateBlinds.
+  Facet<StudioFraming>().UpdateBlinds();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
   Facet<InputBlock>().galleryBlocker->SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
@@ -637,13 +625,13 @@ void Mashups::GoPreviewFromMashup() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
-  // TODO(#10): DestroyFaceButtons.
+  Facet<StudioFlow>().DestroyFaceButtons();
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::PreviewSlot);
   Facet<StudioFlow>().PreviewScene(true);
   // TODO(#13): the panel of CloudButton hides.
   open._mashupPending = false;
-  Facet<SceneOpening>().ReCenterStudioImage();
+  Facet<StudioFraming>().ReCenterStudioImage(false);
 }
 
 void Mashups::KeepMashupForNewPhoto() {
@@ -679,18 +667,8 @@ bool Mashups::LeaveMashupByBack() {
         open._acquireMode == photorollPreview || !open._headSceneInstance) {
       return self->Facet<GalleryNavigation>().ReturnToGalleries(true);
     }
-    if (open._acquireMode == camera) {
-      // TODO(#10): the studio image stops drawing, and GoPhoto opens the camera.
-      return self->Facet<GalleryNavigation>().ReturnToGalleries(true);
-    }
-    // TODO(#10): BackToPreview, which also restores the scene's framing.
-    HeadScene& scene = *open._headSceneInstance;
-    if (HeadScene::CheckUndoExists(StudioUndo::PreviewSlot) &&
-        scene.LoadUndo(StudioUndo::PreviewSlot)) {
-      open.loopTimer->InitializeForNewScene(scene);
-      open._characterPlayback->SetScene(scene, false);
-    }
-    self->Facet<StudioFlow>().PreviewScene(true);
+    if (open._acquireMode == camera) return self->Facet<StudioCamera>().GoPhoto();
+    self->Facet<StudioFlow>().BackToPreview();
   };
   using enum AcquireMode;
   const bool asks =

@@ -84,7 +84,6 @@ class Mashups : public virtual ScreenFacet {
   engine::Ref<ui::RectTransform> mashupButtonShelf;  ///< The row that scrolls.
   engine::Ref<ui::ScrollView> mashupScroll;
   engine::Ref<engine::Object> mashupBarCreateButton, mashupMoreButton;
-  engine::Ref<Script_Shelf> mashupButton;  ///< The preview's way to the bar.
   engine::Ref<engine::Object> mashupNewFlag;
   engine::Ref<Script_Shelf> saveButtonMashup, shareButtonMashup, addButtonMashup;
   engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
@@ -111,7 +110,6 @@ class Mashups : public virtual ScreenFacet {
                        MashupButtonHandler* mashupButton);
   void MashupFailed(MashupButtonHandler* mashupButton, bool notFound);
   void DropMashup();
-  void ShowOpenBarButton();
   void ShowGalleryMashupMode();
   /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
   bool SetupMashupScene();
