@@ -218,4 +218,55 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
+TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
+  const struct {
+    AcquireMode mode;
+    UIStates after;
+  } roads[] = {
+      {AcquireMode::photoroll, UIStates::Home},
+      {AcquireMode::search, UIStates::Home},
+      {AcquireMode::gallery, UIStates::PresentHeads},
+      {AcquireMode::copy, UIStates::PresentHeads},
+  };
+  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  for (const bool byCancel : {false, true}) {
+    for (const auto& [mode, after] : roads) {
+      SCOPED_TRACE(fmt::format("{} from {}", byCancel ? "Cancel" : "Back", QV::EnumName(mode)));
+      OpenScene(1);
+      screens._acquireMode = mode;
+      screens._mashupPending = true;
+      screens._headSceneInstance->SetModified(false);
+      if (byCancel) {
+        screens.Cancel(&cancel);
+      } else {
+        EXPECT_TRUE(screens.LeaveMashupByBack());
+      }
+      Wait(0.5f);
+      EXPECT_FALSE(screens._mashupPending);
+      EXPECT_EQ(screens.UIState, after);
+      EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "An unchanged scene asks nothing";
+      if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
+      Wait(0.5f);
+    }
+  }
+  EXPECT_FALSE(screens.LeaveMashupByBack()) << "Without a mashup, the back button is the studio's";
+}
+
+TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
+  HeadScene& scene = OpenScene(1);
+  screens._mashupControlTracks = {Still(scene, {0.2f, 0.1f})};
+  screens._mashupTexts = std::vector<TextObjectStore>{};
+  screens._mashupAnimLength = 2;
+  screens._mashupAnimFreq = 30;
+  screens._mashupPending = true;
+  screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
+  screens.GoPreviewFromMashup();
+  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  screens._headSceneInstance->GetChar(0).CreateAnimControlTracks(120, true);
+  screens.LoadUndo(StudioUndo::PreviewSlot);
+  EXPECT_EQ(FirstSample(screens._headSceneInstance->GetChar(0)), Vec2(0.2f, 0.1f));
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
 }  // namespace
