@@ -460,7 +460,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
 
   if (!queryData->ServerNewest) {
     if (!ApplyDownloaded(path, *queryData, mashupButton)) MashupFailed(mashupButton, false);
-    if (!mashupButton) Facet<StudioFlow>().PreviewScene(true), OpenMashup();
+    if (!mashupButton) ShowWithBar();
     return;
   }
   const engine::Ref<MashupButtonHandler> button(mashupButton);
@@ -471,7 +471,10 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
           Results result, QV::SceneRecord, const Path& downloaded) {
         if (!self) return;
         MashupButtonHandler* pressed = button.Get();
-        if (byButton && !pressed) return;
+        if (byButton && !pressed) {
+          // The bar has let go of its buttons meanwhile.
+          return self->Facet<InputBlock>().galleryBlocker->SetActive(false);
+        }
         const OpenScene& open = self->Facet<OpenScene>();
         if (result != Results::Success) {
           Log::Info("Failed Mashup download");
@@ -488,8 +491,14 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
           self->Facet<InputBlock>().galleryBlocker->SetActive(false);
           if (pressed) pressed->StopTimer();
         }
-        if (!byButton) self->Facet<StudioFlow>().PreviewScene(true), self->OpenMashup();
+        // The gallery road ends at the bar, whatever became of the download.
+        if (!byButton) self->ShowWithBar();
       });
+}
+
+void Mashups::ShowWithBar() {
+  Facet<StudioFlow>().PreviewScene(true);
+  OpenMashup();
 }
 
 bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,

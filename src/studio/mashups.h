@@ -109,6 +109,7 @@ class Mashups : public virtual ScreenFacet {
   bool ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
                        MashupButtonHandler* mashupButton);
   void MashupFailed(MashupButtonHandler* mashupButton, bool notFound);
+  void ShowWithBar();
   void DropMashup();
   void ShowGalleryMashupMode();
   /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
