@@ -5,6 +5,7 @@
 #include "head/control_track.h"
 #include "platform/base/files.h"
 #include "platform/engine/input.h"
+#include "platform/host/settings.h"
 #include "studio/mashup_button.h"
 #include "studio/mashups.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -182,6 +183,29 @@ TEST_F(MashupCloud, LeavingTheBarWhileASampleDownloadsTakesTheWaitingDown) {
   if (screens->_headSceneInstance) {
     EXPECT_EQ(FirstTrack(Scene().GetChar(0)), before) << "What came after leaving is not applied";
   }
+}
+
+TEST_F(MashupCloud, OnlyADeviceShortOfMemoryLetsGoOfTheBarWhenTheStudioCloses) {
+  const std::size_t samples = screens->mashupSceneList->size();
+  const auto living = [&] {
+    return std::ranges::count_if(*screens->mashupButtonList,
+                                 [](const auto& button) { return static_cast<bool>(button); });
+  };
+  host::CurrentSettings().Set("device.memory_mb", "16000");
+  screens->ClearOutMashupBar();
+  Frames(2);
+  EXPECT_EQ(living(), static_cast<std::ptrdiff_t>(samples));
+  EXPECT_TRUE(screens->mashupBarCreated);
+
+  host::CurrentSettings().Set("device.memory_mb", "1000");
+  screens->ClearOutMashupBar();
+  Frames(2);
+  EXPECT_EQ(living(), 0);
+  EXPECT_FALSE(screens->mashupBarCreated);
+  // The next opening builds it again.
+  ASSERT_TRUE(screens->OpenMashup());
+  Settle();
+  EXPECT_EQ(living(), static_cast<std::ptrdiff_t>(samples));
 }
 
 }  // namespace
