@@ -317,12 +317,16 @@ void Mashups::FillOutMashupBar() {
 void Mashups::SetMashupBarStatus() {
   if (!mashupNewFlag) return Log::Info("mashupNewText == null");
   mashupNewFlag->SetActive(false);
-  if (!mashupSceneList) return;
+  if (!mashupSceneList) {
+    Log::Info("mashupSceneList == null");
+    return Log::Info("Finished SetMashupBarStatus");
+  }
   const bool unseen = std::ranges::any_of(*mashupSceneList, [this](const QV::SceneRow& row) {
     return !Facet<ViewedLists>().IsMashupViewed(row->SceneId, row->AddRotTimeUTC);
   });
   // TODO(#16): also while "QuorMeAgain" waits to be shown.
   mashupNewFlag->SetActive(unseen);
+  Log::Info("Finished SetMashupBarStatus");
 }
 
 void Mashups::ClearOutMashupBar() {
