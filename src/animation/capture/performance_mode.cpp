@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "animation/capture/performance_recording.h"
 #include "animation/playback/mocap_controls.h"
@@ -22,6 +23,7 @@
 #include "platform/base/maths.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 #include "scene/encode/audio_streamer.h"
 #include "studio/new_scene.h"
@@ -38,6 +40,7 @@ constexpr float RecordLift = Theme::BarHeight + Theme::Gap;
 constexpr float VoicePillLift = RecordLift + RecordSide + Theme::Gap;
 /// How much farther than half a head's size a tap may land and still pick it.
 constexpr float HeadPickReach = 1.4f;
+constexpr float SelectionLine = 6;
 
 float HermiteBlend(float t) {
   t = Clamp01(t);
@@ -72,6 +75,10 @@ void PerformanceMode::Build() {
   FrameLoop& loop = Facet<FrameLoop>();
   loop.EachFrame(FrameStep::Upkeep, {UIStates::PresentHeads}, [this] { ShowPerformanceButton(); });
   loop.EachFrame(FrameStep::Screen, {UIStates::Performance}, [this] { StepPerformance(); });
+  loop.EachFrame(FrameStep::Upkeep, [this] {
+    const bool picking = UIState == UIStates::Performance && !IsAudioBarShown();
+    if (performanceStage->IsActiveSelf() != picking) performanceStage->SetActive(picking);
+  });
 }
 
 void PerformanceMode::BuildButtons() {
@@ -81,7 +88,8 @@ void PerformanceMode::BuildButtons() {
       Dispatched(Button("Performance", "Performance", ButtonStyle::Secondary, "face_retouching_natural"))
           .Localized()
           .Pin(ui::Align::BottomRight, {-Theme::Margin, Theme::Margin});
-  performanceButton = frame.AddShelf(perform, Vec2(1, 0));
+  // Far enough to clear its margin too.
+  performanceButton = frame.AddShelf(perform, Vec2(2, 0));
 
   const Node lock = Highlighting(IconButton("LockPerformanceFrame", "lock"), true);
   performanceLockButton = lock.Find<ButtonHandler>();
@@ -104,7 +112,8 @@ void PerformanceMode::BuildButtons() {
   const Node voice = Dispatched(Button("AudioEffects", "Default", ButtonStyle::Secondary, "graphic_eq"))
                          .Pin(ui::Align::Bottom, {0, VoicePillLift});
   AudioEffectText = voice.Find<ui::Text>();
-  audioEffectsButton = frame.AddShelf(voice, Downwards);
+  audioEffectsButton =
+      frame.AddShelf(voice, Downwards * (VoicePillLift + Theme::TouchTarget) / Theme::TouchTarget);
 
   Label("FaceAlert", "FaceNotFound", Theme::Title)
       .Localized()
@@ -133,6 +142,11 @@ void PerformanceMode::BuildBlinds() {
   const auto blind = [&](std::string name, engine::Ref<engine::Object>& into) {
     Shape(std::move(name), Theme::Surface).Stretch().Hidden().In(stage).Bind(into);
   };
+  Shape("PerformanceStage", Theme::Clear).Stretch().CatchesTouches().Hidden().In(stage).Bind(
+      performanceStage);
+  ui::EventTrigger::Of(*performanceStage).onClick.Add([this](const ui::PointerEvent& event) {
+    ToggleFullscreen(event.position);
+  });
   blind("TopBlind", topBlind);
   blind("BottomBlind", bottomBlind);
   blind("LeftBlind", leftBlind);
@@ -556,28 +570,29 @@ void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
   if (UIState != UIStates::Performance) return;
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;
-  const render::Camera& camera = *scene->GetSceneCamera();
   performanceTargetCharacter = -1;
-  int winner = -1;
-  float nearest = 1e9f;
+  int winner = -1, winningFace = -1;
+  float nearest = std::numeric_limits<float>::max();
   for (int f = 0; f < scene->GetDetectedFaceCount(); ++f) {
-    const HeadScene::DetectedFace& face = scene->GetDetectedFace(f);
-    if (face.charPos == HeadScene::NoCharacter) continue;
-    // The face's box has x to the right, and the scene's x grows to the left.
-    const auto toScreen = [&](Vec2 point) {
-      return Vec2(camera.WorldToScreen(Vec3(-point.x, point.y, 0)));
-    };
-    const Vec2 low = toScreen(face.minPos), high = toScreen(face.maxPos);
-    const Vec2 centre = (low + high) / 2.0f;
-    const float side = std::max(std::abs(high.x - low.x), std::abs(high.y - low.y));
-    const float distance = glm::length(tapPixel - centre);
+    const int head = scene->GetDetectedFace(f).charPos;
+    if (head == HeadScene::NoCharacter || head >= scene->GetCharCount()) continue;
+    const Rect face = FaceOnScreen(f);
+    const float side = std::max(face.width, face.height);
+    const float distance = glm::length(tapPixel - face.Center());
     if (distance < side * 0.5f * HeadPickReach && distance < nearest) {
       nearest = distance;
-      winner = face.charPos;
+      winner = head;
+      winningFace = f;
     }
   }
   Facet<OpenScene>()._characterPlayback->currentCharacterIndex = std::max(winner, 0);
   if (winner < 0) {
+    // A tap beside the heads shows where they are, and which perform.
+    for (int f = 0; f < scene->GetDetectedFaceCount(); ++f) {
+      const int head = scene->GetDetectedFace(f).charPos;
+      if (head == HeadScene::NoCharacter || head >= scene->GetCharCount()) continue;
+      ShowSelection(FaceOnScreen(f), scene->GetChar(head).performance.isPerforming);
+    }
     for (int i = 0; i < scene->GetCharCount(); ++i) {
       scene->GetChar(i).performance.performanceBlendTime = _performanceBlendTime;
     }
@@ -586,9 +601,53 @@ void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
     head.BlinkWireframe();
     head.performance.isPerforming = !head.performance.isPerforming;
     head.performance.performanceBlendTime = _performanceBlendTime;
+    ShowSelection(FaceOnScreen(winningFace), head.performance.isPerforming);
     if (!isRecordingPerformance) Haptic::Play(Haptic::Type::SelChange);
   }
   SetPerformanceModeVoiceCount();
+}
+
+Rect PerformanceMode::FaceOnScreen(int face) {
+  HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
+  const render::Camera& camera = *scene.GetSceneCamera();
+  const HeadScene::DetectedFace& detected = scene.GetDetectedFace(face);
+  // The face's box has x to the right, and the scene's x grows to the left.
+  Vec2 low(camera.WorldToScreen(Vec3(-detected.minPos.x, detected.minPos.y, 0)));
+  Vec2 high(camera.WorldToScreen(Vec3(-detected.maxPos.x, detected.maxPos.y, 0)));
+  // While a take is recorded, the scene draws into a texture that the screen shows smaller.
+  if (camera.target && isRecordingPerformance) {
+    const Rect shown = ScreenOf<PerformanceRecording>().mocapRenderImage->Transform().ScreenRect();
+    const Vec2 pixels(camera.PixelSize());
+    low = shown.Min() + low / pixels * shown.Size();
+    high = shown.Min() + high / pixels * shown.Size();
+  }
+  return Rect::FromCorners(glm::min(low, high), glm::max(low, high));
+}
+
+void PerformanceMode::ShowSelection(const Rect& face, bool performing) {
+  const float scale = ScreenFrame::GetMainCanvasScale();
+  const float side = std::max(face.width, face.height) / scale;
+  const kit::Node frame = kit::Shape("PerfSelectRect", Theme::Clear, Theme::SmallRadius)
+                              .In(Facet<ScreenFrame>().Layer(ScreenLayer::Stage));
+  frame.Find<ui::Image>().strokeWidth = SelectionLine;
+  frame.Object().Add<PerfSelectionRect>().Init(performing ? Theme::Success : Theme::Danger,
+                                               Vec2(side), face.Center() / scale);
+}
+
+void PerfSelectionRect::Init(Color color, Vec2 size, Vec2 position) {
+  _color = color;
+  ui::RectTransform& rect = ui::RectTransform::Of(Owner());
+  rect.Pin(ui::Align::BottomLeft, position - size / 2.0f);
+  rect.SetSize(size);
+  _time = initialTime;
+  Owner().Require<ui::Image>().color = color;
+}
+
+void PerfSelectionRect::Update() {
+  _time -= engine::Time::Delta();
+  const float alpha = Clamp01(_time / initialTime);
+  Owner().Require<ui::Image>().color = Color(_color.r, _color.g, _color.b, alpha);
+  if (alpha <= 0) Owner().Destroy();
 }
 
 void PerformanceMode::ToggleNecks(bool counter) {
@@ -651,7 +710,7 @@ void PerformanceMode::ToggleAudioBar() {
                               performanceShareShelf.Get(), audioEffectsButton.Get()}) {
     if (shelf) shelf->OffScreen(true);
   }
-  if (audioMuteButtonShelf) audioMuteButtonShelf->OffScreen(false);
+  if (audioMuteButtonShelf) audioMuteButtonShelf->OffScreen(true);
   // TODO(#16): RunTutorialOnce("SoundFilters").
 }
 

@@ -11,6 +11,21 @@
 
 class MocapControls;
 
+/// A frame that shows for a moment round a head that was picked, or not, and fades.
+class PerfSelectionRect : public engine::Component {
+ public:
+  float initialTime = 0.8f;  ///< Seconds of its fade.
+
+  void Init(Color color, Vec2 size, Vec2 position);
+
+ protected:
+  void Update() override;
+
+ private:
+  Color _color;
+  float _time = 0;
+};
+
 /// Performance mode: the user's own face, seen by a depth camera, drives every head of the open
 /// scene live, the scene's camera follows the user's head, a tap on a head takes it in or out of
 /// the performance, and a voice can be chosen for the recording that PerformanceRecording makes.
@@ -115,6 +130,8 @@ class PerformanceMode : public virtual ScreenFacet {
   engine::Ref<ui::Text> AudioEffectText;
   engine::Ref<engine::Object> audioButtonShelf, faceAlertText;
   engine::Ref<engine::Object> topBlind, bottomBlind, leftBlind, rightBlind;
+  /// Over the scene while it is performed, for the taps that pick heads.
+  engine::Ref<engine::Object> performanceStage;
 
  protected:
   void Build();
@@ -132,6 +149,9 @@ class PerformanceMode : public virtual ScreenFacet {
   void ToggleNecks(bool counter);
   void ToggleWireframe();
   void ConnectMocap();
+  /// Where a detected face lies on the screen, in pixels.
+  Rect FaceOnScreen(int face);
+  void ShowSelection(const Rect& face, bool performing);
 
   bool _cameraIsAnimating = false;
   std::vector<engine::Ref<engine::Object>> _audioButtons;

@@ -29,9 +29,11 @@ namespace {
 constexpr Vec2 Downwards{0, -1};
 constexpr float RecordSide = 144;
 constexpr float RecordLift = Theme::BarHeight + Theme::Gap;
-constexpr float PressedScale = 0.96f;
+/// A button at the side slides this many of its widths to leave the screen with its margin.
+constexpr float SideShelfReach = (Theme::Margin + Theme::TouchTarget) / Theme::TouchTarget;
 constexpr float FlashSeconds = 0.5f;
 constexpr int MessengerDelayFrames = 24;
+constexpr int MinTakeSide = 16;
 constexpr Color RecordingGround{0.15f, 0.15f, 0.15f, 1};
 
 std::int64_t UnscaledNanoseconds() {
@@ -59,9 +61,12 @@ void PerformanceRecording::Build() {
   buttons.OnClick("PlayRecordedMocap", [this] { ToggleMocapRecordingPlayback(); });
   buttons.OnClick("AudioMute", [this] { SetPerfAudio(audioMuteButton->Owner().IsActiveSelf()); });
   buttons.OnClick("DeleteMocapSave", [this] { DeleteMocapSave(); });
-  buttons.OnClick("PerfShareMore", [this] { ShareTake("PerfShareMore"); });
-  buttons.OnClick("PerfShareFacebook", [this] { ShareTake("PerfShareFacebook"); });
-  buttons.OnClick("PerfShareInstagram", [this] { ShareTake("PerfShareInstagram"); });
+  for (const char* method : {"PerfShareMore", "PerfShareFacebook", "PerfShareInstagram"}) {
+    buttons.OnClick(method, [this, method] {
+      SetPerfAudio(false);
+      ShareTake(method);
+    });
+  }
   buttons.OnClick("PerfShareClipboard", [this] { CopyTakeToClipboard(); });
   // The album's copy is shown where it lies, and made first if there is none.
   const auto showInAlbum = [this] {
@@ -98,7 +103,8 @@ void PerformanceRecording::Build() {
 void PerformanceRecording::BuildRecordButton() {
   using namespace kit;
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node centre = Shape("Centre", Theme::Danger, Theme::Round).Size(56).Pin(ui::Align::Center);
+  // While it records, the dot shows a square: the sign to stop.
+  const Node centre = Shape("Centre", Theme::Ink, Theme::Tight).Size(48).Pin(ui::Align::Center);
   const Node button =
       Dispatched(Shape("PerfRecord", Theme::Clear, Theme::Round).Size(RecordSide).CatchesTouches())
           .Add({Border("Ring", Theme::Ink, Theme::Round, 8),
@@ -106,11 +112,18 @@ void PerformanceRecording::BuildRecordButton() {
                 centre});
   performanceButtonScript = button.Object().Add<RecordButtonHandler>();
   performanceButtonScript->buttonCenter = centre.Find<ui::Image>();
-  centre.Find<ui::Image>().color = Theme::Ink;
   centre.Object().SetActive(false);
   const Node shelf = Node("PerformanceRecord").Add({button}).Size(RecordSide).Pin(
       ui::Align::Bottom, {0, RecordLift});
-  Facet<PerformanceMode>().performanceRecordShelf = frame.AddShelf(shelf, Downwards);
+  Facet<PerformanceMode>().performanceRecordShelf =
+      frame.AddShelf(shelf, Downwards * (RecordLift + RecordSide) / RecordSide);
+
+  screenFlash = Shape("RecordFlash", Theme::Clear)
+                    .Stretch()
+                    .Hidden()
+                    .In(frame.Layer(ScreenLayer::Panels))
+                    .Object()
+                    .Add<ScreenFlash>();
 
   const Node thumb = Dispatched(Photo("PerfOpenCameraRoll")
                                     .Size(Theme::TouchTarget)
@@ -118,7 +131,7 @@ void PerformanceRecording::BuildRecordButton() {
                                     .CatchesTouches())
                          .Pin(ui::Align::BottomLeft, {Theme::Margin, RecordLift + 28});
   perfOpenCameraRollButton = thumb.Find<ui::Image>();
-  perfOpenCameraRollButtonShelf = frame.AddShelf(thumb, Vec2(-1, 0));
+  perfOpenCameraRollButtonShelf = frame.AddShelf(thumb, Vec2(-SideShelfReach, 0));
 }
 
 void PerformanceRecording::BuildPlaybackScreen() {
@@ -153,7 +166,7 @@ void PerformanceRecording::BuildPlaybackScreen() {
 
   const Node mute = Dispatched(RoundButton("AudioMute", "volume_up"))
                         .Pin(ui::Align::BottomRight, {-Theme::Margin, RecordLift});
-  mode.audioMuteButtonShelf = frame.AddShelf(mute, Vec2(1, 0));
+  mode.audioMuteButtonShelf = frame.AddShelf(mute, Vec2(SideShelfReach, 0));
   Icon("Muted", "volume_off", Theme::DangerInk)
       .Size(Theme::IconSize)
       .Pin(ui::Align::Center)
@@ -176,8 +189,9 @@ void RecordButtonHandler::ToggleVideoCapture() {
   if (!allowInput) return;
   isOn = !isOn;
   if (buttonCenter) buttonCenter->Owner().SetActive(isOn);
-  ScreenOf<PerformanceRecording>().ToggleMocapVideoCapture(isOn, false);
-  Owner().SetLocalScale(Vec3(1));
+  PerformanceRecording& take = ScreenOf<PerformanceRecording>();
+  take.ToggleMocapVideoCapture(isOn, false);
+  if (take.screenFlash) take.screenFlash->Flash(Color(0, 0, 0, 1), FlashSeconds);
   allowInput = false;
   QV::LambdaDelay::Seconds(PerformanceRecording::RecordButtonRest, [button = engine::Ref(this)] {
     if (button) button->allowInput = true;
@@ -247,18 +261,11 @@ void PerformanceRecording::StartTake() {
 }
 
 IVec2 PerformanceRecording::RequestedTakeSize() const {
-  const HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
-  const IVec2 photo = scene.GetImageTexture() ? scene.GetImageTexture()->Size() : IVec2(720, 1280);
-  // The part of the photo that the blinds leave open, as a share of the whole photo.
-  const Rect frame = Facet<PerformanceMode>().GetPerformanceFrame();
-  const float cameraSize = std::max(scene.GetSceneCamera()->orthographicSize, 0.001f);
-  const float photoHeightPixels = static_cast<float>(engine::Screen::Height()) / cameraSize;
-  const Vec2 share = glm::min(frame.Size() / photoHeightPixels *
-                                  Vec2(Facet<OpenScene>()._currentImageAspect, 1),
-                              Vec2(1));
-  const IVec2 size(Vec2(photo) * share);
+  // The take holds what the blinds leave of the screen, at the screen's own resolution: a
+  // close-up of a small photo is drawn afresh by the heads, and stays sharp.
+  const Vec2 frame = Facet<PerformanceMode>().GetPerformanceFrame().Size();
   // The encoder wants even sides.
-  return glm::max(size / 2 * 2, IVec2(16));
+  return glm::max(IVec2(frame) / 2 * 2, IVec2(MinTakeSide));
 }
 
 void PerformanceRecording::PrepForRecordingMov() {
@@ -277,7 +284,7 @@ void PerformanceRecording::PrepForRecordingMov() {
   }
   Facet<ScreenFrame>().backButton->OffScreen(ButtonMoveRate, false);
   PerformanceMode& mode = Facet<PerformanceMode>();
-  mode.audioEffectsButton->OffScreen(ButtonMoveRate, false);
+  mode.audioEffectsButton->OffScreen(true);
   if (const auto& camera = scene->GetSceneCamera()) {
     camera->Owner().SetPosition(mode._lastRecordedOrthoPos);
     camera->orthographicSize = mode._lastRecordedOrthoSize;
@@ -431,7 +438,7 @@ void PerformanceRecording::ShowRecordedMovieAndShare(int targetWidth, int target
     }
   }
   mode.performanceShareShelf->OnScreen(ButtonMoveRate);
-  mode.audioEffectsButton->OffScreen(ButtonMoveRate, false);
+  mode.audioEffectsButton->OffScreen(true);
   mode.audioMuteButtonShelf->OnScreen(ButtonMoveRate);
   mode.performanceControlsShelf->OffScreen(true);
   UIState = UIStates::MocapPlayback;
@@ -514,7 +521,6 @@ void PerformanceRecording::SaveCurrentPerformanceToCameraRoll(bool automatic) {
 // Sharing
 
 void PerformanceRecording::ShareTake(std::string_view method) {
-  SetPerfAudio(false);
   const bool handsOn = method == "PerfShareMore" || method == "PerfShareFacebook" ||
                        method == "PerfShareInstagram";
   if (handsOn) NativeShare::ShareFile(TakePath());

@@ -11,6 +11,7 @@
 #include "scene/encode/export_limits.h"
 
 class RecordButtonHandler;
+class ScreenFlash;
 
 /// The take of a performance: the record button starts a movie of the scene as the heads are
 /// performed, with the user's voice through the chosen effect; the stop writes the movie, adds the
@@ -63,6 +64,7 @@ class PerformanceRecording : public virtual ScreenFacet {
   engine::Ref<engine::Object> vpIndicator;
   engine::Ref<Script_Shelf> perfOpenCameraRollButtonShelf;
   engine::Ref<ui::Image> perfOpenCameraRollButton;
+  engine::Ref<ScreenFlash> screenFlash;  ///< Marks the start and the end of a take.
 
  protected:
   void Build();
@@ -76,10 +78,11 @@ class PerformanceRecording : public virtual ScreenFacet {
   void AfterTake(const Path& videoFilePath);
   void ShowAlbumThumb();
   void MergeTake(const Path& videoFilePath);
+  /// Reports a share of the take; those that hand it on also give the desktop the file.
   void ShareTake(std::string_view method);
   void CopyTakeToClipboard();
   void OnFocusChanged();
-  /// The size of the photo's part that the framing shows, in the photo's pixels.
+  /// The size of the part of the screen that the framing shows, in pixels.
   IVec2 RequestedTakeSize() const;
 
   IVec2 _targetSize{0};
