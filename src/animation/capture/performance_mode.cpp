@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "animation/capture/performance_recording.h"
+#include "animation/capture/press_handler.h"
 #include "animation/playback/mocap_controls.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
@@ -74,6 +75,7 @@ void PerformanceMode::Build() {
 
   FrameLoop& loop = Facet<FrameLoop>();
   loop.EachFrame(FrameStep::Upkeep, {UIStates::PresentHeads}, [this] { ShowPerformanceButton(); });
+  loop.EachFrame(FrameStep::Upkeep, {UIStates::Pose}, [this] { ShowPoseMocapButton(); });
   loop.EachFrame(FrameStep::Screen, {UIStates::Performance}, [this] { StepPerformance(); });
   loop.EachFrame(FrameStep::Upkeep, [this] {
     const bool picking = UIState == UIStates::Performance && !IsAudioBarShown();
@@ -115,6 +117,8 @@ void PerformanceMode::BuildButtons() {
   audioEffectsButton =
       frame.AddShelf(voice, Downwards * (VoicePillLift + Theme::TouchTarget) / Theme::TouchTarget);
 
+  BuildPoseMocapButton();
+
   Label("FaceAlert", "FaceNotFound", Theme::Title)
       .Localized()
       .Align(ui::Align::Center)
@@ -123,6 +127,46 @@ void PerformanceMode::BuildButtons() {
       .Hidden()
       .In(frame.Layer(ScreenLayer::Bars))
       .Bind(faceAlertText);
+}
+
+void PerformanceMode::BuildPoseMocapButton() {
+  using namespace kit;
+  const float side = Theme::TouchTarget + Theme::Gap;
+  const Node ring = Shape("Ring", Theme::Accent, Theme::Round).Stretch();
+  ring.Find<ui::Image>().strokeWidth = SelectionLine;
+  ring.Find<ui::Image>().fill = ui::Fill::Clockwise;
+  ring.Find<ui::Image>().fillAmount = 0;
+  const Node check = Icon("Check", "check_circle", Theme::Success).Size(Theme::IconSize).Pin(
+      ui::Align::Center);
+  const Node word = Label("Ready", "CaptureReady", Theme::Small)
+                        .Localized()
+                        .OneLine()
+                        .Pin(ui::Align::Bottom, {0, -Theme::Gap - Theme::SmallIconSize});
+  const Node button = Shape("PoseMocapRecord", Theme::Surface, Theme::Round)
+                          .Size(side)
+                          .CatchesTouches()
+                          .Add({Icon("Icon", "fiber_manual_record", Theme::Danger)
+                                    .Size(Theme::IconSize)
+                                    .Pin(ui::Align::Center),
+                                ring, check, word});
+  PressHandler& press = button.Object().Add<PressHandler>();
+  press.ringImage = ring.Find<ui::Image>();
+  press.checkImage = check.Find<ui::Image>();
+  press.checkText = word.Find<ui::Text>();
+  press.Reset();
+  poseMocapRecordShelf = Facet<ScreenFrame>().AddShelf(
+      button.Pin(ui::Align::Right, {-Theme::Margin, 0}),
+      Vec2((Theme::Margin + side) / side, 0));
+}
+
+void PerformanceMode::ShowPoseMocapButton() {
+  const bool offered = QV::DeviceScreenScale::HasTrueDepthCamera();
+  if (offered == poseMocapRecordShelf->Owner().IsActiveSelf()) return;
+  if (offered) {
+    poseMocapRecordShelf->OnScreen(ButtonMoveRate);
+  } else {
+    poseMocapRecordShelf->OffScreen(true);
+  }
 }
 
 void PerformanceMode::BuildAudioBar() {

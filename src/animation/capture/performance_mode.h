@@ -125,7 +125,7 @@ class PerformanceMode : public virtual ScreenFacet {
   engine::Ref<Script_Shelf> performanceRecordShelf, performanceControlsShelf;
   engine::Ref<Script_Shelf> performanceShareShelf, performanceLockButtonShelf;
   engine::Ref<Script_Shelf> audioEffectsButton, audioButtonBar, audioMuteButtonShelf;
-  engine::Ref<Script_Shelf> poseMocapRecordShelf;
+  engine::Ref<Script_Shelf> poseMocapRecordShelf;  ///< Hold to record, on the pose screen.
   engine::Ref<ButtonHandler> performanceLockButton, performanceWireframeButton;
   engine::Ref<ui::Text> AudioEffectText;
   engine::Ref<engine::Object> audioButtonShelf, faceAlertText;
@@ -140,7 +140,9 @@ class PerformanceMode : public virtual ScreenFacet {
   void BuildButtons();
   void BuildAudioBar();
   void BuildBlinds();
+  void BuildPoseMocapButton();
   void ShowPerformanceButton();
+  void ShowPoseMocapButton();
   void StepPerformance();
   void WriteHeadTracks();
   void FrameDetectedFaces();

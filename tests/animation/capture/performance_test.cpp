@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "animation/capture/press_handler.h"
 #include "animation/playback/mocap_controls.h"
 #include "core/localizer.h"
 #include "head/head_hooks.h"
@@ -125,6 +126,44 @@ TEST_F(Performance, StoppingWithNothingRecordedLeavesInputFree) {
   EXPECT_FALSE(InputBlocked());
   EXPECT_FALSE(screens._endingMocapCapture);
   EXPECT_FALSE(screens.isRecordingPerformance);
+}
+
+TEST_F(Performance, TheHoldToRecordButtonSetsCaptureUpOnceAndHeedsTutorials) {
+  WithDepthCamera();
+  screens.UIState = UIStates::Pose;
+  Wait(0.5f);
+  PressHandler& button = screens.poseMocapRecordShelf->Owner().Require<PressHandler>();
+  const Vec2 centre = CenterOf("PoseMocapRecord");
+
+  int confirmed = 0;
+  screens.tutorial = {.isTutorialInProgress = true,
+                      .progressionControl = "Elsewhere",
+                      .confirm = [&] { ++confirmed; }};
+  Press(centre);
+  Release();
+  EXPECT_FALSE(button.IsGettingAccess()) << "Another step's control is awaited";
+  screens.tutorial.progressionControl = "PoseMocapRecord";
+  Press(centre);
+  EXPECT_FALSE(button.IsGettingAccess()) << "A press before the set-up does nothing";
+  Release();
+  EXPECT_EQ(confirmed, 2) << "The press and the release each confirm the step";
+  screens.tutorial = {};
+
+  button.OnUp();
+  EXPECT_TRUE(button.IsGettingAccess());
+  button.OnUp();  // while the camera's answer is pending: nothing more
+  EXPECT_FALSE(button.HasCompletedStartup());
+  Wait(0.1f);
+  EXPECT_TRUE(button.HasCompletedStartup());
+  EXPECT_TRUE(button.IsStarting());
+  Wait(3);
+  EXPECT_FALSE(button.IsStarting()) << "The ring has filled and the word has faded";
+  EXPECT_EQ(button.ringImage->fillAmount, 1);
+  EXPECT_EQ(button.checkText->color.a, 0);
+
+  button.Reset();
+  EXPECT_FALSE(button.HasCompletedStartup());
+  EXPECT_EQ(button.ringImage->fillAmount, 0);
 }
 
 class Take : public Performance {
