@@ -42,10 +42,20 @@ constexpr float VoicePillLift = RecordLift + RecordSide + Theme::Gap;
 /// How much farther than half a head's size a tap may land and still pick it.
 constexpr float HeadPickReach = 1.4f;
 constexpr float SelectionLine = 6;
+/// The movie that readies the encoder is this small.
+constexpr int PrimingSide = 256;
+/// How far the camera may lean before the screen's edge says that the face has gone that way.
+constexpr float EdgeLean = 0.4f;
+constexpr float EdgeAlertThickness = 24;
+constexpr float DebugListWidth = 320;
 
 float HermiteBlend(float t) {
   t = Clamp01(t);
   return t * t * (3 - 2 * t);
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
 }
 
 bool IsHeadHandle(std::string_view name) {
@@ -118,6 +128,11 @@ void PerformanceMode::BuildButtons() {
       frame.AddShelf(voice, Downwards * (VoicePillLift + Theme::TouchTarget) / Theme::TouchTarget);
 
   BuildPoseMocapButton();
+  Column("BlendshapeWeights")
+      .Spacing(2)
+      .Pin(ui::Align::TopLeft, {Theme::Gap, -Theme::BarHeight - Theme::Gap})
+      .In(frame.Layer(ScreenLayer::Panels))
+      .Bind(blendshapeWeightFrame);
 
   Label("FaceAlert", "FaceNotFound", Theme::Title)
       .Localized()
@@ -191,6 +206,18 @@ void PerformanceMode::BuildBlinds() {
   ui::EventTrigger::Of(*performanceStage).onClick.Add([this](const ui::PointerEvent& event) {
     ToggleFullscreen(event.position);
   });
+  engine::Object& bars = Facet<ScreenFrame>().Layer(ScreenLayer::Bars);
+  const auto edge = [&](std::string name, Vec2 side, engine::Ref<ui::Image>& into) {
+    const Node alert = Shape(std::move(name), Theme::DangerInk).Dock(side);
+    (side.x == 0.5f ? alert.Height(EdgeAlertThickness) : alert.Width(EdgeAlertThickness))
+        .Hidden()
+        .In(bars)
+        .Bind(into);
+  };
+  edge("FaceAlertLeft", ui::Align::Left, faceAlertHorizontalL);
+  edge("FaceAlertRight", ui::Align::Right, faceAlertHorizontalR);
+  edge("FaceAlertTop", ui::Align::Top, faceAlertVerticalT);
+  edge("FaceAlertBottom", ui::Align::Bottom, faceAlertVerticalB);
   blind("TopBlind", topBlind);
   blind("BottomBlind", bottomBlind);
   blind("LeftBlind", leftBlind);
@@ -244,7 +271,7 @@ void PerformanceMode::GetPerformancePermissions() {
   }
   NativeShare::RequestCameraAuth([screen = engine::Ref(this)](bool camera) {
     if (!screen || !camera) return;
-    NativeShare::RequestMicAuth([screen](bool microphone) {
+    screen->GetMicAccess([screen](bool microphone) {
       if (screen && microphone) screen->GoPerformanceMode();
     });
   });
@@ -262,21 +289,7 @@ void PerformanceMode::GoPerformanceMode() {
     _cameraPerfInitialPos = scene->GetSceneCamera()->Owner().Position();
     _cameraPerfInitialOrthoSize = scene->GetSceneCamera()->orthographicSize;
   }
-  // A first movie, thrown away, readies the encoder and the microphone for the take.
-  if (scene) {
-    scene->SetRecorderCallbackManually([](const Path& file) {
-      if (!file.empty()) QV::Storage::Delete(file);
-    });
-    scene->CreateRecorderInstance(256, 256);
-    QV::LambdaDelay::Frames(1, [scene = engine::Ref(scene)] {
-      if (scene) scene->RecordVideoFrame(0, false);
-    });
-    QV::LambdaDelay::Frames(2, [scene = engine::Ref(scene)] {
-      if (!scene) return;
-      scene->CloseRecorderInstance();
-      scene->InitAudioStreamer();
-    });
-  }
+  PrimeVideoRecordersOnPerformanceEnter();
   zoomUserTweak = 1;
   perfZoomTargetOffset = Vec3(0);
   open._acquireMode = AcquireMode::gallery;
@@ -331,6 +344,39 @@ void PerformanceMode::GoPerformanceMode() {
   // TODO(#16): RunTutorialOnce("Performance").
 }
 
+void PerformanceMode::PrimeVideoRecordersOnPerformanceEnter() {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  scene->SetRecorderCallbackManually([](const Path& file) {
+    if (!file.empty()) QV::Storage::Delete(file);
+  });
+  scene->CreateRecorderInstance(PrimingSide, PrimingSide);
+  QV::LambdaDelay::Frames(1, [scene = engine::Ref(scene)] {
+    if (scene) scene->RecordVideoFrame(0, false);
+  });
+  QV::LambdaDelay::Frames(2, [screen = engine::Ref(this), scene = engine::Ref(scene)] {
+    if (!scene) return;
+    scene->CloseRecorderInstance();
+    scene->InitAudioStreamer();
+    if (screen) screen->SetAudioBackgroundState();
+  });
+}
+
+void PerformanceMode::GetMicAccess(std::function<void(bool)> fnGotAccess) {
+  NativeShare::RequestMicAuth(std::move(fnGotAccess));
+}
+
+void PerformanceMode::SetAudioBackgroundState() {
+  const bool activate = !NativeShare::IsBackgroundAudioPlaying();
+  if (activate) {
+    Log::Info("******perftest: Trying To Set Background audio to ON SetAudioBackgroundState 2");
+  } else {
+    Log::Info("******perftest: Trying To Set Background audio to ON SetAudioBackgroundState 1");
+  }
+  NativeShare::AudioSessionSetup(true, true, activate);
+  _audioSessionNeedsSetting = !activate;
+}
+
 void PerformanceMode::FrameDetectedFaces() {
   HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
   const int faces = scene.GetDetectedFaceCount();
@@ -359,6 +405,8 @@ void PerformanceMode::CancelPerformance() {
   }
   performanceRecordShelf->OffScreen(ButtonMoveRate, true);
   TurnOffCropBlinds();
+  HideEdgeAlerts();
+  DestroyBlendshapeDebugList();
   if (scene) {
     scene->LoadUndo(0);
     open.loopTimer->InitializeForNewScene(*scene);
@@ -598,6 +646,51 @@ void PerformanceMode::LockCropBlindPositions() {
   SetCropBlindColor(Theme::Surface);
 }
 
+void PerformanceMode::FadeCropBlinds() {
+  if (!topBlind->IsActiveSelf()) return;
+  for (auto* blind : {&topBlind, &bottomBlind, &leftBlind, &rightBlind}) {
+    Color& color = (*blind)->Require<ui::Image>().color;
+    color.a = Lerp(color.a, 0.0f, engine::Time::Delta() * 3);
+    if (color.a < 0.001f) (*blind)->SetActive(false);
+  }
+}
+
+Vec3 PerformanceMode::getCurrentCameraVals() const {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return Vec3(0);
+  const render::Camera& camera = *scene->GetSceneCamera();
+  const Vec3 position = camera.Owner().Position();
+  return {position.x, position.y, camera.orthographicSize};
+}
+
+void PerformanceMode::HideEdgeAlerts() {
+  for (const auto& alert :
+       {faceAlertHorizontalL, faceAlertHorizontalR, faceAlertVerticalT, faceAlertVerticalB}) {
+    alert->Owner().SetActive(false);
+  }
+}
+
+void PerformanceMode::ShowEdgeAlerts(Vec3 cameraTranslate, bool foundFace) {
+  HideEdgeAlerts();
+  if (IsAudioBarShown() || foundFace) return;
+  const float z = std::max(std::abs(cameraTranslate.z), 1e-6f);
+  const float u = 2 * cameraTranslate.y / z, w = 2 * cameraTranslate.x / z;
+  Color color = faceAlertVerticalT->color;
+  // Once the face has been gone for a while, the edge pulses.
+  color.a = foundFaceTimer > foundFaceTimerMax
+                ? 0.6f + 0.4f * std::sin(15 * engine::Time::Now())
+                : 1.0f;
+  const auto show = [&](const engine::Ref<ui::Image>& alert, bool lit) {
+    if (!lit) return;
+    alert->color = color;
+    alert->Owner().SetActive(true);
+  };
+  show(faceAlertHorizontalL, u < -EdgeLean);
+  show(faceAlertHorizontalR, u > EdgeLean);
+  show(faceAlertVerticalT, w < -EdgeLean);
+  show(faceAlertVerticalB, w > EdgeLean);
+}
+
 void PerformanceMode::TurnOffCropBlinds() {
   for (auto* blind : {&topBlind, &bottomBlind, &leftBlind, &rightBlind}) (*blind)->SetActive(false);
 }
@@ -797,6 +890,81 @@ void PerformanceMode::SetAudioEffectText() {
   const auto& presets = QV::PitchShiftSettings::Presets;
   const int index = std::clamp(audioPresetIndex, 0, static_cast<int>(presets.size()) - 1);
   AudioEffectText->text = Localizer::LocalizeString(presets[index].Name);
+}
+
+// The developer's list
+
+void PerformanceMode::CreateBlendshapeDebugList(std::span<const std::string_view> names) {
+  using namespace kit;
+  DestroyBlendshapeDebugList();
+  for (const std::string_view name : names) {
+    const Node row = Row("DebugRow", {Label("name", std::string(name), Theme::Small).Grow(),
+                                      Label("str", "0f", Theme::Small)})
+                         .Width(DebugListWidth)
+                         .Hidden()
+                         .In(*blendshapeWeightFrame);
+    blendshapesList.push_back({.blendshape = std::string(name), .UIObject = row.Object()});
+  }
+}
+
+void PerformanceMode::UpdateBlendShapeDebug(std::span<const std::string_view> names,
+                                            std::span<const float> weights) {
+  for (std::size_t i = 0; i < names.size() && i < blendshapesList.size(); ++i) {
+    blendshapeWeight& row = blendshapesList[i];
+    const std::size_t slot = i + MocapControls::TrackerSlots;
+    if (slot < weights.size()) row.weight = Lerp(row.weight, weights[slot], 0.025f);
+    const bool shown = row.weight > 0 && !Contains(row.blendshape, "Eye") &&
+                       !Contains(row.blendshape, "Brow");
+    ShowDebugRow(row, shown);
+  }
+}
+
+void PerformanceMode::CreateControlHandleDebugList() {
+  const MocapControls* mocap = GetMocapControls();
+  if (!mocap) return;
+  std::vector<std::string> names;
+  for (const auto& handle : mocap->GetTableControls().ControlHandles) {
+    names.push_back(handle.name + "X");
+    names.push_back(handle.name + "Y");
+  }
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  CreateBlendshapeDebugList(views);
+  for (std::size_t i = 0; i < blendshapesList.size(); ++i) blendshapesList[i].isX = i % 2 == 0;
+}
+
+void PerformanceMode::UseBlendshapeDebugForControlHandles() {
+  const MocapControls* mocap = GetMocapControls();
+  if (!mocap) return;
+  const auto& handles = mocap->GetTableControls().ControlHandles;
+  for (blendshapeWeight& row : blendshapesList) {
+    const std::string handle = row.blendshape.substr(0, row.blendshape.size() - 1);
+    const auto found = std::ranges::find(handles, handle, &TableControls::NControlHandle::name);
+    if (found == handles.end()) continue;
+    const float value = row.isX ? found->vPos.x : found->vPos.y;
+    row.weight = Lerp(row.weight, value, 0.5f);
+    row.lastWeight = value;
+  }
+  // The strongest first.
+  std::ranges::stable_sort(blendshapesList, {},
+                           [](const blendshapeWeight& row) { return 10 - std::abs(row.weight); });
+  for (blendshapeWeight& row : blendshapesList) {
+    const bool shown = std::abs(row.weight) > 0.01f && !Contains(row.blendshape, "Head") &&
+                       !Contains(row.blendshape, "Eye") && !Contains(row.blendshape, "Brow");
+    ShowDebugRow(row, shown);
+  }
+}
+
+void PerformanceMode::ShowDebugRow(blendshapeWeight& row, bool shown) {
+  if (!row.UIObject) return;
+  row.UIObject->SetActive(shown);
+  if (engine::Object* text = row.UIObject->FindDescendant("str")) {
+    text->Require<ui::Text>().text = fmt::format("{:.2f}", row.weight);
+  }
+}
+
+void PerformanceMode::DestroyBlendshapeDebugList() {
+  for (engine::Object& row : blendshapeWeightFrame->Children()) row.Destroy();
+  blendshapesList.clear();
 }
 
 // Face capture on the pose screen

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,11 @@ class PerformanceMode : public virtual ScreenFacet {
   /// The "Performance" button: asks for the camera, then the microphone, then enters.
   void GetPerformancePermissions();
   void GoPerformanceMode();
+  /// A first movie, thrown away, readies the encoder and the microphone for the take.
+  void PrimeVideoRecordersOnPerformanceEnter();
+  void GetMicAccess(std::function<void(bool)> fnGotAccess);
+  /// Lets the voice be recorded while other sound plays, where the system plays any.
+  void SetAudioBackgroundState();
   /// Back to the preview, with the scene's own tracks and loop.
   void CancelPerformance();
 
@@ -96,6 +103,14 @@ class PerformanceMode : public virtual ScreenFacet {
   void LockCropBlindPositions();
   void TurnOffCropBlinds();
   void SetCropBlindColor(Color color);
+  void FadeCropBlinds();
+  /// The scene camera's x and y, and its size.
+  Vec3 getCurrentCameraVals() const;
+
+  // The edges of the screen light up towards where the performer's face has gone.
+
+  void ShowEdgeAlerts(Vec3 cameraTranslate, bool foundFace);
+  void HideEdgeAlerts();
   /// In pixels of the screen: the part of it that the blinds leave to the photo.
   Rect GetPerformanceFrame() const;
 
@@ -111,6 +126,25 @@ class PerformanceMode : public virtual ScreenFacet {
   void SetAudioEffect(int index);
   void SetAudioEffectText();
   bool IsAudioBarShown() const;
+
+  // A developer's list of the capture's weights, or of the handles' values
+
+  /// One row of the list.
+  struct blendshapeWeight {
+    std::string blendshape;
+    float weight = 0, lastWeight = 0;
+    bool isX = false;  ///< Of a handle: its x, or else its y.
+    engine::Ref<engine::Object> UIObject;
+  };
+  std::vector<blendshapeWeight> blendshapesList;
+
+  void CreateBlendshapeDebugList(std::span<const std::string_view> names);
+  /// `weights` is a frame of capture, whose shapes start after the tracker's slots.
+  void UpdateBlendShapeDebug(std::span<const std::string_view> names,
+                             std::span<const float> weights);
+  void CreateControlHandleDebugList();
+  void UseBlendshapeDebugForControlHandles();
+  void DestroyBlendshapeDebugList();
 
   // Face capture on the pose screen, with the hold-to-record button
 
@@ -128,8 +162,10 @@ class PerformanceMode : public virtual ScreenFacet {
   engine::Ref<Script_Shelf> poseMocapRecordShelf;  ///< Hold to record, on the pose screen.
   engine::Ref<ButtonHandler> performanceLockButton, performanceWireframeButton;
   engine::Ref<ui::Text> AudioEffectText;
-  engine::Ref<engine::Object> audioButtonShelf, faceAlertText;
+  engine::Ref<engine::Object> audioButtonShelf, faceAlertText, blendshapeWeightFrame;
   engine::Ref<engine::Object> topBlind, bottomBlind, leftBlind, rightBlind;
+  engine::Ref<ui::Image> faceAlertHorizontalL, faceAlertHorizontalR;
+  engine::Ref<ui::Image> faceAlertVerticalT, faceAlertVerticalB;
   /// Over the scene while it is performed, for the taps that pick heads.
   engine::Ref<engine::Object> performanceStage;
 
@@ -151,6 +187,7 @@ class PerformanceMode : public virtual ScreenFacet {
   void ToggleNecks(bool counter);
   void ToggleWireframe();
   void ConnectMocap();
+  void ShowDebugRow(blendshapeWeight& row, bool shown);
   /// Where a detected face lies on the screen, in pixels.
   Rect FaceOnScreen(int face);
   void ShowSelection(const Rect& face, bool performing);

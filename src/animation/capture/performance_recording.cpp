@@ -370,6 +370,7 @@ void PerformanceRecording::FinalizeMocapRecordingComplete(const Path& videoFileP
   mode.audioEffectsButton->OnScreen(ButtonMoveRate);
   perfOpenCameraRollButtonShelf->OffScreen(true);
   mode.SetCropBlindColor(Color(0, 0, 0, 1));
+  mode.HideEdgeAlerts();
   main.clear = render::Clear::Depth;
   if (performanceButtonScript) performanceButtonScript->TurnOffRecordButton();
   mocapRenderImage->Owner().SetActive(false);

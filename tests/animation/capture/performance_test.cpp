@@ -100,6 +100,23 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
   EXPECT_THAT(scene.GetChar(0).GetControlTracks().front().animTrack, SizeIs(120));
 }
 
+TEST_F(Performance, ATapOnTheHeadTakesItOutAndBackAndATapBesideChangesNoHead) {
+  WithDepthCamera();
+  Wait(0.2f);
+  Enter();
+  Wait(1);  // The camera has come to the face, in the middle of the screen.
+  const PerformanceState& head = scene.GetChar(0).performance;
+  Tap("PerformanceStage");
+  EXPECT_FALSE(head.isPerforming);
+  Tap("PerformanceStage");
+  EXPECT_TRUE(head.isPerforming);
+  EXPECT_TRUE(engine::Object::Find("PerfSelectRect")) << "The tap shows the head that it picked";
+
+  screens.ToggleFullscreen({4, 4});
+  EXPECT_TRUE(head.isPerforming);
+  EXPECT_FLOAT_EQ(head.performanceBlendTime, screens._performanceBlendTime);
+}
+
 TEST_F(Performance, TheVoiceBarOffersEveryPresetAndKeepsTheChoice) {
   WithDepthCamera();
   Wait(0.2f);
@@ -222,6 +239,17 @@ TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
   Record(1);
   EXPECT_NE(*screens.savedTake, first);
   EXPECT_TRUE(std::filesystem::exists(first)) << "The next take keeps the first one's copy";
+}
+
+TEST_F(Take, LeavingTheAppEndsTheTakeAsTheButtonWould) {
+  Enter();
+  Tap("PerfRecord");
+  Wait(1);
+  screens.onFocusChanged(false);
+  for (int i = 0; i < 600 && screens.UIState != UIStates::MocapPlayback; ++i) StepFrames();
+  EXPECT_EQ(screens.UIState, UIStates::MocapPlayback);
+  EXPECT_FALSE(screens.performanceButtonScript->isOn);
+  EXPECT_TRUE(std::filesystem::exists(screens.TakePath()));
 }
 
 TEST_F(Take, TheVoiceEffectShiftsThePitch) {
