@@ -72,7 +72,8 @@ void PerformanceMode::Build() {
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("Performance", [this] { GetPerformancePermissions(); });
   buttons.OnClick("AudioEffects", [this] { ToggleAudioBar(); });
-  buttons.OnClick("LockPerformanceFrame", [this] { LockPerformanceFrame(!isPerformanceFrameLocked); });
+  buttons.OnClick("LockPerformanceFrame",
+                  [this] { LockPerformanceFrame(!isPerformanceFrameLocked); });
   buttons.OnClick("SynchronizeNecks", [this] { ToggleNecks(false); });
   buttons.OnClick("SynchronizeCounterNecks", [this] { ToggleNecks(true); });
   buttons.OnClick("PerformanceWireframe", [this] { ToggleWireframe(); });
@@ -96,10 +97,10 @@ void PerformanceMode::Build() {
 void PerformanceMode::BuildButtons() {
   using namespace kit;
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node perform =
-      Dispatched(Button("Performance", "Performance", ButtonStyle::Secondary, "face_retouching_natural"))
-          .Localized()
-          .Pin(ui::Align::BottomRight, {-Theme::Margin, Theme::Margin});
+  const Node perform = Dispatched(Button("Performance", "Performance", ButtonStyle::Secondary,
+                                         "face_retouching_natural"))
+                           .Localized()
+                           .Pin(ui::Align::BottomRight, {-Theme::Margin, Theme::Margin});
   // Far enough to clear its margin too.
   performanceButton = frame.AddShelf(perform, Vec2(2, 0));
 
@@ -112,17 +113,18 @@ void PerformanceMode::BuildButtons() {
   };
   const Node wireframe = tool("PerformanceWireframe", "grid_on", "Wireframe");
   performanceWireframeButton = wireframe.Find<ButtonHandler>();
-  const Node bar = Row("PerformanceControls",
-                       {wireframe, tool("SynchronizeNecks", "sync", "SyncHeads"),
-                        tool("SynchronizeCounterNecks", "sync_alt", "MirrorHeads")})
-                       .Localized()
-                       .Background(Theme::Ground)
-                       .Height(Theme::BarHeight)
-                       .Dock(ui::Align::Bottom);
+  const Node bar =
+      Row("PerformanceControls", {wireframe, tool("SynchronizeNecks", "sync", "SyncHeads"),
+                                  tool("SynchronizeCounterNecks", "sync_alt", "MirrorHeads")})
+          .Localized()
+          .Background(Theme::Ground)
+          .Height(Theme::BarHeight)
+          .Dock(ui::Align::Bottom);
   performanceControlsShelf = frame.AddShelf(bar, Downwards);
 
-  const Node voice = Dispatched(Button("AudioEffects", "Default", ButtonStyle::Secondary, "graphic_eq"))
-                         .Pin(ui::Align::Bottom, {0, VoicePillLift});
+  const Node voice =
+      Dispatched(Button("AudioEffects", "Default", ButtonStyle::Secondary, "graphic_eq"))
+          .Pin(ui::Align::Bottom, {0, VoicePillLift});
   AudioEffectText = voice.Find<ui::Text>();
   audioEffectsButton =
       frame.AddShelf(voice, Downwards * (VoicePillLift + Theme::TouchTarget) / Theme::TouchTarget);
@@ -151,8 +153,8 @@ void PerformanceMode::BuildPoseMocapButton() {
   ring.Find<ui::Image>().strokeWidth = SelectionLine;
   ring.Find<ui::Image>().fill = ui::Fill::Clockwise;
   ring.Find<ui::Image>().fillAmount = 0;
-  const Node check = Icon("Check", "check_circle", Theme::Success).Size(Theme::IconSize).Pin(
-      ui::Align::Center);
+  const Node check =
+      Icon("Check", "check_circle", Theme::Success).Size(Theme::IconSize).Pin(ui::Align::Center);
   const Node word = Label("Ready", "CaptureReady", Theme::Small)
                         .Localized()
                         .OneLine()
@@ -170,8 +172,7 @@ void PerformanceMode::BuildPoseMocapButton() {
   press.checkText = word.Find<ui::Text>();
   press.Reset();
   poseMocapRecordShelf = Facet<ScreenFrame>().AddShelf(
-      button.Pin(ui::Align::Right, {-Theme::Margin, 0}),
-      Vec2((Theme::Margin + side) / side, 0));
+      button.Pin(ui::Align::Right, {-Theme::Margin, 0}), Vec2((Theme::Margin + side) / side, 0));
 }
 
 void PerformanceMode::ShowPoseMocapButton() {
@@ -201,8 +202,12 @@ void PerformanceMode::BuildBlinds() {
   const auto blind = [&](std::string name, engine::Ref<engine::Object>& into) {
     Shape(std::move(name), Theme::Surface).Stretch().Hidden().In(stage).Bind(into);
   };
-  Shape("PerformanceStage", Theme::Clear).Stretch().CatchesTouches().Hidden().In(stage).Bind(
-      performanceStage);
+  Shape("PerformanceStage", Theme::Clear)
+      .Stretch()
+      .CatchesTouches()
+      .Hidden()
+      .In(stage)
+      .Bind(performanceStage);
   ui::EventTrigger::Of(*performanceStage).onClick.Add([this](const ui::PointerEvent& event) {
     ToggleFullscreen(event.position);
   });
@@ -522,7 +527,8 @@ void PerformanceMode::DoPerformanceZoomAndPan(Vec3 offset, bool foundFaceThisUpd
     _lastRecordedDistance = d;
     _lastRecordedPosition = offset;
     isRegisteringFaceDistance = true;
-    const float screenAspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(std::max(engine::Screen::Height(), 1));
+    const float screenAspect = static_cast<float>(engine::Screen::Width()) /
+                               static_cast<float>(std::max(engine::Screen::Height(), 1));
     initialPerfDistance = d / std::max(performanceTargetSize.y * 1.5f * 0.5f,
                                        performanceTargetSize.x * 1.2f / (2 * screenAspect));
   }
@@ -604,9 +610,8 @@ void PerformanceMode::LockPerformanceFrame(bool state) {
   if (state) {
     perfZoomTargetOffset = Vec3(0);
     const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-    _performanceLockOrthoSize =
-        std::max(scene && scene->GetSceneCamera() ? scene->GetSceneCamera()->orthographicSize : 1,
-                 1.0f);
+    _performanceLockOrthoSize = std::max(
+        scene && scene->GetSceneCamera() ? scene->GetSceneCamera()->orthographicSize : 1, 1.0f);
     LockCropBlindPositions();
   } else {
     if (MocapControls* mocap = GetMocapControls()) mocap->SetPerformanceReferencePosition();
@@ -677,9 +682,8 @@ void PerformanceMode::ShowEdgeAlerts(Vec3 cameraTranslate, bool foundFace) {
   const float u = 2 * cameraTranslate.y / z, w = 2 * cameraTranslate.x / z;
   Color color = faceAlertVerticalT->color;
   // Once the face has been gone for a while, the edge pulses.
-  color.a = foundFaceTimer > foundFaceTimerMax
-                ? 0.6f + 0.4f * std::sin(15 * engine::Time::Now())
-                : 1.0f;
+  color.a =
+      foundFaceTimer > foundFaceTimerMax ? 0.6f + 0.4f * std::sin(15 * engine::Time::Now()) : 1.0f;
   const auto show = [&](const engine::Ref<ui::Image>& alert, bool lit) {
     if (!lit) return;
     alert->color = color;
@@ -792,9 +796,9 @@ void PerformanceMode::ToggleNecks(bool counter) {
   flag = !flag;
   // The two ways of turning the necks together exclude each other.
   if (flag) (counter ? isPerformanceTrackingNecks : isPerformanceTrackingNecksCounter) = false;
-  for (const auto& [name, on] : {std::pair{"SynchronizeNecks", isPerformanceTrackingNecks},
-                                 std::pair{"SynchronizeCounterNecks",
-                                           isPerformanceTrackingNecksCounter}}) {
+  for (const auto& [name, on] :
+       {std::pair{"SynchronizeNecks", isPerformanceTrackingNecks},
+        std::pair{"SynchronizeCounterNecks", isPerformanceTrackingNecksCounter}}) {
     if (engine::Object* button = performanceControlsShelf->Owner().FindDescendant(name)) {
       button->Require<ButtonHandler>().SetState(on);
     }
@@ -859,11 +863,11 @@ void PerformanceMode::FillOutAudioBar() {
   for (int row = 0; row * columns < std::ssize(presets); ++row) {
     Nodes buttons;
     for (int i = row * columns; i < std::min<int>((row + 1) * columns, std::ssize(presets)); ++i) {
-      const Node button = Dispatched(Button("Voice" + presets[i].Name, presets[i].Name,
-                                            ButtonStyle::Secondary))
-                              .Localized()
-                              .FitOneLine()
-                              .Grow();
+      const Node button =
+          Dispatched(Button("Voice" + presets[i].Name, presets[i].Name, ButtonStyle::Secondary))
+              .Localized()
+              .FitOneLine()
+              .Grow();
       button.Object().SetSiblingIndex(i);
       _audioButtons.emplace_back(button.Object());
       buttons.push_back(button);
@@ -913,8 +917,8 @@ void PerformanceMode::UpdateBlendShapeDebug(std::span<const std::string_view> na
     blendshapeWeight& row = blendshapesList[i];
     const std::size_t slot = i + MocapControls::TrackerSlots;
     if (slot < weights.size()) row.weight = Lerp(row.weight, weights[slot], 0.025f);
-    const bool shown = row.weight > 0 && !Contains(row.blendshape, "Eye") &&
-                       !Contains(row.blendshape, "Brow");
+    const bool shown =
+        row.weight > 0 && !Contains(row.blendshape, "Eye") && !Contains(row.blendshape, "Brow");
     ShowDebugRow(row, shown);
   }
 }

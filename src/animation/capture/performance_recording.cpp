@@ -37,7 +37,8 @@ constexpr int MinTakeSide = 16;
 constexpr Color RecordingGround{0.15f, 0.15f, 0.15f, 1};
 
 std::int64_t UnscaledNanoseconds() {
-  return static_cast<std::int64_t>(std::llround(static_cast<double>(engine::Time::Unscaled()) * 1e9));
+  return static_cast<std::int64_t>(
+      std::llround(static_cast<double>(engine::Time::Unscaled()) * 1e9));
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ void PerformanceRecording::Build() {
     });
   });
   buttons.OnClickIn(UIStates::MocapPlayback, "BackButton", [this] {
-    if (Facet<PerformanceMode>().IsAudioBarShown()) return Facet<PerformanceMode>().ToggleAudioBar();
+    if (Facet<PerformanceMode>().IsAudioBarShown())
+      return Facet<PerformanceMode>().ToggleAudioBar();
     DeleteMocapSave();
   });
 
@@ -113,8 +115,10 @@ void PerformanceRecording::BuildRecordButton() {
   performanceButtonScript = button.Object().Add<RecordButtonHandler>();
   performanceButtonScript->buttonCenter = centre.Find<ui::Image>();
   centre.Object().SetActive(false);
-  const Node shelf = Node("PerformanceRecord").Add({button}).Size(RecordSide).Pin(
-      ui::Align::Bottom, {0, RecordLift});
+  const Node shelf = Node("PerformanceRecord")
+                         .Add({button})
+                         .Size(RecordSide)
+                         .Pin(ui::Align::Bottom, {0, RecordLift});
   Facet<PerformanceMode>().performanceRecordShelf =
       frame.AddShelf(shelf, Downwards * (RecordLift + RecordSide) / RecordSide);
 
@@ -148,19 +152,19 @@ void PerformanceRecording::BuildPlaybackScreen() {
   const auto share = [](std::string name, std::string icon, std::string label) {
     return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
   };
-  const Node bar = Row("PerformanceShare",
-                       {share("PlayRecordedMocap", "play_arrow", "Play"),
-                        share("PerfShareCameraRoll", "photo_library", "Album"),
-                        share("PerfShareClipboard", "content_copy", "copy"),
-                        share("PerfShareMessenger", "sms", "Message"),
-                        share("PerfShareFacebook", "thumb_up", "Facebook").Hidden(),
-                        share("PerfShareInstagram", "photo_camera", "Instagram").Hidden(),
-                        share("PerfShareMore", "ios_share", "Share"),
-                        share("DeleteMocapSave", "delete", "delete")})
-                       .Localized()
-                       .Background(Theme::Ground)
-                       .Height(Theme::BarHeight)
-                       .Dock(ui::Align::Bottom);
+  const Node bar =
+      Row("PerformanceShare", {share("PlayRecordedMocap", "play_arrow", "Play"),
+                               share("PerfShareCameraRoll", "photo_library", "Album"),
+                               share("PerfShareClipboard", "content_copy", "copy"),
+                               share("PerfShareMessenger", "sms", "Message"),
+                               share("PerfShareFacebook", "thumb_up", "Facebook").Hidden(),
+                               share("PerfShareInstagram", "photo_camera", "Instagram").Hidden(),
+                               share("PerfShareMore", "ios_share", "Share"),
+                               share("DeleteMocapSave", "delete", "delete")})
+          .Localized()
+          .Background(Theme::Ground)
+          .Height(Theme::BarHeight)
+          .Dock(ui::Align::Bottom);
   PerformanceMode& mode = Facet<PerformanceMode>();
   mode.performanceShareShelf = frame.AddShelf(bar, Downwards);
 
@@ -277,8 +281,8 @@ void PerformanceRecording::PrepForRecordingMov() {
     mocapRenderImage->sprite = {.texture = target};
     const Vec2 texture(target->Size());
     const Vec2 screen(engine::Screen::Size());
-    const float e = texture.x / texture.y >= screen.x / screen.y ? texture.x / screen.x
-                                                                 : texture.y / screen.y;
+    const float e =
+        texture.x / texture.y >= screen.x / screen.y ? texture.x / screen.x : texture.y / screen.y;
     mocapRenderImage->Transform().SetSize(texture / e / ScreenFrame::GetMainCanvasScale());
     mocapRenderImage->Owner().SetActive(true);
   }
@@ -292,7 +296,8 @@ void PerformanceRecording::PrepForRecordingMov() {
   mode.SetPerformanceModeVoiceCount();
   if (QV::AudioStreamer* voice = scene->GetAudioStreamer()) {
     const auto& presets = QV::PitchShiftSettings::Presets;
-    voice->StartRecording(&presets.at(std::clamp<int>(mode.audioPresetIndex, 0, presets.size() - 1)));
+    voice->StartRecording(
+        &presets.at(std::clamp<int>(mode.audioPresetIndex, 0, presets.size() - 1)));
   }
 }
 
@@ -432,8 +437,8 @@ void PerformanceRecording::ShowRecordedMovieAndShare(int targetWidth, int target
   PerformanceMode& mode = Facet<PerformanceMode>();
   mode.performanceRecordShelf->OffScreen(true);
   engine::Object& bar = mode.performanceShareShelf->Owner();
-  for (const auto& [name, app] : {std::pair{"PerfShareInstagram", "Instagram"},
-                                  std::pair{"PerfShareFacebook", "Facebook"}}) {
+  for (const auto& [name, app] :
+       {std::pair{"PerfShareInstagram", "Instagram"}, std::pair{"PerfShareFacebook", "Facebook"}}) {
     if (engine::Object* button = bar.FindDescendant(name)) {
       button->SetActive(NativeShare::IsAppInstalled(app));
     }
@@ -446,7 +451,8 @@ void PerformanceRecording::ShowRecordedMovieAndShare(int targetWidth, int target
 
   const Vec2 screen(engine::Screen::Size());
   const Vec2 movie(size);
-  const float e = movie.x / movie.y >= screen.x / screen.y ? movie.x / screen.x : movie.y / screen.y;
+  const float e =
+      movie.x / movie.y >= screen.x / screen.y ? movie.x / screen.x : movie.y / screen.y;
   mocapRenderImage->Transform().SetSize(movie / e / ScreenFrame::GetMainCanvasScale());
   mocapRenderImage->sprite = {.texture = target};
   mocapRenderImage->Owner().SetActive(true);
@@ -522,8 +528,8 @@ void PerformanceRecording::SaveCurrentPerformanceToCameraRoll(bool automatic) {
 // Sharing
 
 void PerformanceRecording::ShareTake(std::string_view method) {
-  const bool handsOn = method == "PerfShareMore" || method == "PerfShareFacebook" ||
-                       method == "PerfShareInstagram";
+  const bool handsOn =
+      method == "PerfShareMore" || method == "PerfShareFacebook" || method == "PerfShareInstagram";
   if (handsOn) NativeShare::ShareFile(TakePath());
   const ScreenUser& user = Facet<ScreenUser>();
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();

@@ -159,9 +159,11 @@ TEST(Viewer, EveryFaceOfThePhotoPullsTheCapturedFaces) {
   ASSERT_TRUE(viewer && viewer->GetScene());
   HeadScene& scene = *viewer->GetScene();
   ASSERT_EQ(scene.GetCharCount(), 1);
-  const Picture before = scene.CreateSceneTexture(HeadScene::WholeScene, 96, 96, false, false)->Pixels();
+  const Picture before =
+      scene.CreateSceneTexture(HeadScene::WholeScene, 96, 96, false, false)->Pixels();
   app.Drive("wait 1");
-  const Picture after = scene.CreateSceneTexture(HeadScene::WholeScene, 96, 96, false, false)->Pixels();
+  const Picture after =
+      scene.CreateSceneTexture(HeadScene::WholeScene, 96, 96, false, false)->Pixels();
   EXPECT_NE(before.pixels, after.pixels) << "The face moves";
 }
 
