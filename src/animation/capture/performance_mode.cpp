@@ -422,6 +422,8 @@ void PerformanceMode::CancelPerformance() {
   take.mocapRenderImage->Owner().SetActive(false);
   take.perfOpenCameraRollButtonShelf->OffScreen(true);
   open.loopTimer->time = 0;
+  // The preview shows the scene as it was framed before the performance.
+  PlaceSceneCamera(_cameraPerfInitialPos, _cameraPerfInitialOrthoSize);
   Facet<ScreenFrame>().ShelvesOff();
   Facet<StudioFlow>().PreviewScene(true);
   Log::Info("******perftest: set audio back to defaults when cancelling perf mode");

@@ -80,6 +80,7 @@ TEST_F(Performance, WithoutADepthCameraThereIsNoButtonAndEntryEndsAtTheStart) {
 TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
   WithDepthCamera();
   Wait(0.2f);
+  const float framing = scene.GetSceneCamera()->orthographicSize;
   Enter();
   Character& head = scene.GetChar(0);
   EXPECT_THAT(head.GetControlTracks().front().animTrack, SizeIs(2));
@@ -98,6 +99,7 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_EQ(scene.GetAnimationLoopLength(), 4);
   EXPECT_THAT(scene.GetChar(0).GetControlTracks().front().animTrack, SizeIs(120));
+  EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, framing) << "The whole photo shows";
 }
 
 TEST_F(Performance, ATapOnTheHeadTakesItOutAndBackAndATapBesideChangesNoHead) {
@@ -266,6 +268,11 @@ TEST_F(Take, ACopyIsReportedOnlyWhenItWorked) {
   Wait(0.1f);
   EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("CopiedToClipboard"));
   EXPECT_THAT(desktop.ClipboardText().value_or(""), HasSubstr("quorvelWithAudio"));
+
+  const host::ScriptedDesktop withoutDisplay;
+  Tap("PerfShareClipboard");
+  Wait(0.1f);
+  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("CopyFailed"));
 }
 
 }  // namespace
