@@ -8,6 +8,7 @@
 #include "platform/base/files.h"
 #include "platform/host/profile.h"
 #include "platform/host/scripted_desktop.h"
+#include "platform/media/picture_codec.h"
 #include "platform/media/sound.h"
 #include "scene/encode/pitch_shift_settings.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -117,6 +118,40 @@ TEST_F(Performance, ATapOnTheHeadTakesItOutAndBackAndATapBesideChangesNoHead) {
   screens.ToggleFullscreen({4, 4});
   EXPECT_TRUE(head.isPerforming);
   EXPECT_FLOAT_EQ(head.performanceBlendTime, screens._performanceBlendTime);
+}
+
+/// Two portraits side by side: a photo of two faces.
+Path TwoFaces() {
+  const Picture left = media::LoadPicture(test::Portraits()[0]).value();
+  const Picture right = media::LoadPicture(test::Portraits()[1]).value();
+  Picture both(left.width + right.width, std::min(left.height, right.height));
+  for (int y = 0; y < both.height; ++y) {
+    std::ranges::copy(left.Row(y), both.Row(y).begin());
+    std::ranges::copy(right.Row(y), both.Row(y).begin() + left.width);
+  }
+  const Path file = host::CurrentFolders().cache / "two.png";
+  media::SavePng(both, file);
+  return file;
+}
+
+TEST_F(Performance, TwoHeadsLockTheFramingOnTheWholePhoto) {
+  ASSERT_TRUE(scene.CreateFromImageFile(TwoFaces(), true));
+  scene.CreateCharactersFromAllFaces();
+  ASSERT_EQ(scene.GetCharCount(), 2);
+  screens.SetHeadSceneInstance(scene);
+  screens.loopTimer->InitializeForNewScene(scene);
+  screens._characterPlayback->SetScene(scene, false);
+  screens.PreviewScene(true);
+  WithDepthCamera();
+  Wait(0.5f);
+  Enter();
+  EXPECT_TRUE(screens.isPerformanceFrameLocked);
+  EXPECT_EQ(screens.performanceTargetSize, Vec2(2 / screens._currentImageAspect, 2));
+
+  Wait(1);
+  EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, screens._cameraInitialOrthoSize)
+      << "Locked, the camera stays on the whole photo";
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(scene.GetChar(i).performance.isPerforming) << i;
 }
 
 TEST_F(Performance, TheVoiceBarOffersEveryPresetAndKeepsTheChoice) {
