@@ -95,7 +95,7 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
   EXPECT_LT(scene.GetSceneCamera()->orthographicSize, screens._cameraInitialOrthoSize)
       << "With one head, the camera frames its face";
 
-  Tap("BackButton");
+  engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});  // as the back button
   Wait(0.2f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_EQ(scene.GetAnimationLoopLength(), 4);
