@@ -29,6 +29,7 @@
 #include "scene/encode/audio_streamer.h"
 #include "studio/new_scene.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 
 namespace {
 
@@ -97,10 +98,12 @@ void PerformanceMode::Build() {
 void PerformanceMode::BuildButtons() {
   using namespace kit;
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node perform = Dispatched(Button("Performance", "Performance", ButtonStyle::Secondary,
-                                         "face_retouching_natural"))
-                           .Localized()
-                           .Pin(ui::Align::BottomRight, {-Theme::Margin, Theme::Margin});
+  const Node perform =
+      Dispatched(
+          Button("Performance", "Performance", ButtonStyle::Secondary, "face_retouching_natural"))
+          .Localized()
+          // Above the preview's tool bar, at its right.
+          .Pin(ui::Align::BottomRight, {-Theme::Margin, Theme::BarHeight + Theme::Gap});
   // Far enough to clear its margin too.
   performanceButton = frame.AddShelf(perform, Vec2(2, 0));
 
@@ -323,7 +326,7 @@ void PerformanceMode::GoPerformanceMode() {
     FrameDetectedFaces();
   }
 
-  _cameraIsAnimating = false;
+  Facet<StudioFraming>()._cameraIsAnimating = false;
   // TODO(#11): DeleteAllText, once the captions can be edited.
   UIState = UIStates::Performance;
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -535,7 +538,7 @@ void PerformanceMode::DoPerformanceZoomAndPan(Vec3 offset, bool foundFaceThisUpd
                                        performanceTargetSize.x * 1.2f / (2 * screenAspect));
   }
   perfBlendIn = Lerp(perfBlendIn, 1.0f, 0.12f);
-  _cameraIsAnimating = false;
+  Facet<StudioFraming>()._cameraIsAnimating = false;
   if (isLockingPerformanceInput) {
     offset = _lastRecordedPosition;
     d = _lastRecordedDistance;
@@ -595,11 +598,7 @@ void PerformanceMode::ApplyEdgeConstraint() {
 }
 
 void PerformanceMode::PlaceSceneCamera(Vec3 position, float size) {
-  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  if (!scene || !scene->GetSceneCamera()) return;
-  // TODO(#11): ZoomStudioImage, which also moves the photo's blinds with the camera.
-  scene->GetSceneCamera()->Owner().SetPosition(position);
-  scene->GetSceneCamera()->orthographicSize = size;
+  Facet<StudioFraming>().ZoomStudioImage(position, size);
 }
 
 // The framing lock

@@ -192,6 +192,5 @@ class PerformanceMode : public virtual ScreenFacet {
   Rect FaceOnScreen(int face);
   void ShowSelection(const Rect& face, bool performing);
 
-  bool _cameraIsAnimating = false;
   std::vector<engine::Ref<engine::Object>> _audioButtons;
 };
