@@ -171,7 +171,8 @@ void Mashups::BuildBar() {
 
   addButtonMashup =
       frame.AddTopBarButton(Dispatched(IconButton("SwapImage", "add_a_photo")), ui::Align::Left, 1);
-  saveButtonMashup = flow.saveButton;
+  // The bar's check keeps the mashup: Apply saves it and offers it for sharing.
+  saveButtonMashup = frame.applyButton;
   shareButtonMashup = flow.shareButton;
   // In the place of "+", which the galleries do not offer while they pick a scene to remix.
   cancelMashupButton =
