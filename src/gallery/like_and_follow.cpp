@@ -1,5 +1,6 @@
 #include "gallery/like_and_follow.h"
 
+#include "accounts/engagement_prompts.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -211,8 +212,9 @@ void LikeAndFollow::ToggleLike() {
   }
   SetLikeButtonColors();
   Facet<GalleryStats>().UpdateAllStats();
-  // TODO(#14): the review request "LikedQuor", else the social-follow prompt, once the user has
-  //   liked ReviewLikeMinLikeCount scenes.
+  if (const auto me = screen.GetUser(); me && screen._currentSceneLiked) {
+    Facet<EngagementPrompts>().AfterLike(me->Liked);
+  }
 }
 
 void LikeAndFollow::ToggleFollow() {
@@ -224,7 +226,7 @@ void LikeAndFollow::ToggleFollow() {
   if (_currentUserFollowed) {
     follows.AddFollow(target);
     screen.Cloud<CloudEvents>().EventAddFollow();
-    // TODO(#14): the notification prompt for following.
+    Facet<EngagementPrompts>().DoNotificationsTest(NotificationCheck::following);
   } else {
     target->Followers = std::max(0, target->Followers - 1);
     follows.RemoveFollow(target->Id);

@@ -1,5 +1,6 @@
 #include "scene/sharing/saving_and_posting.h"
 
+#include "accounts/engagement_prompts.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
@@ -46,6 +47,9 @@ void SavingAndPosting::Build() {
   buttons.OnClick("PrivateDropDown", [this] { SetSavePrivate(); });
   buttons.OnClick("CloseSave", [this] { CloseSave(); });
   buttons.OnClick("Post", [this] { ConfirmSave(); });
+  buttons.OnClick("SavePrivate", [this] { SavePrivate(false); });
+  // Both choices always show; the old drop-down's button switches between them.
+  buttons.OnClick("SaveDropDown", [this] { savingPublic ? SetSavePrivate() : SetSavePublic(); });
 
   BuildPostDialog();
   buttons.OnClick("Cloud", [this] { OpenPost(); });
@@ -165,7 +169,9 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   // An own scene that was public also leaves the gallery; a copy was never in it.
   if (wasPublic && IsPublic()) return SetPrivate();
   ShowPublicState(IsPublic());
-  if (!quietMode) Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
+  if (quietMode) return;
+  Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
+  Facet<EngagementPrompts>().AfterPrivateSave();
 }
 
 void SavingAndPosting::Post(bool isExporting) {
@@ -209,6 +215,7 @@ void SavingAndPosting::Post(bool isExporting) {
         screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPublic");
         if (isExporting) return screen->Facet<Exporting>().Export();
         screen->Facet<Sharing>().Share();
+        screen->Facet<EngagementPrompts>().AfterPublicSave();
       });
 }
 
