@@ -90,11 +90,14 @@ TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
   EXPECT_EQ(AsText(ReadFile(Album("*.mp4").at(0)).value()).substr(4, 4), "ftyp");
   EXPECT_THAT(desktop.Launched(), SizeIs(3));
   EXPECT_EQ(host::Prefs().GetInt("sharedCount"), 3);
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
 
   // A second export in the same second takes a name of its own.
   Export("ExportImage");
   Export("ExportImage");
   EXPECT_THAT(Album("*.jpg"), SizeIs(3));
+  // The fifth share asks for a review.
+  EXPECT_EQ(screens.dualModalDialog->dialogText->text, Localizer::LocalizeString("askForReview"));
 }
 
 TEST_F(Exports, TheWatermarkMarksTheLowerRightCornerUnlessItIsTurnedOff) {
