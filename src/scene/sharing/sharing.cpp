@@ -198,10 +198,11 @@ void Sharing::CountShare(const std::string& format) {
   const ScreenUser& user = Facet<ScreenUser>();
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
-  if (!user.HasCloud() || !scene) return;
-  user.Cloud<CloudEvents>().EventShare("Email", format, *scene);
-  if (record)
-    user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
+  if (user.HasCloud() && scene) {
+    user.Cloud<CloudEvents>().EventShare("Email", format, *scene);
+    if (record)
+      user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
+  }
   if (IsShareCountSufficientToAskForReview()) Facet<EngagementPrompts>().AfterShare("EMail");
 }
 
