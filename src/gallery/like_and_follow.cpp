@@ -87,12 +87,11 @@ void LikeAndFollow::BuildSceneBar() {
 }
 
 void LikeAndFollow::BuildMastheadButton() {
-  engine::Object* who = Facet<GalleryHome>().GalleryMasthead->FindDescendant("Who");
-  if (!who) return;
+  // Beside the name and counts, not under them: the masthead has room for two lines only.
   Dispatched(Button("FollowMastheadButton", "follow", ButtonStyle::Primary, "person_add"))
       .Height(PillHeight)
       .Hidden()
-      .In(*who)
+      .In(*Facet<GalleryHome>().GalleryMasthead)
       .Bind(followUserMastheadButton);
 }
 
