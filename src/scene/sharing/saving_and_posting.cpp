@@ -1,6 +1,8 @@
 #include "scene/sharing/saving_and_posting.h"
 
 #include "accounts/engagement_prompts.h"
+#include "accounts/velvane_fb.h"
+#include "app/controller/app_root.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
@@ -170,6 +172,7 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   if (wasPublic && IsPublic()) return SetPrivate();
   ShowPublicState(IsPublic());
   if (quietMode) return;
+  if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
   Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
   Facet<EngagementPrompts>().AfterPrivateSave();
 }
@@ -187,6 +190,7 @@ void SavingAndPosting::Post(bool isExporting) {
     return Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
   }
 
+  if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
   if (!open._currentScene) {
     open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }

@@ -43,6 +43,8 @@ class Exports : public test::ScreenFixture {
 
   /// Asks for an export from the export dialog, and waits until it has ended.
   void Export(const char* button) {
+    // An ask for a review may follow a share; the user declines it.
+    if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
     screens.Share();
     Wait(0.5f);
     Tap(button);
