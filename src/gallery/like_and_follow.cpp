@@ -237,10 +237,8 @@ void LikeAndFollow::ToggleFollow() {
 // The look
 
 void LikeAndFollow::SetLikeOrCloudButton(const Account& user) {
-  if (IsSignedInUser(user)) {
-    // TODO(#13): the cloud button, unless a mashup is pending.
-    return;
-  }
+  // The user's own scene shows the cloud button of SavingAndPosting instead.
+  if (IsSignedInUser(user)) return;
   SetLikeButtonColors();
   SetFollowButtonColors();
   Facet<GalleryStats>().UpdateAllStats();

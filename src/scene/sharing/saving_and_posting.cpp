@@ -4,6 +4,7 @@
 #include "accounts/velvane_fb.h"
 #include "app/controller/app_root.h"
 #include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
@@ -54,6 +55,10 @@ void SavingAndPosting::Build() {
   buttons.OnClick("SaveDropDown", [this] { savingPublic ? SetSavePrivate() : SetSavePublic(); });
 
   BuildPostDialog();
+  CloudButton = Facet<ScreenFrame>().AddTopBarButton(Dispatched(IconButton("Cloud", "cloud_off")),
+                                                     ui::Align::Right, 2);
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { UpdateCloudButton(); });
+  Facet<ScreenFrame>().onShelvesOff.Add([this] { _cloudButtonShown = false; });
   buttons.OnClick("Cloud", [this] { OpenPost(); });
   buttons.OnClick("Public", [this] { CompletePublicPost(); });
   buttons.OnClick("Private", [this] { SetPrivate(true); });
@@ -347,7 +352,31 @@ bool SavingAndPosting::SaveSceneFile() {
   }
 }
 
+bool SavingAndPosting::HasPublicState() const {
+  const OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || open._mashupPending) return false;
+  const QV::VelvaneScene* record = open.GetCurrentScene();
+  const ScreenUser& user = Facet<ScreenUser>();
+  const bool mine = !record || record->UserId.empty() ||
+                    (user.HasCloud() && record->UserId == user.Cloud<CloudSession>().GetUserId());
+  std::error_code error;
+  return mine && std::filesystem::exists(scene->GetScenePath(), error);
+}
+
+void SavingAndPosting::UpdateCloudButton() {
+  const bool show = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
+                    !Facet<Exporting>().IsExporting() && HasPublicState();
+  if (show == _cloudButtonShown) return;
+  _cloudButtonShown = show;
+  if (!show) return CloudButton->OffScreen(true);
+  ShowPublicState(IsPublic());
+  CloudButton->OnScreen(ButtonMoveRate);
+}
+
 void SavingAndPosting::ShowPublicState(bool isPublic) {
-  // TODO(#11): the cloud button and the status of the studio's preview follow this.
   Log::Info("The scene is {}", isPublic ? "public" : "private");
+  ui::Image& icon = CloudButton->Owner().Require<ui::Image>();
+  icon.sprite = ui::Sprite::Icon(isPublic ? "cloud_done" : "cloud_off");
+  icon.color = isPublic ? Theme::AccentInk : Theme::Ink;
 }

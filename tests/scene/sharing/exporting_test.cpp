@@ -1,6 +1,7 @@
 #include "scene/sharing/exporting.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "core/localizer.h"
 #include "core/native_share.h"
@@ -67,6 +68,9 @@ class Exports : public test::ScreenFixture {
     EXPECT_FALSE(screens.pleaseWait->Owner().IsActiveSelf());
     EXPECT_FALSE(screens.timeoutTimerNew->Owner().IsActiveSelf());
     EXPECT_FALSE(screens.Clock().exporting);
+    // The scene shows on the screen again.
+    const float size = scene.GetSceneCamera()->orthographicSize;
+    EXPECT_TRUE(std::isfinite(size) && size > 0) << size;
   }
 
   host::ScriptedDesktop desktop{host::ScriptedDesktop::Display::Pretended};
