@@ -3,6 +3,8 @@
 #include "accounts/account_linking.h"
 #include "accounts/engagement_prompts.h"
 #include "accounts/settings_screen.h"
+#include "animation/capture/performance_mode.h"
+#include "animation/capture/performance_recording.h"
 #include "animation/pose/emoji_bar.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
@@ -80,14 +82,7 @@ using ScreenFacets = ScreenSum<
     EngagementPrompts,
 
     // Performances
-    // TODO(#15): Performance AudioEffects LockPerformanceFrame SynchronizeNecks
-    //   SynchronizeCounterNecks PlayRecordedMocap DeleteMocapSave AudioMute PerfShareFacebook
-    //   PerfShareInstagram PerfShareMore PerfShareMessenger PerfShareClipboard PerfShareCameraRoll
-    //   BackButton(Performance, MocapPlayback).
-    //   Each frame: the capture, playback and recording of Performance; the player of
-    //   MocapPlayback.
-    //   onFocusChanged: the recording, the audio session and the player. CreateAudioSources makes
-    //   mocapPlaybackAudioSource.
+    PerformanceMode, PerformanceRecording,
 
     // Tutorials and help
     HelpVideos,
