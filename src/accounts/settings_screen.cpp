@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include "accounts/account_linking.h"
+#include "accounts/velvane_fb.h"
+
 #include "app/controller/button_dispatch.h"
+#include "app/controller/deep_links.h"
 #include "app/controller/gallery_status.h"
 #include "app/controller/input_block.h"
 #include "app/controller/screen_dialogs.h"
@@ -10,6 +14,7 @@
 #include "app/controller/screen_user.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/aws_utils.h"
+#include "cloud/session/consent.h"
 #include "cloud/session/names.h"
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
@@ -23,8 +28,13 @@
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
 #include "platform/base/files.h"
+#include "app/controller/website.h"
+#include "core/device_screen_scale.h"
+#include "platform/host/preferences.h"
 #include "platform/host/profile.h"
 #include "scene/model/head_scene.h"
+#include "scene/sharing/exporting.h"
+#include "tuning/record/tunables.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -32,6 +42,10 @@ namespace Align = ui::Align;
 namespace {
 
 constexpr char FilterModeKey[] = "LanguageFilterMode";
+constexpr char RemoveWatermarkKey[] = "RemoveWatermark";
+constexpr char PrivacyConsentType[] = "TermsAndPP";
+/// Screens this short have no room for every page of the product.
+constexpr float ShortScreenPoints = 480;
 constexpr char MailType[] = "application/octet-stream";
 constexpr float CloseDelay = 0.25f;
 constexpr float PanelWidth = 640;
@@ -83,6 +97,13 @@ void SettingsScreen::Build() {
   });
   dispatch.OnClick("ContactSupport", [this] { ContactSupport(); });
   dispatch.OnClick("UploadLogs", [this] { UploadLogs(); });
+  dispatch.OnClick("Watermark", [this] { ToggleWatermark(); });
+  dispatch.OnClick("AppleConnect", [this] { CloseSettingsDialog(true); });
+  dispatch.OnClick("AvatarIcon", [this] { ExplainAvatar(); });
+  dispatch.OnClick("LikeFacebook", [] { VelvaneFB::Like(); });
+  dispatch.OnClick("FollowInstagram", [] { VelvaneFB::InstagramFollow(); });
+  dispatch.OnClick("FollowTwitter", [this] { FollowTwitter(); });
+  dispatch.OnClick("SubscribeYouTube", [this] { SubscribeYouTube(); });
   for (const Language& entry : Languages) {
     dispatch.OnClick(entry.button, [this, language = entry.language] {
       SetLocalize(language);
@@ -96,26 +117,37 @@ void SettingsScreen::BuildPanel() {
   const Node filter = Entry("FilteringMode", "filtermodeon", "shield");
   filter.Bind(filterModeButton);
   filterModeButton->associatedText = filter.Find<ui::Text>();
+  const Node watermark = Entry("Watermark", "showWatermark", "branding_watermark");
+  watermark.Bind(WatermarkButton);
+  WatermarkButton->associatedText = watermark.Find<ui::Text>();
+  const Node link = Entry("FacebookConnect", "facebookConnect", "link");
+  link.Bind(facebookConnectButton);
+  facebookConnectButton->associatedText = link.Find<ui::Text>();
   const Node header = Row("Header", {Dispatched(IconButton("CloseSettings", "close")),
                                      Label("Title", "settings", Theme::Title).OneLine().Grow()})
                           .Height(Theme::BarHeight);
   const Node body = Column("Entries",
                            {
                                Entry("Username", "changeUsername", "badge"),
+                               link,
+                               Entry("AppleConnect", "facebookConnect", "link").Hidden(),
                                Entry("SetLanguage", "language", "translate"),
                                filter,
+                               watermark,
                                Entry("ClearCache", "clearCache", "cleaning_services"),
                                Divider(),
                                Entry("ContactSupport", "contactSupport", "mail"),
                                Entry("UploadLogs", "sendLogs", "bug_report"),
                                Entry("FAQ", "faq", "help"),
                                Entry("Legal", "legal", "gavel"),
-                           })
-                        .Width(PanelWidth);
+                               Divider(),
+                               BuildFollowRow(),
+                           });
   const Node version = Label("Version", "", Theme::Note).Align(Align::Center);
   version.Bind(versionNumberField);
-  // The version is set in code, and is no key.
-  Column("SettingsDialog", {header.Localized(), body.Localized(), Spacer(), version})
+  // The version is set in code, and is no key. A short screen scrolls the entries.
+  const Node entries = Scroller("EntryScroller", body.Localized()).Width(PanelWidth).Grow();
+  Column("SettingsDialog", {header.Localized(), entries, version})
       .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap))
       .Align(Align::Top)
       .Background(Theme::Ground)
@@ -124,6 +156,18 @@ void SettingsScreen::BuildPanel() {
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
       .With<Script_UIPanelMover>(Vec2(1, 0))
       .Bind(settingsDialog);
+}
+
+Node SettingsScreen::BuildFollowRow() {
+  const auto page = [](const char* name, const char* icon, const char* label) {
+    return Dispatched(ToolButton(name, icon, label)).Grow();
+  };
+  return Column("FollowUs",
+                {Label("Heading", "followUs", Theme::Note).Align(Align::Center),
+                 Row("Pages", {page("LikeFacebook", "thumb_up", "pageLike"),
+                               page("FollowInstagram", "photo_camera", "pagePhotos"),
+                               page("FollowTwitter", "campaign", "pageNews"),
+                               page("SubscribeYouTube", "smart_display", "pageVideos")})});
 }
 
 void SettingsScreen::BuildNameDialog() {
@@ -168,13 +212,16 @@ void SettingsScreen::BuildLanguagePanel() {
 
 void SettingsScreen::OpenSettingsDialog() {
   ShowFilterMode();
-  // TODO(#13): the watermark's button, from the preference RemoveWatermark.
+  ShowWatermarkChoice();
   settingsDialog->Owner().SetActive(true);
   settingsDialog->OffScreenNeg();
   settingsDialog->OnScreen(ShelfMoveRate);
   versionNumberField->text =
       Localizer::LocalizeString("version") + " " + NativeShare::GetFullBuildVersion();
-  // TODO(#14): the look of the Facebook button, once accounts can be linked.
+  ShowFacebookLook(Facet<AccountLinking>().IsLinked());
+  if (engine::Object* twitter = settingsDialog->Owner().FindDescendant("FollowTwitter")) {
+    twitter->SetActive(QV::DeviceScreenScale::GetDevicePointHeight() > ShortScreenPoints);
+  }
 }
 
 void SettingsScreen::CloseSettingsDialog(bool delay) {
@@ -276,7 +323,7 @@ void SettingsScreen::ClearCache() {
   ScreenUser& screen = Facet<ScreenUser>();
   if (screen.HasCloud()) screen.Cloud<CloudServerLists>().ClearServerSceneListCache();
   ViewedLists::ResetViewed();
-  // TODO(#13): forget the checksums of the last exports, so that the next is rendered anew.
+  Facet<Exporting>().ClearExportCache();
   Facet<ScreenDialogs>().quickMessage->SetMessage("cacheCleared");
 }
 
@@ -310,5 +357,85 @@ void SettingsScreen::UploadLogs() {
                                    "Notes (optional): ", file, MailType, Mailbox("mail.logs"));
           });
         });
+      });
+}
+
+// The watermark
+
+void SettingsScreen::ToggleWatermark() {
+  host::Preferences& preferences = host::Prefs();
+  preferences.SetInt(RemoveWatermarkKey, preferences.GetInt(RemoveWatermarkKey) != 0 ? 0 : 1);
+  ShowWatermarkChoice();
+}
+
+void SettingsScreen::ShowWatermarkChoice() {
+  const bool hidden = host::Prefs().GetInt(RemoveWatermarkKey) == 1;
+  WatermarkButton->associatedText->text =
+      Localizer::LocalizeString(hidden ? "hideWatermark" : "showWatermark");
+  WatermarkButton->SetState(!hidden);
+}
+
+// The social network and the product's pages
+
+void SettingsScreen::ShowFacebookLook(bool linked) {
+  facebookConnectButton->associatedText->text =
+      Localizer::LocalizeString(linked ? "facebookConnected" : "facebookConnect");
+  if (engine::Object* icon = facebookConnectButton->Owner().FindDescendant("Icon")) {
+    icon->Require<ui::Image>().sprite = ui::Sprite::Icon(linked ? "link_off" : "link");
+  }
+  facebookConnectButton->SetState(!linked);
+}
+
+void SettingsScreen::ExplainAvatar() {
+  const ScreenUser& screen = Facet<ScreenUser>();
+  const auto& shown = screen._selectedUser;
+  const auto me = screen.GetUser();
+  if (!shown || !me || shown->Id != me->Id) return;
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      Facet<AccountLinking>().IsLinked() ? "QuorvelUsesFacebookAvatar" : "ConnectFacebookForAvatar",
+      "Ok");
+}
+
+void SettingsScreen::FollowTwitter() { NativeShare::AddTwitterFollow(); }
+
+void SettingsScreen::SubscribeYouTube() { NativeShare::YouTubeOpenChannel(); }
+
+// The privacy policy
+
+void SettingsScreen::CheckPrivacyConsent() {
+  if (Facet<DeepLinks>().HasPendingDeepLink() ||
+      Facet<ButtonDispatch>().tutorial.isTutorialInProgress) {
+    return;
+  }
+  const ScreenUser& screen = Facet<ScreenUser>();
+  if (!screen.HasCloud() || !screen.Cloud<CloudConsent>().AllowConsentOps()) return;
+  using Results = CloudConsent::ConsentResults;
+  screen.Cloud<CloudConsent>().CheckConsent(
+      PrivacyConsentType, [self = engine::Ref(this)](Results result,
+                                                     const std::optional<QV::ConsentEvent>& stored) {
+        if (!self) return;
+        const bool outdated =
+            result == Results::Granted && stored &&
+            QV::AwsUtils::CompareVersionStrings(stored->Version, Tuner::Data.PrivacyPrompt, true) <
+                0;
+        if (result == Results::NotFound || outdated) self->CheckPrivacyConsentDialog();
+      });
+}
+
+void SettingsScreen::CheckPrivacyConsentDialog() {
+  if (Facet<DeepLinks>().HasPendingDeepLink()) return;
+  // The user goes on only by accepting: a look at the policy brings the question back.
+  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+      "PrivacyPrompt", "accept", "view", [self = engine::Ref(this)](bool accepted) {
+        if (!self) return;
+        if (!accepted) {
+          OpenWebsitePage("/legal");
+          return self->CheckPrivacyConsentDialog();
+        }
+        const ScreenUser& screen = self->Facet<ScreenUser>();
+        if (!screen.HasCloud()) return;
+        screen.Cloud<CloudConsent>().RecordConsentEvent(PrivacyConsentType, true,
+                                                        Localizer::LocalizeString("PrivacyPrompt"),
+                                                        Localizer::LocalizeString("accept"));
       });
 }

@@ -1,5 +1,6 @@
-// The settings of the home screen: the user name, the language, the content filter, the caches,
-// mail to support and the app's logs.
+// The settings of the home screen: the user name, the link to the social network, the language,
+// the content filter, the watermark, the caches, mail to support and the app's logs, and the
+// product's own pages.
 #pragma once
 
 #include <string>
@@ -31,21 +32,39 @@ class SettingsScreen : public virtual ScreenFacet {
   void ClearCache();
   void ContactSupport();
   void UploadLogs();
+  /// Turns the watermark of exports off, or on again.
+  void ToggleWatermark();
+
+  /// The button of the social network says whether the account is linked.
+  void ShowFacebookLook(bool linked);
+  /// The product's pages.
+  void FollowTwitter();
+  void SubscribeYouTube();
+
+  /// Once a start, unless a link opened the app: the user accepts the current privacy policy, or
+  /// has already.
+  void CheckPrivacyConsent();
+  void CheckPrivacyConsentDialog();
 
   engine::Ref<Script_UIPanelMover> settingsDialog;
-  engine::Ref<ButtonHandler> filterModeButton;
+  engine::Ref<ButtonHandler> filterModeButton, WatermarkButton, facebookConnectButton;
   engine::Ref<ui::Text> versionNumberField, usernamePlaceholderText;
   engine::Ref<engine::Object> usernameChangeDialog, localizationUIPanel;
   engine::Ref<NameField> nameChangeField;
 
  protected:
   void Build();
+  void Initialize() { CheckPrivacyConsent(); }
 
  private:
   void BuildPanel();
   void BuildNameDialog();
   void BuildLanguagePanel();
+  kit::Node BuildFollowRow();
   void ShowFilterMode();
+  void ShowWatermarkChoice();
+  /// The user taps their own avatar: where it comes from.
+  void ExplainAvatar();
   void NameChangeAnswered(int result, const std::string& typed, const std::string& previous);
   std::string UserName() const;
 };

@@ -103,9 +103,11 @@ void VelvaneFB::AppInvite(ShareCallback fnShared) {
 void VelvaneFB::OpenFacebook() { NativeShare::OpenFacebook(); }
 
 void VelvaneFB::Like() {
-  if (NativeShare::OpenFacebook()) AppRoot::GetAwsObject()->EventAddSocialFollow("Facebook");
+  if (!NativeShare::OpenFacebook()) return;
+  if (VelvaneAws* aws = AppRoot::GetAwsObject()) aws->EventAddSocialFollow("Facebook");
 }
 
 void VelvaneFB::InstagramFollow() {
-  if (NativeShare::OpenInstagram()) AppRoot::GetAwsObject()->EventAddSocialFollow("Instagram");
+  if (!NativeShare::OpenInstagram()) return;
+  if (VelvaneAws* aws = AppRoot::GetAwsObject()) aws->EventAddSocialFollow("Instagram");
 }

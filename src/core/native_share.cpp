@@ -102,6 +102,13 @@ bool CopyToClipboard(const std::string& text, const Path& filePath) {
   return text.empty() ? desktop.CopyFile(filePath) : desktop.CopyText(text);
 }
 
+void OpenCameraRoll() {
+  const Path pictures = host::CurrentFolders().gallery;
+  const Path album = pictures / AlbumName;
+  std::error_code error;
+  host::CurrentDesktop().ShowFile(std::filesystem::is_directory(album, error) ? album : pictures);
+}
+
 bool SaveToCameraRoll(const Path& filePath) {
   return Log::Guarded([&] {
     const std::optional<Bytes> contents = ReadFile(filePath);

@@ -125,7 +125,8 @@ inline bool TwitShareLastVideo() { return false; }
 inline bool IgShareLastVideo() { return false; }
 inline void Ios103RequestReview() {}
 
-inline void OpenCameraRoll() {}
+/// Shows the app's album in the file manager, or the pictures folder while the album is empty.
+void OpenCameraRoll();
 inline int GetCameraRollPhotos() { return 0; }
 inline int GetCameraRollSelfiePhotos() { return 0; }
 inline std::vector<std::string> CameraRollRetreiveThumbs(int /*pos*/, int /*count*/,

@@ -51,7 +51,7 @@ struct Feed {
 constexpr Feed Feeds[] = {
     {"Featured", "auto_awesome", "Featured", GalleryStates::featured},
     {"Trending", "local_fire_department", "Trending", GalleryStates::trending},
-    {"Following", "group", "Following", GalleryStates::following},
+    {"Following", "group", "feedFollowing", GalleryStates::following},
     {"Leaderboard", "emoji_events", "Leaderboard", GalleryStates::leaderboard},
     {"Quors", "photo_library", "MyQuors", GalleryStates::myquors},
 };
@@ -161,8 +161,9 @@ void GalleryHome::BuildMasthead() {
           {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center)})
           .Background(Theme::Raised, Theme::Round)
           .Size(AvatarSize);
+  // A long name is cut short at its size, and never shrinks beside its counts.
   const Node name =
-      StatText(Label("UserName", "", Theme::Title).FitOneLine(), StatNumbers::username)
+      StatText(Label("UserName", "", Theme::Title).OneLine(), StatNumbers::username)
           .Bind(stats.mastheadName);
   const Node counts =
       Row("Counts",

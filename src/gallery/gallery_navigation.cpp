@@ -1,5 +1,6 @@
 #include "gallery/gallery_navigation.h"
 
+#include "accounts/engagement_prompts.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/gallery_status.h"
 #include "app/controller/input_block.h"
@@ -227,4 +228,5 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   home.GalleryMasthead->SetActive(true);
   Facet<GalleryStats>().UpdateAllStats();
   home.ShowGalleryTitle();
+  if (!scene._mashupPending) Facet<EngagementPrompts>().AfterReturnToGallery();
 }

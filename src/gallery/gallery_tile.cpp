@@ -130,7 +130,7 @@ void GalleryButtonHandler::Wake() {
   overrideProcColors = true;
   scalesOnClick = false;
   canShowTooltip = true;
-  BuildLook();
+  if (!_picture) BuildLook();
   ButtonHandler::Wake();
 }
 
@@ -297,6 +297,8 @@ void GalleryButtonHandler::PlaceMessage() {
 void GalleryButtonHandler::Enable(Tiles& loadingButtons) {
   HadLoadError = false;
   _isEnabled = true;
+  // A row may be enabled before its tiles have woken, and a cached picture arrives at once.
+  if (!_picture) BuildLook();
   if (thumbIsLoaded || thumbIsLoading) return;
   loadingButtons.insert(this);
 

@@ -1,5 +1,6 @@
 #include "gallery/like_and_follow.h"
 
+#include "accounts/engagement_prompts.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -86,12 +87,11 @@ void LikeAndFollow::BuildSceneBar() {
 }
 
 void LikeAndFollow::BuildMastheadButton() {
-  engine::Object* who = Facet<GalleryHome>().GalleryMasthead->FindDescendant("Who");
-  if (!who) return;
+  // Beside the name and counts, not under them: the masthead has room for two lines only.
   Dispatched(Button("FollowMastheadButton", "follow", ButtonStyle::Primary, "person_add"))
       .Height(PillHeight)
       .Hidden()
-      .In(*who)
+      .In(*Facet<GalleryHome>().GalleryMasthead)
       .Bind(followUserMastheadButton);
 }
 
@@ -211,8 +211,9 @@ void LikeAndFollow::ToggleLike() {
   }
   SetLikeButtonColors();
   Facet<GalleryStats>().UpdateAllStats();
-  // TODO(#14): the review request "LikedQuor", else the social-follow prompt, once the user has
-  //   liked ReviewLikeMinLikeCount scenes.
+  if (const auto me = screen.GetUser(); me && screen._currentSceneLiked) {
+    Facet<EngagementPrompts>().AfterLike(me->Liked);
+  }
 }
 
 void LikeAndFollow::ToggleFollow() {
@@ -224,7 +225,7 @@ void LikeAndFollow::ToggleFollow() {
   if (_currentUserFollowed) {
     follows.AddFollow(target);
     screen.Cloud<CloudEvents>().EventAddFollow();
-    // TODO(#14): the notification prompt for following.
+    Facet<EngagementPrompts>().DoNotificationsTest(NotificationCheck::following);
   } else {
     target->Followers = std::max(0, target->Followers - 1);
     follows.RemoveFollow(target->Id);
@@ -236,10 +237,8 @@ void LikeAndFollow::ToggleFollow() {
 // The look
 
 void LikeAndFollow::SetLikeOrCloudButton(const Account& user) {
-  if (IsSignedInUser(user)) {
-    // TODO(#13): the cloud button, unless a mashup is pending.
-    return;
-  }
+  // The user's own scene shows the cloud button of SavingAndPosting instead.
+  if (IsSignedInUser(user)) return;
   SetLikeButtonColors();
   SetFollowButtonColors();
   Facet<GalleryStats>().UpdateAllStats();

@@ -1,9 +1,11 @@
 // The settings against a real backend: the user name, and the caches.
 #include <filesystem>
 
+#include "cloud/session/consent.h"
 #include "core/localizer.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
+#include "platform/host/preferences.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 
@@ -75,6 +77,35 @@ TEST_F(Settings, ClearingTheCacheKeepsSavedScenesAndTheirPhotos) {
   EXPECT_TRUE(std::filesystem::exists(saved));
   for (const Path& image : images) EXPECT_TRUE(std::filesystem::exists(image)) << image;
   EXPECT_EQ(screens->quickMessage->dialogText->text, Localizer::LocalizeString("cacheCleared"));
+}
+
+TEST_F(Settings, ThePrivacyPolicyIsAskedAtTheStartUntilItIsAccepted) {
+  OpenScreens();
+  const auto& dialog = *screens->dualModalDialog;
+  ASSERT_TRUE(dialog.IsShowing());
+  EXPECT_EQ(dialog.dialogText->text, Localizer::LocalizeString("PrivacyPrompt"));
+  screens->dualModalDialog->Decline();
+  EXPECT_TRUE(dialog.IsShowing()) << "A look at the policy asks again";
+  screens->dualModalDialog->Confirm();
+  Settle();
+  EXPECT_FALSE(dialog.IsShowing());
+
+  using Results = CloudConsent::ConsentResults;
+  const auto [result, decision] = Ask<Results, std::optional<QV::ConsentEvent>>(
+      [&](auto done) { Aws().CheckConsent("TermsAndPP", done); });
+  EXPECT_EQ(result, Results::Granted);
+}
+
+TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {
+  OpenScreens();
+  const auto label = [&] { return screens->WatermarkButton->associatedText->text; };
+  EXPECT_EQ(label(), Localizer::LocalizeString("showWatermark"));
+  screens->ToggleWatermark();
+  EXPECT_EQ(host::Prefs().GetInt("RemoveWatermark"), 1);
+  EXPECT_EQ(label(), Localizer::LocalizeString("hideWatermark"));
+  EXPECT_FALSE(screens->CheckUseWatermark());
+  screens->ToggleWatermark();
+  EXPECT_TRUE(screens->CheckUseWatermark());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cloud/social/follows.h"
 #include "core/checksum.h"
 #include "gallery/gallery_home.h"
+#include "gallery/gallery_search.h"
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
 
@@ -58,7 +59,8 @@ void DeepLinks::Open(const Link& link) {
   frame.ShelvesOff();
   frame.SetTitle("");
   Facet<GalleryHome>().Grid().SetDeleteMode(false);
-  // TODO(#11): show all captions. TODO(#14): hide searchObjectBase.
+  // TODO(#11): show all captions.
+  Facet<GallerySearch>().CloseSearch();
   Facet<SceneOpening>().LoadScene(link.sceneId, link.userId);
   frame.HideAllTitlesAndGalleries();
   Facet<OpenScene>().loopTimer->previewing = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/account_linking.h"
+#include "accounts/engagement_prompts.h"
 #include "accounts/settings_screen.h"
 #include "animation/capture/performance_mode.h"
 #include "animation/capture/performance_recording.h"
@@ -74,13 +76,10 @@ using ScreenFacets = ScreenSum<
 
     // Saving and sharing
     Exporting, Sharing, SavingAndPosting, AvatarCrop,
-    // TODO(#13): ExportFBAvatar CloseSharing CloseSaveAndShareDialog
-    //   CloseTwitterCompose CloseAvatar OpenCameraRoll SaveDropDown SavePrivate.
 
     // Likes, follows, reports, the account and the settings
-    LikeAndFollow, SceneReports, GallerySearch, NameLists, SettingsScreen,
-    // TODO(#14): Watermark AppleConnect FacebookConnect AvatarIcon FollowInstagram LikeFacebook
-    //   FollowTwitter SubscribeYouTube; the engagement prompts. At the start: CheckPrivacyConsent.
+    LikeAndFollow, SceneReports, GallerySearch, NameLists, SettingsScreen, AccountLinking,
+    EngagementPrompts,
 
     // Performances
     PerformanceMode, PerformanceRecording,

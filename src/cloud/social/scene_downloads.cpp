@@ -73,6 +73,8 @@ void CloudSceneDownloads::DownloadScene(const std::string& userId, const std::st
       return fnDownloadedScene(NotAvailable, nullptr, {});
     }
     scene->Likes = std::max(scene->Likes, 0);
+    // Its row is in the gallery, so it is published.
+    scene->cachedShareState = true;
     FetchAllParts(std::make_shared<DownloadSceneState>(
         DownloadSceneState{thumbnailMode, time, fnDownloadedScene, scene}));
   };

@@ -29,7 +29,10 @@ class ScriptedDesktop : public Desktop {
   bool CopyText(const std::string& text) override;
   std::optional<std::string> ClipboardText() override { return _clipboard; }
   void ChooseFile(const FileQuestion& question, FileAnswer answer) override;
-  bool CanNotify() override { return true; }
+  bool CanNotify() override { return canNotify; }
+
+  /// Whether the user lets the app post notifications.
+  bool canNotify = true;
 
  private:
   bool Post(Notification notification) override;

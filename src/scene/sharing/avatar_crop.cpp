@@ -31,6 +31,7 @@ void AvatarCrop::Build() {
   buttons.OnClick("ExportAvatar", [this] { ExportAvatar(); });
   buttons.OnClickIn(UIStates::AvatarCropping, "ApplyButton", [this] { ApplyAvatarCrop(); });
   buttons.OnClickIn(UIStates::AvatarCropping, "CancelButton", [this] { CancelAvatarCrop(); });
+  buttons.OnClickIn(UIStates::AvatarCropping, "CloseAvatar", [this] { CancelAvatarCrop(); });
 }
 
 void AvatarCrop::ExportAvatar() {

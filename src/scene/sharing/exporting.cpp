@@ -23,12 +23,14 @@
 #include "core/storage.h"
 #include "platform/base/log.h"
 #include "platform/base/maths.h"
+#include "platform/engine/screen.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
 #include "scene/model/captions/caption_mesh.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -479,7 +481,7 @@ void Exporting::ResetExportVals() {
   ShowWatermark(false);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->ClearCameraOverride();
-    scene->SetupCameras(0, 0, false);
+    scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
   }
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
   dialogs.pleaseWait->Wait(0);
@@ -487,6 +489,14 @@ void Exporting::ResetExportVals() {
   Facet<InputBlock>().Timein();
   PrepCaptions(false);
   UIState = UIStates::PresentHeads;
+  if (open.imageEditMode) {
+    Facet<StudioFlow>().EditImage();
+  } else if (open._mashupPending) {
+    Facet<ScreenFrame>().ShelvesOff();
+    // TODO(#11): the mashup bar.
+  } else if (open.GetCurrentHeadScene()) {
+    Facet<StudioFlow>().PreviewScene(false);
+  }
   open.SetTimelineContinue();
 }
 

@@ -1,6 +1,10 @@
 #include "scene/sharing/saving_and_posting.h"
 
+#include "accounts/engagement_prompts.h"
+#include "accounts/velvane_fb.h"
+#include "app/controller/app_root.h"
 #include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
@@ -46,8 +50,15 @@ void SavingAndPosting::Build() {
   buttons.OnClick("PrivateDropDown", [this] { SetSavePrivate(); });
   buttons.OnClick("CloseSave", [this] { CloseSave(); });
   buttons.OnClick("Post", [this] { ConfirmSave(); });
+  buttons.OnClick("SavePrivate", [this] { SavePrivate(false); });
+  // Both choices always show; the old drop-down's button switches between them.
+  buttons.OnClick("SaveDropDown", [this] { savingPublic ? SetSavePrivate() : SetSavePublic(); });
 
   BuildPostDialog();
+  CloudButton = Facet<ScreenFrame>().AddTopBarButton(Dispatched(IconButton("Cloud", "cloud_off")),
+                                                     ui::Align::Right, 2);
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { UpdateCloudButton(); });
+  Facet<ScreenFrame>().onShelvesOff.Add([this] { _cloudButtonShown = false; });
   buttons.OnClick("Cloud", [this] { OpenPost(); });
   buttons.OnClick("Public", [this] { CompletePublicPost(); });
   buttons.OnClick("Private", [this] { SetPrivate(true); });
@@ -165,7 +176,10 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   // An own scene that was public also leaves the gallery; a copy was never in it.
   if (wasPublic && IsPublic()) return SetPrivate();
   ShowPublicState(IsPublic());
-  if (!quietMode) Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
+  if (quietMode) return;
+  if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
+  Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
+  Facet<EngagementPrompts>().AfterPrivateSave();
 }
 
 void SavingAndPosting::Post(bool isExporting) {
@@ -181,6 +195,7 @@ void SavingAndPosting::Post(bool isExporting) {
     return Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
   }
 
+  if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
   if (!open._currentScene) {
     open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }
@@ -209,6 +224,7 @@ void SavingAndPosting::Post(bool isExporting) {
         screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPublic");
         if (isExporting) return screen->Facet<Exporting>().Export();
         screen->Facet<Sharing>().Share();
+        screen->Facet<EngagementPrompts>().AfterPublicSave();
       });
 }
 
@@ -336,7 +352,31 @@ bool SavingAndPosting::SaveSceneFile() {
   }
 }
 
+bool SavingAndPosting::HasPublicState() const {
+  const OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || open._mashupPending) return false;
+  const QV::VelvaneScene* record = open.GetCurrentScene();
+  const ScreenUser& user = Facet<ScreenUser>();
+  const bool mine = !record || record->UserId.empty() ||
+                    (user.HasCloud() && record->UserId == user.Cloud<CloudSession>().GetUserId());
+  std::error_code error;
+  return mine && std::filesystem::exists(scene->GetScenePath(), error);
+}
+
+void SavingAndPosting::UpdateCloudButton() {
+  const bool show = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
+                    !Facet<Exporting>().IsExporting() && HasPublicState();
+  if (show == _cloudButtonShown) return;
+  _cloudButtonShown = show;
+  if (!show) return CloudButton->OffScreen(true);
+  ShowPublicState(IsPublic());
+  CloudButton->OnScreen(ButtonMoveRate);
+}
+
 void SavingAndPosting::ShowPublicState(bool isPublic) {
-  // TODO(#11): the cloud button and the status of the studio's preview follow this.
   Log::Info("The scene is {}", isPublic ? "public" : "private");
+  ui::Image& icon = CloudButton->Owner().Require<ui::Image>();
+  icon.sprite = ui::Sprite::Icon(isPublic ? "cloud_done" : "cloud_off");
+  icon.color = isPublic ? Theme::AccentInk : Theme::Ink;
 }

@@ -2,6 +2,7 @@
 
 #include "app/controller/screen_facet.h"
 #include "app/kit/panel_mover.h"
+#include "app/kit/shelf.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 
@@ -51,6 +52,8 @@ class SavingAndPosting : public virtual ScreenFacet {
   void MoveTag2ToEmptyTag1();
 
   bool IsPublic() const;
+  /// Whether the scene that shows is the user's own and has been saved: it has a public state.
+  bool HasPublicState() const;
 
  protected:
   void Build();
@@ -65,8 +68,12 @@ class SavingAndPosting : public virtual ScreenFacet {
   bool SaveSceneFile();
   void ShowChoice();
   void ShowPublicState(bool isPublic);
+  /// The cloud button shows on the preview of a scene that has a public state.
+  void UpdateCloudButton();
 
   engine::Ref<Script_UIPanelMover> saveDialog, postDialog;
+  engine::Ref<Script_Shelf> CloudButton;
+  bool _cloudButtonShown = false;
   engine::Ref<ui::InputField> shareTagFieldShare1, shareTagFieldShare2;
   std::string _cacheTag1, _cacheTag2;
   engine::Ref<ui::InputField> shareTagFieldSave1, shareTagFieldSave2;

@@ -1,5 +1,6 @@
 #include "scene/sharing/sharing.h"
 
+#include "accounts/engagement_prompts.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
@@ -81,6 +82,15 @@ void Sharing::Build() {
     CloseExportDialog(true, false);
     Facet<OpenScene>().SetTimelineContinue();
   });
+  buttons.OnClick("ExportFBAvatar", [this, &exporting] {
+    exporting._shareMode = ShareMode::facebookavatar;
+    CloseExportDialog(false, false);
+    exporting.ExportAs(ExportMode::mov);
+  });
+  // The export dialog is the only one; the older names close it too.
+  buttons.OnClick("CloseSharing", [this] { CloseShareDialog(); });
+  buttons.OnClick("CloseSaveAndShareDialog", [this] { CloseShareDialog(); });
+  buttons.OnClick("OpenCameraRoll", [] { NativeShare::OpenCameraRoll(); });
 }
 
 void Sharing::BuildExportDialog() {
@@ -108,6 +118,12 @@ void Sharing::Share() {
   sharing::SlideOn(*exportDialog);
   // The GIF host, links and invitations are reached by name only.
   _exportGifLinkButton->SetActive(false);
+}
+
+void Sharing::CloseShareDialog() {
+  CloseExportDialog(true, false);
+  Facet<OpenScene>().SetTimelineContinue();
+  // TODO(#16): RunTutorialOnce("introBackToView") unless the tunable IntroTut is 1.
 }
 
 void Sharing::CloseExportDialog(bool isManualClose, bool /*backToShare*/) {
@@ -182,11 +198,12 @@ void Sharing::CountShare(const std::string& format) {
   const ScreenUser& user = Facet<ScreenUser>();
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
-  if (!user.HasCloud() || !scene) return;
-  user.Cloud<CloudEvents>().EventShare("Email", format, *scene);
-  if (record)
-    user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
-  // TODO(#14): the review test with "EMail" once IsShareCountSufficientToAskForReview.
+  if (user.HasCloud() && scene) {
+    user.Cloud<CloudEvents>().EventShare("Email", format, *scene);
+    if (record)
+      user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
+  }
+  if (IsShareCountSufficientToAskForReview()) Facet<EngagementPrompts>().AfterShare("EMail");
 }
 
 void Sharing::IncrementLocalSharedCount() {

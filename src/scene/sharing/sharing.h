@@ -14,6 +14,8 @@ class Sharing : public virtual ScreenFacet {
   /// Opens the export dialog.
   void Share();
   void CloseExportDialog(bool isManualClose, bool backToShare);
+  /// A close button: the timeline runs on.
+  void CloseShareDialog();
 
   // The routes of a finished export. Each ends the export.
 

@@ -1,6 +1,7 @@
 #include "scene/sharing/exporting.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "core/localizer.h"
 #include "core/native_share.h"
@@ -43,6 +44,8 @@ class Exports : public test::ScreenFixture {
 
   /// Asks for an export from the export dialog, and waits until it has ended.
   void Export(const char* button) {
+    // An ask for a review may follow a share; the user declines it.
+    if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
     screens.Share();
     Wait(0.5f);
     Tap(button);
@@ -65,6 +68,9 @@ class Exports : public test::ScreenFixture {
     EXPECT_FALSE(screens.pleaseWait->Owner().IsActiveSelf());
     EXPECT_FALSE(screens.timeoutTimerNew->Owner().IsActiveSelf());
     EXPECT_FALSE(screens.Clock().exporting);
+    // The scene shows on the screen again.
+    const float size = scene.GetSceneCamera()->orthographicSize;
+    EXPECT_TRUE(std::isfinite(size) && size > 0) << size;
   }
 
   host::ScriptedDesktop desktop{host::ScriptedDesktop::Display::Pretended};
@@ -90,11 +96,14 @@ TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
   EXPECT_EQ(AsText(ReadFile(Album("*.mp4").at(0)).value()).substr(4, 4), "ftyp");
   EXPECT_THAT(desktop.Launched(), SizeIs(3));
   EXPECT_EQ(host::Prefs().GetInt("sharedCount"), 3);
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
 
   // A second export in the same second takes a name of its own.
   Export("ExportImage");
   Export("ExportImage");
   EXPECT_THAT(Album("*.jpg"), SizeIs(3));
+  // The fifth share asks for a review.
+  EXPECT_EQ(screens.dualModalDialog->dialogText->text, Localizer::LocalizeString("askForReview"));
 }
 
 TEST_F(Exports, TheWatermarkMarksTheLowerRightCornerUnlessItIsTurnedOff) {

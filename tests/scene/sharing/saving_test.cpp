@@ -1,4 +1,10 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "cloud/session/session.h"
+#include "core/storage.h"
+#include "scene/sharing/exporting.h"
 #include "core/localizer.h"
 #include "platform/base/files.h"
 #include "scene/model/head_scene.h"
@@ -110,6 +116,47 @@ TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
   EXPECT_FALSE(screens->IsPublic());
   EXPECT_FALSE(InputBlocked());
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
+}
+
+TEST_F(Saving, WithTheBackendGonePrivateSavesAndExportsStillWork) {
+  server.Stop();
+  screens->OpenSaveDialog();
+  screens->SetSavePrivate();
+  screens->ConfirmSave();
+  Settle();
+  EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
+  EXPECT_EQ(screens->quickMessage->dialogText->text, Localizer::LocalizeString("SavedLocally"));
+
+  screens->ExportAs(ExportMode::jpg);
+  RunUntil([&] { return !screens->IsExporting(); });
+  EXPECT_EQ(QV::Storage::GetFilePathListRecursive(host::CurrentFolders().gallery, "*.jpg").size(),
+            1u);
+  EXPECT_FALSE(InputBlocked());
+}
+
+TEST_F(Saving, WithADiskThatRefusesWritesASaveSaysSoAndKeepsTheEarlierOne) {
+  scene->Save();
+  const Bytes earlier = ReadFile(scene->GetScenePath()).value();
+  scene->SetShareTag1("changed");
+  // No file may grow past a few bytes, whoever the user is. The signal would end the test.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{.rlim_cur = 64, .rlim_max = RLIM_INFINITY};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  screens->OpenSaveDialog();
+  screens->SetSavePrivate();
+  screens->ConfirmSave();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntSaveScene"));
+  screens->singleModalDialog->Confirm();
+  screens->Post(false);
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
+
+  const rlimit unlimited{.rlim_cur = RLIM_INFINITY, .rlim_max = RLIM_INFINITY};
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  EXPECT_EQ(ReadFile(scene->GetScenePath()), earlier);
+  EXPECT_FALSE(screens->IsPublic());
+  EXPECT_FALSE(InputBlocked());
 }
 
 TEST_F(Saving, ThePostDialogCancelsItsTagsAndPublishesWithThoseItKeeps) {
