@@ -1,5 +1,6 @@
 #include "studio/studio_flow.h"
 
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -18,6 +19,7 @@
 #include "gallery/scene_opening.h"
 #include "gallery/stat_field.h"
 #include "platform/engine/screen.h"
+#include "scene/sharing/exporting.h"
 #include "studio/apply_and_cancel.h"
 #include "studio/new_scene.h"
 #include "studio/studio_framing.h"
@@ -206,6 +208,8 @@ void StudioFlow::EditImage() {
   Facet<StudioUndo>().ResetUndo();
   textEditMode = false;
   open._acquireMode = AcquireMode::gallery;
+  // What is edited will no longer look like the last export.
+  Facet<Exporting>().ClearExportCache();
 
   ShowEditingShelves();
   _headControlsShowing = true;
@@ -271,6 +275,7 @@ void StudioFlow::BackToPreview() {
   open._mashupPending = false;
   // TODO(#11): DeleteAllText().
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
+  Facet<Exporting>().ClearExportCache();
   // TODO(#11): the user of the remix's source scene, when there is one.
   if (_cachedSceneUser) {
     user._selectedUser = _cachedSceneUser;
@@ -296,7 +301,10 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
     frame.HideAllTitlesAndGalleries();
     frame.studioTitle->SetPos({0, ui::RectTransform::Of(frame.studioTitle->Owner()).Size().y, 0});
     frame.studioTitle->SetMove({0, 0, 0}, TitleMoveRate, false);
-    // TODO(#11): GoPose() on the current head, which the face button has made current.
+    const OpenScene& open = Facet<OpenScene>();
+    if (const HeadScene* scene = open.GetCurrentHeadScene(); scene && open._currentChar) {
+      Facet<PoseScreen>().GoPose(scene->GetCharIndex(*open._currentChar));
+    }
   }
   Facet<StudioFraming>().UpdateBlinds();
 }
@@ -368,6 +376,7 @@ void StudioFlow::DiscardChanges() {
   DestroyFaceButtons();
   frame.SetTitle("");
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
+  Facet<Exporting>().ClearExportCache();
   open._characterPlayback->ClearCharacterPlaybackTimers();
   // TODO(#11): InitializeText(false).
   open.needsSave = false;
@@ -415,6 +424,7 @@ void StudioFlow::CheckModified() {
 void StudioFlow::SetSceneDirty() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
+  Facet<Exporting>().ClearExportCache();
   if (open._mashupPending) return;
   saveButton->OffScreen(true);
   Facet<ScreenFrame>().applyButton->OnScreen(ButtonMoveRate);

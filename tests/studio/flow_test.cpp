@@ -171,6 +171,34 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   EXPECT_NEAR(std::abs(glm::dot(rotation, screens._headSceneCameraRotation)), 1, 1e-4f);
 }
 
+TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
+  Open(test::Portraits()[0]);
+  ASSERT_EQ(Scene().GetCharCount(), 1);
+  const float before = Scene().GetAnimationLoopLength();
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "apply" : "cancel");
+    Tap("EditImage");
+    Wait(1);
+    screens._currentChar = Scene().GetChar(0);
+    screens.ReturnToStudio(nullptr);
+    ASSERT_EQ(screens.UIState, UIStates::Pose);
+    Scene().SetAnimationLoopLength(before + 1);
+
+    if (apply) {
+      screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+    } else {
+      screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+    }
+    Wait(1);
+    EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+    EXPECT_TRUE(screens.imageEditMode);
+    EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
+    EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), apply ? before + 1 : before);
+    screens.PreviewScene(true);
+    Wait(1);
+  }
+}
+
 TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   OpenLandscape();
   const float first = SceneCamera().orthographicSize;
