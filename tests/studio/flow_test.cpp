@@ -114,6 +114,18 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   EXPECT_FALSE(screens._headSceneInstance);
 }
 
+TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview) {
+  OpenLandscape();
+  Tap("EditImage");
+  Wait(1);
+  screens.LeaveStudio(nullptr, true);
+  EXPECT_FALSE(screens.imageEditMode);
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.topBlindGeom->IsActiveSelf());
+}
+
 TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
