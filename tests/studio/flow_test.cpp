@@ -252,6 +252,43 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   }
 }
 
+TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
+  const Path path = folder / "tall.png";
+  ReplaceFile(path, media::EncodePng(test::Lopsided(400, 800)));
+  Open(path);
+  const Vec3 first = screens._cameraInitialPos;
+  const float size = screens._cameraInitialOrthoSize;
+  const struct {
+    const char* name;
+    UIStates state;
+    bool mashup, keyboard;
+    Vec3 position;
+    float size;
+  } cases[] = {
+      {"plain", UIStates::PresentHeads, false, false, first, size},
+      {"keyboard", UIStates::EditText, false, true, first + Vec3(0, -0.4f, 0), size * 1.2f},
+      // Not much wider than the screen: lower and larger, clear of the remix bar.
+      {"remix", UIStates::PresentHeads, true, false, first + Vec3(0, -0.1f, 0), size * 1.05f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screens.UIState = c.state;
+    screens._mashupPending = c.mashup;
+    screens.ReCenterStudioImage(c.keyboard);
+    EXPECT_TRUE(screens._cameraIsAnimating);
+    EXPECT_NEAR(glm::distance(screens.Target().position, c.position), 0, 1e-5f);
+    EXPECT_NEAR(screens.Target().size, c.size, 1e-5f);
+  }
+  screens._mashupPending = false;
+  Wait(1);
+  ASSERT_FALSE(screens._cameraIsAnimating) << "The move has ended by itself";
+  screens.ZoomStudioImage(first, size / 2);
+  screens.UIState = UIStates::Pose;
+  screens.ReCenterStudioImage(false);
+  Wait(1);
+  EXPECT_NEAR(SceneCamera().orthographicSize, size / 2, 1e-5f) << "The pose keeps its framing";
+}
+
 TEST_F(StudioFlowTest, TheMouthLightDragNeedsAHead) {
   OpenLandscape();
   ASSERT_FALSE(screens._currentChar);
