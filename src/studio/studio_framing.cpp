@@ -85,6 +85,7 @@ bool ShowsPhoto(UIStates state) {
     case UIStates::Pose:
     case UIStates::AvatarCropping:
       return true;
+    // TODO(#15): Performance, whose pans and pinches go to the performance's own framing.
     default:
       return false;
   }

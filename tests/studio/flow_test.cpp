@@ -114,6 +114,29 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   EXPECT_FALSE(screens._headSceneInstance);
 }
 
+TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
+  OpenLandscape();
+  const float saved = Scene().GetAnimationLoopLength();
+  screens._mashupPending = true;
+  Scene().SetAnimationLoopLength(saved + 3);
+  screens.UIState = UIStates::EditText;
+  screens.PreviewScene(true);
+  screens.SetSceneDirty();
+  Wait(1);
+  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+  screens.LoadUndo(StudioUndo::PreviewSlot);
+  EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved) << "Slot 0 kept the scene as it was";
+
+  // Without a remix, an edit on the editing screen offers to keep it.
+  screens._mashupPending = false;
+  Tap("EditImage");
+  Wait(1);
+  screens.SetSceneDirty();
+  Wait(1);
+  EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf()) << "Editing offers to save";
+  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+}
+
 TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview) {
   OpenLandscape();
   Tap("EditImage");
