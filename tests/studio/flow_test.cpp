@@ -2,6 +2,7 @@
 
 #include "core/localizer.h"
 #include "platform/base/files.h"
+#include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
 #include "platform/render/camera.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -310,6 +311,31 @@ TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
   screens.ReCenterStudioImage(false);
   Wait(1);
   EXPECT_NEAR(SceneCamera().orthographicSize, size / 2, 1e-5f) << "The pose keeps its framing";
+}
+
+TEST_F(StudioFlowTest, ThePhotosEdgeIsStraightWhereItFallsOnTheMiddleOfAPixelRow) {
+  Open(test::Portraits()[0]);
+  ASSERT_EQ(Scene().GetCharCount(), 1) << "The head's surround reaches the photo's top";
+  // The photo's top edge, y = 1, through the middle of the eleventh row from the top.
+  const float halfHeight = static_cast<float>(engine::Screen::Height()) / 2;
+  const Vec3 place{0, 0, screens._cameraInitialPos.z};
+  screens.ZoomStudioImage(place, halfHeight / (halfHeight - 10.5f));
+  StepFrames();
+  screens.ShelvesOff();
+  screens.HideBlinds();
+  render::RenderCameras();
+  const Picture screen = render::ScreenTexture()->ReadPixels();
+  const int edge = screen.height - 11, outside = edge + 3, inside = edge - 1;
+
+  // Where the photo differs from what lies beyond it, the edge row is one or the other throughout.
+  int telling = 0, likeOutside = 0;
+  for (int x = 0; x < screen.width; ++x) {
+    if (screen.At(x, inside) == screen.At(x, outside)) continue;
+    ++telling;
+    likeOutside += screen.At(x, edge) == screen.At(x, outside) ? 1 : 0;
+  }
+  ASSERT_GT(telling, screen.width / 2);
+  EXPECT_TRUE(likeOutside == 0 || likeOutside == telling) << likeOutside << " of " << telling;
 }
 
 TEST_F(StudioFlowTest, TheMouthLightDragNeedsAHead) {
