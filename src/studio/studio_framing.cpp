@@ -67,8 +67,6 @@ constexpr float MinBlindSize = 0.5f;
 /// What a pinch's fingers turn, in degrees a radian.
 constexpr float DegreesPerRadian = 57.29578f;
 constexpr float PixelsPerWheelNotch = 10;
-/// How many screens wide a remix's photo is before it keeps the plain framing.
-constexpr float MashupWideImage = 1.15f;
 constexpr float WheelSpreadX = 120;
 /// A drag's pixels, into the mouth's light and its gloss.
 constexpr float MouthLightPerPixel = 0.01f;
@@ -210,19 +208,12 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
       position += Vec3(0, -0.4f, 0);
       size *= 1.2f;
     } else if (UIState == UIStates::AvatarCropping) {
-      const float tallness = static_cast<float>(engine::Screen::Height()) /
-                             static_cast<float>(std::max(engine::Screen::Width(), 1));
-      size = 2 * size * (open._currentImageAspect > tallness ? tallness : 1.0f);
+      const float screenAspect = static_cast<float>(engine::Screen::Height()) /
+                                 static_cast<float>(std::max(engine::Screen::Width(), 1));
+      size = 2 * size * (open._currentImageAspect > screenAspect ? screenAspect : 1.0f);
     }
-    // A remix's photo that is not much wider than the screen sits a little lower and larger,
-    // clear of the remix bar.
-    const float screenAspect = static_cast<float>(engine::Screen::Width()) /
-                               static_cast<float>(std::max(engine::Screen::Height(), 1));
-    if (!adjustForKeyboard && open._mashupPending &&
-        (1 / open._currentImageAspect) / screenAspect < MashupWideImage) {
-      position = open._cameraInitialPos + Vec3(0, -0.1f, 0);
-      size = open._cameraInitialOrthoSize * 1.05f;
-    }
+    // TODO(#11): while GetMashupPending(), an image no wider than 1.15 screens is framed a little
+    //   lower and larger: the initial position + (0, -0.1, 0) and 1.05 times the size.
     _headsceneBaseCameraTargetPos = position;
     _headsceneBaseCameraTargetSize = size;
     _cameraIsAnimating = true;

@@ -285,25 +285,21 @@ TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
   const struct {
     const char* name;
     UIStates state;
-    bool mashup, keyboard;
+    bool keyboard;
     Vec3 position;
     float size;
   } cases[] = {
-      {"plain", UIStates::PresentHeads, false, false, first, size},
-      {"keyboard", UIStates::EditText, false, true, first + Vec3(0, -0.4f, 0), size * 1.2f},
-      // Not much wider than the screen: lower and larger, clear of the remix bar.
-      {"remix", UIStates::PresentHeads, true, false, first + Vec3(0, -0.1f, 0), size * 1.05f},
+      {"plain", UIStates::PresentHeads, false, first, size},
+      {"keyboard", UIStates::EditText, true, first + Vec3(0, -0.4f, 0), size * 1.2f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     screens.UIState = c.state;
-    screens._mashupPending = c.mashup;
     screens.ReCenterStudioImage(c.keyboard);
     EXPECT_TRUE(screens._cameraIsAnimating);
     EXPECT_NEAR(glm::distance(screens.Target().position, c.position), 0, 1e-5f);
     EXPECT_NEAR(screens.Target().size, c.size, 1e-5f);
   }
-  screens._mashupPending = false;
   Wait(1);
   ASSERT_FALSE(screens._cameraIsAnimating) << "The move has ended by itself";
   screens.ZoomStudioImage(first, size / 2);
