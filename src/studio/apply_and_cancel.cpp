@@ -8,7 +8,6 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "core/lambda_delay.h"
-#include "scene/sharing/exporting.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_flow.h"
@@ -34,7 +33,6 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
   if (!button) return;
   OpenScene& open = Facet<OpenScene>();
   open.needsSave = true;
-  Facet<Exporting>().ClearExportCache();
   switch (UIState) {
     case UIStates::Photo:
       Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
@@ -98,8 +96,6 @@ void ApplyAndCancel::ApplyEditText() {
 void ApplyAndCancel::Cancel(ButtonHandler* button) {
   if (!button) return;
   StudioUndo::ClearUndos();
-  // Whatever the screen undoes may differ from the last export.
-  Facet<Exporting>().ClearExportCache();
   switch (UIState) {
     case UIStates::Registration:
       // TODO(#11): the registration's cancel: the head back from undo slot 1 when it was

@@ -1,6 +1,5 @@
 #include "studio/studio_flow.h"
 
-#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -272,10 +271,11 @@ void StudioFlow::GoHeadMode() {
 void StudioFlow::BackToPreview() {
   OpenScene& open = Facet<OpenScene>();
   ScreenUser& user = Facet<ScreenUser>();
+  // The scene as it was may not look like the last export.
+  Facet<Exporting>().ClearExportCache();
   open._mashupPending = false;
   // TODO(#11): DeleteAllText().
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-  Facet<Exporting>().ClearExportCache();
   // TODO(#11): the user of the remix's source scene, when there is one.
   if (_cachedSceneUser) {
     user._selectedUser = _cachedSceneUser;
@@ -301,10 +301,7 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
     frame.HideAllTitlesAndGalleries();
     frame.studioTitle->SetPos({0, ui::RectTransform::Of(frame.studioTitle->Owner()).Size().y, 0});
     frame.studioTitle->SetMove({0, 0, 0}, TitleMoveRate, false);
-    const OpenScene& open = Facet<OpenScene>();
-    if (const HeadScene* scene = open.GetCurrentHeadScene(); scene && open._currentChar) {
-      Facet<PoseScreen>().GoPose(scene->GetCharIndex(*open._currentChar));
-    }
+    // TODO(#11): GoPose() on the current head, which the face button has made current.
   }
   Facet<StudioFraming>().UpdateBlinds();
 }

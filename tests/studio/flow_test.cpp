@@ -215,8 +215,7 @@ TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
     SCOPED_TRACE(apply ? "apply" : "cancel");
     Tap("EditImage");
     Wait(1);
-    screens._currentChar = Scene().GetChar(0);
-    screens.ReturnToStudio(nullptr);
+    screens.GoPose(0);
     ASSERT_EQ(screens.UIState, UIStates::Pose);
     Scene().SetAnimationLoopLength(before + 1);
 
