@@ -69,12 +69,14 @@ void StudioFlow::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { CheckModified(); });
 }
 
+/// A button of a tool bar, which shares the bar's width with the others.
+static Node Tool(std::string name, std::string icon, std::string label) {
+  return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
+}
+
 void StudioFlow::BuildPreviewBars() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const auto tool = [](std::string name, std::string icon, std::string label) {
-    return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
-  };
-  const Node present = Row("ImagePresentToolBar", {tool("EditImage", "edit", "EditScene")})
+  const Node present = Row("ImagePresentToolBar", {Tool("EditImage", "edit", "EditScene")})
                            .Localized()
                            .Background(Theme::Ground)
                            .Height(Theme::BarHeight)
@@ -112,12 +114,9 @@ void StudioFlow::BuildSceneInfo() {
 
 void StudioFlow::BuildEditingBars() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const auto tool = [](std::string name, std::string icon, std::string label) {
-    return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
-  };
   // The heads' and captions' tools join this bar as their screens are built.
   const Node bar =
-      Row("StudioImageToolBar", {tool("SwapImage", "add_photo_alternate", "SwapImage")})
+      Row("StudioImageToolBar", {Tool("SwapImage", "add_photo_alternate", "SwapImage")})
           .Localized()
           .Background(Theme::Ground)
           .Height(Theme::BarHeight)
