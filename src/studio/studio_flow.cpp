@@ -16,6 +16,7 @@
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
+#include "gallery/like_and_follow.h"
 #include "gallery/scene_opening.h"
 #include "gallery/stat_field.h"
 #include "platform/engine/screen.h"
@@ -155,7 +156,9 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   Facet<StudioUndo>().ResetUndo();
   frame.ShelvesOff();
   frame.HideAllTitlesAndGalleries();
-  // TODO(#10): the like or cloud button of the selected user.
+  if (const auto& user = Facet<ScreenUser>()._selectedUser) {
+    Facet<LikeAndFollow>().SetLikeOrCloudButton(user);
+  }
 
   Script_LoopProgressionBar& clock = *open.loopTimer;
   if (clock.previewing || clock.recording) clock.previewing = true;
