@@ -16,9 +16,11 @@
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
+#include "gallery/like_and_follow.h"
 #include "gallery/scene_opening.h"
 #include "gallery/stat_field.h"
 #include "platform/engine/screen.h"
+#include "scene/sharing/exporting.h"
 #include "studio/apply_and_cancel.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
@@ -71,12 +73,14 @@ void StudioFlow::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { CheckModified(); });
 }
 
+/// A button of a tool bar, which shares the bar's width with the others.
+static Node Tool(std::string name, std::string icon, std::string label) {
+  return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
+}
+
 void StudioFlow::BuildPreviewBars() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const auto tool = [](std::string name, std::string icon, std::string label) {
-    return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
-  };
-  const Node present = Row("ImagePresentToolBar", {tool("EditImage", "edit", "EditScene")})
+  const Node present = Row("ImagePresentToolBar", {Tool("EditImage", "edit", "EditScene")})
                            .Localized()
                            .Background(Theme::Ground)
                            .Height(Theme::BarHeight)
@@ -114,12 +118,9 @@ void StudioFlow::BuildSceneInfo() {
 
 void StudioFlow::BuildEditingBars() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const auto tool = [](std::string name, std::string icon, std::string label) {
-    return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
-  };
   // The heads' and captions' tools join this bar as their screens are built.
   const Node bar =
-      Row("StudioImageToolBar", {tool("SwapImage", "add_photo_alternate", "SwapImage")})
+      Row("StudioImageToolBar", {Tool("SwapImage", "add_photo_alternate", "SwapImage")})
           .Localized()
           .Background(Theme::Ground)
           .Height(Theme::BarHeight)
@@ -158,7 +159,9 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   Facet<StudioUndo>().ResetUndo();
   frame.ShelvesOff();
   frame.HideAllTitlesAndGalleries();
-  // TODO(#10): the like or cloud button of the selected user.
+  if (const auto& user = Facet<ScreenUser>()._selectedUser) {
+    Facet<LikeAndFollow>().SetLikeOrCloudButton(user);
+  }
 
   Script_LoopProgressionBar& clock = *open.loopTimer;
   if (clock.previewing || clock.recording) clock.previewing = true;
@@ -210,6 +213,8 @@ void StudioFlow::EditImage() {
   Facet<StudioUndo>().ResetUndo();
   textEditMode = false;
   open._acquireMode = AcquireMode::gallery;
+  // What is edited will no longer look like the last export.
+  Facet<Exporting>().ClearExportCache();
 
   ShowEditingShelves();
   _headControlsShowing = true;
@@ -273,6 +278,8 @@ void StudioFlow::GoHeadMode() {
 void StudioFlow::BackToPreview() {
   OpenScene& open = Facet<OpenScene>();
   ScreenUser& user = Facet<ScreenUser>();
+  // The scene as it was may not look like the last export.
+  Facet<Exporting>().ClearExportCache();
   open._mashupPending = false;
   // TODO(#11): DeleteAllText().
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
@@ -375,6 +382,7 @@ void StudioFlow::DiscardChanges() {
   DestroyFaceButtons();
   frame.SetTitle("");
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
+  Facet<Exporting>().ClearExportCache();
   open._characterPlayback->ClearCharacterPlaybackTimers();
   // TODO(#11): InitializeText(false).
   open.needsSave = false;
@@ -422,6 +430,7 @@ void StudioFlow::CheckModified() {
 void StudioFlow::SetSceneDirty() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
+  Facet<Exporting>().ClearExportCache();
   if (open._mashupPending) return;
   saveButton->OffScreen(true);
   Facet<ScreenFrame>().applyButton->OnScreen(ButtonMoveRate);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animation/capture/performance_mode.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
@@ -67,6 +68,12 @@ constexpr float MinBlindSize = 0.5f;
 /// What a pinch's fingers turn, in degrees a radian.
 constexpr float DegreesPerRadian = 57.29578f;
 constexpr float PixelsPerWheelNotch = 10;
+/// The user's own zoom of a performance's framing, as a share of the framing.
+constexpr float MinPerformanceZoom = 0.05f;
+constexpr float MaxPerformanceZoom = 10;
+constexpr float PinchToUnlockPixels = 90;
+/// The crop blinds while a performance's framing is panned.
+constexpr Color PanCropBlindColor{65 / 255.0f, 65 / 255.0f, 65 / 255.0f, 128 / 255.0f};
 constexpr float WheelSpreadX = 120;
 /// A drag's pixels, into the mouth's light and its gloss.
 constexpr float MouthLightPerPixel = 0.01f;
@@ -82,6 +89,7 @@ bool ShowsPhoto(UIStates state) {
     case UIStates::Mask:
     case UIStates::Pose:
     case UIStates::AvatarCropping:
+    case UIStates::Performance:
       return true;
     default:
       return false;
@@ -300,7 +308,8 @@ float StudioFraming::MainCameraSize() const {
 
 void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
                               const ui::PointerEvent& event) {
-  // TODO(#15): nothing while the performance's framing is locked.
+  const PerformanceMode& performance = Facet<PerformanceMode>();
+  if (UIState == UIStates::Performance && performance.isPerformanceFrameLocked) return;
   if (!Facet<OpenScene>()._headSceneInstance) return;
   imageControl.isDragging = true;
   Facet<ButtonDispatch>().isDragging = true;
@@ -327,12 +336,27 @@ void StudioFraming::PanImage(Vec2 pixels) {
       !scene->GetAlbedoCamera()) {
     return;
   }
-  // TODO(#15): in Performance with the framing unlocked, the pan goes to perfZoomTargetOffset.
   const float r = scene->GetSceneCamera()->orthographicSize / MainCameraSize();
   // The scene's x grows to the left, as the screen's grows to the right: a drag carries the photo.
-  const Vec3 moved = _baselineheadsceneCameraTargetPos + Vec3(pixels.x * r, -pixels.y * r, 0);
+  Vec3 d{pixels.x * r, -pixels.y * r, 0};
+  PerformanceMode& performance = Facet<PerformanceMode>();
+  if (UIState == UIStates::Performance && !performance.isPerformanceFrameLocked) {
+    // The performance's framing follows the performer, and the pan shifts where it looks.
+    if (performance.isRecordingPerformance) d *= Facet<OpenScene>()._cameraInitialOrthoSize;
+    performance.perfZoomTargetOffset += d;
+    if (!performance.isRecordingPerformance) ShowPerformanceCropBlindsForPan();
+    _baselineheadsceneCameraTargetPos = scene->GetSceneCamera()->Owner().Position();
+    return;
+  }
+  const Vec3 moved = _baselineheadsceneCameraTargetPos + d;
   PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>()._currentImageAspect),
                 _baselineheadsceneCameraTargetSize});
+}
+
+void StudioFraming::ShowPerformanceCropBlindsForPan() {
+  PerformanceMode& performance = Facet<PerformanceMode>();
+  performance.LockCropBlindPositions();
+  performance.SetCropBlindColor(PanCropBlindColor);
 }
 
 void StudioFraming::BeginMultitouch(Vec2 midPoint, float initialAngle) {
@@ -346,7 +370,8 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
                                   float magnitude, Vec2 midPoint, float rotation) {
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;
-  // TODO(#15): nothing while a performance records; in Performance the pinch tweaks its zoom.
+  PerformanceMode& performance = Facet<PerformanceMode>();
+  if (performance.isRecordingPerformance) return;
   imageControl.isDragging = true;
   Facet<ButtonDispatch>().isDragging = true;
   const Vec3 delta{midPoint.x - _previousMultiTouchMidpoint.x,
@@ -356,6 +381,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   _previousMultiTouchAngle = rotation;
   accumulatedPinchDeltaMag += magnitude;
   _accumulatedPinchDeltaPos += delta;
+  if (UIState == UIStates::Performance) return PinchPerformance(delta);
   const float turn = -DegreesPerRadian * (rotation - previousAngle);
   // TODO(#11): in EditText with a selected caption, the pinch sizes and turns it instead.
 
@@ -376,6 +402,25 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
          {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
       if (camera) camera->Owner().SetRotation(turned);
     }
+  }
+}
+
+void StudioFraming::PinchPerformance(Vec3 delta) {
+  PerformanceMode& performance = Facet<PerformanceMode>();
+  if (!performance.isPerformanceFrameLocked) {
+    const render::Camera& camera = *Facet<OpenScene>().GetCurrentHeadScene()->GetSceneCamera();
+    performance.isTouchAdjusting = true;
+    performance.zoomUserTweak = std::clamp(
+        performance.zoomUserTweak * (1 - studio::ZoomPerPixel * accumulatedPinchDeltaMag),
+        MinPerformanceZoom, MaxPerformanceZoom);
+    performance.perfZoomTargetOffset += delta * (camera.orthographicSize / MainCameraSize());
+    accumulatedPinchDeltaMag = 0;
+    return;
+  }
+  // A pinch that zooms in, or a wide enough one, frees the framing from the performer.
+  if (_baselineheadsceneCameraTargetSize < Facet<OpenScene>()._cameraInitialOrthoSize ||
+      accumulatedPinchDeltaMag >= PinchToUnlockPixels) {
+    performance.LockPerformanceFrame(false);
   }
 }
 

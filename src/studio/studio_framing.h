@@ -110,6 +110,8 @@ class StudioFraming : public virtual ScreenFacet {
 
   void UpdateBlinds();
   void HideBlinds();
+  /// The performance's crop blinds, in a translucent grey while its framing is panned.
+  void ShowPerformanceCropBlindsForPan();
   void SetBlindColor(Color color);
 
   /// The drag that tunes the current head's mouth light.
@@ -144,6 +146,8 @@ class StudioFraming : public virtual ScreenFacet {
 
  private:
   void BuildBlinds();
+  /// A pinch over a performance: its own zoom, or the end of its lock to the performer.
+  void PinchPerformance(Vec3 delta);
   /// Moves the three cameras and makes it the baseline.
   void PlaceCameras(const studio::Framing& framing, std::optional<Quat> rotation = {});
   void AfterFramingChanged();

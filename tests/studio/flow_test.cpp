@@ -2,6 +2,7 @@
 
 #include "core/localizer.h"
 #include "platform/base/files.h"
+#include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
 #include "platform/render/camera.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -114,6 +115,41 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   EXPECT_FALSE(screens._headSceneInstance);
 }
 
+TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
+  OpenLandscape();
+  const float saved = Scene().GetAnimationLoopLength();
+  screens._mashupPending = true;
+  Scene().SetAnimationLoopLength(saved + 3);
+  screens.UIState = UIStates::EditText;
+  screens.PreviewScene(true);
+  screens.SetSceneDirty();
+  Wait(1);
+  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+  screens.LoadUndo(StudioUndo::PreviewSlot);
+  EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved) << "Slot 0 kept the scene as it was";
+
+  // Without a remix, an edit on the editing screen offers to keep it.
+  screens._mashupPending = false;
+  Tap("EditImage");
+  Wait(1);
+  screens.SetSceneDirty();
+  Wait(1);
+  EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf()) << "Editing offers to save";
+  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+}
+
+TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview) {
+  OpenLandscape();
+  Tap("EditImage");
+  Wait(1);
+  screens.LeaveStudio(nullptr, true);
+  EXPECT_FALSE(screens.imageEditMode);
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.topBlindGeom->IsActiveSelf());
+}
+
 TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
@@ -171,6 +207,33 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   EXPECT_NEAR(std::abs(glm::dot(rotation, screens._headSceneCameraRotation)), 1, 1e-4f);
 }
 
+TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
+  Open(test::Portraits()[0]);
+  ASSERT_EQ(Scene().GetCharCount(), 1);
+  const float before = Scene().GetAnimationLoopLength();
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "apply" : "cancel");
+    Tap("EditImage");
+    Wait(1);
+    screens.GoPose(0);
+    ASSERT_EQ(screens.UIState, UIStates::Pose);
+    Scene().SetAnimationLoopLength(before + 1);
+
+    if (apply) {
+      screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+    } else {
+      screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+    }
+    Wait(1);
+    EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+    EXPECT_TRUE(screens.imageEditMode);
+    EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
+    EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), apply ? before + 1 : before);
+    screens.PreviewScene(true);
+    Wait(1);
+  }
+}
+
 TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   OpenLandscape();
   const float first = SceneCamera().orthographicSize;
@@ -210,6 +273,64 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
                             &screens.rightBlindGeom}) {
     EXPECT_FALSE((*blind)->IsActiveSelf()) << "The photo fills the screen";
   }
+}
+
+TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
+  const Path path = folder / "tall.png";
+  ReplaceFile(path, media::EncodePng(test::Lopsided(400, 800)));
+  Open(path);
+  const Vec3 first = screens._cameraInitialPos;
+  const float size = screens._cameraInitialOrthoSize;
+  const struct {
+    const char* name;
+    UIStates state;
+    bool keyboard;
+    Vec3 position;
+    float size;
+  } cases[] = {
+      {"plain", UIStates::PresentHeads, false, first, size},
+      {"keyboard", UIStates::EditText, true, first + Vec3(0, -0.4f, 0), size * 1.2f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screens.UIState = c.state;
+    screens.ReCenterStudioImage(c.keyboard);
+    EXPECT_TRUE(screens._cameraIsAnimating);
+    EXPECT_NEAR(glm::distance(screens.Target().position, c.position), 0, 1e-5f);
+    EXPECT_NEAR(screens.Target().size, c.size, 1e-5f);
+  }
+  Wait(1);
+  ASSERT_FALSE(screens._cameraIsAnimating) << "The move has ended by itself";
+  screens.ZoomStudioImage(first, size / 2);
+  screens.UIState = UIStates::Pose;
+  screens.ReCenterStudioImage(false);
+  Wait(1);
+  EXPECT_NEAR(SceneCamera().orthographicSize, size / 2, 1e-5f) << "The pose keeps its framing";
+}
+
+TEST_F(StudioFlowTest, ThePhotosEdgeIsStraightWhereItFallsOnTheMiddleOfAPixelRow) {
+  Open(test::Portraits()[0]);
+  ASSERT_EQ(Scene().GetCharCount(), 1) << "The head's surround reaches the photo's top";
+  // The photo's top edge, y = 1, through the middle of the eleventh row from the top.
+  const float halfHeight = static_cast<float>(engine::Screen::Height()) / 2;
+  const Vec3 place{0, 0, screens._cameraInitialPos.z};
+  screens.ZoomStudioImage(place, halfHeight / (halfHeight - 10.5f));
+  StepFrames();
+  screens.ShelvesOff();
+  screens.HideBlinds();
+  render::RenderCameras();
+  const Picture screen = render::ScreenTexture()->ReadPixels();
+  const int edge = screen.height - 11, outside = edge + 3, inside = edge - 1;
+
+  // Where the photo differs from what lies beyond it, the edge row is one or the other throughout.
+  int telling = 0, likeOutside = 0;
+  for (int x = 0; x < screen.width; ++x) {
+    if (screen.At(x, inside) == screen.At(x, outside)) continue;
+    ++telling;
+    likeOutside += screen.At(x, edge) == screen.At(x, outside) ? 1 : 0;
+  }
+  ASSERT_GT(telling, screen.width / 2);
+  EXPECT_TRUE(likeOutside == 0 || likeOutside == telling) << likeOutside << " of " << telling;
 }
 
 TEST_F(StudioFlowTest, TheMouthLightDragNeedsAHead) {
