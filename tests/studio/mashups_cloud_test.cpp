@@ -20,6 +20,8 @@ class MashupCloud : public test::CloudFixture {
  protected:
   MashupCloud() : CloudFixture(test::Store::Own, {"backend.starter_content=true"}) {
     SignUp("Maker");
+    // As the login screen does, so that the terms are not asked again over the bar.
+    Aws().RecordConsentEvent("TermsAndPP", true, "The terms", "Yes");
     Character::GlobalInit(engine::Instantiate(HeadTemplates::HeadSetObject()).Require<HeadSet>());
     screens = test::LoadMainScene();
     screens->Initialize(&Aws());
