@@ -33,7 +33,9 @@
 #include "scene/sharing/sharing.h"
 #include "studio/new_scene.h"
 #include "studio/photo_import.h"
+#include "studio/head_placement.h"
 #include "studio/studio_camera.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_spaces.h"
 #include "studio/studio_undo.h"
@@ -54,13 +56,13 @@ using ScreenFacets = ScreenSum<
     //   into the studio and sharing.
 
     // The studio
-    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
-    // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
-    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
+    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFaces,
+    HeadPlacement,
+    // TODO(#11): ApplyButton CancelButton Registration Reset RegistrationMode TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.
     //   Each frame: UpdateText, UpdateHighlightPosition, UpdateBlinds,
-    //   UpdatePresentHeads, mashupHeading.
+    //   mashupHeading.
     //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
     //   CorrectForTrueDepthDevice.
 
