@@ -133,7 +133,6 @@ void HeadPlacement::BuildTemplate() {
       .Localized()
       .Hidden()
       .Stretch()
-      .CatchesTouches(false)
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Stage))
       .Bind(headTemplate);
 }

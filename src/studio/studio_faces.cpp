@@ -26,6 +26,10 @@ constexpr Color ToolTextActive = Theme::Ink;
 constexpr Color ToolTextInactive = Theme::FaintInk;
 constexpr float ToolHeight = 140;
 constexpr float RingWidth = 6;
+/// A face button is never smaller, so that the badge, a finger wide, leaves its middle free.
+constexpr float LeastButtonSide = 1.5f * Theme::TouchTarget;
+/// On the ring at 45 degrees, as a share of the button's side.
+constexpr Vec2 BadgePlace{0.5f + 0.3536f, 0.5f + 0.3536f};
 
 // The pulse of the face buttons.
 constexpr float PulseRadiansPerSecond = 4;
@@ -89,7 +93,7 @@ void StudioFaces::BuildFaceTools() {
           .Spacing(Theme::Gap)
           .Pin(ui::Align::Center);
   const Node panel = Box("FaceControlsPopup", {content}).Pin(ui::Align::Center).Size(600);
-  Box("FaceTools", {panel})
+  Box("FaceToolsPanel", {panel})
       .Localized()
       .Stretch()
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels));
@@ -121,7 +125,7 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
                    spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.minPos, 0});
   const float canvasScale = ScreenFrame::GetMainCanvasScale();
   // A small face still gets a button that a finger can hit.
-  const float side = std::max(std::max(box.x, box.y) / canvasScale, Theme::TouchTarget);
+  const float side = std::max(std::max(box.x, box.y) / canvasScale, LeastButtonSide);
 
   const Node ring = Box("FaceButton" + std::to_string(face)).Background(Theme::Ink, Theme::Round);
   ring.Find<ui::Image>().strokeWidth = RingWidth;
@@ -130,8 +134,10 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
   button.state = true;
   button.scalesOnClick = false;
   // TODO(#16): shown once step 2 of the edit-scene tutorial is complete.
-  const Node badge = Dispatched(RoundButton("FaceTools", "tune", ButtonStyle::Primary))
-                         .Pin(ui::Align::TopRight, {Theme::Tight, Theme::Tight});
+  // The badge sits on the ring at its top right, clear of the face's middle.
+  const Node badge = Dispatched(RoundButton("FaceTools", "tune", ButtonStyle::Primary));
+  badge.Transform().SetAnchors(BadgePlace, BadgePlace);
+  badge.Transform().SetAnchoredPosition({0, 0});
   badge.Find<ButtonHandler>().associatedFaceButton = button;
   ring.Add({badge});
   ring.In(*canvasInstances);
@@ -199,7 +205,7 @@ void StudioFaces::UpdatePresentHeads() {
     if (!button->colorOverride) {
       button->image->color = {1, 1, 1, PulseBaseAlpha + PulseAlpha * wave};
     }
-    button->SetSize(std::max(fit * button->initialSize / size, Theme::TouchTarget));
+    button->SetSize(std::max(fit * button->initialSize / size, LeastButtonSide));
     button->OffsetSize(PulseGrowth * fit * wave);
     const Vec3 at = button->initialPosition * (open._cameraInitialOrthoSize / size) -
                     Vec3(offset * mainSize / size, 0);

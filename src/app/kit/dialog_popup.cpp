@@ -44,6 +44,9 @@ void Script_DialogPopup::PopIn(const ui::RectTransform& source) {
       kit::PopInTargetFor(Vec2(engine::Screen::Size()), canvasScale());
   _targetAnchorMin = _targetAnchorMax = target.anchor;
   _targetSize = Vec2(target.side);
+  // The pull towards the design size would keep the square from ever settling on another size, so
+  // the design follows the screen.
+  _startSize = _targetSize;
 
   _currentAnchorMin = source.AnchorMin();
   _currentAnchorMax = source.AnchorMax();
