@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/controller/button_dispatch.h"
-#include "app/controller/main_base.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
@@ -13,6 +12,7 @@
 #include "core/lambda_delay.h"
 #include "core/perf.h"
 #include "head/facetrack.h"
+#include "head/head_hooks.h"
 #include "head/head_set.h"
 #include "platform/engine/screen.h"
 #include "platform/render/mesh.h"
@@ -33,8 +33,12 @@ constexpr float ScaleUnit = 1000;
 zq::FaceRect TemplateSearchRect(const PlacementView& view) {
   const float W = static_cast<float>(view.photo.x), H = static_cast<float>(view.photo.y);
   const float m = std::min(view.screen.x, view.screen.y);
-  // Pixels of the screen over the photo's height, and its width.
-  const float c = view.screen.y / view.cameraSize;
+  // Pixels of the screen over the photo's height, and its width. A photo less tall than the
+  // screen is searched in a smaller square around the middle; the widening below still takes in
+  // a face that fills the outline.
+  const float screenAspect = view.screen.y / view.screen.x, photoAspect = H / W;
+  const float k = photoAspect > screenAspect ? 1 : photoAspect * screenAspect;
+  const float c = k * view.screen.y / view.cameraSize;
   const float w = c * W / H;
   // The camera's offset, in the screen's pixels, twice.
   const float ax = view.cameraPos.x * c, ay = view.cameraPos.y * c;
@@ -64,8 +68,9 @@ zq::FaceRect TemplateSearchRect(const PlacementView& view) {
 
 Vec3 TemplateToWorld(Vec3 vertex, const TemplateMapping& mapping, const PlacementView& view,
                      Quat cameraRotation) {
-  // The landmark mesh is in head space already: its x grows to the left, as the scene's does.
-  Vec3 q(vertex.x + mapping.offset.x, vertex.y - mapping.offset.y, TemplateDepth);
+  // Mirrored as the camera sees it; the camera's half turn about y takes it back to head space,
+  // and a turn about the viewing axis, made while placing, carries the points with it.
+  Vec3 q(-vertex.x + mapping.offset.x, vertex.y - mapping.offset.y, TemplateDepth);
   q = glm::mat3_cast(cameraRotation) * q;
   // The canvas camera's half height is half the screen's, one unit a pixel.
   const float mainSize = view.screen.y / 2;
@@ -77,7 +82,7 @@ Vec3 TemplateToWorld(Vec3 vertex, const TemplateMapping& mapping, const Placemen
 
 Vec2 TemplateToScreen(Vec3 vertex, const TemplateMapping& mapping, Vec2 screen) {
   const float pixels = mapping.scale * screen.x / ScaleUnit;
-  return Vec2(-(vertex.x + mapping.offset.x), vertex.y - mapping.offset.y) * pixels;
+  return Vec2(mapping.offset.x - vertex.x, vertex.y - mapping.offset.y) * pixels;
 }
 
 }  // namespace studio
@@ -225,9 +230,7 @@ std::array<Vec2, 153> HeadPlacement::TemplateLandmarks() const {
   const auto vertices = HeadSet::s_headset->LandmarkMesh->Vertices();
   std::array<Vec2, 153> landmarks{};
   for (std::size_t i = 0; i < landmarks.size(); ++i) {
-    // The camera looks along -z turned half round; only a turn beyond that moves the points.
-    const Quat roll = turn * glm::inverse(Facet<OpenScene>()._headSceneCameraRotation);
-    const Vec3 world = studio::TemplateToWorld(vertices[i], headTemplateMapping, view, roll);
+    const Vec3 world = studio::TemplateToWorld(vertices[i], headTemplateMapping, view, turn);
     landmarks[i] = scene.WorldToLandmark(Vec2(world));
   }
   FaceLayout::GenerateProceduralLandmarks(landmarks, 0, true);
@@ -248,14 +251,14 @@ void HeadPlacement::PlaceHeadFromTemplate() {
             rect.top);
 
   std::array<Vec2, 153> landmarks{};
-  Main* main = Main::GetMain();
-  if (main) main->DlibLoad();
+  // Loaded for the one search; a device short of memory lets go of it again.
+  const HeadHooks& hooks = HeadHooks::Current();
   const bool found =
-      rect.right > rect.left && rect.bottom > rect.top &&
+      hooks.loadFaceModel() && rect.right > rect.left && rect.bottom > rect.top &&
       QV::Facetrack::DlibFindFaceRect(QV::Facetrack::Upright(scene->GetImageTexture()->Pixels()),
                                       rect, {QV::Facetrack::DlibMinRez, Perf::GetDlibMaxRez()},
                                       false, landmarks);
-  if (main) main->DlibUnload();
+  hooks.unloadFaceModel();
 
   if (found) {
     Log::Info("Found Face");

@@ -28,11 +28,13 @@ zq::FaceRect TemplateSearchRect(const PlacementView& view);
 
 /// What places the outline: the landmark mesh is in centimetres, with the eyes at height 0.
 struct TemplateMapping {
-  Vec2 offset{0, -3.5f};  ///< Of the mesh, in its centimetres; y is subtracted.
+  Vec2 offset{0, -3.5f};  ///< Of the mesh, in its centimetres: x is added after mirroring, y
+                          ///< subtracted.
   float scale = 36;       ///< Thousandths of the screen's width a centimetre.
 };
 
-/// A vertex of the landmark mesh, to head space, by the scene camera as it is now (turn included).
+/// A vertex of the landmark mesh, to head space, by the scene camera as it is now: its rotation is
+/// the half turn about y of every scene camera and any turn about its viewing axis.
 Vec3 TemplateToWorld(Vec3 vertex, const TemplateMapping& mapping, const PlacementView& view,
                      Quat cameraRotation);
 /// The same vertex on the screen, in pixels from its middle: where the outline draws it.
