@@ -134,6 +134,7 @@ void HeadPlacement::BuildTemplate() {
                         .Align(ui::Align::Center)
                         .Pin(ui::Align::Bottom, {0, Theme::BarHeight + Theme::Margin})
                         .Width(720 - 2 * Theme::Wide);
+  hint.Bind(_hint);
   Box("HeadTemplate", {hint})
       .Localized()
       .Hidden()
@@ -163,6 +164,12 @@ void HeadPlacement::DrawTemplate() {
   }
 }
 
+void HeadPlacement::ShowHeadOutline(bool show) {
+  headTemplate->SetActive(show);
+  _hint->SetActive(false);
+  if (show) DrawTemplate();
+}
+
 // Placing
 
 void HeadPlacement::CreateHead() {
@@ -175,6 +182,7 @@ void HeadPlacement::CreateHead() {
   frame.ShowTopBar();
 
   headTemplate->SetActive(true);
+  _hint->SetActive(true);
   DrawTemplate();
 
   UIState = UIStates::FindHead;

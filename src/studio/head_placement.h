@@ -10,6 +10,7 @@
 #include <array>
 
 #include "app/controller/screen_facet.h"
+#include "app/kit/theme.h"
 #include "platform/zqplugins/faces/face_finder.h"
 
 namespace studio {
@@ -47,10 +48,12 @@ class HeadPlacement : public virtual ScreenFacet {
   /// The outline, in the middle of the screen. Shown only while a head is being placed.
   engine::Ref<engine::Object> headTemplate;
   studio::TemplateMapping headTemplateMapping;
-  static constexpr Color TemplateColor{4 / 255.0f, 172 / 255.0f, 1, 1};
+  static constexpr Color TemplateColor = Theme::AccentInk;
 
   /// Button "CreateHead": the outline, over the photo that the user moves.
   void CreateHead();
+  /// The outline alone, where the camera's picture shows: a guide to where a face goes.
+  void ShowHeadOutline(bool show);
   /// Apply: shows the wait dialog, and places the head a frame later.
   void ApplyHeadPlacement();
   /// Cancel: back to editing, with the photo untouched.
@@ -63,6 +66,7 @@ class HeadPlacement : public virtual ScreenFacet {
 
  private:
   void BuildTemplate();
+  engine::Ref<engine::Object> _hint;
   void DrawTemplate();
   studio::PlacementView CurrentView() const;
   /// The landmarks of the outline, as a new face would have them.
