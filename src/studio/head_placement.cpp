@@ -18,6 +18,8 @@
 #include "platform/render/mesh.h"
 #include "platform/ui/line.h"
 #include "studio/studio_faces.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 
 namespace studio {
@@ -121,19 +123,30 @@ const std::vector<std::vector<int>>& TemplateStrokes() {
 
 void HeadPlacement::Build() {
   BuildTemplate();
+  BuildToolButton();
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("CreateHead", [this] { CreateHead(); });
-  buttons.OnClickIn(UIStates::FindHead, "ApplyButton", [this] { ApplyHeadPlacement(); });
-  buttons.OnClickIn(UIStates::FindHead, "CancelButton", [this] { CancelHeadPlacement(); });
   Facet<ScreenFrame>().onHideGalleries.Add([this] { headTemplate->SetActive(false); });
+}
+
+void HeadPlacement::BuildToolButton() {
+  using namespace kit;
+  // The editing screen's tool bar, which StudioFlow builds first.
+  engine::Object* bar =
+      Facet<StudioFlow>().StudioImageToolBar->Owner().FindDescendant("StudioImageToolBar");
+  if (!bar) bar = &Facet<StudioFlow>().StudioImageToolBar->Owner();
+  Dispatched(ToolButton("CreateHead", "person_add", "addHead")).Grow().Localized().In(*bar);
 }
 
 void HeadPlacement::BuildTemplate() {
   using namespace kit;
-  const Node hint = Label("PlaceHeadHint", "placeHeadHint", Theme::Body)
-                        .Align(ui::Align::Center)
-                        .Pin(ui::Align::Bottom, {0, Theme::BarHeight + Theme::Margin})
-                        .Width(720 - 2 * Theme::Wide);
+  // On a pill of its own, to be read over any photo.
+  const Node hint =
+      Row("PlaceHeadHint", {Label("Text", "placeHeadHint", Theme::Body).Align(ui::Align::Center)})
+          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
+          .Background(Theme::Scrim, Theme::Round)
+          .CatchesTouches(false)
+          .Pin(ui::Align::Bottom, {0, Theme::BarHeight + Theme::Margin});
   hint.Bind(_hint);
   Box("HeadTemplate", {hint})
       .Localized()
@@ -176,7 +189,7 @@ void HeadPlacement::CreateHead() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   open.SetTimelinePause();
-  Facet<StudioFaces>().DestroyFaceButtons();
+  Facet<StudioFlow>().DestroyFaceButtons();
   frame.ShelvesOff();
   frame.cancelButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
@@ -189,31 +202,6 @@ void HeadPlacement::CreateHead() {
   frame.SetTitle("titleaddhead");
   frame.applyButton->OnScreen(ButtonMoveRate);
   // TODO(#16): the tutorial "addFace", once.
-}
-
-void HeadPlacement::ApplyHeadPlacement() {
-  OpenScene& open = Facet<OpenScene>();
-  open.needsSave = true;
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait");
-  QV::LambdaDelay::Frames(PleaseWaitFrames, [self = engine::Ref(this)] {
-    if (self) self->PlaceHeadFromTemplate();
-  });
-  HeadScene::Cleanup(0);
-}
-
-void HeadPlacement::CancelHeadPlacement() {
-  StudioUndo::ClearUndos();
-  ScreenFrame& frame = Facet<ScreenFrame>();
-  OpenScene& open = Facet<OpenScene>();
-  frame.ShelvesOff();
-  frame.HideAllTitlesAndGalleries();
-  if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->GetSceneCamera()) {
-    scene->GetSceneCamera()->Owner().SetRotation(open._headSceneCameraRotation);
-  }
-  LeaveTemplate();
-  // TODO(#10): ReCenterStudioImage(false), then the editing return: imageEditMode, EditImage(),
-  //   UpdateBlinds().
-  HeadScene::Cleanup(0);
 }
 
 void HeadPlacement::LeaveTemplate() {
@@ -261,11 +249,10 @@ void HeadPlacement::PlaceHeadFromTemplate() {
   std::array<Vec2, 153> landmarks{};
   // Loaded for the one search; a device short of memory lets go of it again.
   const HeadHooks& hooks = HeadHooks::Current();
-  const bool found =
-      hooks.loadFaceModel() && rect.right > rect.left && rect.bottom > rect.top &&
-      QV::Facetrack::DlibFindFaceRect(QV::Facetrack::Upright(scene->GetImageTexture()->Pixels()),
-                                      rect, {QV::Facetrack::DlibMinRez, Perf::GetDlibMaxRez()},
-                                      false, landmarks);
+  const bool found = hooks.loadFaceModel() && rect.right > rect.left && rect.bottom > rect.top &&
+                     QV::Facetrack::DlibFindFaceRect(
+                         QV::Facetrack::Upright(scene->GetImageTexture()->Pixels()), rect,
+                         {QV::Facetrack::DlibMinRez, Perf::GetDlibMaxRez()}, false, landmarks);
   hooks.unloadFaceModel();
 
   if (found) {
@@ -274,7 +261,7 @@ void HeadPlacement::PlaceHeadFromTemplate() {
     scene->AddDetectedFace(landmarks);
     scene->CreateNewCharacterFromBackgroundFace(scene->GetDetectedFaceCount() - 1);
     LeaveTemplate();
-    // TODO(#10): EditImage(), where the new face gets its button.
+    Facet<StudioFlow>().EditImage();
     open.loopTimer->previewing = true;
   } else {
     scene->AddDetectedFace(TemplateLandmarks());
@@ -284,11 +271,15 @@ void HeadPlacement::PlaceHeadFromTemplate() {
       scene->CreateNewCharacterFromBackgroundFace(face);
     }
     Facet<StudioFaces>().SetCurrentChar(scene->GetDetectedFace(face).charPos);
-    // TODO(#10): ZoomStudioImage((-c.x, c.y, z), maxPos.y - minPos.y) onto the new face's box.
+    const HeadScene::DetectedFace& placed = scene->GetDetectedFace(face);
+    const Vec2 middle = (placed.minPos + placed.maxPos) / 2.0f;
+    Facet<StudioFraming>().ZoomStudioImage(
+        {-middle.x, middle.y, scene->GetSceneCamera()->Owner().Position().z},
+        placed.maxPos.y - placed.minPos.y);
     scene->SaveUndo(StudioUndo::ToolSlot);
     // TODO(#11): GoRegistration(false), so that the user corrects the points.
   }
-  // TODO(#10): SetSceneDirty(), UpdateBlinds().
-  scene->SetModified();
+  Facet<StudioFlow>().SetSceneDirty();
+  Facet<StudioFraming>().UpdateBlinds();
   dialogs.waitDialog->ClearWaitDialog();
 }

@@ -17,10 +17,10 @@ namespace studio {
 
 /// How the photo lies on the screen as the user applies.
 struct PlacementView {
-  IVec2 photo;        ///< Pixels of the photo.
-  Vec2 screen;        ///< Pixels of the screen.
-  Vec2 cameraPos;     ///< Of the scene camera, in head space.
-  float cameraSize;   ///< The scene camera's half height.
+  IVec2 photo;       ///< Pixels of the photo.
+  Vec2 screen;       ///< Pixels of the screen.
+  Vec2 cameraPos;    ///< Of the scene camera, in head space.
+  float cameraSize;  ///< The scene camera's half height.
 };
 
 /// The part of the photo, in pixels with rows from the top, where the finder looks for the
@@ -54,11 +54,8 @@ class HeadPlacement : public virtual ScreenFacet {
   void CreateHead();
   /// The outline alone, where the camera's picture shows: a guide to where a face goes.
   void ShowHeadOutline(bool show);
-  /// Apply: shows the wait dialog, and places the head a frame later.
-  void ApplyHeadPlacement();
-  /// Cancel: back to editing, with the photo untouched.
-  void CancelHeadPlacement();
-  /// The placing itself: a new face and its head, found or taken from the outline.
+  /// Apply's step, a frame after the wait dialog showed: a new face and its head, found or taken
+  /// from the outline.
   void PlaceHeadFromTemplate();
 
  protected:
@@ -66,6 +63,7 @@ class HeadPlacement : public virtual ScreenFacet {
 
  private:
   void BuildTemplate();
+  void BuildToolButton();
   engine::Ref<engine::Object> _hint;
   void DrawTemplate();
   studio::PlacementView CurrentView() const;

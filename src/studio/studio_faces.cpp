@@ -10,12 +10,14 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_frame.h"
 #include "app/kit/widgets.h"
+#include "core/device_screen_scale.h"
 #include "core/report.h"
 #include "head/shroud.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
-#include "core/device_screen_scale.h"
 #include "platform/render/drawable.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
 
 using namespace kit;
@@ -25,7 +27,7 @@ namespace {
 constexpr Color ToolTextActive = Theme::Ink;
 constexpr Color ToolTextInactive = Theme::FaintInk;
 constexpr float ToolHeight = 140;
-constexpr float RingWidth = 6;
+constexpr float RingWidth = 8;
 /// A face button is never smaller, so that the badge, a finger wide, leaves its middle free.
 constexpr float LeastButtonSide = 1.5f * Theme::TouchTarget;
 /// On the ring at 45 degrees, as a share of the button's side.
@@ -44,8 +46,7 @@ constexpr float FrameDrop = 0.12f;
 Node FaceTool(std::string name, std::string icon, std::string label) {
   return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label)))
       .Height(ToolHeight)
-      .Grow()
-      .Background(Theme::Raised, Theme::ControlRadius);
+      .Grow();
 }
 
 Vec2 Middle(const HeadScene::DetectedFace& face) { return (face.minPos + face.maxPos) * 0.5f; }
@@ -107,18 +108,23 @@ void StudioFaces::BuildFaceTools() {
 void StudioFaces::FindHeads() {
   OpenScene& open = Facet<OpenScene>();
   // TODO(#12): the timeline's detent goes to its pointer state.
-  open.loopTimer->previewing = false;
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
+  auto& buttons = Facet<StudioFlow>()._faceButtons;
   for (int face = 0; face < scene->GetDetectedFaceCount(); ++face) {
-    _faceButtons.push_back(MakeFaceButton(face));
+    buttons.push_back(engine::Ref<ButtonHandler>(&MakeFaceButton(face)));
     CheckForFaceButtonOcclusion(face);
   }
 }
 
+FaceButtonHandler& StudioFaces::GetFaceButton(int index) const {
+  return dynamic_cast<FaceButtonHandler&>(*Facet<StudioFlow>()._faceButtons.at(index));
+}
+
 FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
   const StudioSpaces& spaces = Facet<StudioSpaces>();
-  const HeadScene::DetectedFace& detected = Facet<OpenScene>()._headSceneInstance->GetDetectedFace(face);
+  const HeadScene::DetectedFace& detected =
+      Facet<OpenScene>()._headSceneInstance->GetDetectedFace(face);
   const Vec2 middle = Middle(detected);
   const Vec3 position = spaces.ConvertPoint_HeadSceneWorldToUIWorld({middle, 0});
   const Vec3 box = spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.maxPos, 0}) -
@@ -150,18 +156,24 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
   button.genericIndex = face;
   button.onPressed.Add(this, &StudioFaces::NotifyFaceButtonPressed);
   button.onOpenTools.Add(this, &StudioFaces::OpenFaceTools);
-  // TODO(#10): drags and the wheel on a face button pan and zoom the photo beneath it
-  //   (Script_StudioImageControl::DragImage, MouseScroll).
+  // Drags and the wheel on a face button pan and zoom the photo beneath it.
+  button.onDragImage.Add([this](const ui::PointerEvent& event) {
+    if (const auto& control = Facet<StudioFraming>()._imageControl) control->OnDrag(event);
+  });
+  button.onScrollImage.Add([this](const ui::PointerEvent& event) {
+    if (const auto& control = Facet<StudioFraming>()._imageControl) control->MouseScroll(event);
+  });
   return button;
 }
 
 void StudioFaces::CheckForFaceButtonOcclusion(int index) {
-  if (std::ssize(_faceButtons) < 2 || index >= std::ssize(_faceButtons)) return;
-  const FaceButtonHandler& button = *_faceButtons[index];
+  const auto& buttons = Facet<StudioFlow>()._faceButtons;
+  if (std::ssize(buttons) < 2 || index >= std::ssize(buttons)) return;
+  const ButtonHandler& button = *buttons[index];
   const ui::RectTransform& rect = button.GetRectTrans();
-  for (int other = 0; other + 1 < std::ssize(_faceButtons); ++other) {
+  for (int other = 0; other + 1 < std::ssize(buttons); ++other) {
     if (other == index) continue;
-    const FaceButtonHandler& under = *_faceButtons[other];
+    const ButtonHandler& under = *buttons[other];
     // A button that covers another whole is drawn beneath it, so that both can still be hit.
     const auto corners = under.GetRectTrans().WorldCorners();
     const bool covers = std::ranges::all_of(corners, [&](const Vec3& corner) {
@@ -174,18 +186,11 @@ void StudioFaces::CheckForFaceButtonOcclusion(int index) {
   }
 }
 
-void StudioFaces::DestroyFaceButtons() {
-  while (!_faceButtons.empty()) {
-    if (_faceButtons.back()) _faceButtons.back()->Owner().Destroy();
-    _faceButtons.pop_back();
-  }
-  // TODO(#10): the puppet controls hide their main selection handle and their preview curves.
-}
-
 void StudioFaces::UpdatePresentHeads() {
   OpenScene& open = Facet<OpenScene>();
   Facet<PoseScreen>().CheckForDurationMismatch();
-  if (_faceButtons.empty()) return;
+  const auto& buttons = Facet<StudioFlow>()._faceButtons;
+  if (buttons.empty()) return;
   const float wave = std::abs(std::sin(PulseRadiansPerSecond * engine::Time::Fixed()));
 
   Vec2 offset{0, 0};
@@ -197,11 +202,13 @@ void StudioFaces::UpdatePresentHeads() {
   }
   const Vec2 screen(engine::Screen::Size());
   const float screenAspect = screen.y / screen.x;
-  const float fit = screenAspect > open._currentImageAspect ? screenAspect / open._currentImageAspect : 1;
+  const float fit =
+      screenAspect > open._currentImageAspect ? screenAspect / open._currentImageAspect : 1;
   const float mainSize = Facet<ScreenFrame>().GetMainCamera().orthographicSize;
 
-  for (const auto& button : _faceButtons) {
-    if (!button) continue;
+  for (int i = 0; i < std::ssize(buttons); ++i) {
+    if (!buttons[i]) continue;
+    FaceButtonHandler* button = &GetFaceButton(i);
     if (!button->colorOverride) {
       button->image->color = {1, 1, 1, PulseBaseAlpha + PulseAlpha * wave};
     }
@@ -214,9 +221,10 @@ void StudioFaces::UpdatePresentHeads() {
 }
 
 void StudioFaces::ToggleHeads() {
-  _headControlsShowing = !_headControlsShowing;
-  DestroyFaceButtons();
-  if (_headControlsShowing) FindHeads();
+  StudioFlow& flow = Facet<StudioFlow>();
+  flow._headControlsShowing = !flow._headControlsShowing;
+  flow.DestroyFaceButtons();
+  if (flow._headControlsShowing) FindHeads();
   // TODO(#11): DeselectText().
 }
 
@@ -243,7 +251,7 @@ void StudioFaces::CreateHeadFromFaceButton(bool fromUndo) {
   // TODO(#11): HideAllText().
   if (!_currentFaceButton || !open._headSceneInstance) return;
   const int face = _currentFaceButton->genericIndex;
-  DestroyFaceButtons();
+  Facet<StudioFlow>().DestroyFaceButtons();
   HeadScene& scene = *open._headSceneInstance;
   if (face < 0 || face >= scene.GetDetectedFaceCount()) return;
 
@@ -259,9 +267,7 @@ void StudioFaces::CreateHeadFromFaceButton(bool fromUndo) {
   const Vec2 middle = Middle(detected);
   AimCamera({-middle.x, middle.y - FrameDrop * frame}, frame);
 
-  if (fromUndo) return;
-  // TODO(#10): ReturnToStudio(nullptr), which in PresentHeads poses the head, with the title.
-  Facet<PoseScreen>().GoPose(head);
+  if (!fromUndo) Facet<StudioFlow>().ReturnToStudio(nullptr);
 }
 
 void StudioFaces::SetCurrentChar(int pos) {
@@ -295,9 +301,10 @@ void StudioFaces::SetCurrentChar(int pos) {
 }
 
 void StudioFaces::AimCamera(Vec2 center, float size) {
-  // TODO(#10): SetCameraSizeAndPos({center, z of the scene camera}, size), which animates there.
-  (void)center;
-  (void)size;
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return;
+  const float depth = scene->GetSceneCamera()->Owner().Position().z;
+  Facet<StudioFraming>().SetCameraSizeAndPos({center, depth}, size);
 }
 
 // The face tools
@@ -329,7 +336,8 @@ void StudioFaces::HideFaceTools() {
 
 void StudioFaces::CloseFaceTools() {
   HideFaceTools();
-  // TODO(#10): EditImage(), which builds the face buttons again, and ReCenterStudioImage(false).
+  Facet<StudioFlow>().EditImage();
+  Facet<StudioFraming>().ReCenterStudioImage(false);
   Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
 }
 
@@ -380,7 +388,7 @@ void StudioFaces::DeleteHead() {
   }
   _currentFaceButton = nullptr;
   CloseFaceTools();
-  DestroyFaceButtons();
+  Facet<StudioFlow>().DestroyFaceButtons();
   FindHeads();
 }
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "app/controller/screen_facet.h"
 #include "app/kit/button_handler.h"
@@ -24,11 +23,8 @@ class Material;
 
 class StudioFaces : public virtual ScreenFacet {
  public:
-  /// One button on each face, in the order of the faces.
-  std::vector<engine::Ref<FaceButtonHandler>> _faceButtons;
   /// Whose face the tools act on: the one last tapped or opened.
   engine::Ref<FaceButtonHandler> _currentFaceButton;
-  bool _headControlsShowing = false;
 
   /// -1 before the first.
   int _currentCharPos = -1;
@@ -49,9 +45,10 @@ class StudioFaces : public virtual ScreenFacet {
 
   // Building the buttons
 
-  /// A button on each face of the open scene.
+  /// A button on each face of the open scene, into StudioFlow::_faceButtons.
   void FindHeads();
-  void DestroyFaceButtons();
+  /// Button `index` of that list, all of which are face buttons.
+  FaceButtonHandler& GetFaceButton(int index) const;
   /// Each frame on the editing screen: the buttons pulse and follow the camera.
   void UpdatePresentHeads();
   /// Keeps a button that lies over a smaller one from hiding it.

@@ -39,8 +39,8 @@ class Faces : public test::ScreenFixture {
     for (std::size_t track = 0; track < std::min(first.size(), second.size()); ++track) {
       EXPECT_EQ(first[track].animTrack.size(), second[track].animTrack.size());
       for (std::size_t i = 0; i < first[track].animTrack.size(); ++i) {
-        most = std::max(most, glm::distance(first[track].animTrack[i],
-                                            second[track].animTrack.at(i)));
+        most =
+            std::max(most, glm::distance(first[track].animTrack[i], second[track].animTrack.at(i)));
       }
     }
     return most;
@@ -57,7 +57,9 @@ class Faces : public test::ScreenFixture {
 
   std::vector<int> ButtonFaces() const {
     std::vector<int> faces;
-    for (const auto& button : screens._faceButtons) faces.push_back(button->genericIndex);
+    for (int i = 0; i < std::ssize(screens._faceButtons); ++i) {
+      faces.push_back(screens.GetFaceButton(i).genericIndex);
+    }
     return faces;
   }
 
@@ -71,7 +73,7 @@ class Faces : public test::ScreenFixture {
   }
 
   void OpenTools(int face) {
-    screens.OpenFaceTools(*screens._faceButtons.at(face));
+    screens.OpenFaceTools(screens.GetFaceButton(face));
     Wait(0.5f);
   }
 };
@@ -80,7 +82,7 @@ TEST_F(Faces, EachFaceGetsARoundButtonOverItThatAFingerCanHit) {
   ASSERT_THAT(ButtonFaces(), ElementsAre(0, 1));
   for (int face = 0; face < 2; ++face) {
     SCOPED_TRACE(face);
-    const FaceButtonHandler& button = *screens._faceButtons[face];
+    const FaceButtonHandler& button = screens.GetFaceButton(face);
     EXPECT_EQ(button.Name(), "FaceButton" + std::to_string(face));
     EXPECT_GE(button.GetRectTrans().Width(), Theme::TouchTarget);
     // The badge on it leaves its middle free.
@@ -126,7 +128,7 @@ TEST_F(Faces, TheBadgeOpensTheToolsOfItsFace) {
   engine::Object& badge = *screens._faceButtons[1]->Owner().FindDescendant("FaceTools");
   Press(ui::RectTransform::Of(badge).ScreenRect().Center());
   Release();
-  EXPECT_EQ(screens._currentFaceButton.Get(), screens._faceButtons[1].Get());
+  EXPECT_EQ(screens._currentFaceButton.Get(), &screens.GetFaceButton(1));
   EXPECT_TRUE(screens.faceControlsPopup->Owner().IsActiveInTree());
   Wait(1);
   EXPECT_FALSE(screens.faceControlsPopup->isAnimating) << "It has reached its place";

@@ -24,10 +24,22 @@ class HeadPlacing : public test::ScreenFixture {
   HeadScene& Scene() { return *screens._headSceneInstance; }
   render::Camera& Camera() { return *Scene().GetSceneCamera(); }
 
-  /// Pixels from the screen's middle.
-  Vec2 OnScreen(Vec2 landmark) {
-    const Vec2 world = Scene().LandmarkToWorld(landmark);
-    return Vec2(Camera().WorldToScreen({world, 0})) - Vec2(engine::Screen::Size()) / 2.0f;
+  /// How the scene camera shows the photo.
+  struct View {
+    Vec3 position;
+    Quat rotation;
+    float size;
+  };
+  View CameraView() {
+    return {Camera().Owner().Position(), Camera().Owner().Rotation(), Camera().orthographicSize};
+  }
+
+  /// Pixels from the screen's middle, as the camera shows it now or showed it before.
+  Vec2 OnScreen(Vec2 landmark) { return OnScreen(landmark, CameraView()); }
+  Vec2 OnScreen(Vec2 landmark, const View& view) {
+    const Vec3 local =
+        glm::inverse(view.rotation) * (Vec3(Scene().LandmarkToWorld(landmark), 0) - view.position);
+    return Vec2(local) * (engine::Screen::Height() / 2.0f / view.size);
   }
 
   Vec2 TemplateOnScreen(int landmark) {
@@ -51,7 +63,8 @@ class HeadPlacing : public test::ScreenFixture {
     const Vec2 shift = OnScreen(faceMiddle) - outlineMiddle;
     const float worldPerPixel = 2 * Camera().orthographicSize / engine::Screen::Height();
     // x grows to the left in the scene.
-    Camera().Owner().SetPosition({at.x - shift.x * worldPerPixel, at.y + shift.y * worldPerPixel, at.z});
+    Camera().Owner().SetPosition(
+        {at.x - shift.x * worldPerPixel, at.y + shift.y * worldPerPixel, at.z});
   }
 
   void Apply() {
@@ -72,11 +85,11 @@ TEST_F(HeadPlacing, TheFinderLooksAroundTheOutlineAndFindsTheFaceThatFitsIt) {
   FitUnderTemplate(face);
   Wait(0.1f);
 
-  const zq::FaceRect rect = studio::TemplateSearchRect(
-      {.photo = IVec2(Scene().GetTextureSize()),
-       .screen = Vec2(engine::Screen::Size()),
-       .cameraPos = Vec2(Camera().Owner().Position()),
-       .cameraSize = Camera().orthographicSize});
+  const zq::FaceRect rect =
+      studio::TemplateSearchRect({.photo = IVec2(Scene().GetTextureSize()),
+                                  .screen = Vec2(engine::Screen::Size()),
+                                  .cameraPos = Vec2(Camera().Owner().Position()),
+                                  .cameraSize = Camera().orthographicSize});
   const Vec2 size = Scene().GetTextureSize();
   for (const Vec2& landmark : std::span(face.landmarks).first(68)) {
     const Vec2 pixel{landmark.x * size.x, (1 - landmark.y) * size.y};
@@ -113,6 +126,7 @@ TEST_F(HeadPlacing, WithNoFaceThePointsGoWhereTheOutlineShowsThemAlsoOnATurnedPh
     Camera().Owner().SetPosition({at.x + 0.1f, at.y - 0.2f, at.z});
     Camera().orthographicSize *= 0.7f;
     Camera().Owner().SetRotation(Euler({0, 180, degrees}));
+    const View placedUnder = CameraView();
     Apply();
 
     const int face = Scene().GetDetectedFaceCount() - 1;
@@ -122,7 +136,8 @@ TEST_F(HeadPlacing, WithNoFaceThePointsGoWhereTheOutlineShowsThemAlsoOnATurnedPh
     EXPECT_EQ(screens._currentCharPos, placed.charPos);
     EXPECT_LT(placed.landmarks[36].x, placed.landmarks[45].x) << "The picture's left eye is left";
     for (const int landmark : {0, 8, 16, 30, 36, 45, 48, 54}) {
-      const Vec2 expected = TemplateOnScreen(landmark), actual = OnScreen(placed.landmarks[landmark]);
+      const Vec2 expected = TemplateOnScreen(landmark),
+                 actual = OnScreen(placed.landmarks[landmark], placedUnder);
       EXPECT_NEAR(actual.x, expected.x, 1) << landmark;
       EXPECT_NEAR(actual.y, expected.y, 1) << landmark;
     }

@@ -40,8 +40,7 @@ void Script_DialogPopup::Start() {
 void Script_DialogPopup::PopIn(const ui::RectTransform& source) {
   isAnimating = true;
   _targetAnchorPos = {0, 0};
-  const kit::PopInTarget target =
-      kit::PopInTargetFor(Vec2(engine::Screen::Size()), canvasScale());
+  const kit::PopInTarget target = kit::PopInTargetFor(Vec2(engine::Screen::Size()), canvasScale());
   _targetAnchorMin = _targetAnchorMax = target.anchor;
   _targetSize = Vec2(target.side);
   // The pull towards the design size would keep the square from ever settling on another size, so

@@ -32,11 +32,13 @@
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
 #include "studio/new_scene.h"
+#include "studio/apply_and_cancel.h"
 #include "studio/photo_import.h"
 #include "studio/head_placement.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
 #include "studio/studio_undo.h"
 #include "tutorials/help_videos.h"
@@ -52,18 +54,15 @@ using ScreenFacets = ScreenSum<
 
     // The galleries, and the viewing of a scene
     ViewedLists, GalleryStats, GalleryHome, GalleryNavigation, SceneOpening, GalleryFeeds,
-    // TODO(#10): the scene view's EditImage EditImageMashup Select HeadMode Crop Share, which lead
-    //   into the studio and sharing.
 
     // The studio
-    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFaces,
-    HeadPlacement,
-    // TODO(#11): ApplyButton CancelButton Registration Reset RegistrationMode TextMode CreateText
+    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
+    ApplyAndCancel, StudioFaces, HeadPlacement,
+    // TODO(#11): Registration Reset RegistrationMode TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, UpdateBlinds,
-    //   mashupHeading.
-    //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
+    //   Each frame: UpdateText, UpdateHighlightPosition, mashupHeading.
+    //   At the start: newButton, the registration handles and registrationGroups,
     //   CorrectForTrueDepthDevice.
 
     // Puppeteering

@@ -1,4 +1,5 @@
 #include "app/kit/dialog_popup.h"
+
 #include "platform/engine/screen.h"
 #include "tests/app/kit/kit_fixture.h"
 
@@ -15,8 +16,7 @@ TEST(PopIn, StandsInTheLowerHalfOfAPortraitScreenAndRightOfALandscapeOne) {
   } cases[] = {
       {{1080, 1920}, 1, {0.5f, 0.25f}, 912},  // 0.475 of the height
       {{1920, 1080}, 2, {0.75f, 0.5f}, 384},  // 0.4 of the width
-      {{1000, 1000}, 1, {0.5f, 0.25f}, 475},
-      {{540, 600}, 1, {0.5f, 0.25f}, 285},
+      {{1000, 1000}, 1, {0.5f, 0.25f}, 475}, {{540, 600}, 1, {0.5f, 0.25f}, 285},
       {{400, 1000}, 1, {0.5f, 0.25f}, 380},  // 0.95 of a narrow width
   };
   for (const auto& [screen, scale, anchor, side] : cases) {
@@ -33,8 +33,9 @@ TEST_F(Popup, GrowsOutOfItsSourceAndSettlesAtItsPlace) {
     const Node panel = Box("Panel", {Box("Content")}).Size(600).With<Script_DialogPopup>();
     return Box("Wrapper", {panel}).Stretch();
   });
-  auto& source = Add<ui::RectTransform>(
-      [] { return Box("Source").Size(100).Pin(ui::Align::TopLeft, {60, -60}); });
+  auto& source = Add<ui::RectTransform>([] {
+    return Box("Source").Size(100).Pin(ui::Align::TopLeft, {60, -60});
+  });
   popup.content = popup.Owner().FindDescendant("Content");
   popup.canvasScale = [this] { return canvas.ScaleFactor(); };
   StepFrames();
