@@ -28,6 +28,7 @@ constexpr Color ToolTextActive = Theme::Ink;
 constexpr Color ToolTextInactive = Theme::FaintInk;
 constexpr float ToolHeight = 140;
 constexpr float RingWidth = 8;
+constexpr float ShadeWidth = 3;
 /// A face button is never smaller, so that the badge, a finger wide, leaves its middle free.
 constexpr float LeastButtonSide = 1.5f * Theme::TouchTarget;
 /// On the ring at 45 degrees, as a share of the button's side.
@@ -133,9 +134,17 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
   // A small face still gets a button that a finger can hit.
   const float side = std::max(std::max(box.x, box.y) / canvasScale, LeastButtonSide);
 
-  const Node ring = Box("FaceButton" + std::to_string(face)).Background(Theme::Ink, Theme::Round);
-  ring.Find<ui::Image>().strokeWidth = RingWidth;
+  // A soft dark band under the pulsing ring keeps it visible on a pale photo.
+  const Node ring = Box("FaceButton" + std::to_string(face)).Background(Theme::Shadow, Theme::Round);
+  ui::Image& shade = ring.Find<ui::Image>();
+  shade.strokeWidth = RingWidth + 2 * ShadeWidth;
+  shade.softness = ShadeWidth;
+  const Node light = Shape("Ring", Theme::Ink, Theme::Round).CatchesTouches(false);
+  light.Find<ui::Image>().strokeWidth = RingWidth;
+  light.Find<ui::Image>().padding = ui::Insets::All(ShadeWidth);
+  ring.Add({light.Stretch()});
   auto& button = ring.Object().Add<FaceButtonHandler>();
+  button.image = light.Find<ui::Image>();
   button.overrideProcColors = true;
   button.state = true;
   button.scalesOnClick = false;
