@@ -170,7 +170,7 @@ void HeadPlacement::DrawTemplate() {
     auto& line = headTemplate->CreateChild("Stroke").Add<ui::Line>();
     for (const int landmark : landmarks) {
       line.points.push_back(
-          studio::TemplateToScreen(vertices[landmark], headTemplateMapping, screen) / canvasScale);
+          studio::TemplateToScreen(vertices[landmark], TemplateMappingNow(), screen) / canvasScale);
     }
     line.width = TemplateLineWidth;
     line.color = TemplateColor;
@@ -219,6 +219,16 @@ studio::PlacementView HeadPlacement::CurrentView() const {
           .cameraSize = camera.orthographicSize};
 }
 
+void HeadPlacement::LogTemplateMapping(const studio::PlacementView& view) const {
+  Log::Info("outputting new points");
+  Log::Info("LANDMARK DATA: headTemplateScale{}", headTemplateScale);
+  Log::Info("LANDMARK DATA: mainCamOrthoSize{}",
+            Facet<ScreenFrame>().GetMainCamera().orthographicSize);
+  Log::Info("LANDMARK DATA: headCamOrthoSize{}", view.cameraSize);
+  Log::Info("LANDMARK DATA: cameraAspect{}", view.screen.x / view.screen.y);
+  Log::Info("LANDMARK DATA: CanvasScale{}", ScreenFrame::GetMainCanvasScale());
+}
+
 std::array<Vec2, 153> HeadPlacement::TemplateLandmarks() const {
   const HeadScene& scene = *Facet<OpenScene>()._headSceneInstance;
   const studio::PlacementView view = CurrentView();
@@ -226,7 +236,7 @@ std::array<Vec2, 153> HeadPlacement::TemplateLandmarks() const {
   const auto vertices = HeadSet::s_headset->LandmarkMesh->Vertices();
   std::array<Vec2, 153> landmarks{};
   for (std::size_t i = 0; i < landmarks.size(); ++i) {
-    const Vec3 world = studio::TemplateToWorld(vertices[i], headTemplateMapping, view, turn);
+    const Vec3 world = studio::TemplateToWorld(vertices[i], TemplateMappingNow(), view, turn);
     landmarks[i] = scene.WorldToLandmark(Vec2(world));
   }
   FaceLayout::GenerateProceduralLandmarks(landmarks, 0, true);
@@ -240,6 +250,12 @@ void HeadPlacement::PlaceHeadFromTemplate() {
   if (!scene || !scene->GetSceneCamera() || !scene->GetImageTexture() || !HeadSet::s_headset) {
     dialogs.waitDialog->ClearWaitDialog();
     return LeaveTemplate();
+  }
+  Log::Info("printing stasm points");
+  const auto corners = ui::RectTransform::Of(*headTemplate).WorldCorners();
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    Log::Info("Corner {}: {}", i,
+              fmt::format("({}, {}, {})", corners[i].x, corners[i].y, corners[i].z));
   }
   const studio::PlacementView view = CurrentView();
   const zq::FaceRect rect = studio::TemplateSearchRect(view);
@@ -265,6 +281,7 @@ void HeadPlacement::PlaceHeadFromTemplate() {
     open.loopTimer->previewing = true;
   } else {
     scene->AddDetectedFace(TemplateLandmarks());
+    LogTemplateMapping(view);
     LeaveTemplate();
     const int face = scene->GetDetectedFaceCount() - 1;
     if (scene->GetDetectedFace(face).charPos == HeadScene::NoCharacter) {

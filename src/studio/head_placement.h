@@ -47,7 +47,12 @@ class HeadPlacement : public virtual ScreenFacet {
  public:
   /// The outline, in the middle of the screen. Shown only while a head is being placed.
   engine::Ref<engine::Object> headTemplate;
-  studio::TemplateMapping headTemplateMapping;
+  /// Where the outline stands, which is also where its points go.
+  Vec2 headTemplateOffset = studio::TemplateMapping{}.offset;
+  float headTemplateScale = studio::TemplateMapping{}.scale;
+  studio::TemplateMapping TemplateMappingNow() const {
+    return {headTemplateOffset, headTemplateScale};
+  }
   static constexpr Color TemplateColor = Theme::AccentInk;
 
   /// Button "CreateHead": the outline, over the photo that the user moves.
@@ -70,4 +75,5 @@ class HeadPlacement : public virtual ScreenFacet {
   /// The landmarks of the outline, as a new face would have them.
   std::array<Vec2, 153> TemplateLandmarks() const;
   void LeaveTemplate();
+  void LogTemplateMapping(const studio::PlacementView& view) const;
 };

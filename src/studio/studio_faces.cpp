@@ -24,8 +24,6 @@ using namespace kit;
 
 namespace {
 
-constexpr Color ToolTextActive = Theme::Ink;
-constexpr Color ToolTextInactive = Theme::FaintInk;
 constexpr float ToolHeight = 140;
 constexpr float RingWidth = 8;
 constexpr float ShadeWidth = 3;
@@ -135,7 +133,8 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
   const float side = std::max(std::max(box.x, box.y) / canvasScale, LeastButtonSide);
 
   // A soft dark band under the pulsing ring keeps it visible on a pale photo.
-  const Node ring = Box("FaceButton" + std::to_string(face)).Background(Theme::Shadow, Theme::Round);
+  const Node ring =
+      Box("FaceButton" + std::to_string(face)).Background(Theme::Shadow, Theme::Round);
   ui::Image& shade = ring.Find<ui::Image>();
   shade.strokeWidth = RingWidth + 2 * ShadeWidth;
   shade.softness = ShadeWidth;
@@ -336,7 +335,7 @@ void StudioFaces::OpenFaceTools(FaceButtonHandler& button) {
     const Vec2 middle = Middle(face);
     AimCamera({-middle.x, middle.y - Height(face)}, 2 * Height(face));
   }
-  pasteText->color = _controlTrackPasteBuffer ? ToolTextActive : ToolTextInactive;
+  pasteText->color = _controlTrackPasteBuffer ? facetoolTextActive : facetoolTextInactive;
 }
 
 void StudioFaces::HideFaceTools() {

@@ -13,6 +13,7 @@
 #include "app/controller/screen_facet.h"
 #include "app/kit/button_handler.h"
 #include "app/kit/dialog_popup.h"
+#include "app/kit/theme.h"
 #include "head/control_track.h"
 
 class Character;
@@ -38,7 +39,9 @@ class StudioFaces : public virtual ScreenFacet {
   std::optional<ControlTracks> _controlTrackPasteBuffer;
 
   engine::Ref<Script_DialogPopup> faceControlsPopup;
-  engine::Ref<ui::Text> pasteText;
+  engine::Ref<ui::Text> pasteText;  ///< Bright while there is a copy to paste.
+  static constexpr Color facetoolTextActive = Theme::Ink;
+  static constexpr Color facetoolTextInactive = Theme::FaintInk;
   engine::Ref<ButtonHandler> wireframeButton;
   /// The parent of face buttons and caption boxes, on the photo.
   engine::Ref<engine::Object> canvasInstances;

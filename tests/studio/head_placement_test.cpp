@@ -44,7 +44,7 @@ class HeadPlacing : public test::ScreenFixture {
 
   Vec2 TemplateOnScreen(int landmark) {
     return studio::TemplateToScreen(HeadSet::s_headset->LandmarkMesh->Vertices()[landmark],
-                                    screens.headTemplateMapping, Vec2(engine::Screen::Size()));
+                                    screens.TemplateMappingNow(), Vec2(engine::Screen::Size()));
   }
 
   /// Pans and zooms the photo until the face's temples and chin lie on the outline's.
