@@ -33,10 +33,11 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
-#include "studio/new_scene.h"
 #include "studio/apply_and_cancel.h"
-#include "studio/photo_import.h"
+#include "studio/mashups.h"
+#include "studio/new_scene.h"
 #include "studio/head_placement.h"
+#include "studio/photo_import.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
@@ -59,11 +60,10 @@ using ScreenFacets = ScreenSum<
 
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
-    ApplyAndCancel, StudioFaces, HeadPlacement,
+    ApplyAndCancel, Mashups, StudioFaces, HeadPlacement,
     // TODO(#11): Registration Reset RegistrationMode TextMode CreateText
-    //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
-    //   drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, mashupHeading.
+    //   DeleteTextButton; photoRollBar leaves at any click or drag.
+    //   Each frame: UpdateText, UpdateHighlightPosition.
     //   At the start: newButton, the registration handles and registrationGroups,
     //   CorrectForTrueDepthDevice.
 
@@ -107,6 +107,9 @@ class Script_InputManager final : public ScreenFacets {
   /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
   /// no input. `aws` may be null, and whatever needs it is then left out.
   void Initialize(VelvaneAws* aws);
+
+  /// Frees the mashup bar's thumbnails ahead of a recording, on a device short of memory.
+  void ClearOutMashupBar() override { Mashups::ClearOutMashupBar(); }
 
  protected:
   void Start() override { _hasStarted = true; }
