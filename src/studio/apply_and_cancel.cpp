@@ -14,6 +14,7 @@
 #include "gallery/gallery_stats.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/head_placement.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
@@ -62,7 +63,9 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       break;
     case UIStates::FindHead:
       Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait");
-      // TODO(#11): one frame later the manual head's apply step.
+      QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+        if (self) self->Facet<HeadPlacement>().PlaceHeadFromTemplate();
+      });
       break;
     default:
       Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");

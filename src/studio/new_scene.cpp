@@ -132,15 +132,14 @@ HeadScene& NewScene::InstantiateHeadScene() {
   return scene;
 }
 
-void NewScene::CheckForHeadSceneDelete() {
+void NewScene::CheckForHeadSceneDelete(bool cleanup, int spread) {
   OpenScene& open = Facet<OpenScene>();
   open._currentChar = nullptr;
   open._characterPlayback->ClearHeadScene();
-  if (open._headSceneInstance) {
-    open._headSceneInstance->DestroyResources();
-    open._headSceneInstance->Owner().Destroy();
-  }
-  open._headSceneInstance = nullptr;
+  if (!open._headSceneInstance) return;
+  // TODO(#11): DeleteAllText(), every caption box of the scene.
+  Facet<StudioFlow>().DestroyHeadSceneInstance();
+  if (cleanup) HeadScene::Cleanup(spread);
 }
 
 void NewScene::CreateNewSceneFromPhoto(render::TexturePtr& texture) {

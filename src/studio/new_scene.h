@@ -32,8 +32,9 @@ class NewScene : public virtual ScreenFacet {
   /// Before a remix or a performance: the user's new scene gets a new id, and is saved when it
   /// came from outside the galleries.
   void CheckForSilentCourtesySave();
-  /// Drops the open scene and its heads.
-  void CheckForHeadSceneDelete();
+  /// Drops the open scene, its heads and its captions; with `cleanup`, gives the memory back now or
+  /// on every `spread`-th call.
+  void CheckForHeadSceneDelete(bool cleanup = false, int spread = 0);
   /// Deletes the stored images that no scene needs, once a new one has come in.
   void CleanupImagesIfNeeded(bool resetUndo);
 

@@ -17,6 +17,7 @@
 #include "head/head_hooks.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "studio/head_placement.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_flow.h"
@@ -171,7 +172,7 @@ void StudioCamera::ShowCameraScreen() {
   Facet<InputBlock>().Timein();
   _photoScript->Owner().Parent()->SetActive(true);
   UIState = UIStates::Photo;
-  // TODO(#11): the head outline over the preview.
+  Facet<HeadPlacement>().ShowHeadOutline(true);
   frame.ShelvesOff();
   frame.SetTitle("Take Photo");
   shutterButton->OffScreen(false);
@@ -312,6 +313,7 @@ void StudioCamera::MakeSceneFromCapture() {
 
 void StudioCamera::EndPhoto(bool stopCamera) {
   HideHandles();
+  Facet<HeadPlacement>().ShowHeadOutline(false);
   if (stopCamera) _facetrack.reset();
   if (stopCamera && _photoScript) _photoScript->StopCamera();
   _photoScript->Owner().Parent()->SetActive(false);

@@ -1,6 +1,7 @@
 #include "studio/studio_flow.h"
 
 #include "animation/capture/performance_mode.h"
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -24,6 +25,7 @@
 #include "studio/apply_and_cancel.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 
@@ -220,7 +222,8 @@ void StudioFlow::EditImage() {
   _headControlsShowing = true;
   open.imageEditMode = true;
   DestroyFaceButtons();
-  // TODO(#11): FindHeads(), which puts a button on each face; HideAllText() and its hints.
+  Facet<StudioFaces>().FindHeads();
+  // TODO(#11): HideAllText() and its hints.
 
   Script_LoopProgressionBar& clock = *open.loopTimer;
   open.loopTimerPanel->SetActive(true);
@@ -309,7 +312,9 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
     frame.HideAllTitlesAndGalleries();
     frame.studioTitle->SetPos({0, ui::RectTransform::Of(frame.studioTitle->Owner()).Size().y, 0});
     frame.studioTitle->SetMove({0, 0, 0}, TitleMoveRate, false);
-    // TODO(#11): GoPose() on the current head, which the face button has made current.
+    const int head = Facet<StudioFaces>()._currentCharPos;
+    const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+    if (scene && head >= 0 && head < scene->GetCharCount()) Facet<PoseScreen>().GoPose(head);
   }
   Facet<StudioFraming>().UpdateBlinds();
 }

@@ -45,7 +45,11 @@ TouchPhase PhaseOf(engine::TouchPhase phase) {
 
 void PoseScreen::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  _canvasInstances = engine::Object::Create("CanvasInstances", &frame.Layer(ScreenLayer::Stage));
+  // The face buttons and the captions share it.
+  _canvasInstances = frame.Layer(ScreenLayer::Stage).FindDescendant("CanvasInstances");
+  if (!_canvasInstances) {
+    _canvasInstances = engine::Object::Create("CanvasInstances", &frame.Layer(ScreenLayer::Stage));
+  }
   puppetControls = Owner().Add<PuppetControls>();
   emojiAnimController = Owner().Add<EmojiAnimationControl>();
   puppetControls->eac = emojiAnimController;

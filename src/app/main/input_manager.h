@@ -38,8 +38,10 @@
 #include "studio/apply_and_cancel.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/head_placement.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
@@ -60,11 +62,10 @@ using ScreenFacets = ScreenSum<
 
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
-    ApplyAndCancel, Mashups,
-    // TODO(#11): FindHead Pose RemoveFace CopyAnim PasteAnim
-    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
+    ApplyAndCancel, Mashups, StudioFaces, HeadPlacement,
+    // TODO(#11): Registration Reset RegistrationMode TextMode CreateText
     //   DeleteTextButton; photoRollBar leaves at any click or drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, UpdatePresentHeads.
+    //   Each frame: UpdateText, UpdateHighlightPosition.
     //   At the start: newButton, the registration handles and registrationGroups,
     //   CorrectForTrueDepthDevice.
 

@@ -1,0 +1,412 @@
+#include "studio/studio_faces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "animation/pose/pose_screen.h"
+#include "app/controller/button_dispatch.h"
+#include "app/controller/debug_tools.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_frame.h"
+#include "app/kit/widgets.h"
+#include "core/device_screen_scale.h"
+#include "core/report.h"
+#include "head/shroud.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/time.h"
+#include "platform/render/drawable.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
+#include "studio/studio_spaces.h"
+
+using namespace kit;
+
+namespace {
+
+constexpr float ToolHeight = 140;
+constexpr float RingWidth = 8;
+constexpr float ShadeWidth = 3;
+/// A face button is never smaller, so that the badge, a finger wide, leaves its middle free.
+constexpr float LeastButtonSide = 1.5f * Theme::TouchTarget;
+/// On the ring at 45 degrees, as a share of the button's side.
+constexpr Vec2 BadgePlace{0.5f + 0.3536f, 0.5f + 0.3536f};
+
+// The pulse of the face buttons.
+constexpr float PulseRadiansPerSecond = 4;
+constexpr float PulseBaseAlpha = 0.25f, PulseAlpha = 0.3f, PulseGrowth = 0.01f;
+
+// How closely the camera frames a face that is tapped, in face heights, and how far below its
+// middle, in those frames.
+constexpr float NarrowDevicePoints = 600;
+constexpr float FrameNarrow = 1.5f, FrameWide = 1.3f;
+constexpr float FrameDrop = 0.12f;
+
+Node FaceTool(std::string name, std::string icon, std::string label) {
+  return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label)))
+      .Height(ToolHeight)
+      .Grow();
+}
+
+Vec2 Middle(const HeadScene::DetectedFace& face) { return (face.minPos + face.maxPos) * 0.5f; }
+float Height(const HeadScene::DetectedFace& face) { return face.maxPos.y - face.minPos.y; }
+
+}  // namespace
+
+void StudioFaces::Build() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  canvasInstances = frame.Layer(ScreenLayer::Stage).FindDescendant("CanvasInstances");
+  if (!canvasInstances) {
+    canvasInstances = engine::Object::Create("CanvasInstances", &frame.Layer(ScreenLayer::Stage));
+  }
+  BuildFaceTools();
+
+  ButtonDispatch& buttons = Facet<ButtonDispatch>();
+  buttons.OnClick("FindHead", [this] { ToggleHeads(); });
+  buttons.OnClick("Pose", [this] {
+    Facet<ScreenFrame>().SetTitle("pose");
+    CreateHeadFromFaceButton(false);
+  });
+  buttons.OnClick("RemoveFace", [this] { DeleteHead(); });
+  buttons.OnClick("CopyAnim", [this] { CopyAnim(); });
+  buttons.OnClick("PasteAnim", [this] { PasteAnim(); });
+  buttons.OnClick("CloseFaceTools", [this] { CloseFaceTools(); });
+  buttons.OnClick("Wireframe", [this] { Wireframe(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Screen, {UIStates::PresentHeads},
+                               [this] { UpdatePresentHeads(); });
+}
+
+void StudioFaces::BuildFaceTools() {
+  const Node heading = Row("FaceToolsHeading", {Label("Title", "faceTools", Theme::Title).Grow(),
+                                                Dispatched(IconButton("CloseFaceTools", "close"))});
+  const Node paste = FaceTool("PasteAnim", "content_paste", "pasteAnim");
+  pasteText = paste.Object().FindDescendant("Label")->Get<ui::Text>();
+  const Node content =
+      Card("FaceToolsCard",
+           {heading,
+            Row("Animation", {FaceTool("CopyAnim", "content_copy", "copyAnim"), paste})
+                .Spacing(Theme::Gap),
+            Row("Fit", {FaceTool("Registration", "scatter_plot", "fixPoints"),
+                        FaceTool("RemoveFace", "delete", "removeFace")})
+                .Spacing(Theme::Gap),
+            Dispatched(Button("Pose", "pose"))})
+          .Spacing(Theme::Gap)
+          .Pin(ui::Align::Center);
+  const Node panel = Box("FaceControlsPopup", {content}).Pin(ui::Align::Center).Size(600);
+  Box("FaceToolsPanel", {panel})
+      .Localized()
+      .Stretch()
+      .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels));
+  faceControlsPopup = panel.Object().Add<Script_DialogPopup>();
+  faceControlsPopup->canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
+  faceControlsPopup->content = content.Object();
+}
+
+// The buttons
+
+void StudioFaces::FindHeads() {
+  OpenScene& open = Facet<OpenScene>();
+  // TODO(#12): the timeline's detent goes to its pointer state.
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  auto& buttons = Facet<StudioFlow>()._faceButtons;
+  for (int face = 0; face < scene->GetDetectedFaceCount(); ++face) {
+    buttons.push_back(engine::Ref<ButtonHandler>(&MakeFaceButton(face)));
+    CheckForFaceButtonOcclusion(face);
+  }
+}
+
+FaceButtonHandler& StudioFaces::GetFaceButton(int index) const {
+  return dynamic_cast<FaceButtonHandler&>(*Facet<StudioFlow>()._faceButtons.at(index));
+}
+
+FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
+  const StudioSpaces& spaces = Facet<StudioSpaces>();
+  const HeadScene::DetectedFace& detected =
+      Facet<OpenScene>()._headSceneInstance->GetDetectedFace(face);
+  const Vec2 middle = Middle(detected);
+  const Vec3 position = spaces.ConvertPoint_HeadSceneWorldToUIWorld({middle, 0});
+  const Vec3 box = spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.maxPos, 0}) -
+                   spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.minPos, 0});
+  const float canvasScale = ScreenFrame::GetMainCanvasScale();
+  // A small face still gets a button that a finger can hit.
+  const float side = std::max(std::max(box.x, box.y) / canvasScale, LeastButtonSide);
+
+  // A soft dark band under the pulsing ring keeps it visible on a pale photo.
+  const Node ring =
+      Box("FaceButton" + std::to_string(face)).Background(Theme::Shadow, Theme::Round);
+  ui::Image& shade = ring.Find<ui::Image>();
+  shade.strokeWidth = RingWidth + 2 * ShadeWidth;
+  shade.softness = ShadeWidth;
+  const Node light = Shape("Ring", Theme::Ink, Theme::Round).CatchesTouches(false);
+  light.Find<ui::Image>().strokeWidth = RingWidth;
+  light.Find<ui::Image>().padding = ui::Insets::All(ShadeWidth);
+  ring.Add({light.Stretch()});
+  auto& button = ring.Object().Add<FaceButtonHandler>();
+  button.image = light.Find<ui::Image>();
+  button.overrideProcColors = true;
+  button.state = true;
+  button.scalesOnClick = false;
+  // TODO(#16): shown once step 2 of the edit-scene tutorial is complete.
+  // The badge sits on the ring at its top right, clear of the face's middle.
+  const Node badge = Dispatched(RoundButton("FaceTools", "tune", ButtonStyle::Primary));
+  badge.Transform().SetAnchors(BadgePlace, BadgePlace);
+  badge.Transform().SetAnchoredPosition({0, 0});
+  badge.Find<ButtonHandler>().associatedFaceButton = button;
+  ring.Add({badge});
+  ring.In(*canvasInstances);
+  ring.Object().SetParent(canvasInstances.Get(), engine::Keep::LocalPlacement);
+  ring.Object().SetPosition({position.x, position.y, 0});
+
+  button.initialPosition = ring.Object().Position();
+  button.SetSize(side);
+  button.initialSize = side;
+  button.genericIndex = face;
+  button.onPressed.Add(this, &StudioFaces::NotifyFaceButtonPressed);
+  button.onOpenTools.Add(this, &StudioFaces::OpenFaceTools);
+  // Drags and the wheel on a face button pan and zoom the photo beneath it.
+  button.onDragImage.Add([this](const ui::PointerEvent& event) {
+    if (const auto& control = Facet<StudioFraming>()._imageControl) control->OnDrag(event);
+  });
+  button.onScrollImage.Add([this](const ui::PointerEvent& event) {
+    if (const auto& control = Facet<StudioFraming>()._imageControl) control->MouseScroll(event);
+  });
+  return button;
+}
+
+void StudioFaces::CheckForFaceButtonOcclusion(int index) {
+  const auto& buttons = Facet<StudioFlow>()._faceButtons;
+  if (std::ssize(buttons) < 2 || index >= std::ssize(buttons)) return;
+  const ButtonHandler& button = *buttons[index];
+  const ui::RectTransform& rect = button.GetRectTrans();
+  for (int other = 0; other + 1 < std::ssize(buttons); ++other) {
+    if (other == index) continue;
+    const ButtonHandler& under = *buttons[other];
+    // A button that covers another whole is drawn beneath it, so that both can still be hit.
+    const auto corners = under.GetRectTrans().WorldCorners();
+    const bool covers = std::ranges::all_of(corners, [&](const Vec3& corner) {
+      return rect.LocalRect().Contains(Vec2(button.Owner().InverseTransformPoint(corner)));
+    });
+    if (covers) {
+      button.Owner().SetSiblingIndex(under.Owner().SiblingIndex());
+      return;
+    }
+  }
+}
+
+void StudioFaces::UpdatePresentHeads() {
+  OpenScene& open = Facet<OpenScene>();
+  Facet<PoseScreen>().CheckForDurationMismatch();
+  const auto& buttons = Facet<StudioFlow>()._faceButtons;
+  if (buttons.empty()) return;
+  const float wave = std::abs(std::sin(PulseRadiansPerSecond * engine::Time::Fixed()));
+
+  Vec2 offset{0, 0};
+  float size = 1;
+  if (const HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->GetSceneCamera()) {
+    const Vec3 camera = scene->GetSceneCamera()->Owner().Position();
+    offset = {-camera.x, camera.y};
+    size = scene->GetSceneCamera()->orthographicSize;
+  }
+  const Vec2 screen(engine::Screen::Size());
+  const float screenAspect = screen.y / screen.x;
+  const float fit =
+      screenAspect > open._currentImageAspect ? screenAspect / open._currentImageAspect : 1;
+  const float mainSize = Facet<ScreenFrame>().GetMainCamera().orthographicSize;
+
+  for (int i = 0; i < std::ssize(buttons); ++i) {
+    if (!buttons[i]) continue;
+    FaceButtonHandler* button = &GetFaceButton(i);
+    if (!button->colorOverride) {
+      button->image->color = {1, 1, 1, PulseBaseAlpha + PulseAlpha * wave};
+    }
+    button->SetSize(std::max(fit * button->initialSize / size, LeastButtonSide));
+    button->OffsetSize(PulseGrowth * fit * wave);
+    const Vec3 at = button->initialPosition * (open._cameraInitialOrthoSize / size) -
+                    Vec3(offset * mainSize / size, 0);
+    button->Owner().SetPosition({at.x, at.y, button->initialPosition.z});
+  }
+}
+
+void StudioFaces::ToggleHeads() {
+  StudioFlow& flow = Facet<StudioFlow>();
+  flow._headControlsShowing = !flow._headControlsShowing;
+  flow.DestroyFaceButtons();
+  if (flow._headControlsShowing) FindHeads();
+  // TODO(#11): DeselectText().
+}
+
+// The current head
+
+void StudioFaces::NotifyFaceButtonPressed(FaceButtonHandler& button) {
+  if (Facet<ButtonDispatch>().isDragging) return;
+  _currentFaceButton = button;
+  CreateHeadFromFaceButton(false);
+  // TODO(#16): SetTutorialState(GetEditSceneTut(), 1, true).
+}
+
+int StudioFaces::HeadOfFace(int face, bool* created) {
+  HeadScene& scene = *Facet<OpenScene>()._headSceneInstance;
+  const bool make = scene.GetDetectedFace(face).charPos == HeadScene::NoCharacter;
+  if (make) scene.CreateNewCharacterFromBackgroundFace(face);
+  if (created) *created = make;
+  return scene.GetDetectedFace(face).charPos;
+}
+
+void StudioFaces::CreateHeadFromFaceButton(bool fromUndo) {
+  OpenScene& open = Facet<OpenScene>();
+  HideFaceTools();
+  // TODO(#11): HideAllText().
+  if (!_currentFaceButton || !open._headSceneInstance) return;
+  const int face = _currentFaceButton->genericIndex;
+  Facet<StudioFlow>().DestroyFaceButtons();
+  HeadScene& scene = *open._headSceneInstance;
+  if (face < 0 || face >= scene.GetDetectedFaceCount()) return;
+
+  bool created = false;
+  const int head = HeadOfFace(face, &created);
+  SetCurrentChar(head);
+  open._characterPlayback->InitializePlayback(false);
+  if (created) scene.GetChar(head).BlinkWireframe();
+
+  const HeadScene::DetectedFace& detected = scene.GetDetectedFace(face);
+  const float points = QV::DeviceScreenScale::GetDevicePointWidth();
+  const float frame = Height(detected) * (points < NarrowDevicePoints ? FrameNarrow : FrameWide);
+  const Vec2 middle = Middle(detected);
+  AimCamera({-middle.x, middle.y - FrameDrop * frame}, frame);
+
+  if (!fromUndo) Facet<StudioFlow>().ReturnToStudio(nullptr);
+}
+
+void StudioFaces::SetCurrentChar(int pos) {
+  OpenScene& open = Facet<OpenScene>();
+  const DebugTools& debug = Facet<DebugTools>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  QV::Report::Assert(scene && pos >= 0 && pos < scene->GetCharCount(),
+                     "The current head is one of the scene's");
+  _currentCharPos = pos;
+  open._currentChar = nullptr;
+  _currentCharMeshRenderer = nullptr;
+  _currentCharMeshRendererMats.clear();
+  _preRegistrationMaterial = nullptr;
+  _currentCharShroud = nullptr;
+  if (!scene || pos < 0 || pos >= scene->GetCharCount()) {
+    return debug.DoDebugReport("current character is null");
+  }
+  Character& head = scene->GetChar(pos);
+  open._currentChar = head;
+  _currentCharMeshRenderer = head.Owner().Get<render::MeshRenderer>();
+  if (!_currentCharMeshRenderer) return debug.DoDebugReport("_currentCharMeshRenderer is null");
+  _currentCharMeshRendererMats = _currentCharMeshRenderer->materials;
+  if (_currentCharMeshRendererMats.empty()) {
+    debug.DoDebugReport("_currentCharMeshRendererMats is null");
+  } else {
+    _preRegistrationMaterial = _currentCharMeshRendererMats.front();
+  }
+  if (!_preRegistrationMaterial) debug.DoDebugReport("_preRegistrationMaterial is null");
+  if (!head.ShroudObject) return debug.DoDebugReport("_currentChar.ShroudObject is null");
+  _currentCharShroud = head.ShroudObject->Owner();
+}
+
+void StudioFaces::AimCamera(Vec2 center, float size) {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return;
+  const float depth = scene->GetSceneCamera()->Owner().Position().z;
+  Facet<StudioFraming>().SetCameraSizeAndPos({center, depth}, size);
+}
+
+// The face tools
+
+void StudioFaces::OpenFaceTools(FaceButtonHandler& button) {
+  const ButtonDispatch& buttons = Facet<ButtonDispatch>();
+  if (buttons.tutorial.isTutorialInProgress) {
+    if (button.Name() != buttons.tutorial.progressionControl) return;
+    buttons.tutorial.confirm();
+  }
+  faceControlsPopup->PopIn(button.GetRectTrans());
+  _currentFaceButton = button;
+  Facet<ScreenFrame>().ShelvesOff();
+  OpenScene& open = Facet<OpenScene>();
+  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
+
+  if (HeadScene* scene = open.GetCurrentHeadScene();
+      scene && button.genericIndex >= 0 && button.genericIndex < scene->GetDetectedFaceCount()) {
+    const HeadScene::DetectedFace& face = scene->GetDetectedFace(button.genericIndex);
+    const Vec2 middle = Middle(face);
+    AimCamera({-middle.x, middle.y - Height(face)}, 2 * Height(face));
+  }
+  pasteText->color = _controlTrackPasteBuffer ? facetoolTextActive : facetoolTextInactive;
+}
+
+void StudioFaces::HideFaceTools() {
+  if (engine::Object* parent = faceControlsPopup->Owner().Parent()) parent->SetActive(false);
+}
+
+void StudioFaces::CloseFaceTools() {
+  HideFaceTools();
+  Facet<StudioFlow>().EditImage();
+  Facet<StudioFraming>().ReCenterStudioImage(false);
+  Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+}
+
+void StudioFaces::CopyAnim() {
+  OpenScene& open = Facet<OpenScene>();
+  if (!_currentFaceButton || !open._headSceneInstance) return;
+  const int head = HeadOfFace(_currentFaceButton->genericIndex);
+  SetCurrentChar(head);
+  _controlTrackPasteBuffer = open._headSceneInstance->GetChar(head).GetAnimCopyTrack();
+  HideFaceTools();
+  CloseFaceTools();
+}
+
+void StudioFaces::PasteAnim() {
+  OpenScene& open = Facet<OpenScene>();
+  if (!_controlTrackPasteBuffer || _controlTrackPasteBuffer->empty()) return;
+  if (!_currentFaceButton || !open._headSceneInstance) return;
+  HeadScene& scene = *open._headSceneInstance;
+  // A lone head takes the copy's length; among others it is fitted to theirs.
+  if (scene.GetCharCount() <= 1) {
+    const auto samples = _controlTrackPasteBuffer->front().animTrack.size();
+    Facet<PoseScreen>().ResizeSceneLoopLength(samples / scene.GetLoopFrequency());
+  }
+  const int headIndex = HeadOfFace(_currentFaceButton->genericIndex);
+  SetCurrentChar(headIndex);
+  Character& head = scene.GetChar(headIndex);
+  const int samples = open.loopTimer->GetLoopSampleCount();
+  if (head.GetControlTracks().empty() ||
+      std::ssize(head.GetControlTracks().front().animTrack) != samples) {
+    head.CreateAnimControlTracks(samples, false);
+  }
+  Character::CopyAnimDataToNewTracks(*_controlTrackPasteBuffer, head.GetControlTracks());
+  open.needsSave = true;
+  HideFaceTools();
+  scene.SetModified();
+  CloseFaceTools();
+}
+
+void StudioFaces::DeleteHead() {
+  OpenScene& open = Facet<OpenScene>();
+  if (_currentFaceButton && open._headSceneInstance) {
+    const int face = _currentFaceButton->genericIndex;
+    if (face >= 0 && face < open._headSceneInstance->GetDetectedFaceCount()) {
+      open._headSceneInstance->DestroyDetectedFace(face);
+      open._currentChar = nullptr;
+      _currentCharPos = -1;
+    }
+  }
+  _currentFaceButton = nullptr;
+  CloseFaceTools();
+  Facet<StudioFlow>().DestroyFaceButtons();
+  FindHeads();
+}
+
+void StudioFaces::Wireframe() {
+  OpenScene& open = Facet<OpenScene>();
+  open.SetTimelineContinue();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  scene->SetWireframe(!scene->GetWireframe());
+  // TODO(#13): the document-settings dialog slides off screen and is hidden.
+  if (wireframeButton) wireframeButton->SetState(scene->GetWireframe());
+  // TODO(#16): the tutorial "wireframe", once.
+}

@@ -1,0 +1,90 @@
+// The faces of the photo on the editing screen. Each face that the scene knows carries a round
+// button; a tap makes its head the current one (making the head if there is none yet), frames the
+// camera on it and starts posing it. The badge on a face button opens the face tools, which copy
+// and paste the face's animation, remove it, correct its points, pose it, or close.
+//
+// Face buttons sit on the canvas over their faces and follow the scene camera's pan and zoom. They
+// live only on the editing screen: any change of screen destroys them, and a change of the face
+// list rebuilds them, because a button knows its face by its index.
+#pragma once
+
+#include <optional>
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/button_handler.h"
+#include "app/kit/dialog_popup.h"
+#include "app/kit/theme.h"
+#include "head/control_track.h"
+
+class Character;
+namespace render {
+class MeshRenderer;
+class Material;
+}  // namespace render
+
+class StudioFaces : public virtual ScreenFacet {
+ public:
+  /// Whose face the tools act on: the one last tapped or opened.
+  engine::Ref<FaceButtonHandler> _currentFaceButton;
+
+  /// -1 before the first.
+  int _currentCharPos = -1;
+  engine::Ref<render::MeshRenderer> _currentCharMeshRenderer;
+  std::vector<std::shared_ptr<render::Material>> _currentCharMeshRendererMats;
+  std::shared_ptr<render::Material> _preRegistrationMaterial;
+  engine::Ref<engine::Object> _currentCharShroud;
+
+  /// Copied animation. It outlives scenes, so that it can be pasted onto a face of another, and
+  /// is never saved.
+  std::optional<ControlTracks> _controlTrackPasteBuffer;
+
+  engine::Ref<Script_DialogPopup> faceControlsPopup;
+  engine::Ref<ui::Text> pasteText;  ///< Bright while there is a copy to paste.
+  static constexpr Color facetoolTextActive = Theme::Ink;
+  static constexpr Color facetoolTextInactive = Theme::FaintInk;
+  engine::Ref<ButtonHandler> wireframeButton;
+  /// The parent of face buttons and caption boxes, on the photo.
+  engine::Ref<engine::Object> canvasInstances;
+
+  // Building the buttons
+
+  /// A button on each face of the open scene, into StudioFlow::_faceButtons.
+  void FindHeads();
+  /// Button `index` of that list, all of which are face buttons.
+  FaceButtonHandler& GetFaceButton(int index) const;
+  /// Each frame on the editing screen: the buttons pulse and follow the camera.
+  void UpdatePresentHeads();
+  /// Keeps a button that lies over a smaller one from hiding it.
+  void CheckForFaceButtonOcclusion(int index);
+  void ToggleHeads();
+
+  // A face becomes the current head
+
+  /// Ignored while the photo is being dragged.
+  void NotifyFaceButtonPressed(FaceButtonHandler& button);
+  /// Makes `_currentFaceButton`'s face the current head; then, unless `fromUndo`, poses it.
+  void CreateHeadFromFaceButton(bool fromUndo);
+  void SetCurrentChar(int pos);
+
+  // The face tools
+
+  void OpenFaceTools(FaceButtonHandler& button);
+  void CloseFaceTools();
+  void CopyAnim();
+  /// Nothing without a copy.
+  void PasteAnim();
+  void DeleteHead();
+  void Wireframe();
+
+ protected:
+  void Build();
+
+ private:
+  void BuildFaceTools();
+  FaceButtonHandler& MakeFaceButton(int face);
+  /// Face `face`'s head, made first if it has none; its index among the heads.
+  int HeadOfFace(int face, bool* created = nullptr);
+  void HideFaceTools();
+  /// The camera goes to this part of the photo.
+  void AimCamera(Vec2 center, float size);
+};

@@ -1,0 +1,208 @@
+#include "app/kit/theme.h"
+#include "platform/engine/screen.h"
+#include "platform/render/camera.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// The editing screen over a photo of two faces, the woman above and the astronaut below.
+class Faces : public test::ScreenFixture {
+ protected:
+  Faces() {
+    const Path twoFaces = test::Portraits()[0].parent_path() / "two_faces.jpg";
+    EXPECT_TRUE(screens.CreateNewSceneFromFile(twoFaces, true));
+    EXPECT_EQ(Scene().GetDetectedFaceCount(), 2);
+    Edit();
+  }
+
+  HeadScene& Scene() { return *screens._headSceneInstance; }
+
+  void Edit() {
+    screens.ShelvesOff();
+    screens.HideAllTitlesAndGalleries();
+    screens.UIState = UIStates::PresentHeads;
+    screens.imageEditMode = true;
+    screens.DestroyFaceButtons();
+    screens.FindHeads();
+    Wait(1);
+  }
+
+  /// The largest difference between two heads' animations, which must be as long.
+  static float Difference(const Character& a, const Character& b) {
+    const ControlTracks &first = a.GetControlTracks(), &second = b.GetControlTracks();
+    EXPECT_EQ(first.size(), second.size());
+    float most = 0;
+    for (std::size_t track = 0; track < std::min(first.size(), second.size()); ++track) {
+      EXPECT_EQ(first[track].animTrack.size(), second[track].animTrack.size());
+      for (std::size_t i = 0; i < first[track].animTrack.size(); ++i) {
+        most =
+            std::max(most, glm::distance(first[track].animTrack[i], second[track].animTrack.at(i)));
+      }
+    }
+    return most;
+  }
+
+  /// Poses a face by a tap, and gives the head that it poses.
+  int Pose(int face) {
+    Tap("FaceButton" + std::to_string(face));
+    EXPECT_EQ(screens.UIState, UIStates::Pose);
+    EXPECT_THAT(screens._faceButtons, IsEmpty());
+    EXPECT_EQ(screens._currentChar.Get(), &Scene().GetChar(screens._currentCharPos));
+    return screens._currentCharPos;
+  }
+
+  std::vector<int> ButtonFaces() const {
+    std::vector<int> faces;
+    for (int i = 0; i < std::ssize(screens._faceButtons); ++i) {
+      faces.push_back(screens.GetFaceButton(i).genericIndex);
+    }
+    return faces;
+  }
+
+  /// Every sample of every track of the head.
+  static void Animate(Character& head, float amount) {
+    for (ControlTrack& track : head.GetControlTracks()) {
+      for (std::size_t i = 0; i < track.animTrack.size(); ++i) {
+        track.animTrack[i] = Vec2(amount * std::sin(0.1f * i), amount);
+      }
+    }
+  }
+
+  void OpenTools(int face) {
+    screens.OpenFaceTools(screens.GetFaceButton(face));
+    Wait(0.5f);
+  }
+};
+
+TEST_F(Faces, EachFaceGetsARoundButtonOverItThatAFingerCanHit) {
+  ASSERT_THAT(ButtonFaces(), ElementsAre(0, 1));
+  for (int face = 0; face < 2; ++face) {
+    SCOPED_TRACE(face);
+    const FaceButtonHandler& button = screens.GetFaceButton(face);
+    EXPECT_EQ(button.Name(), "FaceButton" + std::to_string(face));
+    EXPECT_GE(button.GetRectTrans().Width(), Theme::TouchTarget);
+    // The badge on it leaves its middle free.
+    EXPECT_EQ(ui::Raycast(button.GetRectTrans().ScreenRect().Center()), &button.Owner());
+
+    // Its middle is the middle of the face's box, on the photo as shown.
+    const HeadScene::DetectedFace& detected = Scene().GetDetectedFace(face);
+    const Vec2 middle = (detected.minPos + detected.maxPos) / 2.0f;
+    const Vec2 onScreen(Scene().GetSceneCamera()->WorldToScreen({-middle.x, middle.y, 0}));
+    EXPECT_NEAR(button.GetRectTrans().ScreenRect().Center().x, onScreen.x, 2);
+    EXPECT_NEAR(button.GetRectTrans().ScreenRect().Center().y, onScreen.y, 2);
+  }
+}
+
+TEST_F(Faces, ATapOnAFaceWithoutAHeadMakesOneAndPosesIt) {
+  Scene().DestroyCharacterForDetectedFace(1);
+  ASSERT_EQ(Scene().GetCharCount(), 1);
+  Edit();
+  EXPECT_EQ(Pose(1), Scene().GetDetectedFace(1).charPos);
+  EXPECT_EQ(Scene().GetCharCount(), 2);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Faces, ATapOnAFaceWithAHeadPosesThatHead) {
+  const Character* woman = &Scene().GetChar(Scene().GetDetectedFace(0).charPos);
+  EXPECT_EQ(Pose(0), Scene().GetDetectedFace(0).charPos);
+  EXPECT_EQ(Scene().GetCharCount(), 2);
+  EXPECT_EQ(screens._currentChar.Get(), woman);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Faces, ADraggedFaceButtonSelectsNothing) {
+  const Vec2 start = CenterOf("FaceButton0");
+  Press(start);
+  MoveBy({40, 0});
+  MoveBy({40, 0});
+  Release();
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens._faceButtons.size(), 2u);
+}
+
+TEST_F(Faces, TheBadgeOpensTheToolsOfItsFace) {
+  engine::Object& badge = *screens._faceButtons[1]->Owner().FindDescendant("FaceTools");
+  Press(ui::RectTransform::Of(badge).ScreenRect().Center());
+  Release();
+  EXPECT_EQ(screens._currentFaceButton.Get(), &screens.GetFaceButton(1));
+  EXPECT_TRUE(screens.faceControlsPopup->Owner().IsActiveInTree());
+  Wait(1);
+  EXPECT_FALSE(screens.faceControlsPopup->isAnimating) << "It has reached its place";
+  Tap("CloseFaceTools");
+  EXPECT_FALSE(screens.faceControlsPopup->Owner().IsActiveInTree());
+}
+
+TEST_F(Faces, AnAnimationIsCopiedFromOneFaceAndPastedOntoAnother) {
+  Character& woman = Scene().GetChar(Scene().GetDetectedFace(0).charPos);
+  Animate(woman, 0.5f);
+  OpenTools(1);
+  EXPECT_EQ(screens.pasteText->color, Theme::FaintInk) << "Nothing to paste yet";
+  Tap("PasteAnim");
+  EXPECT_TRUE(screens.faceControlsPopup->Owner().IsActiveInTree()) << "An empty paste stays";
+
+  Edit();
+  OpenTools(0);
+  Tap("CopyAnim");
+  EXPECT_FALSE(screens.faceControlsPopup->Owner().IsActiveInTree());
+  Edit();
+  OpenTools(1);
+  EXPECT_EQ(screens.pasteText->color, Theme::Ink);
+  const float loop = Scene().GetAnimationLoopLength();
+  Tap("PasteAnim");
+  const Character& astronaut = Scene().GetChar(Scene().GetDetectedFace(1).charPos);
+  // Pasting stretches a track a little, by a sample at most.
+  EXPECT_LT(Difference(astronaut, woman), 0.06f);
+  EXPECT_EQ(Scene().GetAnimationLoopLength(), loop) << "Among two heads the loop stays";
+  EXPECT_TRUE(screens.needsSave);
+}
+
+TEST_F(Faces, APasteOntoALoneHeadInAnotherSceneTakesTheCopysLength) {
+  Character& woman = Scene().GetChar(Scene().GetDetectedFace(0).charPos);
+  screens.ResizeSceneLoopLength(3);
+  Animate(woman, 0.25f);
+  OpenTools(0);
+  Tap("CopyAnim");
+
+  ASSERT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[1], true));
+  ASSERT_EQ(Scene().GetCharCount(), 1);
+  Edit();
+  OpenTools(0);
+  EXPECT_EQ(screens.pasteText->color, Theme::Ink) << "The copy outlives its scene";
+  Tap("PasteAnim");
+  EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), 3);
+  EXPECT_EQ(Scene().GetChar(0).GetControlTracks().front().animTrack.size(), 90u);
+  EXPECT_NEAR(Scene().GetChar(0).GetControlTracks().front().animTrack[10].x, 0.25f * std::sin(1.0f),
+              0.01f);
+}
+
+TEST_F(Faces, RemovingAFaceRenumbersTheOthers) {
+  OpenTools(0);
+  Tap("RemoveFace");
+  EXPECT_EQ(Scene().GetDetectedFaceCount(), 1);
+  EXPECT_EQ(Scene().GetCharCount(), 1);
+  ASSERT_THAT(ButtonFaces(), ElementsAre(0));
+  EXPECT_EQ(screens._faceButtons[0]->Name(), "FaceButton0");
+  EXPECT_FALSE(screens._currentChar);
+  Wait(0.5f);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Faces, TheButtonsFollowTheCameraAndPulse) {
+  render::Camera& camera = *Scene().GetSceneCamera();
+  const Vec2 before = CenterOf("FaceButton0");
+  const float size = screens._faceButtons[0]->GetRectTrans().Width();
+  camera.orthographicSize /= 2;
+  Wait(0.1f);
+  const Vec2 middle = Vec2(engine::Screen::Size()) / 2.0f;
+  EXPECT_NEAR(glm::distance(CenterOf("FaceButton0"), middle), 2 * glm::distance(before, middle), 3);
+  EXPECT_NEAR(screens._faceButtons[0]->GetRectTrans().Width(), 2 * size, 0.05f * size);
+  const float alpha = screens._faceButtons[0]->image->color.a;
+  EXPECT_GE(alpha, 0.25f);
+  EXPECT_LE(alpha, 0.55f);
+}
+
+}  // namespace
