@@ -20,6 +20,14 @@ namespace {
 using Mode = PuppetControls::ControlMode;
 
 constexpr Vec2 Downwards{0, -1};
+// The timeline, in canvas units from the bottom of its panel.
+constexpr float BarY = 56, BarThickness = 8;
+constexpr float LollipopSide = 36, ArrowSide = 24;
+constexpr float PlayheadDot = 20;
+constexpr float GraphWidth = 4;
+constexpr float LengthPanelWidth = 480;
+/// The strip that shows how much the face moves, just under the timeline's bar.
+constexpr float StripY = -20, StripHalfHeight = 4;
 constexpr std::string_view ControlModeKey = "controlMode";
 constexpr std::string_view MirrorModeKey = "MirrorMode";
 /// Tracks shorter than a second are remade at the default length.
@@ -45,6 +53,7 @@ TouchPhase PhaseOf(engine::TouchPhase phase) {
 
 void PoseScreen::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
+  _curveArea = engine::Object::Create("CurveArea", &frame.Layer(ScreenLayer::Stage));
   _canvasInstances = engine::Object::Create("CanvasInstances", &frame.Layer(ScreenLayer::Stage));
   puppetControls = Owner().Add<PuppetControls>();
   emojiAnimController = Owner().Add<EmojiAnimationControl>();
@@ -52,6 +61,8 @@ void PoseScreen::Build() {
   ConnectHost();
   BuildToolBar();
   BuildLengthPanel();
+  BuildTimeline();
+  BuildGraphs();
 
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("Eye", [this] { PuppetToggleEyeMode(); });
@@ -64,7 +75,9 @@ void PoseScreen::Build() {
   frame.onShelvesOff.Add([this] {
     if (puppetControls) puppetControls->HideControls();
   });
+  buttons.OnClick("Record", [](ButtonHandler& button) { button.SetState(!button.state); });
   Facet<FrameLoop>().EachFrame(FrameStep::Screen, {UIStates::Pose}, [this] { UpdatePose(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Overlays, [this] { ShowTransportState(); });
 }
 
 void PoseScreen::BuildToolBar() {
@@ -74,8 +87,9 @@ void PoseScreen::BuildToolBar() {
   };
   const Node mirror = Highlighting(ToolButton("Mirror", "flip", "Mirror")).Grow();
   const Node bar = Row("PoseToolBar", {tool("Eye", "face", "Face").Bind(_eyeButton), mirror,
-                                       tool("record", "fiber_manual_record", "Record"),
-                                       tool("Play", "play_arrow", "Play"),
+                                       tool("record", "fiber_manual_record", "Record")
+                                           .Bind(_recordButton),
+                                       tool("Play", "play_arrow", "Play").Bind(_playButton),
                                        tool("ResetPose", "restart_alt", "ResetPose"),
                                        tool("OpenTimeField", "timer", "LoopLength")})
                        .Localized()
@@ -93,10 +107,175 @@ void PoseScreen::BuildLengthPanel() {
   const Node done = Dispatched(Button("CloseTimeField", "LoopDone"));
   Card("LoopLengthField", {Label("Title", "LoopLength", Theme::Title), field, done})
       .Localized()
+      .Width(LengthPanelWidth)
+      .Pin(ui::Align::Center)
       .Hidden()
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
       .Bind(_loopLengthField);
   _loopLengthInput->onSubmit.Add([this](const std::string& text) { EnterNewLoopLength(text); });
+}
+
+void PoseScreen::BuildTimeline() {
+  using namespace kit;
+  OpenScene& open = Facet<OpenScene>();
+  Script_LoopProgressionBar& clock = *open.loopTimer;
+  const kit::Node panel(*open.loopTimerPanel);
+  const float centreY = BarY - Theme::BarHeight / 2;
+
+  // The hit box behind it all hands its touches to the track, so the whole strip scrubs.
+  const Node hitbox = Shape("LoopHitbox", Color(0)).CatchesTouches().Stretch().With<UIHitbox>();
+  // The bar spans the screen, as the loop's time does.
+  const auto bar = [](const Node& node) {
+    node.Dock(ui::Align::Bottom).Height(BarThickness);
+    node.Transform().SetAnchoredPosition({0, BarY - BarThickness / 2});
+    return node;
+  };
+  const Node groove = bar(Shape("LoopGroove", Theme::Raised, Theme::Round));
+  // The clock scales its own object in x, from the left, as the loop plays.
+  const Node played = bar(Node(clock.Owner()));
+  played.Transform().SetPivot({0, 0.5f});
+  ui::Image& fill = clock.Owner().Add<ui::Image>();
+  fill.color = Theme::Accent;
+  fill.cornerRadius = Theme::Round;
+  fill.catchesTouches = false;
+
+  const Node arrow = Icon("LollipopArrow", "open_in_full", Color(1, 1, 1, 0)).Size(ArrowSide);
+  const Node lollipop = Shape("Lollipop", Theme::Accent, Theme::Round)
+                            .Size(LollipopSide)
+                            .Add({arrow.Pin(ui::Align::Center)});
+  const Node stick = Shape("DetenteStick", Theme::Ink, Theme::Round);
+  const Node time = Label("DetenteTime", "0.00", Theme::Small).OneLine();
+  lollipop.Add({time.Pin(ui::Align::Left, {LollipopSide + Theme::Tight, 0})});
+  _timeLabel = time.Transform();
+  const Node detente = Shape("Detente", Theme::Accent, Theme::SmallRadius)
+                           .Add({stick.Pin(ui::Align::Center), lollipop.Pin(ui::Align::Center)});
+  stick.Transform().SetPivot({0.5f, 0});
+  const Node edge = Shape("TextEdge", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
+  const Node left = Shape("TextEdgeLeft", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
+  const Node leftValue = Label("Value", "0.0", Theme::Small).OneLine();
+  const Node rightValue = Label("Value", "0.0", Theme::Small).OneLine();
+  left.Add({leftValue.Pin(ui::Align::Top, {0, 28})});
+  edge.Add({rightValue.Pin(ui::Align::Top, {0, 28})});
+  const Node track = Shape("LoopTrack", Color(0))
+                         .CatchesTouches()
+                         .Dock(ui::Align::Bottom)
+                         .Height(Theme::TouchTarget)
+                         .With<Script_TrackDetente>()
+                         .Bind(_loopDetente);
+  track.Transform().SetAnchoredPosition({0, BarY - Theme::TouchTarget / 2});
+  panel.Add({hitbox, groove, track, detente.Pin(ui::Align::Center, {0, centreY}),
+             left.Pin(ui::Align::Center, {0, centreY}), edge.Pin(ui::Align::Center, {0, centreY})});
+  // The played part lies over the groove and under the detente.
+  groove.Object().SetAsFirstSibling();
+  hitbox.Object().SetAsFirstSibling();
+
+  // The groove stays in the emoji set's simple timeline; the played part shows in the full one.
+  clock.blackBarImage = groove.Find<ui::Image>();
+  clock.backgroundBarImage = fill;
+  clock.detente = detente.Find<ui::Image>();
+  clock.detenteStick = stick.Find<ui::Image>();
+  clock.lollipop = lollipop.Find<ui::Image>();
+  clock.detenteText = time.Find<ui::Text>();
+  clock.detenteHitBox = hitbox.Find<ui::Image>();
+
+  Script_TrackDetente& detent = *_loopDetente;
+  detent.visualDetente = detente.Transform();
+  detent._image = detente.Find<ui::Image>();
+  detent.StickTransform = stick.Transform();
+  detent.lollipopRect = lollipop.Transform();
+  detent.lollipopImage = arrow.Find<ui::Image>();
+  detent.timeText = time.Find<ui::Text>();
+  detent.leftTextDetenteEdgeControl = left.Transform();
+  detent.rightTextDetenteEdgeControl = edge.Transform();
+  detent.leftDetenteVal = leftValue.Find<ui::Text>();
+  detent.rightDetenteVal = rightValue.Find<ui::Text>();
+  detent.blueColor = Theme::Accent;
+  detent.blueColorTrans = {Theme::Accent.r, Theme::Accent.g, Theme::Accent.b, 0.25f};
+  detent.horizontalArrowColor = detent.verticalArrowColor = Theme::OnAccent;
+  detent.lollipopHeight = 0;  // Set by Initialize.
+  detent.host.tutorialDisplaying = [this] { return Facet<ButtonDispatch>().tutorial.tutorialDisplaying; };
+  detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
+  detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
+  detent.host.pressGoesOn = [] {
+    return std::ranges::any_of(engine::Input::Current().Touches(), [](const engine::Touch& touch) {
+      return touch.phase != engine::TouchPhase::Ended &&
+             touch.phase != engine::TouchPhase::Cancelled;
+    });
+  };
+  // TODO(#11): the text state takes the selected caption's span (Script_TextBoxMover).
+  detent.Initialize(clock);
+  hitbox.Find<UIHitbox>().detente = detent;
+  hitbox.Find<UIHitbox>().Initialize();
+  const auto hold = [this](const ui::PointerEvent&) { NotifyTouchLoopDetente(); };
+  ui::EventTrigger::Of(hitbox.Object()).onDown.Add(hold);
+  ui::EventTrigger::Of(track.Object()).onDown.Add(hold);
+}
+
+void PoseScreen::BuildGraphs() {
+  using namespace kit;
+  PuppetControls& controls = *puppetControls;
+  engine::Object& area = *_curveArea;
+  const auto line = [&](std::string name) -> ui::Line& {
+    engine::Object& object = engine::Object::Create(std::move(name), &area);
+    ui::Line& graph = object.Add<ui::Line>();
+    graph.width = GraphWidth;
+    object.SetActive(false);
+    return graph;
+  };
+  const auto dot = [&](std::string name, Color color) -> ui::Image& {
+    const Node node = Shape(std::move(name), color, Theme::Round).Size(PlayheadDot).Hidden();
+    node.Object().SetParent(&area);
+    return node.Find<ui::Image>();
+  };
+  const Node strip = Shape("MaxGraph", Color(1)).Hidden();
+  strip.Object().SetParent(&area);
+  controls.MaxGraphLine = strip.Find<ui::Image>();
+  controls.maxCurveOffset = StripY;
+  controls.maxCurveScale = StripHalfHeight;
+  controls.XGraphLine = line("XGraph");
+  controls.YGraphLine = line("YGraph");
+  controls.blueDot = dot("BlueDot", controls.XGraphColor);
+  controls.orangeDot = dot("OrangeDot", controls.YGraphColor);
+
+  const Node xArrow = Icon("ArrowX", "open_in_full", Theme::Ink).Size(Theme::IconSize);
+  const Node yArrow = Icon("ArrowY", "open_in_full", Theme::Ink).Size(Theme::IconSize);
+  const Node marker = Border("SelectionMarker", Theme::Ink, Theme::Round, 3)
+                          .Size(Theme::IconSize)
+                          .Add({xArrow.Pin(ui::Align::Center), yArrow.Pin(ui::Align::Center)})
+                          .Hidden();
+  marker.Object().SetParent(_canvasInstances.Get());
+  controls.selectionHandleBase = marker.Object();
+  controls.selectionHandleXAxis = xArrow.Find<ui::Image>();
+  controls.selectionHandleYAxis = yArrow.Find<ui::Image>();
+}
+
+void PoseScreen::ShowTransportState() {
+  // The time stays on screen beside the lollipop, on the side away from the nearer edge.
+  if (_timeLabel && _loopDetente) {
+    const bool right = _loopDetente->GetDetentePosition().x > 0;
+    _timeLabel->Pin(right ? ui::Align::Right : ui::Align::Left,
+                    {(right ? -1 : 1) * (LollipopSide + Theme::Tight), 0});
+  }
+  const Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  const bool standing = !clock.recording && !clock.previewing;
+  for (ButtonHandler* button : {_recordButton.Get(), _playButton.Get()}) {
+    if (button && button->state != standing) button->SetState(standing);
+  }
+  if (_playButton)
+    _playButton->Owner().Require<ui::Image>().sprite =
+        ui::Sprite::Icon(clock.previewing ? "pause" : "play_arrow");
+  if (_recordButton)
+    _recordButton->Owner().Require<ui::Image>().color =
+        clock.recording ? Theme::DangerInk : Theme::Ink;
+}
+
+void PoseScreen::NotifyTouchLoopDetente() {
+  Facet<ButtonDispatch>().isButtonPressed = true;
+  _loopDetente->StartDragging();
+}
+
+void PoseScreen::UpdateControlTable() {
+  Character::GetHeadset().GetTableControls().LoadTables();
 }
 
 void PoseScreen::ConnectHost() {
@@ -122,9 +301,20 @@ void PoseScreen::ConnectHost() {
   host.uiToScreen = [](Vec3 point) { return ui::WorldToScreen(point); };
   host.mirrorButtonOn = [this] { return _mirrorButton && _mirrorButton->state; };
   // TODO(#11): AddUndo takes an edit, and an emoji's gesture, into the studio's undo ring.
-  host.modeChanged = [](Mode mode) {
+  host.modeChanging = [this](Mode from) {
+    if (from != Mode::emoji) cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
+  };
+  host.modeChanged = [this](Mode mode) {
+    using State = Script_TrackDetente::detenteStates;
+    if (mode == Mode::emoji) {
+      _loopDetente->SetDetenteState(State::Pointer);
+    } else {
+      _loopDetente->SetDetenteState(State::Pose);
+      _loopDetente->SetDetenteWidth(cachedPoseCurveSize);
+    }
     host::Prefs().SetInt(ControlModeKey, mode == Mode::emoji ? 0 : 1);
   };
+  host.canvasWidth = [this] { return Facet<ScreenFrame>().GetCanvasWidthHeight().x; };
 }
 
 void PoseScreen::GoPose(int characterIndex) {
@@ -138,6 +328,7 @@ void PoseScreen::GoPose(int characterIndex) {
     clock.previewing = false;
     clock.recording = true;
   }
+  _loopDetente->SetDetenteWidth(cachedPoseCurveSize);
   Character& head = scene->GetChar(characterIndex);
   open._currentChar = head;
   const bool emoji = host::Prefs().GetInt(ControlModeKey) == 0;
@@ -162,6 +353,9 @@ void PoseScreen::GoPose(int characterIndex) {
 }
 
 void PoseScreen::UpdatePose() {
+  // The graphs stand on the timeline's bar, in the middle of the screen's width.
+  const Vec3 bar = Facet<OpenScene>().loopTimer->Owner().Position();
+  _curveArea->SetPosition({0, bar.y, 0});
   if (_loopLengthField->IsActiveSelf()) return;
   CheckForDurationMismatch();
   puppetControls->UpdatePuppetControls();
@@ -220,8 +414,10 @@ void PoseScreen::PuppetToggleMirror(bool on) {
 void PoseScreen::PuppetToggleRecord() { puppetControls->ToggleRecord(); }
 
 void PoseScreen::LoopTogglePlay() {
+  // TODO(#11): DeselectText.
   Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
   clock.previewing = !clock.previewing;
+  if (clock.previewing) _loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);
 }
 
 void PoseScreen::PuppetControlReset() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "animation/puppets/puppet_controls.h"
+#include "animation/puppets/track_detente.h"
 #include "app/controller/screen_facet.h"
 #include "app/kit/button_handler.h"
 #include "app/kit/shelf.h"
@@ -15,6 +16,8 @@ class PoseScreen : public virtual ScreenFacet {
  public:
   engine::Ref<PuppetControls> puppetControls;
   engine::Ref<EmojiAnimationControl> emojiAnimController;
+  /// The timeline's track, in the clock's panel.
+  engine::Ref<Script_TrackDetente> _loopDetente;
   /// The detente's size in the face, eyes and tongue sets.
   Vec2 cachedPoseCurveSize{150, 80};
 
@@ -27,8 +30,15 @@ class PoseScreen : public virtual ScreenFacet {
   void SetMirrorModeButton();
   void PuppetToggleMirror(bool on);
   void PuppetToggleRecord();
+  /// Toggles only when `record` differs from what the clock does.
+  void PuppetSetRecord(bool record) { puppetControls->SetRecord(record); }
   void LoopTogglePlay();
   void PuppetControlReset();
+  /// A touch on the timeline's detente or lollipop holds the time.
+  void NotifyTouchLoopDetente();
+  void NotifyTouchLollipop() { NotifyTouchLoopDetente(); }
+  void UpdateControlTable();
+  void RunAnimSmoothKernel() { puppetControls->RunSmoothingKernel(); }
 
   void OpenTimeField();
   void CloseTimeField();
@@ -45,12 +55,17 @@ class PoseScreen : public virtual ScreenFacet {
  private:
   void BuildToolBar();
   void BuildLengthPanel();
+  void BuildTimeline();
+  void BuildGraphs();
+  void ShowTransportState();
   void ConnectHost();
   void UpdatePose();
 
   engine::Ref<engine::Object> _canvasInstances;
   engine::Ref<Script_Shelf> _poseToolBar;
-  engine::Ref<ButtonHandler> _eyeButton, _mirrorButton;
+  engine::Ref<ButtonHandler> _eyeButton, _mirrorButton, _recordButton, _playButton;
+  engine::Ref<engine::Object> _curveArea;
+  engine::Ref<ui::RectTransform> _timeLabel;
   engine::Ref<engine::Object> _loopLengthField;
   engine::Ref<ui::InputField> _loopLengthInput;
   /// The set that the Eye button shows, to which a touch on a dot returns from the emoji.

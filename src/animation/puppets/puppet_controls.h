@@ -39,8 +39,12 @@ class PuppetControls : public engine::Component {
     /// The mirror toggle's state.
     std::function<bool()> mirrorButtonOn = [] { return false; };
     std::function<void()> addUndo = [] {};
+    /// Before a switch, with the set that is left.
+    std::function<void(ControlMode)> modeChanging = [](ControlMode) {};
     /// The new set's detente, its preference, and its look.
     std::function<void(ControlMode)> modeChanged = [](ControlMode) {};
+    /// Canvas units across the screen, over which the graphs spread the loop.
+    std::function<float()> canvasWidth = [] { return 720.0f; };
   };
 
   static constexpr int FirstEyeController = 7, SecondEyeController = 8;
@@ -60,6 +64,22 @@ class PuppetControls : public engine::Component {
 
   /// Plays the emoji in the emoji set; may be absent.
   engine::Ref<EmojiAnimationControl> eac;
+
+  // The graphs of the selected handle over the loop, in the space of the object that holds them,
+  // whose origin is at the middle of the screen's width; and the marker on the selected dot. Any
+  // may be absent.
+
+  engine::Ref<ui::Line> XGraphLine, YGraphLine;
+  /// A strip with a texel a sample, brighter where more of the face moves.
+  engine::Ref<ui::Image> MaxGraphLine;
+  engine::Ref<ui::Image> blueDot, orangeDot;
+  engine::Ref<engine::Object> selectionHandleBase;
+  engine::Ref<ui::Image> selectionHandleXAxis, selectionHandleYAxis;
+  /// Canvas units a control unit, and the height of the graphs' zero.
+  float curveScale = 150, curveOffset = 220;
+  float maxCurveScale = 30, maxCurveOffset = 220;
+  /// The X graph runs downwards as the value grows.
+  Color XGraphColor{1, 0.72f, 0.3f, 0.9f}, YGraphColor{0.35f, 0.62f, 1, 0.9f};
 
   MirrorMode mirrorMode = MirrorMode::off;
   ControlMode controlMode = ControlMode::face;
@@ -106,6 +126,19 @@ class PuppetControls : public engine::Component {
   void ShowControls();
   void ClosePuppetControls();
 
+  // The graphs
+
+  /// Makes the graphs as long as the loop.
+  void SetupPreviewCurves();
+  /// The selected handle's graphs, and the activity strip where the playhead has passed.
+  void UpdateGraphMeshes();
+  /// How much the whole face moves at one sample. Loops over 30 s keep their strip.
+  void SetMaxCurveEffect(int sample);
+  void RecalcMaxGraphAtAllTimes();
+  static Color GetMaxColor(float value);
+  void HideMainSelectionHandle();
+  void HidePreviewCurves();
+
  private:
   TableControls& Table() const { return Character::GetHeadset().GetTableControls(); }
   BlendWindow Window() const;
@@ -123,6 +156,9 @@ class PuppetControls : public engine::Component {
   void FollowTracks(bool fingerDown);
   void Play(bool fingerOnHandle);
   void PlaceHandles();
+  void ShowSelection();
+  void PlaceSelectionMarker();
+  float PlayheadX() const;
 
   engine::Ref<Character> _puppetChar;
   engine::Ref<Script_LoopProgressionBar> _loopTimer;
@@ -130,6 +166,8 @@ class PuppetControls : public engine::Component {
   std::vector<engine::Ref<ControlHandle>> _controls;
   engine::Ref<ControlHandle> _currentControl;
   ControlTracks controlTrackSnapshot;
+  std::shared_ptr<render::Texture> _maxGraphTexture;
+  int _lastMaxCalculated = 0;
 
   bool _recording = true;
   bool _bCurrentControl = false;

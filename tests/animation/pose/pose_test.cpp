@@ -1,5 +1,6 @@
 #include "core/localizer.h"
 #include "core/storage.h"
+#include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -14,6 +15,8 @@ class Pose : public test::ScreenFixture {
     host::Prefs().SetInt("controlMode", controlMode);
     ASSERT_TRUE(scene.CreateFromImageFile(test::Portraits()[0], true));
     scene.CreateCharactersFromAllFaces();
+    const IVec2 screen = engine::Screen::Size();
+    scene.SetupCameras(screen.x, screen.y, false);
     screens.SetHeadSceneInstance(scene);
     // As the studio leaves the home screen on its way here.
     screens.HideAllTitlesAndGalleries();
