@@ -14,6 +14,7 @@
 #include "core/report.h"
 #include "platform/engine/input.h"
 #include "platform/host/profile.h"
+#include "studio/studio_undo.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ TouchPhase PhaseOf(engine::TouchPhase phase) {
       return TouchPhase::Canceled;
   }
   return TouchPhase::Canceled;
+}
+
+bool AnyFingerDown() {
+  return std::ranges::any_of(engine::Input::Current().Touches(), [](const engine::Touch& touch) {
+    return touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Cancelled;
+  });
 }
 
 }  // namespace
@@ -196,12 +203,7 @@ void PoseScreen::BuildTimeline() {
   detent.host.tutorialDisplaying = [this] { return Facet<ButtonDispatch>().tutorial.tutorialDisplaying; };
   detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
-  detent.host.pressGoesOn = [] {
-    return std::ranges::any_of(engine::Input::Current().Touches(), [](const engine::Touch& touch) {
-      return touch.phase != engine::TouchPhase::Ended &&
-             touch.phase != engine::TouchPhase::Cancelled;
-    });
-  };
+  detent.host.pressGoesOn = AnyFingerDown;
   // TODO(#11): the text state takes the selected caption's span (Script_TextBoxMover).
   detent.Initialize(clock);
   hitbox.Find<UIHitbox>().detente = detent;
@@ -300,7 +302,9 @@ void PoseScreen::ConnectHost() {
   };
   host.uiToScreen = [](Vec3 point) { return ui::WorldToScreen(point); };
   host.mirrorButtonOn = [this] { return _mirrorButton && _mirrorButton->state; };
-  // TODO(#11): AddUndo takes an edit, and an emoji's gesture, into the studio's undo ring.
+  // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
+  host.addUndo = [] { StudioUndo::AddUndo(); };
+  emojiAnimController->addUndo = [] { StudioUndo::AddUndo(); };
   host.modeChanging = [this](Mode from) {
     if (from != Mode::emoji) cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
   };
@@ -359,6 +363,9 @@ void PoseScreen::UpdatePose() {
   if (_loopLengthField->IsActiveSelf()) return;
   CheckForDurationMismatch();
   puppetControls->UpdatePuppetControls();
+  // A button, or the timeline, holds the touch only until the finger lifts.
+  ButtonDispatch& buttons = Facet<ButtonDispatch>();
+  if (buttons.isButtonPressed && !AnyFingerDown()) buttons.isButtonPressed = false;
 }
 
 void PoseScreen::PuppetToggleEyeMode() {
@@ -458,6 +465,7 @@ void PoseScreen::EnterNewLoopLength(std::string_view text) {
     open.needsSave = true;
   }
   CloseTimeField();
+  if (UIState == UIStates::Pose) StudioUndo::AddUndo();
 }
 
 void PoseScreen::ResizeSceneLoopLength(float seconds) {
