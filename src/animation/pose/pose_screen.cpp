@@ -70,6 +70,7 @@ void PoseScreen::Build() {
   BuildLengthPanel();
   BuildTimeline();
   BuildGraphs();
+  BuildTouchIndicators();
 
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("Eye", [this] { PuppetToggleEyeMode(); });
@@ -85,6 +86,7 @@ void PoseScreen::Build() {
   buttons.OnClick("Record", [](ButtonHandler& button) { button.SetState(!button.state); });
   Facet<FrameLoop>().EachFrame(FrameStep::Screen, {UIStates::Pose}, [this] { UpdatePose(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Overlays, [this] { ShowTransportState(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Input, [this] { UpdateTouchIndicators(); });
 }
 
 void PoseScreen::BuildToolBar() {
@@ -269,6 +271,47 @@ void PoseScreen::ShowTransportState() {
   if (_recordButton)
     _recordButton->Owner().Require<ui::Image>().color =
         clock.recording ? Theme::DangerInk : Theme::Ink;
+}
+
+void PoseScreen::BuildTouchIndicators() {
+  using namespace kit;
+  for (auto* indicator : {&touchIndicator1, &touchIndicator2}) {
+    const Node ring = Border("TouchIndicator", Theme::Ink, Theme::Round, 4)
+                          .Size(Theme::IconSize)
+                          .With<TouchIndicator>()
+                          .Hidden()
+                          .In(Facet<ScreenFrame>().Layer(ScreenLayer::Blockers));
+    TouchIndicator& marker = ring.Find<TouchIndicator>();
+    marker.image = ring.Find<ui::Image>();
+    // Its sizes are in the canvas units of its layer, which already carries the canvas scale.
+    marker.canvasScale = [] { return 1.0f; };
+    marker.frameTime = [] { return ScreenFacet::GetCappedDT(); };
+    marker.touchPosition = [](int touch) {
+      const auto touches = engine::Input::Current().Touches();
+      return touch < std::ssize(touches) ? touches[touch].position : Vec2(0);
+    };
+    marker.selectedHandle = [this]() -> std::optional<Vec3> {
+      const ControlHandle* handle = puppetControls ? puppetControls->GetCurrentHandle() : nullptr;
+      if (!handle) return std::nullopt;
+      return handle->Owner().Position();
+    };
+    *indicator = marker;
+  }
+}
+
+void PoseScreen::UpdateTouchIndicators() {
+  if (!touchIndicatorActive) return;
+  const int fingers = engine::Input::Current().TouchCount();
+  if (fingers >= 1) {
+    touchIndicator1->On(0);
+  } else {
+    touchIndicator1->Off();
+  }
+  if (fingers >= 2) {
+    touchIndicator2->On(1);
+  } else {
+    touchIndicator2->Off();
+  }
 }
 
 void PoseScreen::NotifyTouchLoopDetente() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "animation/puppets/puppet_controls.h"
+#include "animation/puppets/touch_indicator.h"
 #include "animation/puppets/track_detente.h"
 #include "app/controller/screen_facet.h"
 #include "app/kit/button_handler.h"
@@ -18,6 +19,9 @@ class PoseScreen : public virtual ScreenFacet {
   engine::Ref<EmojiAnimationControl> emojiAnimController;
   /// The timeline's track, in the clock's panel.
   engine::Ref<Script_TrackDetente> _loopDetente;
+  /// Markers under the first two fingers, off unless a screen recording wants them.
+  bool touchIndicatorActive = false;
+  engine::Ref<TouchIndicator> touchIndicator1, touchIndicator2;
   /// The detente's size in the face, eyes and tongue sets.
   Vec2 cachedPoseCurveSize{150, 80};
 
@@ -58,6 +62,8 @@ class PoseScreen : public virtual ScreenFacet {
   void BuildTimeline();
   void BuildGraphs();
   void ShowTransportState();
+  void BuildTouchIndicators();
+  void UpdateTouchIndicators();
   void ConnectHost();
   void UpdatePose();
 
