@@ -347,6 +347,7 @@ void PoseScreen::ConnectHost() {
   host.mirrorButtonOn = [this] { return _mirrorButton && _mirrorButton->state; };
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };
+  host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
   emojiAnimController->addUndo = [] { StudioUndo::AddUndo(); };
   host.modeChanging = [this](Mode from) {
     if (from != Mode::emoji) cachedPoseCurveSize = _loopDetente->GetDetenteWidth();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animation/playback/mocap_controls.h"
 #include "platform/base/maths.h"
 #include "platform/render/texture.h"
 #include "platform/engine/time.h"
@@ -46,6 +47,7 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
 
   TableControls& table = Table();
   const HeadSet& headSet = Character::GetHeadset();
+  if (MocapControls* mocap = headSet.GetMocapControls()) _mocapControls = *mocap;
   for (int i = 0; i < std::ssize(table.ControlHandles); ++i) {
     TableControls::NControlHandle& entry = table.ControlHandles[i];
     engine::Object& dot = engine::Object::Create(entry.name, parent);
@@ -180,6 +182,7 @@ void PuppetControls::UpdatePuppetControls() {
       _puppetChar->SetModified();
     }
   }
+  if (isRecordingiPhoneX) RecordCapture();
   FollowTracks(touch.held);
   ShowSelection();
   if (controlMode == ControlMode::emoji && eac) {
@@ -574,4 +577,95 @@ void PuppetControls::HidePreviewCurves() {
                            static_cast<ui::Graphic*>(orangeDot.Get())}) {
     if (part) part->Owner().SetActive(false);
   }
+}
+
+// Face capture
+
+void PuppetControls::InitializeMocap() {
+  if (MocapControls* mocap = Mocap()) mocap->BeginMocap();
+}
+
+void PuppetControls::PushTableControlValsIntoHandles() {
+  const TableControls& table = Table();
+  for (std::size_t i = 0; i < std::min(_controls.size(), table.ControlHandles.size()); ++i) {
+    _controls[i]->PrimaryControlValue = {table.ControlHandles[i].vPos, 0};
+    _controls[i]->needsUpdate = true;
+  }
+}
+
+void PuppetControls::StartiPhoneXRecord() {
+  MocapControls* mocap = Mocap();
+  if (!_puppetChar || !mocap) return;
+  host.holdTouches(true);
+  isRecordingiPhoneX = true;
+  Select(nullptr);
+  SetPuppetMode(ControlMode::face);
+  _puppetChar->CloneControlTracks(controlTrackSnapshot);
+  mocap->SetPerformanceReferencePosition();
+  mocap->Update();
+  PushTableControlValsIntoHandles();
+  _timeOfLastRecord = _loopTimer->time;
+  ControlTracks& tracks = _puppetChar->GetControlTracks();
+  const int c = _loopTimer->currentTrackIndex;
+  for (std::size_t i = 0; i < std::min(tracks.size(), _controls.size()); ++i) {
+    const Vec2 value(_controls[i]->PrimaryControlValue);
+    if (c < std::ssize(tracks[i].animTrack)) tracks[i].animTrack[c] = value;
+    _lastRecordedValueForControl[i] = value;
+  }
+  // The animation before the playhead leads into the captured face.
+  DoBackwardBlendAllHandles(tracks, HandleValues(), Window());
+  _puppetChar->SetModified();
+}
+
+void PuppetControls::StopiPhoneXRecord() {
+  MocapControls* mocap = Mocap();
+  host.holdTouches(false);
+  isRecordingiPhoneX = false;
+  if (!_puppetChar || !mocap) return;
+  mocap->Update();
+  // TODO(#15): HideEdgeAlerts.
+  PushTableControlValsIntoHandles();
+  std::vector<HandleValue> values = HandleValues();
+  DoFrameDataBlend(_puppetChar->GetControlTracks(), values, Window(), false, _loopTimer->time,
+                   _loopTimer->loopLength);
+  TakeValues(values);
+  _puppetChar->SetModified();
+}
+
+void PuppetControls::RecordCapture() {
+  MocapControls* mocap = Mocap();
+  if (!mocap) return;
+  mocap->Update();
+  PushTableControlValsIntoHandles();
+  ControlTracks& tracks = _puppetChar->GetControlTracks();
+  const std::vector<HandleValue> values = HandleValues();
+  if (_loopTimer->stillPose) {
+    for (std::size_t i = 0; i < std::min(tracks.size(), values.size()); ++i)
+      std::ranges::fill(tracks[i].animTrack, values[i].value);
+  } else if (_loopTimer->recording) {
+    if (RecordSamples(tracks, values, _lastRecordedValueForControl, _timeOfLastRecord,
+                      _loopTimer->time, _loopTimer->sampleFrequencyHertz)) {
+      _timeOfLastRecord = _loopTimer->time;
+      std::vector<Vec3> now(_controls.size());
+      _puppetChar->GetCurrentControlTrackValues(_loopTimer->Now(), now);
+      std::ranges::transform(now, _lastRecordedValueForControl.begin(),
+                             [](Vec3 v) { return Vec2(v); });
+    }
+  } else {
+    DoFrameDataBlendToSnapshot(tracks, controlTrackSnapshot, values, Window());
+  }
+  _puppetChar->SetModified();
+  SetMaxCurveEffect(_loopTimer->GetTrackIndexFromTime(_loopTimer->time));
+}
+
+Vec3 PuppetControls::GetSnapshotTrackValue(int trackIndex, int controlIndex) const {
+  if (controlIndex < 0 || controlIndex >= std::ssize(controlTrackSnapshot)) return Vec3(0);
+  const std::vector<Vec2>& track = controlTrackSnapshot[controlIndex].animTrack;
+  if (trackIndex < 0 || trackIndex >= std::ssize(track)) return Vec3(0);
+  return {track[trackIndex], 0};
+}
+
+Vec3 PuppetControls::GetCurrentSnapshotTrackValue(int controlIndex) const {
+  if (controlIndex < 0 || controlIndex >= std::ssize(controlTrackSnapshot)) return Vec3(0);
+  return {SampleTrack(controlTrackSnapshot[controlIndex].animTrack, _loopTimer->Now()), 0};
 }

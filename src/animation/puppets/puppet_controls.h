@@ -39,6 +39,8 @@ class PuppetControls : public engine::Component {
     /// The mirror toggle's state.
     std::function<bool()> mirrorButtonOn = [] { return false; };
     std::function<void()> addUndo = [] {};
+    /// Tells the screen that a control other than a dot holds the touch.
+    std::function<void(bool)> holdTouches = [](bool) {};
     /// Before a switch, with the set that is left.
     std::function<void(ControlMode)> modeChanging = [](ControlMode) {};
     /// The new set's detente, its preference, and its look.
@@ -114,6 +116,31 @@ class PuppetControls : public engine::Component {
   void ToggleRecord();
   void SetRecord(bool record);
 
+  // Face capture, whose mapping moves the control table's handles
+
+  /// The head asset's, taken when the controls are bound to a head.
+  engine::Ref<MocapControls> _mocapControls;
+
+  void InitializeMocap();
+  /// From the captured face on, at the playhead, with a lead-in from what the loop held.
+  void StartiPhoneXRecord();
+  /// The last captured pose fades forward into the loop.
+  void StopiPhoneXRecord();
+  /// Every dot takes its table handle's position, and counts as changed.
+  void PushTableControlValsIntoHandles();
+
+  /// Of the snapshot taken when the edit began; z is 0.
+  Vec3 GetSnapshotTrackValue(int trackIndex, int controlIndex) const;
+  /// The same at the clock's time, between samples.
+  Vec3 GetCurrentSnapshotTrackValue(int controlIndex) const;
+
+  void ShowEmoji() {
+    if (controlMode != ControlMode::emoji) SetPuppetMode(ControlMode::emoji);
+  }
+  void HideEmoji() {
+    if (controlMode != ControlMode::face) SetPuppetMode(ControlMode::face);
+  }
+
   // What the screen's buttons do
 
   /// With no handle selected, or pressed twice, every handle and track goes back to rest;
@@ -158,6 +185,8 @@ class PuppetControls : public engine::Component {
   void PlaceHandles();
   void ShowSelection();
   void PlaceSelectionMarker();
+  void RecordCapture();
+  MocapControls* Mocap() const { return _mocapControls.Get(); }
   float PlayheadX() const;
 
   engine::Ref<Character> _puppetChar;

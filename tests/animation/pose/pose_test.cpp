@@ -1,3 +1,4 @@
+#include "animation/playback/mocap_controls.h"
 #include "core/localizer.h"
 #include "core/storage.h"
 #include "platform/engine/screen.h"
@@ -288,6 +289,40 @@ TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
   EXPECT_FALSE(clock.stillPose);
   EXPECT_LT(screens._loopDetente->GetDetenteWidth().x, partWay);
   EXPECT_FALSE(screens.puppetControls->GetCurrentHandle()) << "The timeline took the touch";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pose, AFaceCaptureTakeRecordsWhereThePlayheadPasses) {
+  Open();
+  const auto capture = MocapControls::MakeForHeadSet(headset.GetTableControls());
+  screens.puppetControls->_mocapControls = *capture;
+  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  ASSERT_TRUE(clock.recording);
+  clock.time = 0.5f;
+  Wait(0.05f);
+  const int first = clock.currentTrackIndex;
+  PuppetControls& controls = *screens.puppetControls;
+  controls.InitializeMocap();
+  controls.StartiPhoneXRecord();
+  EXPECT_EQ(controls.controlMode, Mode::face);
+  Wait(2);
+  const int last = clock.currentTrackIndex;
+  controls.StopiPhoneXRecord();
+  EXPECT_FALSE(controls.isRecordingiPhoneX);
+
+  // The synthetic face, which starts at rest, moves something at every sample that the playhead
+  // passed, and nothing half a loop away.
+  const ControlTracks& tracks = Head().GetControlTracks();
+  const auto moved = [&](int sample) {
+    return std::ranges::any_of(tracks, [&](const ControlTrack& track) {
+      return glm::length(track.animTrack[sample]) > 0.01f;
+    });
+  };
+  for (int sample = first + 4; sample < last; ++sample) EXPECT_TRUE(moved(sample)) << sample;
+  EXPECT_FALSE(moved((first + last) / 2 + std::ssize(Track("Jaw")) / 2));
 }
 
 }  // namespace
