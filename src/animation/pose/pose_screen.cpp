@@ -234,6 +234,8 @@ void PoseScreen::BuildGraphs() {
   const Node strip = Shape("MaxGraph", Color(1)).Hidden();
   strip.Object().SetParent(&area);
   controls.MaxGraphLine = strip.Find<ui::Image>();
+  // The strip's blues, under the accent's tint.
+  controls.MaxGraphLine->color = Theme::AccentInk;
   controls.maxCurveOffset = StripY;
   controls.maxCurveScale = StripHalfHeight;
   controls.XGraphLine = line("XGraph");
@@ -354,12 +356,16 @@ void PoseScreen::ConnectHost() {
   };
   host.modeChanged = [this](Mode mode) {
     using State = Script_TrackDetente::detenteStates;
+    using Timer = Script_LoopProgressionBar::timeMode;
+    // A touch on a dot leaves the emoji for the dots' set, whose timeline has the lollipop.
     if (mode == Mode::emoji) {
       _loopDetente->SetDetenteState(State::Pointer);
     } else {
       _loopDetente->SetDetenteState(State::Pose);
       _loopDetente->SetDetenteWidth(cachedPoseCurveSize);
     }
+    if (UIState == UIStates::Pose)
+      Facet<OpenScene>().loopTimer->SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
     host::Prefs().SetInt(ControlModeKey, mode == Mode::emoji ? 0 : 1);
   };
   host.canvasWidth = [this] { return Facet<ScreenFrame>().GetCanvasWidthHeight().x; };

@@ -81,7 +81,7 @@ class PuppetControls : public engine::Component {
   float curveScale = 150, curveOffset = 220;
   float maxCurveScale = 30, maxCurveOffset = 220;
   /// The X graph runs downwards as the value grows.
-  Color XGraphColor{1, 0.72f, 0.3f, 0.9f}, YGraphColor{0.35f, 0.62f, 1, 0.9f};
+  Color XGraphColor{0.35f, 0.62f, 1, 0.9f}, YGraphColor{1, 0.72f, 0.3f, 0.9f};
 
   MirrorMode mirrorMode = MirrorMode::off;
   ControlMode controlMode = ControlMode::face;
