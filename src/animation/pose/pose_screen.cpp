@@ -406,6 +406,17 @@ void PoseScreen::GoPose(int characterIndex) {
   frame.SetTitle("pose");
 }
 
+void PoseScreen::LeavePose() {
+  if (_loopDetente->GetDetenteState() == Script_TrackDetente::detenteStates::Pose)
+    cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
+  puppetControls->HideMainSelectionHandle();
+  puppetControls->HidePreviewCurves();
+}
+
+void PoseScreen::SetDetenteToPointer() {
+  _loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);
+}
+
 void PoseScreen::UpdatePose() {
   // The graphs stand on the timeline's bar, in the middle of the screen's width.
   const Vec3 bar = Facet<OpenScene>().loopTimer->Owner().Position();

@@ -27,6 +27,10 @@ class PoseScreen : public virtual ScreenFacet {
 
   /// Opens the screen on a head of the open scene.
   void GoPose(int characterIndex);
+  /// As the screen is left by Apply or Cancel: the dots' sets keep their detente's size.
+  void LeavePose();
+  /// The timeline goes back to a plain playhead, as over a scene that is only shown.
+  void SetDetenteToPointer();
 
   void PuppetToggleEyeMode();
   /// The set's name, in the user's language but for the emoji set's.

@@ -55,8 +55,7 @@ void DeepLinks::Follow(const std::string& userId) {
 void DeepLinks::Open(const Link& link) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
-  if (const auto& detente = Facet<PoseScreen>()._loopDetente)
-    detente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);
+  Facet<PoseScreen>().SetDetenteToPointer();
   frame.ShelvesOff();
   frame.SetTitle("");
   Facet<GalleryHome>().Grid().SetDeleteMode(false);
