@@ -326,3 +326,33 @@ TEST_F(Pose, AFaceCaptureTakeRecordsWhereThePlayheadPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
+  Open();
+  const auto dragJaw = [&] {
+    Press(DotOf("Jaw"));
+    for (int step = 0; step < 15; ++step) MoveBy({0, -5});
+    Release();
+    Wait(0.2f);
+  };
+  dragJaw();
+  screens.EnterNewLoopLength("6");
+  ASSERT_FALSE(AllZero("Jaw"));
+  Tap("CancelButton");
+  EXPECT_NE(screens.UIState, UIStates::Pose);
+  EXPECT_TRUE(AllZero("Jaw"));
+  EXPECT_EQ(scene.GetAnimationLoopLength(), 4) << "The loop is as it was, too";
+  EXPECT_EQ(Track("Jaw").size(), 120);
+
+  screens.GoPose(0);
+  Wait(0.5f);
+  dragJaw();
+  const std::vector<Vec2> take = Track("Jaw");
+  Tap("ApplyButton");
+  EXPECT_NE(screens.UIState, UIStates::Pose);
+  EXPECT_EQ(Track("Jaw"), take);
+}
+
+}  // namespace
