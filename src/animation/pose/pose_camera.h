@@ -4,8 +4,8 @@
 #include "platform/engine/object.h"
 
 /// The scene camera's resting place while a head is posed or a scene plays, and its gentle wobble
-/// over a scene that plays. The pose offsets are kept for the callers that pass them, and stay zero:
-/// a pose never moves the camera.
+/// over a scene that plays. The pose offsets are kept for the callers that pass them, and stay
+/// zero: a pose never moves the camera.
 class PoseCamera : public virtual ScreenFacet {
  public:
   /// Parent of the scene's cameras: the wobble moves it, in scene units.

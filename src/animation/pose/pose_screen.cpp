@@ -95,16 +95,16 @@ void PoseScreen::BuildToolBar() {
     return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
   };
   const Node mirror = Highlighting(ToolButton("Mirror", "flip", "Mirror")).Grow();
-  const Node bar = Row("PoseToolBar", {tool("Eye", "face", "Face").Bind(_eyeButton), mirror,
-                                       tool("record", "fiber_manual_record", "Record")
-                                           .Bind(_recordButton),
-                                       tool("Play", "play_arrow", "Play").Bind(_playButton),
-                                       tool("ResetPose", "restart_alt", "ResetPose"),
-                                       tool("OpenTimeField", "timer", "LoopLength")})
-                       .Localized()
-                       .Background(Theme::Ground)
-                       .Height(Theme::BarHeight)
-                       .Dock(ui::Align::Bottom);
+  const Node bar =
+      Row("PoseToolBar", {tool("Eye", "face", "Face").Bind(_eyeButton), mirror,
+                          tool("record", "fiber_manual_record", "Record").Bind(_recordButton),
+                          tool("Play", "play_arrow", "Play").Bind(_playButton),
+                          tool("ResetPose", "restart_alt", "ResetPose"),
+                          tool("OpenTimeField", "timer", "LoopLength")})
+          .Localized()
+          .Background(Theme::Ground)
+          .Height(Theme::BarHeight)
+          .Dock(ui::Align::Bottom);
   _mirrorButton = mirror.Find<ButtonHandler>();
   _mirrorButton->isToggleButton = true;
   _poseToolBar = Facet<ScreenFrame>().AddShelf(bar, Downwards);
@@ -202,7 +202,9 @@ void PoseScreen::BuildTimeline() {
   detent.blueColorTrans = {Theme::Accent.r, Theme::Accent.g, Theme::Accent.b, 0.25f};
   detent.horizontalArrowColor = detent.verticalArrowColor = Theme::OnAccent;
   detent.lollipopHeight = 0;  // Set by Initialize.
-  detent.host.tutorialDisplaying = [this] { return Facet<ButtonDispatch>().tutorial.tutorialDisplaying; };
+  detent.host.tutorialDisplaying = [this] {
+    return Facet<ButtonDispatch>().tutorial.tutorialDisplaying;
+  };
   detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
   detent.host.pressGoesOn = AnyFingerDown;
@@ -321,9 +323,7 @@ void PoseScreen::NotifyTouchLoopDetente() {
   _loopDetente->StartDragging();
 }
 
-void PoseScreen::UpdateControlTable() {
-  Character::GetHeadset().GetTableControls().LoadTables();
-}
+void PoseScreen::UpdateControlTable() { Character::GetHeadset().GetTableControls().LoadTables(); }
 
 void PoseScreen::ConnectHost() {
   PuppetControls::Host& host = puppetControls->host;

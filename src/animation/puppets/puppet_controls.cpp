@@ -5,8 +5,8 @@
 
 #include "animation/playback/mocap_controls.h"
 #include "platform/base/maths.h"
-#include "platform/render/texture.h"
 #include "platform/engine/time.h"
+#include "platform/render/texture.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -25,7 +25,9 @@ constexpr float LongestStripLoop = 30;
 constexpr float ArrowDegrees = 45;
 
 Rgba8 ToRgba8(Color color) {
-  const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255)); };
+  const auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255));
+  };
   return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
 }
 
@@ -446,14 +448,13 @@ void PuppetControls::ShowControls() {
 
 void PuppetControls::SetupPreviewCurves() {
   if (!_loopTimer) return;
-  const int n = static_cast<int>(
-      std::ceil(_loopTimer->loopLength * _loopTimer->sampleFrequencyHertz));
+  const int n =
+      static_cast<int>(std::ceil(_loopTimer->loopLength * _loopTimer->sampleFrequencyHertz));
   const float width = host.canvasWidth();
   for (ui::Line* line : {XGraphLine.Get(), YGraphLine.Get()}) {
     if (!line) continue;
     line->points.assign(std::max(n, 0), Vec2(0, curveOffset));
-    for (int k = 0; k < n; ++k)
-      line->points[k].x = -width / 2 + width * k / std::max(n - 1, 1);
+    for (int k = 0; k < n; ++k) line->points[k].x = -width / 2 + width * k / std::max(n - 1, 1);
   }
   if (XGraphLine) XGraphLine->color = XGraphColor;
   if (YGraphLine) YGraphLine->color = YGraphColor;
@@ -571,10 +572,9 @@ void PuppetControls::HideMainSelectionHandle() {
 }
 
 void PuppetControls::HidePreviewCurves() {
-  for (const auto* part : {static_cast<ui::Graphic*>(XGraphLine.Get()),
-                           static_cast<ui::Graphic*>(YGraphLine.Get()),
-                           static_cast<ui::Graphic*>(blueDot.Get()),
-                           static_cast<ui::Graphic*>(orangeDot.Get())}) {
+  for (const auto* part :
+       {static_cast<ui::Graphic*>(XGraphLine.Get()), static_cast<ui::Graphic*>(YGraphLine.Get()),
+        static_cast<ui::Graphic*>(blueDot.Get()), static_cast<ui::Graphic*>(orangeDot.Get())}) {
     if (part) part->Owner().SetActive(false);
   }
 }

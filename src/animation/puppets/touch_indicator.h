@@ -12,7 +12,7 @@ class TouchIndicator : public engine::Component {
  public:
   Vec3 vMaxSize{2, 2, 2};  ///< The pop's peak scale, before the canvas scale and vBaseSize.
   float vBaseSize = 1;
-  float lerpScale = 15;  ///< Of the easing, a second.
+  float lerpScale = 15;     ///< Of the easing, a second.
   float handleLerp = 0.7f;  ///< How far from the finger towards the selected handle.
   Color highlightColor{1, 1, 1, 0.9f}, ghostColor{1, 1, 1, 0.35f};
   engine::Ref<ui::Image> image;

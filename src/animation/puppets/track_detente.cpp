@@ -64,7 +64,9 @@ void Script_TrackDetente::Initialize(Script_LoopProgressionBar& clock) {
   lollipopHeight = desiredCurveBoxHeight * 1.3f;
 }
 
-float Script_TrackDetente::ScreenWidth() const { return static_cast<float>(engine::Screen::Width()); }
+float Script_TrackDetente::ScreenWidth() const {
+  return static_cast<float>(engine::Screen::Width());
+}
 float Script_TrackDetente::ScreenHeight() const {
   return static_cast<float>(engine::Screen::Height());
 }
@@ -293,8 +295,8 @@ void Script_TrackDetente::SetDetenteState(detenteStates state) {
     const float b = _ySize;
     show(leftTextDetenteEdgeControl, false);
     show(rightTextDetenteEdgeControl, false);
-    if (_image) _image->color = {blueColorTrans.r, blueColorTrans.g, blueColorTrans.b,
-                                 _image->color.a};
+    if (_image)
+      _image->color = {blueColorTrans.r, blueColorTrans.g, blueColorTrans.b, _image->color.a};
     show(_imageWrap, true);
     if (_firstTime) {
       SetDetenteWidth({FirstPoseWidth / _loopTimer->loopLength, FirstPoseHeight});

@@ -55,7 +55,7 @@ class Script_TrackDetente : public engine::Component {
   Color horizontalArrowColor{1}, verticalArrowColor{1};
 
   float textDetenteHeight = 7;
-  float blendScaleFactor = 700;     ///< Canvas units a half blend window.
+  float blendScaleFactor = 700;      ///< Canvas units a half blend window.
   float desiredCurveBoxHeight = 52;  ///< Of the hit box in the pose state.
   float lollipopHeight = 52 * 1.3f;
   float detenteHeightExponent = 0.5f;

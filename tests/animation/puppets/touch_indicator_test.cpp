@@ -1,4 +1,5 @@
 #include "animation/puppets/touch_indicator.h"
+
 #include "platform/engine/screen.h"
 #include "tests/support/core_fixture.h"
 
