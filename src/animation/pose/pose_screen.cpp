@@ -259,8 +259,9 @@ void PoseScreen::BuildGraphs() {
 
 void PoseScreen::ShowTransportState() {
   // The time stays on screen beside the lollipop, on the side away from the nearer edge.
-  if (_timeLabel && _loopDetente) {
-    const bool right = _loopDetente->GetDetentePosition().x > 0;
+  const bool right = _loopDetente->GetDetentePosition().x > 0;
+  if (_timeLabel && right != _timeOnRight) {
+    _timeOnRight = right;
     _timeLabel->Pin(right ? ui::Align::Right : ui::Align::Left,
                     {(right ? -1 : 1) * (LollipopSide + Theme::Tight), 0});
   }
@@ -269,9 +270,11 @@ void PoseScreen::ShowTransportState() {
   for (ButtonHandler* button : {_recordButton.Get(), _playButton.Get()}) {
     if (button && button->state != standing) button->SetState(standing);
   }
-  if (_playButton)
-    _playButton->Owner().Require<ui::Image>().sprite =
-        ui::Sprite::Icon(clock.previewing ? "pause" : "play_arrow");
+  if (_playButton) {
+    ui::Sprite& icon = _playButton->Owner().Require<ui::Image>().sprite;
+    const char* wanted = clock.previewing ? "pause" : "play_arrow";
+    if (icon.symbol != wanted) icon = ui::Sprite::Icon(wanted);
+  }
   if (_recordButton)
     _recordButton->Owner().Require<ui::Image>().color =
         clock.recording ? Theme::DangerInk : Theme::Ink;

@@ -76,6 +76,7 @@ class PoseScreen : public virtual ScreenFacet {
   engine::Ref<ButtonHandler> _eyeButton, _mirrorButton, _recordButton, _playButton;
   engine::Ref<engine::Object> _curveArea;
   engine::Ref<ui::RectTransform> _timeLabel;
+  bool _timeOnRight = false;
   engine::Ref<engine::Object> _loopLengthField;
   engine::Ref<ui::InputField> _loopLengthInput;
   /// The set that the Eye button shows, to which a touch on a dot returns from the emoji.
