@@ -364,8 +364,10 @@ void PoseScreen::ConnectHost() {
     if (mode == Mode::emoji) {
       _loopDetente->SetDetenteState(State::Pointer);
     } else {
-      _loopDetente->SetDetenteState(State::Pose);
+      // The state takes its blend window from the size; a first pose state lays out its own.
       _loopDetente->SetDetenteWidth(cachedPoseCurveSize);
+      _loopDetente->SetDetenteState(State::Pose);
+      cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
     }
     if (UIState == UIStates::Pose)
       Facet<OpenScene>().loopTimer->SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
@@ -402,9 +404,14 @@ void PoseScreen::GoPose(int characterIndex) {
   open.loopTimerPanel->SetActive(true);
   clock.SetTimerMode(emoji ? Script_LoopProgressionBar::timeMode::simple
                            : Script_LoopProgressionBar::timeMode::full);
+  // The Eye button starts from the face set, to which a touch on a dot leads from the emoji; the
+  // emoji set keeps the dots that it finds, so it shows those.
+  _handleSet = Mode::face;
+  ShowHandleSetOnEyeButton();
+  puppetControls->SetPuppetMode(Mode::face);
+  if (emoji) puppetControls->SetPuppetMode(Mode::emoji);
   SetMirrorModeButton();
   puppetControls->ShowControls();
-  puppetControls->SetPuppetMode(emoji ? Mode::emoji : Mode::face);
   UIState = UIStates::Pose;
   frame.SetTitle("pose");
 }
@@ -442,14 +449,19 @@ void PoseScreen::PuppetToggleEyeMode() {
   _handleSet = next;
   puppetControls->SetPuppetMode(next);
   Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::full);
-  if (_eyeButton) {
-    const char* icon = next == Mode::face ? "face" : next == Mode::eyes ? "visibility" : "mood";
-    _eyeButton->Owner().Require<ui::Image>().sprite = ui::Sprite::Icon(icon);
-    if (auto* label = _eyeButton->Owner().FindDescendant("Label"))
-      label->Require<ui::Text>().text = GetControlModeString();
-  }
+  ShowHandleSetOnEyeButton();
   SetMirrorModeButton();
   host::Prefs().SetInt(ControlModeKey, 1);
+}
+
+void PoseScreen::ShowHandleSetOnEyeButton() {
+  if (!_eyeButton) return;
+  const Mode set = _handleSet;
+  const char* icon = set == Mode::face ? "face" : set == Mode::eyes ? "visibility" : "mood";
+  _eyeButton->Owner().Require<ui::Image>().sprite = ui::Sprite::Icon(icon);
+  const char* name = set == Mode::face ? "Face" : set == Mode::eyes ? "Eyes" : "Tongue";
+  if (auto* label = _eyeButton->Owner().FindDescendant("Label"))
+    label->Require<ui::Text>().text = Localizer::LocalizeString(name);
 }
 
 std::string PoseScreen::GetControlModeString() const {

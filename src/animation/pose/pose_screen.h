@@ -66,6 +66,7 @@ class PoseScreen : public virtual ScreenFacet {
   void BuildTimeline();
   void BuildGraphs();
   void ShowTransportState();
+  void ShowHandleSetOnEyeButton();
   void BuildTouchIndicators();
   void UpdateTouchIndicators();
   void ConnectHost();
