@@ -1,5 +1,6 @@
 #include "studio/studio_undo.h"
 
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_frame.h"
@@ -72,7 +73,8 @@ void StudioUndo::StepTo(int index) {
   open._characterPlayback->ClearCharacterPlaybackTimers();
   if (scene && current >= 0 && current < scene->GetCharCount()) {
     open._currentChar = scene->GetChar(current);
-    // TODO(#12): PuppetControls::SetPuppetCharacter with it.
+    if (const auto& controls = Facet<PoseScreen>().puppetControls)
+      controls->SetPuppetCharacter(*open._currentChar);
   }
   // TODO(#10): UpdateBlinds.
 }
@@ -85,7 +87,8 @@ void StudioUndo::LoadUndo(int slot) {
   if (!scene->LoadUndo(slot)) return;
   // TODO(#11): InitializeText(false), and the current face button's head made again.
   open.loopTimer->InitializeForNewScene(*scene);
-  // TODO(#12): the puppet controls' preview curves and tracks take the loop's sample count.
+  if (const auto& controls = Facet<PoseScreen>().puppetControls)
+    controls->ResizeTrackArrays(open.loopTimer->GetLoopSampleCount());
 }
 
 void StudioUndo::ResetUndo() {

@@ -7,6 +7,7 @@
 #include "animation/capture/performance_recording.h"
 #include "animation/capture/press_handler.h"
 #include "animation/playback/mocap_controls.h"
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
@@ -983,10 +984,10 @@ void PerformanceMode::InitializeMocap() {
 void PerformanceMode::iPhoneXAnimStartRecord() {
   Haptic::Play(Haptic::Type::SelChange);
   Haptic::Prepare(Haptic::Type::SelChange);
-  // TODO(#12): PuppetControls::StartiPhoneXRecord, which records the capture into the posed head.
+  if (const auto& controls = Facet<PoseScreen>().puppetControls) controls->StartiPhoneXRecord();
 }
 
 void PerformanceMode::iPhoneXAnimStopRecord() {
-  // TODO(#12): PuppetControls::StopiPhoneXRecord.
+  if (const auto& controls = Facet<PoseScreen>().puppetControls) controls->StopiPhoneXRecord();
   Haptic::Play(Haptic::Type::SelChange);
 }

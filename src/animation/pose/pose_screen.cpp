@@ -14,12 +14,21 @@
 #include "core/report.h"
 #include "platform/engine/input.h"
 #include "platform/host/profile.h"
+#include "studio/studio_undo.h"
 
 namespace {
 
 using Mode = PuppetControls::ControlMode;
 
 constexpr Vec2 Downwards{0, -1};
+// The timeline, in canvas units from the bottom of its panel.
+constexpr float BarY = 56, BarThickness = 8;
+constexpr float LollipopSide = 36, ArrowSide = 24;
+constexpr float PlayheadDot = 20;
+constexpr float GraphWidth = 4;
+constexpr float LengthPanelWidth = 480;
+/// The strip that shows how much the face moves, just under the timeline's bar.
+constexpr float StripY = -20, StripHalfHeight = 4;
 constexpr std::string_view ControlModeKey = "controlMode";
 constexpr std::string_view MirrorModeKey = "MirrorMode";
 /// Tracks shorter than a second are remade at the default length.
@@ -41,10 +50,17 @@ TouchPhase PhaseOf(engine::TouchPhase phase) {
   return TouchPhase::Canceled;
 }
 
+bool AnyFingerDown() {
+  return std::ranges::any_of(engine::Input::Current().Touches(), [](const engine::Touch& touch) {
+    return touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Cancelled;
+  });
+}
+
 }  // namespace
 
 void PoseScreen::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
+  _curveArea = engine::Object::Create("CurveArea", &frame.Layer(ScreenLayer::Stage));
   // The face buttons and the captions share it.
   _canvasInstances = frame.Layer(ScreenLayer::Stage).FindDescendant("CanvasInstances");
   if (!_canvasInstances) {
@@ -56,6 +72,9 @@ void PoseScreen::Build() {
   ConnectHost();
   BuildToolBar();
   BuildLengthPanel();
+  BuildTimeline();
+  BuildGraphs();
+  BuildTouchIndicators();
 
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("Eye", [this] { PuppetToggleEyeMode(); });
@@ -68,7 +87,10 @@ void PoseScreen::Build() {
   frame.onShelvesOff.Add([this] {
     if (puppetControls) puppetControls->HideControls();
   });
+  buttons.OnClick("Record", [](ButtonHandler& button) { button.SetState(!button.state); });
   Facet<FrameLoop>().EachFrame(FrameStep::Screen, {UIStates::Pose}, [this] { UpdatePose(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Overlays, [this] { ShowTransportState(); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Input, [this] { UpdateTouchIndicators(); });
 }
 
 void PoseScreen::BuildToolBar() {
@@ -77,15 +99,16 @@ void PoseScreen::BuildToolBar() {
     return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
   };
   const Node mirror = Highlighting(ToolButton("Mirror", "flip", "Mirror")).Grow();
-  const Node bar = Row("PoseToolBar", {tool("Eye", "face", "Face").Bind(_eyeButton), mirror,
-                                       tool("record", "fiber_manual_record", "Record"),
-                                       tool("Play", "play_arrow", "Play"),
-                                       tool("ResetPose", "restart_alt", "ResetPose"),
-                                       tool("OpenTimeField", "timer", "LoopLength")})
-                       .Localized()
-                       .Background(Theme::Ground)
-                       .Height(Theme::BarHeight)
-                       .Dock(ui::Align::Bottom);
+  const Node bar =
+      Row("PoseToolBar", {tool("Eye", "face", "Face").Bind(_eyeButton), mirror,
+                          tool("record", "fiber_manual_record", "Record").Bind(_recordButton),
+                          tool("Play", "play_arrow", "Play").Bind(_playButton),
+                          tool("ResetPose", "restart_alt", "ResetPose"),
+                          tool("OpenTimeField", "timer", "LoopLength")})
+          .Localized()
+          .Background(Theme::Ground)
+          .Height(Theme::BarHeight)
+          .Dock(ui::Align::Bottom);
   _mirrorButton = mirror.Find<ButtonHandler>();
   _mirrorButton->isToggleButton = true;
   _poseToolBar = Facet<ScreenFrame>().AddShelf(bar, Downwards);
@@ -97,11 +120,217 @@ void PoseScreen::BuildLengthPanel() {
   const Node done = Dispatched(Button("CloseTimeField", "LoopDone"));
   Card("LoopLengthField", {Label("Title", "LoopLength", Theme::Title), field, done})
       .Localized()
+      .Width(LengthPanelWidth)
+      .Pin(ui::Align::Center)
       .Hidden()
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
       .Bind(_loopLengthField);
   _loopLengthInput->onSubmit.Add([this](const std::string& text) { EnterNewLoopLength(text); });
 }
+
+void PoseScreen::BuildTimeline() {
+  using namespace kit;
+  OpenScene& open = Facet<OpenScene>();
+  Script_LoopProgressionBar& clock = *open.loopTimer;
+  const kit::Node panel(*open.loopTimerPanel);
+  const float centreY = BarY - Theme::BarHeight / 2;
+
+  // The hit box behind it all hands its touches to the track, so the whole strip scrubs.
+  const Node hitbox = Shape("LoopHitbox", Color(0)).CatchesTouches().Stretch().With<UIHitbox>();
+  // The bar spans the screen, as the loop's time does.
+  const auto bar = [](const Node& node) {
+    node.Dock(ui::Align::Bottom).Height(BarThickness);
+    node.Transform().SetAnchoredPosition({0, BarY - BarThickness / 2});
+    return node;
+  };
+  const Node groove = bar(Shape("LoopGroove", Theme::Raised, Theme::Round));
+  // The clock scales its own object in x, from the left, as the loop plays.
+  const Node played = bar(Node(clock.Owner()));
+  played.Transform().SetPivot({0, 0.5f});
+  ui::Image& fill = clock.Owner().Add<ui::Image>();
+  fill.color = Theme::Accent;
+  fill.cornerRadius = Theme::Round;
+  fill.catchesTouches = false;
+
+  const Node arrow = Icon("LollipopArrow", "open_in_full", Color(1, 1, 1, 0)).Size(ArrowSide);
+  const Node lollipop = Shape("Lollipop", Theme::Accent, Theme::Round)
+                            .Size(LollipopSide)
+                            .Add({arrow.Pin(ui::Align::Center)});
+  const Node stick = Shape("DetenteStick", Theme::Ink, Theme::Round);
+  const Node time = Label("DetenteTime", "0.00", Theme::Small).OneLine();
+  lollipop.Add({time.Pin(ui::Align::Left, {LollipopSide + Theme::Tight, 0})});
+  _timeLabel = time.Transform();
+  const Node detente = Shape("Detente", Theme::Accent, Theme::SmallRadius)
+                           .Add({stick.Pin(ui::Align::Center), lollipop.Pin(ui::Align::Center)});
+  stick.Transform().SetPivot({0.5f, 0});
+  const Node edge = Shape("TextEdge", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
+  const Node left = Shape("TextEdgeLeft", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
+  const Node leftValue = Label("Value", "0.0", Theme::Small).OneLine();
+  const Node rightValue = Label("Value", "0.0", Theme::Small).OneLine();
+  left.Add({leftValue.Pin(ui::Align::Top, {0, 28})});
+  edge.Add({rightValue.Pin(ui::Align::Top, {0, 28})});
+  const Node track = Shape("LoopTrack", Color(0))
+                         .CatchesTouches()
+                         .Dock(ui::Align::Bottom)
+                         .Height(Theme::TouchTarget)
+                         .With<Script_TrackDetente>()
+                         .Bind(_loopDetente);
+  track.Transform().SetAnchoredPosition({0, BarY - Theme::TouchTarget / 2});
+  panel.Add({hitbox, groove, track, detente.Pin(ui::Align::Center, {0, centreY}),
+             left.Pin(ui::Align::Center, {0, centreY}), edge.Pin(ui::Align::Center, {0, centreY})});
+  // The played part lies over the groove and under the detente.
+  groove.Object().SetAsFirstSibling();
+  hitbox.Object().SetAsFirstSibling();
+
+  // The groove stays in the emoji set's simple timeline; the played part shows in the full one.
+  clock.blackBarImage = groove.Find<ui::Image>();
+  clock.backgroundBarImage = fill;
+  clock.detente = detente.Find<ui::Image>();
+  clock.detenteStick = stick.Find<ui::Image>();
+  clock.lollipop = lollipop.Find<ui::Image>();
+  clock.detenteText = time.Find<ui::Text>();
+  clock.detenteHitBox = hitbox.Find<ui::Image>();
+
+  Script_TrackDetente& detent = *_loopDetente;
+  detent.visualDetente = detente.Transform();
+  detent._image = detente.Find<ui::Image>();
+  detent.StickTransform = stick.Transform();
+  detent.lollipopRect = lollipop.Transform();
+  detent.lollipopImage = arrow.Find<ui::Image>();
+  detent.timeText = time.Find<ui::Text>();
+  detent.leftTextDetenteEdgeControl = left.Transform();
+  detent.rightTextDetenteEdgeControl = edge.Transform();
+  detent.leftDetenteVal = leftValue.Find<ui::Text>();
+  detent.rightDetenteVal = rightValue.Find<ui::Text>();
+  detent.blueColor = Theme::Accent;
+  detent.blueColorTrans = {Theme::Accent.r, Theme::Accent.g, Theme::Accent.b, 0.25f};
+  detent.horizontalArrowColor = detent.verticalArrowColor = Theme::OnAccent;
+  detent.lollipopHeight = 0;  // Set by Initialize.
+  detent.host.tutorialDisplaying = [this] {
+    return Facet<ButtonDispatch>().tutorial.tutorialDisplaying;
+  };
+  detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
+  detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
+  detent.host.pressGoesOn = AnyFingerDown;
+  // TODO(#11): the text state takes the selected caption's span (Script_TextBoxMover).
+  detent.Initialize(clock);
+  hitbox.Find<UIHitbox>().detente = detent;
+  hitbox.Find<UIHitbox>().Initialize();
+  const auto hold = [this](const ui::PointerEvent&) { NotifyTouchLoopDetente(); };
+  ui::EventTrigger::Of(hitbox.Object()).onDown.Add(hold);
+  ui::EventTrigger::Of(track.Object()).onDown.Add(hold);
+}
+
+void PoseScreen::BuildGraphs() {
+  using namespace kit;
+  PuppetControls& controls = *puppetControls;
+  engine::Object& area = *_curveArea;
+  const auto line = [&](std::string name) -> ui::Line& {
+    engine::Object& object = engine::Object::Create(std::move(name), &area);
+    ui::Line& graph = object.Add<ui::Line>();
+    graph.width = GraphWidth;
+    object.SetActive(false);
+    return graph;
+  };
+  const auto dot = [&](std::string name, Color color) -> ui::Image& {
+    const Node node = Shape(std::move(name), color, Theme::Round).Size(PlayheadDot).Hidden();
+    node.Object().SetParent(&area);
+    return node.Find<ui::Image>();
+  };
+  const Node strip = Shape("MaxGraph", Color(1)).Hidden();
+  strip.Object().SetParent(&area);
+  controls.MaxGraphLine = strip.Find<ui::Image>();
+  // The strip's blues, under the accent's tint.
+  controls.MaxGraphLine->color = Theme::AccentInk;
+  controls.maxCurveOffset = StripY;
+  controls.maxCurveScale = StripHalfHeight;
+  controls.XGraphLine = line("XGraph");
+  controls.YGraphLine = line("YGraph");
+  controls.blueDot = dot("BlueDot", controls.XGraphColor);
+  controls.orangeDot = dot("OrangeDot", controls.YGraphColor);
+
+  const Node xArrow = Icon("ArrowX", "open_in_full", Theme::Ink).Size(Theme::IconSize);
+  const Node yArrow = Icon("ArrowY", "open_in_full", Theme::Ink).Size(Theme::IconSize);
+  const Node marker = Border("SelectionMarker", Theme::Ink, Theme::Round, 3)
+                          .Size(Theme::IconSize)
+                          .Add({xArrow.Pin(ui::Align::Center), yArrow.Pin(ui::Align::Center)})
+                          .Hidden();
+  marker.Object().SetParent(_canvasInstances.Get());
+  controls.selectionHandleBase = marker.Object();
+  controls.selectionHandleXAxis = xArrow.Find<ui::Image>();
+  controls.selectionHandleYAxis = yArrow.Find<ui::Image>();
+}
+
+void PoseScreen::ShowTransportState() {
+  // The time stays on screen beside the lollipop, on the side away from the nearer edge.
+  const bool right = _loopDetente->GetDetentePosition().x > 0;
+  if (_timeLabel && right != _timeOnRight) {
+    _timeOnRight = right;
+    _timeLabel->Pin(right ? ui::Align::Right : ui::Align::Left,
+                    {(right ? -1 : 1) * (LollipopSide + Theme::Tight), 0});
+  }
+  const Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  const bool standing = !clock.recording && !clock.previewing;
+  for (ButtonHandler* button : {_recordButton.Get(), _playButton.Get()}) {
+    if (button && button->state != standing) button->SetState(standing);
+  }
+  if (_playButton) {
+    ui::Sprite& icon = _playButton->Owner().Require<ui::Image>().sprite;
+    const char* wanted = clock.previewing ? "pause" : "play_arrow";
+    if (icon.symbol != wanted) icon = ui::Sprite::Icon(wanted);
+  }
+  if (_recordButton)
+    _recordButton->Owner().Require<ui::Image>().color =
+        clock.recording ? Theme::DangerInk : Theme::Ink;
+}
+
+void PoseScreen::BuildTouchIndicators() {
+  using namespace kit;
+  for (auto* indicator : {&touchIndicator1, &touchIndicator2}) {
+    const Node ring = Border("TouchIndicator", Theme::Ink, Theme::Round, 4)
+                          .Size(Theme::IconSize)
+                          .With<TouchIndicator>()
+                          .Hidden()
+                          .In(Facet<ScreenFrame>().Layer(ScreenLayer::Blockers));
+    TouchIndicator& marker = ring.Find<TouchIndicator>();
+    marker.image = ring.Find<ui::Image>();
+    // Its sizes are in the canvas units of its layer, which already carries the canvas scale.
+    marker.canvasScale = [] { return 1.0f; };
+    marker.frameTime = [] { return ScreenFacet::GetCappedDT(); };
+    marker.touchPosition = [](int touch) {
+      const auto touches = engine::Input::Current().Touches();
+      return touch < std::ssize(touches) ? touches[touch].position : Vec2(0);
+    };
+    marker.selectedHandle = [this]() -> std::optional<Vec3> {
+      const ControlHandle* handle = puppetControls ? puppetControls->GetCurrentHandle() : nullptr;
+      if (!handle) return std::nullopt;
+      return handle->Owner().Position();
+    };
+    *indicator = marker;
+  }
+}
+
+void PoseScreen::UpdateTouchIndicators() {
+  if (!touchIndicatorActive) return;
+  const int fingers = engine::Input::Current().TouchCount();
+  if (fingers >= 1) {
+    touchIndicator1->On(0);
+  } else {
+    touchIndicator1->Off();
+  }
+  if (fingers >= 2) {
+    touchIndicator2->On(1);
+  } else {
+    touchIndicator2->Off();
+  }
+}
+
+void PoseScreen::NotifyTouchLoopDetente() {
+  Facet<ButtonDispatch>().isButtonPressed = true;
+  _loopDetente->StartDragging();
+}
+
+void PoseScreen::UpdateControlTable() { Character::GetHeadset().GetTableControls().LoadTables(); }
 
 void PoseScreen::ConnectHost() {
   PuppetControls::Host& host = puppetControls->host;
@@ -125,10 +354,30 @@ void PoseScreen::ConnectHost() {
   };
   host.uiToScreen = [](Vec3 point) { return ui::WorldToScreen(point); };
   host.mirrorButtonOn = [this] { return _mirrorButton && _mirrorButton->state; };
-  // TODO(#11): AddUndo takes an edit, and an emoji's gesture, into the studio's undo ring.
-  host.modeChanged = [](Mode mode) {
+  // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
+  host.addUndo = [] { StudioUndo::AddUndo(); };
+  host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
+  emojiAnimController->addUndo = [] { StudioUndo::AddUndo(); };
+  host.modeChanging = [this](Mode from) {
+    if (from != Mode::emoji) cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
+  };
+  host.modeChanged = [this](Mode mode) {
+    using State = Script_TrackDetente::detenteStates;
+    using Timer = Script_LoopProgressionBar::timeMode;
+    // A touch on a dot leaves the emoji for the dots' set, whose timeline has the lollipop.
+    if (mode == Mode::emoji) {
+      _loopDetente->SetDetenteState(State::Pointer);
+    } else {
+      // The state takes its blend window from the size; a first pose state lays out its own.
+      _loopDetente->SetDetenteWidth(cachedPoseCurveSize);
+      _loopDetente->SetDetenteState(State::Pose);
+      cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
+    }
+    if (UIState == UIStates::Pose)
+      Facet<OpenScene>().loopTimer->SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
     host::Prefs().SetInt(ControlModeKey, mode == Mode::emoji ? 0 : 1);
   };
+  host.canvasWidth = [this] { return Facet<ScreenFrame>().GetCanvasWidthHeight().x; };
 }
 
 void PoseScreen::GoPose(int characterIndex) {
@@ -142,6 +391,7 @@ void PoseScreen::GoPose(int characterIndex) {
     clock.previewing = false;
     clock.recording = true;
   }
+  _loopDetente->SetDetenteWidth(cachedPoseCurveSize);
   Character& head = scene->GetChar(characterIndex);
   open._currentChar = head;
   const bool emoji = host::Prefs().GetInt(ControlModeKey) == 0;
@@ -158,17 +408,39 @@ void PoseScreen::GoPose(int characterIndex) {
   open.loopTimerPanel->SetActive(true);
   clock.SetTimerMode(emoji ? Script_LoopProgressionBar::timeMode::simple
                            : Script_LoopProgressionBar::timeMode::full);
+  // The Eye button starts from the face set, to which a touch on a dot leads from the emoji; the
+  // emoji set keeps the dots that it finds, so it shows those.
+  _handleSet = Mode::face;
+  ShowHandleSetOnEyeButton();
+  puppetControls->SetPuppetMode(Mode::face);
+  if (emoji) puppetControls->SetPuppetMode(Mode::emoji);
   SetMirrorModeButton();
   puppetControls->ShowControls();
-  puppetControls->SetPuppetMode(emoji ? Mode::emoji : Mode::face);
   UIState = UIStates::Pose;
   frame.SetTitle("pose");
 }
 
+void PoseScreen::LeavePose() {
+  if (_loopDetente->GetDetenteState() == Script_TrackDetente::detenteStates::Pose)
+    cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
+  puppetControls->HideMainSelectionHandle();
+  puppetControls->HidePreviewCurves();
+}
+
+void PoseScreen::SetDetenteToPointer() {
+  _loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);
+}
+
 void PoseScreen::UpdatePose() {
+  // The graphs stand on the timeline's bar, in the middle of the screen's width.
+  const Vec3 bar = Facet<OpenScene>().loopTimer->Owner().Position();
+  _curveArea->SetPosition({0, bar.y, 0});
   if (_loopLengthField->IsActiveSelf()) return;
   CheckForDurationMismatch();
   puppetControls->UpdatePuppetControls();
+  // A button, or the timeline, holds the touch only until the finger lifts.
+  ButtonDispatch& buttons = Facet<ButtonDispatch>();
+  if (buttons.isButtonPressed && !AnyFingerDown()) buttons.isButtonPressed = false;
 }
 
 void PoseScreen::PuppetToggleEyeMode() {
@@ -181,14 +453,19 @@ void PoseScreen::PuppetToggleEyeMode() {
   _handleSet = next;
   puppetControls->SetPuppetMode(next);
   Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::full);
-  if (_eyeButton) {
-    const char* icon = next == Mode::face ? "face" : next == Mode::eyes ? "visibility" : "mood";
-    _eyeButton->Owner().Require<ui::Image>().sprite = ui::Sprite::Icon(icon);
-    if (auto* label = _eyeButton->Owner().FindDescendant("Label"))
-      label->Require<ui::Text>().text = GetControlModeString();
-  }
+  ShowHandleSetOnEyeButton();
   SetMirrorModeButton();
   host::Prefs().SetInt(ControlModeKey, 1);
+}
+
+void PoseScreen::ShowHandleSetOnEyeButton() {
+  if (!_eyeButton) return;
+  const Mode set = _handleSet;
+  const char* icon = set == Mode::face ? "face" : set == Mode::eyes ? "visibility" : "mood";
+  _eyeButton->Owner().Require<ui::Image>().sprite = ui::Sprite::Icon(icon);
+  const char* name = set == Mode::face ? "Face" : set == Mode::eyes ? "Eyes" : "Tongue";
+  if (auto* label = _eyeButton->Owner().FindDescendant("Label"))
+    label->Require<ui::Text>().text = Localizer::LocalizeString(name);
 }
 
 std::string PoseScreen::GetControlModeString() const {
@@ -224,8 +501,10 @@ void PoseScreen::PuppetToggleMirror(bool on) {
 void PoseScreen::PuppetToggleRecord() { puppetControls->ToggleRecord(); }
 
 void PoseScreen::LoopTogglePlay() {
+  // TODO(#11): DeselectText.
   Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
   clock.previewing = !clock.previewing;
+  if (clock.previewing) _loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);
 }
 
 void PoseScreen::PuppetControlReset() {
@@ -266,6 +545,7 @@ void PoseScreen::EnterNewLoopLength(std::string_view text) {
     open.needsSave = true;
   }
   CloseTimeField();
+  if (UIState == UIStates::Pose) StudioUndo::AddUndo();
 }
 
 void PoseScreen::ResizeSceneLoopLength(float seconds) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "animation/puppets/puppet_controls.h"
+#include "animation/puppets/touch_indicator.h"
+#include "animation/puppets/track_detente.h"
 #include "app/controller/screen_facet.h"
 #include "app/kit/button_handler.h"
 #include "app/kit/shelf.h"
@@ -15,11 +17,20 @@ class PoseScreen : public virtual ScreenFacet {
  public:
   engine::Ref<PuppetControls> puppetControls;
   engine::Ref<EmojiAnimationControl> emojiAnimController;
+  /// The timeline's track, in the clock's panel.
+  engine::Ref<Script_TrackDetente> _loopDetente;
+  /// Markers under the first two fingers, off unless a screen recording wants them.
+  bool touchIndicatorActive = false;
+  engine::Ref<TouchIndicator> touchIndicator1, touchIndicator2;
   /// The detente's size in the face, eyes and tongue sets.
   Vec2 cachedPoseCurveSize{150, 80};
 
   /// Opens the screen on a head of the open scene.
   void GoPose(int characterIndex);
+  /// As the screen is left by Apply or Cancel: the dots' sets keep their detente's size.
+  void LeavePose();
+  /// The timeline goes back to a plain playhead, as over a scene that is only shown.
+  void SetDetenteToPointer();
 
   void PuppetToggleEyeMode();
   /// The set's name, in the user's language but for the emoji set's.
@@ -27,8 +38,15 @@ class PoseScreen : public virtual ScreenFacet {
   void SetMirrorModeButton();
   void PuppetToggleMirror(bool on);
   void PuppetToggleRecord();
+  /// Toggles only when `record` differs from what the clock does.
+  void PuppetSetRecord(bool record) { puppetControls->SetRecord(record); }
   void LoopTogglePlay();
   void PuppetControlReset();
+  /// A touch on the timeline's detente or lollipop holds the time.
+  void NotifyTouchLoopDetente();
+  void NotifyTouchLollipop() { NotifyTouchLoopDetente(); }
+  void UpdateControlTable();
+  void RunAnimSmoothKernel() { puppetControls->RunSmoothingKernel(); }
 
   void OpenTimeField();
   void CloseTimeField();
@@ -45,12 +63,21 @@ class PoseScreen : public virtual ScreenFacet {
  private:
   void BuildToolBar();
   void BuildLengthPanel();
+  void BuildTimeline();
+  void BuildGraphs();
+  void ShowTransportState();
+  void ShowHandleSetOnEyeButton();
+  void BuildTouchIndicators();
+  void UpdateTouchIndicators();
   void ConnectHost();
   void UpdatePose();
 
   engine::Ref<engine::Object> _canvasInstances;
   engine::Ref<Script_Shelf> _poseToolBar;
-  engine::Ref<ButtonHandler> _eyeButton, _mirrorButton;
+  engine::Ref<ButtonHandler> _eyeButton, _mirrorButton, _recordButton, _playButton;
+  engine::Ref<engine::Object> _curveArea;
+  engine::Ref<ui::RectTransform> _timeLabel;
+  bool _timeOnRight = false;
   engine::Ref<engine::Object> _loopLengthField;
   engine::Ref<ui::InputField> _loopLengthInput;
   /// The set that the Eye button shows, to which a touch on a dot returns from the emoji.

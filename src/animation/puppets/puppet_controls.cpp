@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animation/playback/mocap_controls.h"
 #include "platform/base/maths.h"
 #include "platform/engine/time.h"
+#include "platform/render/texture.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -17,6 +19,17 @@ constexpr float EditDistance = 20;
 constexpr float EditHoldTime = 0.5f;
 constexpr float LongestCappedFrame = 1.0f / 30;
 constexpr Color ResetColor{1, 0, 0, 1};
+/// Loops longer than this keep the activity strip that they had.
+constexpr float LongestStripLoop = 30;
+/// Of the marker's arrows, before the head's roll.
+constexpr float ArrowDegrees = 45;
+
+Rgba8 ToRgba8(Color color) {
+  const auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255));
+  };
+  return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+}
 
 float CappedDelta() { return std::min(engine::Time::Delta(), LongestCappedFrame); }
 
@@ -36,6 +49,7 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
 
   TableControls& table = Table();
   const HeadSet& headSet = Character::GetHeadset();
+  if (MocapControls* mocap = headSet.GetMocapControls()) _mocapControls = *mocap;
   for (int i = 0; i < std::ssize(table.ControlHandles); ++i) {
     TableControls::NControlHandle& entry = table.ControlHandles[i];
     engine::Object& dot = engine::Object::Create(entry.name, parent);
@@ -63,8 +77,10 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
   _lastRecordedValueForControl.assign(_controls.size(), Vec2(0));
   _timeOfLastRecord = 0;
   controlTrackSnapshot = head.GetControlTracks();
+  SetupPreviewCurves();
   SetPuppetMode(startMode);
   if (eac) eac->SetCharacter(head, clock);
+  RecalcMaxGraphAtAllTimes();
 }
 
 void PuppetControls::ClosePuppetControls() {
@@ -109,8 +125,10 @@ void PuppetControls::Select(ControlHandle* handle) {
 }
 
 void PuppetControls::SetPuppetMode(ControlMode mode) {
+  host.modeChanging(controlMode);
   controlMode = mode;
   Select(nullptr);
+  HideMainSelectionHandle();
   if (_loopTimer) _recording = _loopTimer->recording;
 
   const auto show = [&](ControlHandle& handle, bool shown, Color color) {
@@ -166,10 +184,16 @@ void PuppetControls::UpdatePuppetControls() {
       _puppetChar->SetModified();
     }
   }
+  if (isRecordingiPhoneX) RecordCapture();
   FollowTracks(touch.held);
-  if (controlMode == ControlMode::emoji && eac) eac->UpdateEmojiAnimation();
+  ShowSelection();
+  if (controlMode == ControlMode::emoji && eac) {
+    eac->UpdateEmojiAnimation();
+    if (!eac->Mixer().IsIdle()) RecalcMaxGraphAtAllTimes();
+  }
   Play(handling && touch.held && _currentControl && controlMode != ControlMode::emoji);
   PlaceHandles();
+  PlaceSelectionMarker();
 }
 
 void PuppetControls::Release(const TouchEvents&) {
@@ -404,13 +428,244 @@ void PuppetControls::ResizeTrackArrays(int trackLength) {
   controlTrackSnapshot.resize(_controls.size());
   for (ControlTrack& track : controlTrackSnapshot) track.animTrack.assign(trackLength, Vec2(0));
   if (eac) eac->ResizeTrackArrays(trackLength);
+  SetupPreviewCurves();
+  RecalcMaxGraphAtAllTimes();
 }
 
 void PuppetControls::HideControls() {
   Select(nullptr);
   for (const auto& handle : _controls) handle->HideControl();
+  HideMainSelectionHandle();
+  HidePreviewCurves();
+  if (MaxGraphLine) MaxGraphLine->Owner().SetActive(false);
 }
 
 void PuppetControls::ShowControls() {
   for (const auto& handle : _controls) handle->ShowControl(unselectedHandleSize);
+}
+
+// The graphs
+
+void PuppetControls::SetupPreviewCurves() {
+  if (!_loopTimer) return;
+  const int n =
+      static_cast<int>(std::ceil(_loopTimer->loopLength * _loopTimer->sampleFrequencyHertz));
+  const float width = host.canvasWidth();
+  for (ui::Line* line : {XGraphLine.Get(), YGraphLine.Get()}) {
+    if (!line) continue;
+    line->points.assign(std::max(n, 0), Vec2(0, curveOffset));
+    for (int k = 0; k < n; ++k) line->points[k].x = -width / 2 + width * k / std::max(n - 1, 1);
+  }
+  if (XGraphLine) XGraphLine->color = XGraphColor;
+  if (YGraphLine) YGraphLine->color = YGraphColor;
+  if (MaxGraphLine) {
+    _maxGraphTexture = std::make_shared<render::Texture>(Picture(std::max(n, 1), 1));
+    MaxGraphLine->sprite = {.texture = _maxGraphTexture};
+    ui::RectTransform& strip = ui::RectTransform::Of(MaxGraphLine->Owner());
+    strip.SetSize({width, 2 * maxCurveScale});
+    MaxGraphLine->Owner().SetLocalPosition({0, maxCurveOffset, 0});
+  }
+  _lastMaxCalculated = 0;
+}
+
+void PuppetControls::UpdateGraphMeshes() {
+  if (!_currentControl || !_puppetChar) return;
+  const int control = _currentControl->controllerIndex;
+  const ControlTracks& tracks = _puppetChar->GetControlTracks();
+  if (control >= std::ssize(tracks)) return;
+  const std::vector<Vec2>& track = tracks[control].animTrack;
+  const Vec2 live(_currentControl->PrimaryControlValue);
+  for (ui::Line* line : {XGraphLine.Get(), YGraphLine.Get()}) {
+    if (!line) continue;
+    const bool isX = line == XGraphLine.Get();
+    for (std::size_t k = 0; k < line->points.size(); ++k) {
+      const Vec2 value = _fixPreviewCurvesToFlat || k >= track.size() ? live : track[k];
+      line->points[k].y =
+          isX ? curveOffset - value.x * curveScale : curveOffset + value.y * curveScale;
+    }
+  }
+
+  const int now = _loopTimer->currentTrackIndex;
+  const int last = _lastMaxCalculated;
+  const int samples = _loopTimer->GetLoopSampleCount();
+  if (now >= last) {
+    for (int k = last + 1; k <= now; ++k) SetMaxCurveEffect(k);
+  } else {
+    // The loop wrapped since the last frame.
+    for (int k = 0; k < now; ++k) SetMaxCurveEffect(k);
+    for (int k = last + 1; k < samples; ++k) SetMaxCurveEffect(k);
+  }
+  _lastMaxCalculated = now;
+}
+
+void PuppetControls::SetMaxCurveEffect(int sample) {
+  if (!_puppetChar || !_maxGraphTexture || _loopTimer->loopLength > LongestStripLoop) return;
+  if (sample < 0 || sample >= _maxGraphTexture->Pixels().width) return;
+  float sum = 0;
+  const ControlTracks& tracks = _puppetChar->GetControlTracks();
+  for (std::size_t c = 0; c < std::min(tracks.size(), _controls.size()); ++c) {
+    if (sample >= std::ssize(tracks[c].animTrack)) continue;
+    const Vec2 v = tracks[c].animTrack[sample];
+    sum += std::max(std::abs(0.5f * v.x), std::abs(0.5f * v.y));
+  }
+  _maxGraphTexture->SetPixels({sample, 0}, Picture(1, 1, ToRgba8(GetMaxColor(sum))));
+}
+
+void PuppetControls::RecalcMaxGraphAtAllTimes() {
+  if (!_puppetChar || _puppetChar->GetControlTracks().empty()) return;
+  if (MaxGraphLine) MaxGraphLine->Owner().SetActive(true);
+  const int samples = static_cast<int>(_puppetChar->GetControlTracks().front().animTrack.size());
+  for (int k = 0; k < samples; ++k) SetMaxCurveEffect(k);
+}
+
+Color PuppetControls::GetMaxColor(float value) {
+  return {value * 10.0f / 255, value * 128.0f / 255, 1, value + 0.1f};
+}
+
+float PuppetControls::PlayheadX() const {
+  const float width = host.canvasWidth();
+  return -width / 2 + _loopTimer->timer * width;
+}
+
+void PuppetControls::ShowSelection() {
+  const auto activate = [](const auto& part, bool on) {
+    if (part) part->Owner().SetActive(on);
+  };
+  if (!_currentControl) {
+    HideMainSelectionHandle();
+    HidePreviewCurves();
+    return;
+  }
+  const ControlHandle& handle = *_currentControl;
+  activate(XGraphLine, handle.xControl);
+  activate(YGraphLine, handle.yControl);
+  activate(MaxGraphLine, true);
+  activate(blueDot, handle.xControl);
+  activate(orangeDot, handle.yControl);
+  const Vec3 value = handle.PrimaryControlValue;
+  const float x = PlayheadX();
+  if (blueDot) blueDot->Owner().SetLocalPosition({x, curveOffset - value.x * curveScale, 0});
+  if (orangeDot) orangeDot->Owner().SetLocalPosition({x, curveOffset + value.y * curveScale, 0});
+  UpdateGraphMeshes();
+  _fixPreviewCurvesToFlat = false;
+}
+
+void PuppetControls::PlaceSelectionMarker() {
+  if (!_currentControl || !selectionHandleBase) return;
+  const ControlHandle& handle = *_currentControl;
+  selectionHandleBase->SetActive(true);
+  selectionHandleBase->SetPosition(handle.Owner().Position());
+  const float roll = _puppetChar->RotToImage.z;
+  const bool bothWays = Table().ControlHandles[handle.controllerIndex].name == "HeadController";
+  if (selectionHandleXAxis) {
+    selectionHandleXAxis->Owner().SetActive(handle.xControl || bothWays);
+    selectionHandleXAxis->Owner().SetLocalRotation(Euler({0, 0, -ArrowDegrees - roll}));
+  }
+  if (selectionHandleYAxis) {
+    selectionHandleYAxis->Owner().SetActive(handle.yControl || bothWays);
+    selectionHandleYAxis->Owner().SetLocalRotation(Euler({0, 0, ArrowDegrees - roll}));
+  }
+}
+
+void PuppetControls::HideMainSelectionHandle() {
+  if (selectionHandleBase) selectionHandleBase->SetActive(false);
+}
+
+void PuppetControls::HidePreviewCurves() {
+  for (const auto* part :
+       {static_cast<ui::Graphic*>(XGraphLine.Get()), static_cast<ui::Graphic*>(YGraphLine.Get()),
+        static_cast<ui::Graphic*>(blueDot.Get()), static_cast<ui::Graphic*>(orangeDot.Get())}) {
+    if (part) part->Owner().SetActive(false);
+  }
+}
+
+// Face capture
+
+void PuppetControls::InitializeMocap() {
+  if (MocapControls* mocap = Mocap()) mocap->BeginMocap();
+}
+
+void PuppetControls::PushTableControlValsIntoHandles() {
+  const TableControls& table = Table();
+  for (std::size_t i = 0; i < std::min(_controls.size(), table.ControlHandles.size()); ++i) {
+    _controls[i]->PrimaryControlValue = {table.ControlHandles[i].vPos, 0};
+    _controls[i]->needsUpdate = true;
+  }
+}
+
+void PuppetControls::StartiPhoneXRecord() {
+  MocapControls* mocap = Mocap();
+  if (!_puppetChar || !mocap) return;
+  host.holdTouches(true);
+  isRecordingiPhoneX = true;
+  Select(nullptr);
+  SetPuppetMode(ControlMode::face);
+  _puppetChar->CloneControlTracks(controlTrackSnapshot);
+  mocap->SetPerformanceReferencePosition();
+  mocap->Update();
+  PushTableControlValsIntoHandles();
+  _timeOfLastRecord = _loopTimer->time;
+  ControlTracks& tracks = _puppetChar->GetControlTracks();
+  const int c = _loopTimer->currentTrackIndex;
+  for (std::size_t i = 0; i < std::min(tracks.size(), _controls.size()); ++i) {
+    const Vec2 value(_controls[i]->PrimaryControlValue);
+    if (c < std::ssize(tracks[i].animTrack)) tracks[i].animTrack[c] = value;
+    _lastRecordedValueForControl[i] = value;
+  }
+  // The animation before the playhead leads into the captured face.
+  DoBackwardBlendAllHandles(tracks, HandleValues(), Window());
+  _puppetChar->SetModified();
+}
+
+void PuppetControls::StopiPhoneXRecord() {
+  MocapControls* mocap = Mocap();
+  host.holdTouches(false);
+  isRecordingiPhoneX = false;
+  if (!_puppetChar || !mocap) return;
+  mocap->Update();
+  // TODO(#15): HideEdgeAlerts.
+  PushTableControlValsIntoHandles();
+  std::vector<HandleValue> values = HandleValues();
+  DoFrameDataBlend(_puppetChar->GetControlTracks(), values, Window(), false, _loopTimer->time,
+                   _loopTimer->loopLength);
+  TakeValues(values);
+  _puppetChar->SetModified();
+}
+
+void PuppetControls::RecordCapture() {
+  MocapControls* mocap = Mocap();
+  if (!mocap) return;
+  mocap->Update();
+  PushTableControlValsIntoHandles();
+  ControlTracks& tracks = _puppetChar->GetControlTracks();
+  const std::vector<HandleValue> values = HandleValues();
+  if (_loopTimer->stillPose) {
+    for (std::size_t i = 0; i < std::min(tracks.size(), values.size()); ++i)
+      std::ranges::fill(tracks[i].animTrack, values[i].value);
+  } else if (_loopTimer->recording) {
+    if (RecordSamples(tracks, values, _lastRecordedValueForControl, _timeOfLastRecord,
+                      _loopTimer->time, _loopTimer->sampleFrequencyHertz)) {
+      _timeOfLastRecord = _loopTimer->time;
+      std::vector<Vec3> now(_controls.size());
+      _puppetChar->GetCurrentControlTrackValues(_loopTimer->Now(), now);
+      std::ranges::transform(now, _lastRecordedValueForControl.begin(),
+                             [](Vec3 v) { return Vec2(v); });
+    }
+  } else {
+    DoFrameDataBlendToSnapshot(tracks, controlTrackSnapshot, values, Window());
+  }
+  _puppetChar->SetModified();
+  SetMaxCurveEffect(_loopTimer->GetTrackIndexFromTime(_loopTimer->time));
+}
+
+Vec3 PuppetControls::GetSnapshotTrackValue(int trackIndex, int controlIndex) const {
+  if (controlIndex < 0 || controlIndex >= std::ssize(controlTrackSnapshot)) return Vec3(0);
+  const std::vector<Vec2>& track = controlTrackSnapshot[controlIndex].animTrack;
+  if (trackIndex < 0 || trackIndex >= std::ssize(track)) return Vec3(0);
+  return {track[trackIndex], 0};
+}
+
+Vec3 PuppetControls::GetCurrentSnapshotTrackValue(int controlIndex) const {
+  if (controlIndex < 0 || controlIndex >= std::ssize(controlTrackSnapshot)) return Vec3(0);
+  return {SampleTrack(controlTrackSnapshot[controlIndex].animTrack, _loopTimer->Now()), 0};
 }

@@ -39,8 +39,14 @@ class PuppetControls : public engine::Component {
     /// The mirror toggle's state.
     std::function<bool()> mirrorButtonOn = [] { return false; };
     std::function<void()> addUndo = [] {};
+    /// Tells the screen that a control other than a dot holds the touch.
+    std::function<void(bool)> holdTouches = [](bool) {};
+    /// Before a switch, with the set that is left.
+    std::function<void(ControlMode)> modeChanging = [](ControlMode) {};
     /// The new set's detente, its preference, and its look.
     std::function<void(ControlMode)> modeChanged = [](ControlMode) {};
+    /// Canvas units across the screen, over which the graphs spread the loop.
+    std::function<float()> canvasWidth = [] { return 720.0f; };
   };
 
   static constexpr int FirstEyeController = 7, SecondEyeController = 8;
@@ -60,6 +66,22 @@ class PuppetControls : public engine::Component {
 
   /// Plays the emoji in the emoji set; may be absent.
   engine::Ref<EmojiAnimationControl> eac;
+
+  // The graphs of the selected handle over the loop, in the space of the object that holds them,
+  // whose origin is at the middle of the screen's width; and the marker on the selected dot. Any
+  // may be absent.
+
+  engine::Ref<ui::Line> XGraphLine, YGraphLine;
+  /// A strip with a texel a sample, brighter where more of the face moves.
+  engine::Ref<ui::Image> MaxGraphLine;
+  engine::Ref<ui::Image> blueDot, orangeDot;
+  engine::Ref<engine::Object> selectionHandleBase;
+  engine::Ref<ui::Image> selectionHandleXAxis, selectionHandleYAxis;
+  /// Canvas units a control unit, and the height of the graphs' zero.
+  float curveScale = 150, curveOffset = 220;
+  float maxCurveScale = 30, maxCurveOffset = 220;
+  /// The X graph runs downwards as the value grows.
+  Color XGraphColor{0.35f, 0.62f, 1, 0.9f}, YGraphColor{1, 0.72f, 0.3f, 0.9f};
 
   MirrorMode mirrorMode = MirrorMode::off;
   ControlMode controlMode = ControlMode::face;
@@ -94,6 +116,31 @@ class PuppetControls : public engine::Component {
   void ToggleRecord();
   void SetRecord(bool record);
 
+  // Face capture, whose mapping moves the control table's handles
+
+  /// The head asset's, taken when the controls are bound to a head.
+  engine::Ref<MocapControls> _mocapControls;
+
+  void InitializeMocap();
+  /// From the captured face on, at the playhead, with a lead-in from what the loop held.
+  void StartiPhoneXRecord();
+  /// The last captured pose fades forward into the loop.
+  void StopiPhoneXRecord();
+  /// Every dot takes its table handle's position, and counts as changed.
+  void PushTableControlValsIntoHandles();
+
+  /// Of the snapshot taken when the edit began; z is 0.
+  Vec3 GetSnapshotTrackValue(int trackIndex, int controlIndex) const;
+  /// The same at the clock's time, between samples.
+  Vec3 GetCurrentSnapshotTrackValue(int controlIndex) const;
+
+  void ShowEmoji() {
+    if (controlMode != ControlMode::emoji) SetPuppetMode(ControlMode::emoji);
+  }
+  void HideEmoji() {
+    if (controlMode != ControlMode::face) SetPuppetMode(ControlMode::face);
+  }
+
   // What the screen's buttons do
 
   /// With no handle selected, or pressed twice, every handle and track goes back to rest;
@@ -105,6 +152,19 @@ class PuppetControls : public engine::Component {
   void HideControls();
   void ShowControls();
   void ClosePuppetControls();
+
+  // The graphs
+
+  /// Makes the graphs as long as the loop.
+  void SetupPreviewCurves();
+  /// The selected handle's graphs, and the activity strip where the playhead has passed.
+  void UpdateGraphMeshes();
+  /// How much the whole face moves at one sample. Loops over 30 s keep their strip.
+  void SetMaxCurveEffect(int sample);
+  void RecalcMaxGraphAtAllTimes();
+  static Color GetMaxColor(float value);
+  void HideMainSelectionHandle();
+  void HidePreviewCurves();
 
  private:
   TableControls& Table() const { return Character::GetHeadset().GetTableControls(); }
@@ -123,6 +183,11 @@ class PuppetControls : public engine::Component {
   void FollowTracks(bool fingerDown);
   void Play(bool fingerOnHandle);
   void PlaceHandles();
+  void ShowSelection();
+  void PlaceSelectionMarker();
+  void RecordCapture();
+  MocapControls* Mocap() const { return _mocapControls.Get(); }
+  float PlayheadX() const;
 
   engine::Ref<Character> _puppetChar;
   engine::Ref<Script_LoopProgressionBar> _loopTimer;
@@ -130,6 +195,8 @@ class PuppetControls : public engine::Component {
   std::vector<engine::Ref<ControlHandle>> _controls;
   engine::Ref<ControlHandle> _currentControl;
   ControlTracks controlTrackSnapshot;
+  std::shared_ptr<render::Texture> _maxGraphTexture;
+  int _lastMaxCalculated = 0;
 
   bool _recording = true;
   bool _bCurrentControl = false;

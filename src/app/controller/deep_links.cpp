@@ -1,5 +1,6 @@
 #include "app/controller/deep_links.h"
 
+#include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
@@ -55,7 +56,7 @@ void DeepLinks::Follow(const std::string& userId) {
 void DeepLinks::Open(const Link& link) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
-  // TODO(#12): the timeline's detente goes to its pointer state.
+  Facet<PoseScreen>().SetDetenteToPointer();
   frame.ShelvesOff();
   frame.SetTitle("");
   Facet<GalleryHome>().Grid().SetDeleteMode(false);

@@ -6,6 +6,7 @@
 #include "animation/capture/performance_mode.h"
 #include "animation/capture/performance_recording.h"
 #include "animation/pose/emoji_bar.h"
+#include "animation/pose/pose_camera.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
 #include "app/controller/back_key.h"
@@ -70,10 +71,7 @@ using ScreenFacets = ScreenSum<
     //   CorrectForTrueDepthDevice.
 
     // Puppeteering
-    PoseScreen, EmojiBar,
-    // TODO(#12): Record. Each frame: the touch indicators, the play and record buttons' state,
-    //   WobbleCamera, the pose camera's offsets. At the start: the timeline's track in
-    //   loopTimerPanel.
+    PoseScreen, EmojiBar, PoseCamera,
 
     // Saving and sharing
     Exporting, Sharing, SavingAndPosting, AvatarCrop,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/noise.hpp>
+
 #include "platform/base/types.h"
 
 inline float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
@@ -16,6 +18,11 @@ T LerpUnclamped(const T& from, const T& to, float t) {
 template <class T>
 T Lerp(const T& from, const T& to, float t) {
   return LerpUnclamped(from, to, Clamp01(t));
+}
+
+/// Smooth gradient noise over the plane, from 0 to 1: 0.5 at whole coordinates.
+inline float PerlinNoise(float x, float y) {
+  return Clamp01(0.5f + 0.5f * glm::perlin(Vec2(x, y)));
 }
 
 /// Where `value` lies between `from` and `to`, clamped to 0..1; 0 when they are equal.

@@ -1,5 +1,7 @@
+#include "animation/playback/mocap_controls.h"
 #include "core/localizer.h"
 #include "core/storage.h"
+#include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -14,6 +16,8 @@ class Pose : public test::ScreenFixture {
     host::Prefs().SetInt("controlMode", controlMode);
     ASSERT_TRUE(scene.CreateFromImageFile(test::Portraits()[0], true));
     scene.CreateCharactersFromAllFaces();
+    const IVec2 screen = engine::Screen::Size();
+    scene.SetupCameras(screen.x, screen.y, false);
     screens.SetHeadSceneInstance(scene);
     // As the studio leaves the home screen on its way here.
     screens.HideAllTitlesAndGalleries();
@@ -178,6 +182,177 @@ TEST_F(Pose, TheHelpPanelHidesTheDotsWhileItShows) {
   EXPECT_FALSE(jaw()->bVisible);
   screens.CloseVidHelp();
   EXPECT_TRUE(jaw()->bVisible);
+}
+
+}  // namespace
+
+namespace {
+
+/// The largest step between neighbouring samples, round the loop's end too.
+float LargestStep(const std::vector<Vec2>& track) {
+  float largest = 0;
+  for (std::size_t i = 0; i < track.size(); ++i)
+    largest = std::max(largest, glm::length(track[(i + 1) % track.size()] - track[i]));
+  return largest;
+}
+
+TEST_F(Pose, ARecordedDragLandsWhereThePlayheadWasAndTheMirrorFollows) {
+  Open();
+  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  clock.time = 1;
+  const int first = clock.GetTrackIndexFromTime(clock.time);
+  Press(DotOf("Jaw"));
+  for (int step = 0; step < 30; ++step) MoveBy({0, -3});
+  const int last = clock.currentTrackIndex;
+  Release();
+  const std::vector<Vec2> jaw = Track("Jaw");
+  for (int sample = first + 2; sample <= last; ++sample)
+    EXPECT_LT(jaw[sample].y, -0.3f) << "The jaw is open where the finger held it: " << sample;
+  const int opposite = (first + std::ssize(jaw) / 2) % std::ssize(jaw);
+  EXPECT_EQ(jaw[opposite], Vec2(0)) << "Half a loop away, the blend has not reached";
+  EXPECT_LT(LargestStep(jaw), 0.35f) << "The loop has no jump";
+
+  // With the mirror on, the other brow does the same with x turned round.
+  Tap("Mirror");
+  clock.time = 3;
+  Wait(0.1f);
+  Press(DotOf("EyebrowLeft"));
+  for (int step = 0; step < 20; ++step) MoveBy({2, 3});
+  Release();
+  const std::vector<Vec2>& left = Track("EyebrowLeft");
+  const std::vector<Vec2>& right = Track("EyebrowRight");
+  int moved = 0;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    if (glm::length(left[i]) < 0.05f) continue;
+    ++moved;
+    EXPECT_NEAR(right[i].x, -left[i].x, 0.02f) << i;
+    EXPECT_NEAR(right[i].y, left[i].y, 0.02f) << i;
+  }
+  EXPECT_GT(moved, 5);
+}
+
+TEST_F(Pose, AnEditIsOneStepOfUndoAndRedo) {
+  Open();
+  Press(DotOf("Jaw"));
+  for (int step = 0; step < 15; ++step) MoveBy({0, -5});
+  Release();
+  ASSERT_FALSE(AllZero("Jaw"));
+  const std::vector<Vec2> recorded = Track("Jaw");
+  screens.Undo();
+  EXPECT_TRUE(AllZero("Jaw"));
+  EXPECT_EQ(screens.puppetControls->GetPuppetCharacter(), &Head())
+      << "The dots drive the head that undo brought back";
+  screens.Redo();
+  // Saved tracks are packed, so they come back within a step of their packing.
+  ASSERT_EQ(Track("Jaw").size(), recorded.size());
+  for (std::size_t i = 0; i < recorded.size(); ++i)
+    EXPECT_LT(glm::length(Track("Jaw")[i] - recorded[i]), 0.02f) << i;
+}
+
+TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
+  Open(0);
+  using State = Script_TrackDetente::detenteStates;
+  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  ASSERT_EQ(screens._loopDetente->GetDetenteState(), State::Pointer);
+  const float barY = CenterOf("LoopTrack").y;
+  const float width = static_cast<float>(engine::Screen::Width());
+  Press({1, barY});
+  EXPECT_NEAR(clock.time, 4 / width, 1e-3f) << "The left edge is the loop's start";
+  for (int step = 0; step < 12; ++step) MoveBy({width / 10, 0});
+  EXPECT_FLOAT_EQ(clock.time, 4) << "Beyond the right edge, the loop's end";
+  Release();
+
+  screens.PuppetToggleEyeMode();
+  ASSERT_EQ(screens._loopDetente->GetDetenteState(), State::Pose);
+  EXPECT_EQ(screens._loopDetente->GetDetenteWidth(), Vec2(150, 80));
+  EXPECT_NEAR(clock.blendWidth, 150 * 0.5f / 700 * 4, 1e-4f);
+  EXPECT_FALSE(clock.stillPose);
+
+  // A drag straight down to the bottom of the screen lowers the lollipop: one pose for the loop.
+  clock.time = 2;
+  Wait(0.1f);
+  const float time = clock.time;
+  Press(CenterOf("Lollipop"));
+  MoveBy({0, 2});  // Within the dead zone: no way yet, and no change.
+  EXPECT_FALSE(clock.stillPose);
+  for (int step = 0; step < 20; ++step) MoveBy({0, -barY / 15});
+  EXPECT_TRUE(clock.stillPose);
+  EXPECT_NEAR(clock.time, time, 0.02f) << "A vertical drag keeps the time";
+  Release();
+
+  // Raised again, the window narrows as the lollipop climbs.
+  Press(CenterOf("Lollipop"));
+  for (int step = 0; step < 10; ++step) MoveBy({0, 3});
+  const float partWay = screens._loopDetente->GetDetenteWidth().x;
+  for (int step = 0; step < 10; ++step) MoveBy({0, 3});
+  Release();
+  EXPECT_FALSE(clock.stillPose);
+  EXPECT_LT(screens._loopDetente->GetDetenteWidth().x, partWay);
+  EXPECT_FALSE(screens.puppetControls->GetCurrentHandle()) << "The timeline took the touch";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pose, AFaceCaptureTakeRecordsWhereThePlayheadPasses) {
+  Open();
+  const auto capture = MocapControls::MakeForHeadSet(headset.GetTableControls());
+  screens.puppetControls->_mocapControls = *capture;
+  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  ASSERT_TRUE(clock.recording);
+  clock.time = 0.5f;
+  Wait(0.05f);
+  const int first = clock.currentTrackIndex;
+  PuppetControls& controls = *screens.puppetControls;
+  controls.InitializeMocap();
+  controls.StartiPhoneXRecord();
+  EXPECT_EQ(controls.controlMode, Mode::face);
+  Wait(2);
+  const int last = clock.currentTrackIndex;
+  controls.StopiPhoneXRecord();
+  EXPECT_FALSE(controls.isRecordingiPhoneX);
+
+  // The synthetic face, which starts at rest, moves something at every sample that the playhead
+  // passed, and nothing half a loop away.
+  const ControlTracks& tracks = Head().GetControlTracks();
+  const auto moved = [&](int sample) {
+    return std::ranges::any_of(tracks, [&](const ControlTrack& track) {
+      return glm::length(track.animTrack[sample]) > 0.01f;
+    });
+  };
+  for (int sample = first + 4; sample < last; ++sample) EXPECT_TRUE(moved(sample)) << sample;
+  EXPECT_FALSE(moved((first + last) / 2 + std::ssize(Track("Jaw")) / 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
+  Open();
+  const auto dragJaw = [&] {
+    Press(DotOf("Jaw"));
+    for (int step = 0; step < 15; ++step) MoveBy({0, -5});
+    Release();
+    Wait(0.2f);
+  };
+  dragJaw();
+  screens.EnterNewLoopLength("6");
+  ASSERT_FALSE(AllZero("Jaw"));
+  Tap("CancelButton");
+  EXPECT_NE(screens.UIState, UIStates::Pose);
+  EXPECT_TRUE(AllZero("Jaw"));
+  EXPECT_EQ(scene.GetAnimationLoopLength(), 4) << "The loop is as it was, too";
+  EXPECT_EQ(Track("Jaw").size(), 120);
+
+  screens.GoPose(0);
+  Wait(0.5f);
+  dragJaw();
+  const std::vector<Vec2> take = Track("Jaw");
+  Tap("ApplyButton");
+  EXPECT_NE(screens.UIState, UIStates::Pose);
+  EXPECT_EQ(Track("Jaw"), take);
 }
 
 }  // namespace

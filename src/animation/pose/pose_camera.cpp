@@ -1,0 +1,93 @@
+#include "animation/pose/pose_camera.h"
+
+#include "app/controller/frame_loop.h"
+#include "app/controller/open_scene.h"
+#include "platform/base/maths.h"
+#include "platform/engine/time.h"
+#include "scene/sharing/exporting.h"
+
+void PoseCamera::Build() {
+  cameraMasterNode = engine::Object::Create("CameraMasterNode", &Owner());
+  Facet<FrameLoop>().EachFrame(FrameStep::Camera, [this] { UpdateCamera(); });
+}
+
+void PoseCamera::UpdateCamera() {
+  const OpenScene& open = Facet<OpenScene>();
+  const bool playing = open.loopTimer->previewing || open.loopTimer->recording;
+  if (open.shake && UIState == UIStates::PresentHeads && !open.imageEditMode && playing &&
+      !Facet<Exporting>().IsExporting()) {
+    const HeadScene* scene = open.GetCurrentHeadScene();
+    if (scene && scene->GetCharCount() > 0) WobbleCamera();
+  } else {
+    ResetCameraMasterNode();
+  }
+  const bool offset = glm::length(poseCameraTargetPosOffset) > 0 || poseCameraTargetSizeOffset != 0;
+  if (open.GetCurrentHeadScene() && offset && UIState != UIStates::Performance &&
+      UIState != UIStates::MocapPlayback)
+    DoFinalCameraUpdateWithPoseOffsets();
+}
+
+void PoseCamera::SetPoseCameraOffsets(Vec3, bool) {
+  poseCameraTargetPosOffset = Vec3(0);
+  poseCameraTargetSizeOffset = 0;
+}
+
+void PoseCamera::DoFinalCameraUpdateWithPoseOffsets() {
+  const OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  for (const auto& camera :
+       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+    if (!camera) continue;
+    camera->Owner().SetPosition(_baselineheadsceneCameraTargetPos);
+    camera->Owner().SetRotation(open._headSceneCameraRotation);
+    camera->orthographicSize = _baselineheadsceneCameraTargetSize;
+  }
+  // TODO(#10): UpdateBlinds. TODO(#11): UpdateTextPositions.
+}
+
+void PoseCamera::StoreBaselineCameraPoseValues() {
+  _baselineheadsceneCameraTargetPosStored = _baselineheadsceneCameraTargetPos;
+  _baselineheadsceneCameraTargetSizeStored = _baselineheadsceneCameraTargetSize;
+}
+
+void PoseCamera::RestoreBaselineCameraPoseValues() {
+  _baselineheadsceneCameraTargetPos = _baselineheadsceneCameraTargetPosStored;
+  _baselineheadsceneCameraTargetSize = _baselineheadsceneCameraTargetSizeStored;
+}
+
+void PoseCamera::SetPoseCameraBaselines(Vec3 position, float size) {
+  _baselineheadsceneCameraTargetPos = position;
+  _baselineheadsceneCameraTargetSize = size;
+}
+
+void PoseCamera::SetBaselineCameraValues(float tempOrthosize) {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (scene && scene->GetSceneCamera())
+    _baselineheadsceneCameraTargetPos = scene->GetSceneCamera()->Owner().Position();
+  _baselineheadsceneCameraTargetSize = tempOrthosize;
+}
+
+void PoseCamera::ResetCameraMasterNode() {
+  if (cameraMasterNode) cameraMasterNode->SetPosition(Vec3(0));
+}
+
+void PoseCamera::getHeadSceneCameraOffsets(Vec3& offset, float& orthoScale) const {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return;
+  const render::Camera& camera = *scene->GetSceneCamera();
+  offset = camera.Owner().Position();
+  offset.x = -offset.x;
+  orthoScale = camera.orthographicSize;
+}
+
+void PoseCamera::WobbleCamera() {
+  if (!cameraMasterNode) return;
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  const float r = scene && scene->GetBGTexture() ? scene->CalcAvgHeadScaleRelImage() : 0;
+  const float k = Clamp01((r - CamWobbleMinSize) / (CamWobbleMaxSize - CamWobbleMinSize));
+  const float amplitude = Lerp(CamWobbleMinAmplitude, CamWabbleMaxAmplitude, k);
+  const float t = engine::Time::Now() * cameraWobbleTimeScale;
+  cameraMasterNode->SetPosition(
+      Vec3(PerlinNoise(0.9f * t, 1.1f * t), PerlinNoise(-1.3f * t, -0.9f * t), 0) * amplitude);
+}
