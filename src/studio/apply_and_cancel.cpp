@@ -79,11 +79,11 @@ void ApplyAndCancel::ApplyPose() {
   OpenScene& open = Facet<OpenScene>();
   PoseScreen& pose = Facet<PoseScreen>();
   if (MocapControls* mocap = Facet<PerformanceMode>().GetMocapControls()) mocap->EndMocap();
-  // TODO(#12): cachedPoseCurveSize takes the loop detente's width.
+  pose.LeavePose();
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
   Facet<InputBlock>().Timeout(0);
-  // TODO(#12): the x plotter hides. TODO(#11): the current head's shroud and mesh are drawn again.
+  // TODO(#11): the current head's shroud and mesh are drawn again.
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
   if (pose.puppetControls) pose.puppetControls->HideControls();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
@@ -147,7 +147,7 @@ void ApplyAndCancel::CancelPose() {
   PoseScreen& pose = Facet<PoseScreen>();
   StudioFraming& framing = Facet<StudioFraming>();
   if (MocapControls* mocap = Facet<PerformanceMode>().GetMocapControls()) mocap->EndMocap();
-  // TODO(#12): cachedPoseCurveSize, the x plotter.
+  pose.LeavePose();
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
   // TODO(#11): the current head's shroud and mesh are drawn again.

@@ -106,7 +106,7 @@ void StudioFaces::BuildFaceTools() {
 
 void StudioFaces::FindHeads() {
   OpenScene& open = Facet<OpenScene>();
-  // TODO(#12): the timeline's detent goes to its pointer state.
+  Facet<PoseScreen>().SetDetenteToPointer();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
   auto& buttons = Facet<StudioFlow>()._faceButtons;

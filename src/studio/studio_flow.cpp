@@ -232,7 +232,7 @@ void StudioFlow::EditImage() {
     clock.previewing = true;
     clock.recording = false;
   }
-  // TODO(#12): the timeline's detente goes to its pointer state.
+  Facet<PoseScreen>().SetDetenteToPointer();
 
   frame.SetTitle("Create");
   UIState = UIStates::PresentHeads;
@@ -331,7 +331,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     ImagePresentToolBar->OnScreen(ButtonMoveRate);
     open.imageEditMode = false;
     open.loopTimer->SetTimerMode(TimeMode::simple);
-    // TODO(#12): the timeline's detente goes to its pointer state.
+    Facet<PoseScreen>().SetDetenteToPointer();
     open.loopTimer->previewing = true;
     DestroyFaceButtons();
     // TODO(#11): ShowAllMemeTexts(); every caption hides its hint and is deselected.
@@ -459,5 +459,8 @@ void StudioFlow::DestroyFaceButtons() {
     if (const auto& button = _faceButtons.back()) button->Owner().Destroy();
     _faceButtons.pop_back();
   }
-  // TODO(#12): the puppet controls hide their selection handle and preview curves.
+  if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
+    puppets->HideMainSelectionHandle();
+    puppets->HidePreviewCurves();
+  }
 }
