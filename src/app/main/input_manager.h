@@ -31,6 +31,7 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/face_registration.h"
 #include "studio/new_scene.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
@@ -54,14 +55,14 @@ using ScreenFacets = ScreenSum<
     //   into the studio and sharing.
 
     // The studio
-    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
+    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, FaceRegistration,
     // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
-    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
+    //   CloseFaceTools CreateHead Registration Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.
     //   Each frame: UpdateText, UpdateHighlightPosition, UpdateBlinds,
     //   UpdatePresentHeads, mashupHeading.
-    //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
+    //   At the start: newButton, HideBlinds,
     //   CorrectForTrueDepthDevice.
 
     // Puppeteering

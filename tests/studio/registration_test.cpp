@@ -1,0 +1,226 @@
+#include <algorithm>
+
+#include "head/facetrack.h"
+#include "platform/engine/screen.h"
+#include "platform/media/picture_codec.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using QV::Facetrack;
+
+/// Both portraits side by side, on one picture with two faces.
+Picture TwoFaces() {
+  const Picture left = test::LoadPortrait(0), right = test::LoadPortrait(1);
+  Picture both(left.width + right.width, std::max(left.height, right.height), {90, 90, 90, 255});
+  for (int y = 0; y < left.height; ++y) std::ranges::copy(left.Row(y), both.Row(y).begin());
+  for (int y = 0; y < right.height; ++y) {
+    std::ranges::copy(right.Row(y), both.Row(y).begin() + left.width);
+  }
+  return both;
+}
+
+std::vector<int> EditableLandmarks() {
+  std::vector<int> editable;
+  for (int i = 0; i < Character::LandmarkCount; ++i) {
+    if (Facetrack::IsUserEditableLandmark(i)) editable.push_back(i);
+  }
+  return editable;
+}
+
+/// Registration open on the first of two heads, as a head placed by hand opens it.
+class Registration : public test::ScreenFixture {
+ protected:
+  Registration() {
+    media::SavePng(TwoFaces(), folder / "two.png");
+    screens.CreateNewSceneFromFile(folder / "two.png", true);
+    Wait(0.5f);
+    screens._currentChar = Scene().GetChar(0);
+    screens.GoRegistration(false);
+    StepFrames();
+    entry = Head().Landmarks;
+  }
+
+  HeadScene& Scene() { return *screens._headSceneInstance; }
+  Character& Head() { return *screens._registeredChar; }
+
+  /// Where a handle's dot is, in screen pixels.
+  Vec2 ScreenOf(int landmark) {
+    return ui::WorldToScreen(reg._stasmUiHandles[landmark]->Owner().Position());
+  }
+
+  void Press(Vec2 at) { screens.ClickScreen({.position = at, .pressPosition = at}); }
+  void Drag(Vec2 from, Vec2 by) {
+    screens.DragRegistration({.position = from + by, .delta = by, .pressPosition = from});
+  }
+
+  FaceRegistration& reg = screens;
+  test::TempFolder folder;
+  FaceLandmarks entry{};
+};
+
+TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
+  ASSERT_GE(Scene().GetCharCount(), 2);
+  EXPECT_EQ(screens.UIState, UIStates::Registration);
+  for (int i = 0; i < Character::LandmarkCount; ++i) {
+    const bool editable = Facetrack::IsUserEditableLandmark(i);
+    ASSERT_EQ(reg._stasmUiHandles[i]->Owner().IsActiveSelf(), editable) << i;
+    if (!editable) continue;
+    const Vec2 back = Scene().WorldToLandmark(Vec2(screens.ConvertPoint_UIToHeadSpace(
+        reg._stasmUiHandles[i]->Owner().Position())));
+    EXPECT_NEAR(glm::distance(back, entry[i]), 0, 1e-4) << i;
+  }
+  EXPECT_FALSE(Scene().GetChar(1).Owner().IsActiveSelf()) << "Only the head being fitted shows";
+  EXPECT_TRUE(Head().Owner().IsActiveSelf());
+  EXPECT_FALSE(Head().ShroudObject->Owner().IsActiveSelf());
+  const auto& drawn = Head().Owner().Require<render::MeshRenderer>().materials;
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0], screens._currentCharMeshRendererRegistrationMats[0]);
+  EXPECT_TRUE(screens.registrationHelp->Owner().IsActiveSelf());
+  EXPECT_TRUE(HeadScene::CheckUndoExists(1));
+}
+
+TEST_F(Registration, APressSelectsTheNearestHandleInReachAndKeepsItOtherwise) {
+  // Just outside the outer corner of each eye, where the corner is nearer than the lids.
+  const Vec2 left = ScreenOf(36) + 0.1f * (ScreenOf(36) - ScreenOf(39));
+  const Vec2 right = ScreenOf(45) + 0.1f * (ScreenOf(45) - ScreenOf(42));
+  Press(left);
+  EXPECT_EQ(screens._currentSTASMhandle, 36);
+  EXPECT_TRUE(screens.stasmHandleProximityClicked);
+  EXPECT_EQ(screens._currentSTASMgroup, 3);
+  EXPECT_EQ(reg._stasmUiHandles[36]->color, screens.buttonHighlightColor);
+  EXPECT_TRUE(screens._stasmHandleScripts[36]->IsEnabled()) << "Its ring pulses in the diagram";
+
+  Press(right);
+  EXPECT_EQ(screens._currentSTASMhandle, 45);
+  EXPECT_EQ(screens._currentSTASMgroup, 4);
+  EXPECT_FALSE(screens._stasmHandleScripts[36]->IsEnabled());
+
+  Press({2, 2});  // A corner of the screen, far from the face.
+  EXPECT_EQ(screens._currentSTASMhandle, 45);
+  EXPECT_FALSE(screens.stasmHandleProximityClicked);
+  screens.ClearSTASMHandleIndex();
+  EXPECT_EQ(screens._currentSTASMhandle, -1);
+}
+
+TEST_F(Registration, APointDragMovesOneLandmarkAndTheHeadFollows) {
+  const std::vector<Vec2> before(Head().GetDeformProjUncroppedUVs().begin(),
+                                 Head().GetDeformProjUncroppedUVs().end());
+  const Vec2 chin = ScreenOf(8);
+  Press(chin);
+  Drag(chin, {0, -30});
+  Drag(chin + Vec2(0, -30), {0, -30});
+
+  EXPECT_NEAR(glm::distance(ScreenOf(8), chin + Vec2(0, -60)), 0, 0.01f);
+  EXPECT_LT(Head().Landmarks[8].y, entry[8].y) << "The chin went down the photo";
+  EXPECT_EQ(Head().Landmarks[7], entry[7]) << "Its neighbours stay";
+  // Generated points between chin and lip follow it.
+  FaceLandmarks regenerated = Head().Landmarks;
+  Facetrack::GenerateProceduralLandmarks(regenerated, 0, false);
+  EXPECT_EQ(regenerated, Head().Landmarks);
+  EXPECT_NE(Head().Landmarks[139], entry[139]);
+
+  const auto after = Head().GetDeformProjUncroppedUVs();
+  EXPECT_FALSE(std::ranges::equal(before, after)) << "The mesh moved with the point";
+}
+
+TEST_F(Registration, WithASelectionADragAnywhereMovesThatHandle) {
+  Press(ScreenOf(30));
+  Drag({5, 5}, {12, 0});  // Far from the face.
+  EXPECT_NE(Head().Landmarks[30], entry[30]);
+  screens.ClearSTASMHandleIndex();
+  Drag({5, 5}, {12, 0});
+  EXPECT_EQ(screens._currentSTASMhandle, -1) << "Nothing in reach, nothing moves";
+}
+
+TEST_F(Registration, BrushModeMovesTheWholeFeatureAndPointModeLooksAsBefore) {
+  Press(ScreenOf(51));
+  screens.ToggleRegistrationMode();
+  const std::vector<int>& mouth = screens.registrationGroups[6];
+  ASSERT_EQ(mouth.size(), 22u);
+  for (const int k : mouth) EXPECT_EQ(reg._stasmUiHandles[k]->color, screens.buttonHighlightColor);
+
+  const std::map<int, Vec2> screenBefore = [&] {
+    std::map<int, Vec2> at;
+    for (const int k : mouth) at[k] = ScreenOf(k);
+    return at;
+  }();
+  Drag(ScreenOf(51), {10, 20});
+  for (const int k : mouth) {
+    EXPECT_NEAR(glm::distance(ScreenOf(k), screenBefore.at(k) + Vec2(10, 20)), 0, 0.01f) << k;
+    EXPECT_NE(Head().Landmarks[k], entry[k]) << k;
+  }
+  EXPECT_EQ(Head().Landmarks[30], entry[30]) << "The nose stays";
+
+  screens.ToggleRegistrationMode();
+  for (const int k : mouth) {
+    const Color expected = k == 51 ? screens.buttonHighlightColor : screens.buttonActiveColor;
+    EXPECT_EQ(reg._stasmUiHandles[k]->color, expected) << k;
+  }
+}
+
+TEST_F(Registration, ResetPutsEveryHandleBack) {
+  Press(ScreenOf(0));
+  Drag(ScreenOf(0), {25, 5});
+  screens.ToggleRegistrationMode();
+  Press(ScreenOf(45));
+  Drag(ScreenOf(45), {-8, 8});
+  screens.ToggleRegistrationMode();
+
+  screens.ResetRegistration();
+  for (const int j : EditableLandmarks()) {
+    EXPECT_NEAR(glm::distance(Head().Landmarks[j], entry[j]), 0, 1e-4f) << j;
+  }
+}
+
+TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToTheScene) {
+  const Vec3 turnBefore = Head().RotToImage;
+  Press(ScreenOf(16));
+  Drag(ScreenOf(16), {-40, 0});  // The right temple inwards, a lopsided face.
+  const FaceLandmarks edited = Head().Landmarks;
+
+  screens.ApplyRegistrationStep();
+  StepFrames();
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(Head().Landmarks[16], edited[16]);
+  EXPECT_TRUE(Head().IsReady()) << "Fitted with pose and lighting";
+  EXPECT_NE(Head().RotToImage, turnBefore) << "The new landmarks give a new pose";
+  EXPECT_EQ(Head().Owner().Require<render::MeshRenderer>().materials.size(), 3u);
+  EXPECT_TRUE(Head().ShroudObject->Owner().IsActiveSelf());
+  EXPECT_TRUE(Scene().GetChar(1).Owner().IsActiveSelf());
+  for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.registrationHelp->Owner().IsActiveSelf());
+
+  // The snapshot for the next tool's Cancel holds the new points.
+  Scene().LoadUndo(1);
+  EXPECT_NEAR(glm::distance(Scene().GetChar(0).Landmarks[16], edited[16]), 0, 1e-5f);
+}
+
+TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
+  Press(ScreenOf(8));
+  Drag(ScreenOf(8), {0, -20});
+  // Apply's step comes a frame after the button; by then the head may be gone.
+  Scene().DestroyCharacter(0);
+  StepFrames();
+  ASSERT_FALSE(screens._registeredChar);
+
+  EXPECT_NO_THROW(screens.ApplyRegistrationStep());
+  StepFrames();
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_TRUE(Scene().GetChar(0).Owner().IsActiveSelf()) << "The other head shows again";
+  for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
+  EXPECT_THAT(log.Failures(), testing::IsEmpty());
+}
+
+TEST(RegistrationGroups, HoldEveryEditableLandmarkOnce) {
+  std::vector<int> grouped;
+  for (const auto& group : FaceRegistration::BuildRegistrationGroups()) {
+    grouped.insert(grouped.end(), group.begin(), group.end());
+  }
+  std::ranges::sort(grouped);
+  EXPECT_EQ(grouped, EditableLandmarks());
+}
+
+}  // namespace
