@@ -10,6 +10,7 @@
 #include "app/kit/widgets.h"
 #include "cloud/session/events.h"
 #include "core/device_screen_scale.h"
+#include "core/localizer.h"
 #include "head/facetrack.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -40,7 +41,10 @@ void Script_RepositionHeadTemplate::Start() {
   ui::EventTrigger& trigger = ui::EventTrigger::Of(Owner());
   trigger.onDrag.Add([this](const ui::PointerEvent& event) {
     if (isBlocked && isBlocked()) return;
-    if (template_) template_->Owner().SetPosition(template_->Owner().Position() + Vec3(event.delta, 0));
+    if (template_) {
+      const Vec2 canvasUnits = event.delta / ScreenFrame::GetMainCanvasScale();
+      template_->SetAnchoredPosition(template_->AnchoredPosition() + canvasUnits);
+    }
     _wasDragging = true;
   });
   trigger.onClick.Add([this](const ui::PointerEvent&) {
@@ -94,6 +98,9 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   // TODO(#11): CloseFaceTools hides the face tools' popup.
   scene->SaveUndo(1);
 
+  // The photo shows under the handles, whichever screen led here.
+  frame.GetMainCamera().clear = render::Clear::Depth;
+  frame.HideAllTitlesAndGalleries();
   frame.ShelvesOff();
   RegistrationToolBar->OnScreen(ButtonMoveRate);
   frame.cancelButton->OnScreen(ButtonMoveRate);
@@ -270,7 +277,8 @@ void FaceRegistration::ShowSelectedLook(int landmark) {
 void FaceRegistration::ShowModeButton() {
   if (!_modeIcon || !_modeLabel) return;
   _modeIcon->sprite = ui::Sprite::Icon(_registrationBrushMode ? "gesture" : "touch_app");
-  _modeLabel->text = _registrationBrushMode ? "registrationGroupMode" : "registrationPointMode";
+  _modeLabel->text = Localizer::LocalizeString(_registrationBrushMode ? "registrationGroupMode"
+                                                                   : "registrationPointMode");
 }
 
 // Landmarks and handles
@@ -448,7 +456,7 @@ void FaceRegistration::RegistrationHelpOn() {
   engine::Object& panel = registrationHelp->Owner();
   panel.SetActive(true);
   panel.SetLocalScale({a, a, 1});
-  registrationHelp->SetAnchoredPosition({-Theme::Gap - 50 * a, -Theme::BarHeight + 50 - 50 * a});
+  registrationHelp->SetAnchoredPosition({-Theme::Gap, -Theme::BarHeight - Theme::Gap});
 }
 
 void FaceRegistration::RegistrationHelpOff() { registrationHelp->Owner().SetActive(false); }

@@ -24,15 +24,18 @@ constexpr float HandleSize = 14;
 constexpr float HandleOutline = 3;
 
 // The diagram, in the panel's own units
-constexpr float DiagramFaceWidth = 300;  ///< The reference face's temples, apart.
-constexpr float RingSize = 18;
-constexpr float RingWidth = 3;
+constexpr float DiagramShare = 0.86f;  ///< Of the panel's side, that the face spans.
+constexpr float RingSize = 13;
+constexpr float RingWidth = 2.5f;
 constexpr float GeneratedDotSize = 6;
 constexpr float ContourWidth = 3;
 constexpr Color DotOutline = Rgb(0x000000, 0.55f);
-constexpr Color PanelGround = Rgb(0x1B1D22, 0.86f);
+constexpr Color PanelGround = Rgb(0x1B1D22, 0.94f);
 constexpr Color ContourColor = Rgb(0xFFFFFF, 0.22f);
 constexpr Color GeneratedColor = Rgb(0xFFFFFF, 0.3f);
+
+/// Points of the layout that nothing places.
+constexpr std::array UnusedPoints{91, 106};
 
 /// The outlines that make the points read as a face, each along landmarks of the layout.
 struct Contour {
@@ -113,18 +116,20 @@ void FaceRegistration::BuildHelpPanel() {
 /// follows from them; the ring of the selected point pulses.
 Node FaceRegistration::HelpDiagram() {
   const std::vector<Vec2> face = Facetrack::ReferenceFace();
+  const auto unused = [](int i) {
+    return std::ranges::find(UnusedPoints, i) != UnusedPoints.end();
+  };
   Vec2 low = face[0], high = face[0];
-  for (const Vec2& point : face) {
-    low = glm::min(low, point);
-    high = glm::max(high, point);
+  for (int i = 0; i < LandmarkCount; ++i) {
+    if (unused(i)) continue;
+    low = glm::min(low, face[i]);
+    high = glm::max(high, face[i]);
   }
-  const float scale = DiagramFaceWidth / glm::distance(face[0], face[16]);
+  const Vec2 extent = high - low;
+  const float scale = DiagramShare * HelpSize / std::max(extent.x, extent.y);
   const Vec2 middle = (low + high) / 2.0f;
   // Pixels with y down, about the face's middle, to the panel's units with y up.
-  const auto place = [&](Vec2 point) {
-    return Vec2(point.x - middle.x, middle.y - point.y) * std::min(scale, 0.8f * HelpSize /
-                                                                             (high.y - low.y));
-  };
+  const auto place = [&](Vec2 point) { return Vec2(point.x - middle.x, middle.y - point.y) * scale; };
 
   const Node diagram = Box("Diagram").Stretch();
   for (const Contour& contour : FaceContours()) {
@@ -139,6 +144,7 @@ Node FaceRegistration::HelpDiagram() {
   _stasmHandles.resize(LandmarkCount);
   _stasmHandleScripts.resize(LandmarkCount);
   for (int i = 0; i < LandmarkCount; ++i) {
+    if (unused(i)) continue;
     if (!Facetrack::IsUserEditableLandmark(i)) {
       Shape("Point" + std::to_string(i), GeneratedColor, Theme::Round)
           .Size(GeneratedDotSize)

@@ -51,8 +51,8 @@ class Registration : public test::ScreenFixture {
     return ui::WorldToScreen(reg._stasmUiHandles[landmark]->Owner().Position());
   }
 
-  void Press(Vec2 at) { screens.ClickScreen({.position = at, .pressPosition = at}); }
-  void Drag(Vec2 from, Vec2 by) {
+  void PressPhoto(Vec2 at) { screens.ClickScreen({.position = at, .pressPosition = at}); }
+  void DragPhoto(Vec2 from, Vec2 by) {
     screens.DragRegistration({.position = from + by, .delta = by, .pressPosition = from});
   }
 
@@ -86,19 +86,19 @@ TEST_F(Registration, APressSelectsTheNearestHandleInReachAndKeepsItOtherwise) {
   // Just outside the outer corner of each eye, where the corner is nearer than the lids.
   const Vec2 left = ScreenOf(36) + 0.1f * (ScreenOf(36) - ScreenOf(39));
   const Vec2 right = ScreenOf(45) + 0.1f * (ScreenOf(45) - ScreenOf(42));
-  Press(left);
+  PressPhoto(left);
   EXPECT_EQ(screens._currentSTASMhandle, 36);
   EXPECT_TRUE(screens.stasmHandleProximityClicked);
   EXPECT_EQ(screens._currentSTASMgroup, 3);
   EXPECT_EQ(reg._stasmUiHandles[36]->color, screens.buttonHighlightColor);
   EXPECT_TRUE(screens._stasmHandleScripts[36]->IsEnabled()) << "Its ring pulses in the diagram";
 
-  Press(right);
+  PressPhoto(right);
   EXPECT_EQ(screens._currentSTASMhandle, 45);
   EXPECT_EQ(screens._currentSTASMgroup, 4);
   EXPECT_FALSE(screens._stasmHandleScripts[36]->IsEnabled());
 
-  Press({2, 2});  // A corner of the screen, far from the face.
+  PressPhoto({2, 2});  // A corner of the screen, far from the face.
   EXPECT_EQ(screens._currentSTASMhandle, 45);
   EXPECT_FALSE(screens.stasmHandleProximityClicked);
   screens.ClearSTASMHandleIndex();
@@ -109,9 +109,9 @@ TEST_F(Registration, APointDragMovesOneLandmarkAndTheHeadFollows) {
   const std::vector<Vec2> before(Head().GetDeformProjUncroppedUVs().begin(),
                                  Head().GetDeformProjUncroppedUVs().end());
   const Vec2 chin = ScreenOf(8);
-  Press(chin);
-  Drag(chin, {0, -30});
-  Drag(chin + Vec2(0, -30), {0, -30});
+  PressPhoto(chin);
+  DragPhoto(chin, {0, -30});
+  DragPhoto(chin + Vec2(0, -30), {0, -30});
 
   EXPECT_NEAR(glm::distance(ScreenOf(8), chin + Vec2(0, -60)), 0, 0.01f);
   EXPECT_LT(Head().Landmarks[8].y, entry[8].y) << "The chin went down the photo";
@@ -127,16 +127,16 @@ TEST_F(Registration, APointDragMovesOneLandmarkAndTheHeadFollows) {
 }
 
 TEST_F(Registration, WithASelectionADragAnywhereMovesThatHandle) {
-  Press(ScreenOf(30));
-  Drag({5, 5}, {12, 0});  // Far from the face.
+  PressPhoto(ScreenOf(30));
+  DragPhoto({5, 5}, {12, 0});  // Far from the face.
   EXPECT_NE(Head().Landmarks[30], entry[30]);
   screens.ClearSTASMHandleIndex();
-  Drag({5, 5}, {12, 0});
+  DragPhoto({5, 5}, {12, 0});
   EXPECT_EQ(screens._currentSTASMhandle, -1) << "Nothing in reach, nothing moves";
 }
 
 TEST_F(Registration, BrushModeMovesTheWholeFeatureAndPointModeLooksAsBefore) {
-  Press(ScreenOf(51));
+  PressPhoto(ScreenOf(51));
   screens.ToggleRegistrationMode();
   const std::vector<int>& mouth = screens.registrationGroups[6];
   ASSERT_EQ(mouth.size(), 22u);
@@ -147,7 +147,7 @@ TEST_F(Registration, BrushModeMovesTheWholeFeatureAndPointModeLooksAsBefore) {
     for (const int k : mouth) at[k] = ScreenOf(k);
     return at;
   }();
-  Drag(ScreenOf(51), {10, 20});
+  DragPhoto(ScreenOf(51), {10, 20});
   for (const int k : mouth) {
     EXPECT_NEAR(glm::distance(ScreenOf(k), screenBefore.at(k) + Vec2(10, 20)), 0, 0.01f) << k;
     EXPECT_NE(Head().Landmarks[k], entry[k]) << k;
@@ -162,11 +162,11 @@ TEST_F(Registration, BrushModeMovesTheWholeFeatureAndPointModeLooksAsBefore) {
 }
 
 TEST_F(Registration, ResetPutsEveryHandleBack) {
-  Press(ScreenOf(0));
-  Drag(ScreenOf(0), {25, 5});
+  PressPhoto(ScreenOf(0));
+  DragPhoto(ScreenOf(0), {25, 5});
   screens.ToggleRegistrationMode();
-  Press(ScreenOf(45));
-  Drag(ScreenOf(45), {-8, 8});
+  PressPhoto(ScreenOf(45));
+  DragPhoto(ScreenOf(45), {-8, 8});
   screens.ToggleRegistrationMode();
 
   screens.ResetRegistration();
@@ -177,8 +177,8 @@ TEST_F(Registration, ResetPutsEveryHandleBack) {
 
 TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToTheScene) {
   const Vec3 turnBefore = Head().RotToImage;
-  Press(ScreenOf(16));
-  Drag(ScreenOf(16), {-40, 0});  // The right temple inwards, a lopsided face.
+  PressPhoto(ScreenOf(16));
+  DragPhoto(ScreenOf(16), {-40, 0});  // The right temple inwards, a lopsided face.
   const FaceLandmarks edited = Head().Landmarks;
 
   screens.ApplyRegistrationStep();
@@ -199,8 +199,8 @@ TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToTheScene) {
 }
 
 TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
-  Press(ScreenOf(8));
-  Drag(ScreenOf(8), {0, -20});
+  PressPhoto(ScreenOf(8));
+  DragPhoto(ScreenOf(8), {0, -20});
   // Apply's step comes a frame after the button; by then the head may be gone.
   Scene().DestroyCharacter(0);
   StepFrames();
@@ -221,6 +221,42 @@ TEST(RegistrationGroups, HoldEveryEditableLandmarkOnce) {
   }
   std::ranges::sort(grouped);
   EXPECT_EQ(grouped, EditableLandmarks());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Registration, TheHelpPanelShrinksAtATapAndMovesWithTheFinger) {
+  engine::Object& panel = reg.registrationHelp->Owner();
+  const float big = panel.LocalScale().x;
+  Tap("RegistrationHelp");
+  const float small = panel.LocalScale().x;
+  EXPECT_NEAR(small, big * FaceRegistration::HelpSize / FaceRegistration::HelpSmallSize, 1e-4f);
+
+  const Vec3 before = panel.Position();
+  StepFrames();  // For the layout of its new size.
+  Press(CenterOf("RegistrationHelp"));
+  for (int i = 0; i < 5; ++i) MoveBy({-10, -6});
+  Release();
+  EXPECT_NEAR(glm::distance(Vec2(panel.Position() - before), Vec2(-50, -30)), 0, 12);
+  EXPECT_EQ(panel.LocalScale().x, small) << "A drag is no tap";
+
+  Tap("RegistrationHelp");
+  EXPECT_NEAR(panel.LocalScale().x, big, 1e-4f);
+}
+
+TEST_F(Registration, TheSelectedRingPulses) {
+  PressPhoto(ScreenOf(30));
+  Script_STASMHandle& pulse = *screens._stasmHandleScripts[30];
+  std::vector<float> scales;
+  for (int i = 0; i < 40; ++i) {
+    StepFrames();
+    scales.push_back(pulse.Owner().LocalScale().x);
+  }
+  EXPECT_GT(std::ranges::max(scales), 4) << "It grows";
+  EXPECT_LT(std::ranges::min(scales), 1.2f) << "and eases back";
+  EXPECT_EQ(screens._stasmHandleScripts[31]->Owner().LocalScale().x, 1) << "The others stay still";
 }
 
 }  // namespace
