@@ -371,10 +371,16 @@ std::vector<std::vector<int>> FaceRegistration::BuildRegistrationGroups() {
 // Leaving
 
 void FaceRegistration::UpdateSTASMpoints() {
-  const engine::Ref<Character>& head = _registeredChar ? _registeredChar : Facet<OpenScene>()._currentChar;
+  Character* head = CurrentHead();
   if (!head) return;
   head->LandmarksSetManually();
   head->Apply();
+}
+
+Character* FaceRegistration::CurrentHead() const {
+  // Cancel reloads the scene, and with it comes a new current head.
+  if (const auto& current = Facet<OpenScene>()._currentChar) return current.Get();
+  return _registeredChar.Get();
 }
 
 void FaceRegistration::RestoreHeadMaterials() {
@@ -397,9 +403,9 @@ void FaceRegistration::EndRegistration() {
     }
     _currentCharShroud->SetActive(true);
   }
-  if (_registeredChar) {
-    _registeredChar->Apply();
-    _registeredChar->WriteMaterialParams();
+  if (Character* head = CurrentHead()) {
+    head->Apply();
+    head->WriteMaterialParams();
   }
   InputBlock::SetDragThresholdValue(InputBlock::DefaultDragThreshold);
   RegistrationHelpOff();

@@ -176,6 +176,8 @@ class FaceRegistration : public virtual ScreenFacet {
 
   /// Whether registration is open on a head that is still there.
   bool HasHead() const;
+  /// The head that leaving refits: the current one, else the one registration opened on.
+  Character* CurrentHead() const;
   Vec3 LandmarkToUI(Vec2 landmark) const;
   Vec2 UIToLandmark(Vec3 ui) const;
   void PlaceHandle(int landmark, Vec2 at);
