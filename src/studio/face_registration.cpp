@@ -504,6 +504,7 @@ render::TexturePtr FaceRegistration::GetBGTexture() const {
 }
 
 IVec2 FaceRegistration::GetXYCoordFromArray(int xSize, int element) {
+  if (xSize <= 0) throw std::invalid_argument("A grid has at least one column");
   const int row = element / xSize;
   return {element - xSize * row, row};
 }

@@ -125,7 +125,8 @@ class FaceRegistration : public virtual ScreenFacet {
   void ClearMask();
   /// The open scene's photo; null without a scene.
   render::TexturePtr GetBGTexture() const;
-  /// Column and row of an element of a grid that is stored row after row.
+  /// Column and row of an element of a grid that is stored row after row. Throws
+  /// std::invalid_argument for a grid without columns.
   static IVec2 GetXYCoordFromArray(int xSize, int element);
 
   /// The seven features that brush mode moves as one; together they hold every user-editable
