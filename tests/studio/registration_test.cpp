@@ -214,6 +214,18 @@ TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
   EXPECT_THAT(log.Failures(), testing::IsEmpty());
 }
 
+TEST_F(Registration, ApplySurvivesASceneThatWentInTheMeantime) {
+  screens.CheckForHeadSceneDelete();
+  StepFrames();
+  ASSERT_FALSE(screens._headSceneInstance);
+
+  EXPECT_NO_THROW(screens.ApplyRegistrationStep());
+  StepFrames();
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(screens.registrationHelp->Owner().IsActiveSelf());
+  EXPECT_THAT(log.Failures(), testing::IsEmpty());
+}
+
 TEST(RegistrationGroups, HoldEveryEditableLandmarkOnce) {
   std::vector<int> grouped;
   for (const auto& group : FaceRegistration::BuildRegistrationGroups()) {
