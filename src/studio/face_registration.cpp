@@ -278,7 +278,7 @@ void FaceRegistration::ShowModeButton() {
   if (!_modeIcon || !_modeLabel) return;
   _modeIcon->sprite = ui::Sprite::Icon(_registrationBrushMode ? "gesture" : "touch_app");
   _modeLabel->text = Localizer::LocalizeString(_registrationBrushMode ? "registrationGroupMode"
-                                                                   : "registrationPointMode");
+                                                                      : "registrationPointMode");
 }
 
 // Landmarks and handles
@@ -290,7 +290,8 @@ bool FaceRegistration::HasHead() const {
 Vec3 FaceRegistration::LandmarkToUI(Vec2 landmark) const {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return {};
-  const Vec3 ui = Facet<StudioSpaces>().ConvertPoint_HeadToUISpace({scene->LandmarkToWorld(landmark), 0});
+  const Vec3 ui =
+      Facet<StudioSpaces>().ConvertPoint_HeadToUISpace({scene->LandmarkToWorld(landmark), 0});
   return {ui.x, ui.y, 0};
 }
 
@@ -307,7 +308,8 @@ void FaceRegistration::PlaceHandle(int landmark, Vec2 at) {
 }
 
 void FaceRegistration::FollowHandle(int landmark) {
-  _currentCharSTASMLandmarks[landmark] = UIToLandmark(_stasmUiHandles[landmark]->Owner().Position());
+  _currentCharSTASMLandmarks[landmark] =
+      UIToLandmark(_stasmUiHandles[landmark]->Owner().Position());
 }
 
 void FaceRegistration::FollowEditedLandmarks() {
@@ -419,7 +421,8 @@ void FaceRegistration::ApplyRegistrationStep() {
   Facet<InputBlock>().Timeout(0);
   // A frame has passed since Apply: the head, its shroud or the whole scene may be gone by now.
   if (_currentCharShroud) {
-    if (auto* renderer = _currentCharShroud->Get<render::MeshRenderer>()) renderer->SetEnabled(true);
+    if (auto* renderer = _currentCharShroud->Get<render::MeshRenderer>())
+      renderer->SetEnabled(true);
   }
   if (_currentCharMeshRenderer) _currentCharMeshRenderer->SetEnabled(true);
 
@@ -478,7 +481,8 @@ void FaceRegistration::SetRegistrationHelpScale(float size) {
 
 void FaceRegistration::EndMask() {
   if (_currentCharShroud) {
-    if (auto* renderer = _currentCharShroud->Get<render::MeshRenderer>()) renderer->SetEnabled(true);
+    if (auto* renderer = _currentCharShroud->Get<render::MeshRenderer>())
+      renderer->SetEnabled(true);
   }
   if (const auto& head = Facet<OpenScene>()._currentChar) {
     if (auto* renderer = head->Owner().Get<render::MeshRenderer>()) renderer->SetEnabled(true);

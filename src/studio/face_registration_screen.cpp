@@ -54,9 +54,9 @@ std::vector<Contour> FaceContours() {
   // Over the forehead from the right temple back to the left.
   for (int i = QV::FaceLayout::SkullEnd; i >= QV::FaceLayout::SkullStart; --i) head.push_back(i);
   return {
-      {head, true},           {Run(17, 21)},       {Run(22, 26)},       {Run(27, 30)},
-      {Run(31, 35)},          {Run(36, 41), true}, {Run(42, 47), true}, {Run(48, 59), true},
-      {Run(60, 67), true},
+      {head, true},        {Run(17, 21)},       {Run(22, 26)},
+      {Run(27, 30)},       {Run(31, 35)},       {Run(36, 41), true},
+      {Run(42, 47), true}, {Run(48, 59), true}, {Run(60, 67), true},
   };
 }
 
@@ -129,12 +129,13 @@ Node FaceRegistration::HelpDiagram() {
   const float scale = DiagramShare * HelpSize / std::max(extent.x, extent.y);
   const Vec2 middle = (low + high) / 2.0f;
   // Pixels with y down, about the face's middle, to the panel's units with y up.
-  const auto place = [&](Vec2 point) { return Vec2(point.x - middle.x, middle.y - point.y) * scale; };
+  const auto place = [&](Vec2 point) {
+    return Vec2(point.x - middle.x, middle.y - point.y) * scale;
+  };
 
   const Node diagram = Box("Diagram").Stretch();
   for (const Contour& contour : FaceContours()) {
-    ui::Line& line =
-        Box("Contour").Stretch().In(diagram.Object()).Object().Add<ui::Line>();
+    ui::Line& line = Box("Contour").Stretch().In(diagram.Object()).Object().Add<ui::Line>();
     for (const int i : contour.points) line.points.push_back(place(face[i]));
     if (contour.closed) line.points.push_back(place(face[contour.points.front()]));
     line.width = ContourWidth;

@@ -68,8 +68,8 @@ TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
     const bool editable = Facetrack::IsUserEditableLandmark(i);
     ASSERT_EQ(reg._stasmUiHandles[i]->Owner().IsActiveSelf(), editable) << i;
     if (!editable) continue;
-    const Vec2 back = Scene().WorldToLandmark(Vec2(screens.ConvertPoint_UIToHeadSpace(
-        reg._stasmUiHandles[i]->Owner().Position())));
+    const Vec2 back = Scene().WorldToLandmark(
+        Vec2(screens.ConvertPoint_UIToHeadSpace(reg._stasmUiHandles[i]->Owner().Position())));
     EXPECT_NEAR(glm::distance(back, entry[i]), 0, 1e-4) << i;
   }
   EXPECT_FALSE(Scene().GetChar(1).Owner().IsActiveSelf()) << "Only the head being fitted shows";
