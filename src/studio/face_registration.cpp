@@ -81,23 +81,39 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene) return Log::Error("Registration without a scene");
-  scene->SetCharacterVisibility(false);
-  scene->DisableWireframe = true;
   if (fromFaceButton) {
     // TODO(#11): CreateHeadFromFaceButton(nullptr, false) makes the face of the tools current, by
     //   way of pose mode; then puppetControls->HideControls().
   }
-  if (!open._currentChar) {
-    scene->SetCharacterVisibility(true);
-    scene->DisableWireframe = false;
-    return Log::Error("Registration without a current head");
-  }
+  if (!scene || !open._currentChar) return Log::Error("Registration needs a scene and a head");
+  scene->SetCharacterVisibility(false);
+  scene->DisableWireframe = true;
   Character& head = *open._currentChar;
   head.Owner().SetActive(true);
   // TODO(#11): CloseFaceTools hides the face tools' popup.
   scene->SaveUndo(1);
 
+  ShowRegistrationBars(fromFaceButton);
+  _registeredChar = head;
+  _registrationOpen = true;
+  _currentCharSTASMLandmarks = head.Landmarks;
+  _initialCharSTASMLandmarks = head.Landmarks;
+  ShowHandles();
+  PutOnRegistrationLook(head);
+
+  UIState = UIStates::Registration;
+  // TODO(#11): DestroyFaceButtons.
+  frame.ShowTopBar();
+  Facet<InputBlock>().Timein();
+  frame.SetTitle("titlealignhead");
+  // TODO(#16): the tutorial track "registration" displays by itself.
+  if (Facet<ScreenUser>().HasCloud()) Facet<ScreenUser>().Cloud<CloudEvents>().EventRegistration();
+  InputBlock::SetDragThresholdValue(HandleDragThreshold);
+  RegistrationHelpOn();
+}
+
+void FaceRegistration::ShowRegistrationBars(bool fromFaceButton) {
+  ScreenFrame& frame = Facet<ScreenFrame>();
   // The photo shows under the handles, whichever screen led here.
   frame.GetMainCamera().clear = render::Clear::Depth;
   frame.HideAllTitlesAndGalleries();
@@ -106,11 +122,9 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   frame.cancelButton->OnScreen(ButtonMoveRate);
   // From the face tools nothing has changed yet: the apply button waits for a change.
   if (!fromFaceButton) frame.applyButton->OnScreen(ButtonMoveRate);
+}
 
-  _registeredChar = head;
-  _registrationOpen = true;
-  _currentCharSTASMLandmarks = head.Landmarks;
-  _initialCharSTASMLandmarks = head.Landmarks;
+void FaceRegistration::ShowHandles() {
   for (int j = 0; j < LandmarkCount; ++j) {
     if (!Facetrack::IsUserEditableLandmark(j)) continue;
     engine::Object& handle = _stasmUiHandles[j]->Owner();
@@ -119,11 +133,13 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
     ShowNormalLook(j);
     PlaceHandle(j, _currentCharSTASMLandmarks[j]);
   }
+  // Mode and selection are those of the last registration.
   if (_currentSTASMhandle >= 0) ShowSelectedLook(_currentSTASMhandle);
   if (_registrationBrushMode) SetSTASMHandleColors();
   ShowModeButton();
+}
 
-  // The head shows the photo through a see-through skin with the mesh's lines, on its own shape.
+void FaceRegistration::PutOnRegistrationLook(Character& head) {
   _currentCharMeshRenderer = head.Owner().Get<render::MeshRenderer>();
   if (_currentCharMeshRenderer) {
     _currentCharMeshRendererMats = _currentCharMeshRenderer->materials;
@@ -135,7 +151,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   head.WriteMaterialParams();
   head.SetToOriginalImgTexture();
 
-  // The head's own shroud, and no other head's.
+  // The head's own shroud, and no other head's; the photo shows plain around the head.
   _currentCharShroud = head.ShroudObject ? engine::Ref(&head.ShroudObject->Owner()) : nullptr;
   if (_currentCharShroud) {
     if (auto* renderer = _currentCharShroud->Get<render::MeshRenderer>()) {
@@ -143,16 +159,6 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
     }
     _currentCharShroud->SetActive(false);
   }
-
-  UIState = UIStates::Registration;
-  // TODO(#11): DestroyFaceButtons.
-  frame.ShowTopBar();
-  Facet<InputBlock>().Timein();
-  frame.SetTitle("titlealignhead");
-  // TODO(#16): the tutorial track "registration" displays by itself.
-  if (Facet<ScreenUser>().HasCloud()) Facet<ScreenUser>().Cloud<CloudEvents>().EventRegistration();
-  InputBlock::SetDragThresholdValue(HandleDragThreshold);
-  RegistrationHelpOn();
 }
 
 // Touches

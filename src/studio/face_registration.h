@@ -175,6 +175,10 @@ class FaceRegistration : public virtual ScreenFacet {
   void BuildHelpPanel();
   kit::Node HelpDiagram();
 
+  void ShowRegistrationBars(bool fromFaceButton);
+  void ShowHandles();
+  /// The registration materials, on the head fitted to its landmarks, and no shroud.
+  void PutOnRegistrationLook(Character& head);
   /// Whether registration is open on a head that is still there.
   bool HasHead() const;
   /// The head that leaving refits: the current one, else the one registration opened on.
