@@ -16,6 +16,7 @@
 #include "platform/engine/time.h"
 #include "platform/ui/text.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
 
 using namespace kit;
@@ -102,7 +103,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   PutOnRegistrationLook(head);
 
   UIState = UIStates::Registration;
-  // TODO(#11): DestroyFaceButtons.
+  Facet<StudioFlow>().DestroyFaceButtons();
   frame.ShowTopBar();
   Facet<InputBlock>().Timein();
   frame.SetTitle("titlealignhead");
@@ -457,9 +458,9 @@ void FaceRegistration::ApplyRegistrationStep() {
   open.loopTimerPanel->SetActive(true);
   frame.SetStudioTitleText("Studio");
   Facet<StudioFlow>().PreviewScene(true);
-  // TODO(#11): EditImage, then ReCenterStudioImage(false).
+  Facet<StudioFlow>().EditImage();
+  Facet<StudioFraming>().ReCenterStudioImage(false);
   open.SetTimelineContinue();
-  Facet<InputBlock>().Timein();
 }
 
 // The help panel

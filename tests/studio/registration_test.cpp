@@ -38,8 +38,9 @@ class Registration : public test::ScreenFixture {
     screens.CreateNewSceneFromFile(folder / "two.png", true);
     Wait(0.5f);
     screens._currentChar = Scene().GetChar(0);
+    turnBefore = Scene().GetChar(0).RotToImage;
     screens.GoRegistration(false);
-    StepFrames();
+    Wait(1);  // For the galleries to slide away.
     entry = Head().Landmarks;
   }
 
@@ -51,14 +52,25 @@ class Registration : public test::ScreenFixture {
     return ui::WorldToScreen(reg._stasmUiHandles[landmark]->Owner().Position());
   }
 
-  void PressPhoto(Vec2 at) { screens.ClickScreen({.position = at, .pressPosition = at}); }
-  void DragPhoto(Vec2 from, Vec2 by) {
-    screens.DragRegistration({.position = from + by, .delta = by, .pressPosition = from});
+  /// A finger on the photo, through the screen's hit tests: the dots let it through.
+  void PressPhoto(Vec2 at) {
+    Press(at);
+    Release();
   }
+  /// Slower than a tap, which would clear the selection as it lifts.
+  void DragPhoto(Vec2 from, Vec2 by) {
+    constexpr int Steps = 12;
+    Press(from);
+    for (int i = 0; i < Steps; ++i) MoveBy(by / float(Steps));
+    Release();
+  }
+  /// On the photo, well below the head and its dots.
+  Vec2 AwayFromTheFace() { return ScreenOf(8) - Vec2(0, 120); }
 
   FaceRegistration& reg = screens;
   test::TempFolder folder;
   FaceLandmarks entry{};
+  Vec3 turnBefore;  ///< Of the head as fitted before registration.
 };
 
 TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
@@ -98,10 +110,13 @@ TEST_F(Registration, APressSelectsTheNearestHandleInReachAndKeepsItOtherwise) {
   EXPECT_EQ(screens._currentSTASMgroup, 4);
   EXPECT_FALSE(screens._stasmHandleScripts[36]->IsEnabled());
 
-  PressPhoto({2, 2});  // A corner of the screen, far from the face.
+  // Away from the dots, a held press keeps the selection, and a quick tap clears it.
+  Press(AwayFromTheFace());
+  Wait(0.3f);
+  Release();
   EXPECT_EQ(screens._currentSTASMhandle, 45);
   EXPECT_FALSE(screens.stasmHandleProximityClicked);
-  screens.ClearSTASMHandleIndex();
+  PressPhoto(AwayFromTheFace());
   EXPECT_EQ(screens._currentSTASMhandle, -1);
 }
 
@@ -128,10 +143,10 @@ TEST_F(Registration, APointDragMovesOneLandmarkAndTheHeadFollows) {
 
 TEST_F(Registration, WithASelectionADragAnywhereMovesThatHandle) {
   PressPhoto(ScreenOf(30));
-  DragPhoto({5, 5}, {12, 0});  // Far from the face.
+  DragPhoto(AwayFromTheFace(), {12, 0});
   EXPECT_NE(Head().Landmarks[30], entry[30]);
   screens.ClearSTASMHandleIndex();
-  DragPhoto({5, 5}, {12, 0});
+  DragPhoto(AwayFromTheFace(), {12, 0});
   EXPECT_EQ(screens._currentSTASMhandle, -1) << "Nothing in reach, nothing moves";
 }
 
@@ -175,20 +190,20 @@ TEST_F(Registration, ResetPutsEveryHandleBack) {
   }
 }
 
-TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToTheScene) {
-  const Vec3 turnBefore = Head().RotToImage;
-  PressPhoto(ScreenOf(16));
+TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToEditing) {
   DragPhoto(ScreenOf(16), {-40, 0});  // The right temple inwards, a lopsided face.
   const FaceLandmarks edited = Head().Landmarks;
 
-  screens.ApplyRegistrationStep();
-  StepFrames();
+  Tap("ApplyButton");
+  Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_EQ(Head().Landmarks[16], edited[16]);
-  EXPECT_TRUE(Head().IsReady()) << "Fitted with pose and lighting";
-  EXPECT_NE(Head().RotToImage, turnBefore) << "The new landmarks give a new pose";
-  EXPECT_EQ(Head().Owner().Require<render::MeshRenderer>().materials.size(), 3u);
-  EXPECT_TRUE(Head().ShroudObject->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.imageEditMode);
+  Character& head = *screens._currentChar;
+  EXPECT_EQ(head.Landmarks[16], edited[16]);
+  EXPECT_TRUE(head.IsReady()) << "Fitted with pose and lighting";
+  EXPECT_NE(head.RotToImage, turnBefore) << "The new landmarks give a new pose";
+  EXPECT_EQ(head.Owner().Require<render::MeshRenderer>().materials.size(), 3u);
+  EXPECT_TRUE(head.ShroudObject->Owner().IsActiveSelf());
   EXPECT_TRUE(Scene().GetChar(1).Owner().IsActiveSelf());
   for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
   EXPECT_FALSE(screens.registrationHelp->Owner().IsActiveSelf());
@@ -196,6 +211,36 @@ TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToTheScene) {
   // The snapshot for the next tool's Cancel holds the new points.
   Scene().LoadUndo(1);
   EXPECT_NEAR(glm::distance(Scene().GetChar(0).Landmarks[16], edited[16]), 0, 1e-5f);
+}
+
+TEST_F(Registration, CancelRestoresTheHeadExactly) {
+  DragPhoto(ScreenOf(8), {0, -30});
+  screens.ToggleRegistrationMode();
+  DragPhoto(ScreenOf(51), {6, 6});
+  ASSERT_NE(Head().Landmarks, entry);
+
+  Tap("CancelButton");
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_TRUE(screens.imageEditMode);
+  Character& head = *screens._currentChar;
+  EXPECT_EQ(head.Landmarks, entry);
+  EXPECT_EQ(head.RotToImage, turnBefore);
+  EXPECT_TRUE(head.IsReady());
+  EXPECT_EQ(head.Owner().Require<render::MeshRenderer>().materials.size(), 3u);
+  EXPECT_TRUE(head.ShroudObject->Owner().IsActiveSelf());
+  EXPECT_TRUE(Scene().GetChar(1).Owner().IsActiveSelf());
+  for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
+}
+
+TEST_F(Registration, CancelWithoutAChangeKeepsTheSameHead) {
+  Character* before = &Head();
+  Tap("CancelButton");
+  Wait(0.5f);
+  EXPECT_EQ(screens._currentChar.Get(), before) << "Nothing was loaded again";
+  EXPECT_EQ(before->Landmarks, entry);
+  EXPECT_EQ(before->Owner().Require<render::MeshRenderer>().materials.size(), 3u);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
 }
 
 TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
