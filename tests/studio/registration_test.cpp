@@ -64,6 +64,11 @@ class Registration : public test::ScreenFixture {
     for (int i = 0; i < Steps; ++i) MoveBy(by / float(Steps));
     Release();
   }
+  /// Where a handle's dot says that its landmark is.
+  Vec2 LandmarkUnder(int landmark) {
+    const Vec3 dot = reg._stasmUiHandles[landmark]->Owner().Position();
+    return Scene().WorldToLandmark(Vec2(screens.ConvertPoint_UIToHeadSpace(dot)));
+  }
   /// On the photo, well below the head and its dots.
   Vec2 AwayFromTheFace() { return ScreenOf(8) - Vec2(0, 120); }
 
@@ -80,9 +85,7 @@ TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
     const bool editable = Facetrack::IsUserEditableLandmark(i);
     ASSERT_EQ(reg._stasmUiHandles[i]->Owner().IsActiveSelf(), editable) << i;
     if (!editable) continue;
-    const Vec2 back = Scene().WorldToLandmark(
-        Vec2(screens.ConvertPoint_UIToHeadSpace(reg._stasmUiHandles[i]->Owner().Position())));
-    EXPECT_NEAR(glm::distance(back, entry[i]), 0, 1e-4) << i;
+    EXPECT_NEAR(glm::distance(LandmarkUnder(i), entry[i]), 0, 1e-4) << i;
   }
   EXPECT_FALSE(Scene().GetChar(1).Owner().IsActiveSelf()) << "Only the head being fitted shows";
   EXPECT_TRUE(Head().Owner().IsActiveSelf());
@@ -173,6 +176,19 @@ TEST_F(Registration, BrushModeMovesTheWholeFeatureAndPointModeLooksAsBefore) {
   for (const int k : mouth) {
     const Color expected = k == 51 ? screens.buttonHighlightColor : screens.buttonActiveColor;
     EXPECT_EQ(reg._stasmUiHandles[k]->color, expected) << k;
+  }
+}
+
+TEST_F(Registration, TheDotsStayOnTheirPointsAsThePhotoZooms) {
+  const float before = glm::distance(ScreenOf(0), ScreenOf(16));
+  engine::Input::Current().MovePointer(AwayFromTheFace());
+  for (int notch = 0; notch < 10; ++notch) {
+    engine::Input::Current().TurnWheel({0, 1});
+    StepFrames();
+  }
+  EXPECT_GT(glm::distance(ScreenOf(0), ScreenOf(16)), before * 1.1f) << "Zoomed in";
+  for (const int j : EditableLandmarks()) {
+    EXPECT_NEAR(glm::distance(LandmarkUnder(j), entry[j]), 0, 1e-4f) << j;
   }
 }
 
