@@ -91,7 +91,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   scene->DisableWireframe = true;
   Character& head = *open._currentChar;
   head.Owner().SetActive(true);
-  // TODO(#11): CloseFaceTools hides the face tools' popup.
+  // TODO(#15): poseMocapRecordButton hides. TODO(#11): the face tools' popup hides.
   scene->SaveUndo(1);
 
   ShowRegistrationBars(fromFaceButton);
