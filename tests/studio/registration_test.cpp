@@ -94,6 +94,7 @@ TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0], screens._currentCharMeshRendererRegistrationMats[0]);
   EXPECT_TRUE(screens.registrationHelp->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.applyButton->Owner().IsActiveSelf()) << "A head placed by hand is applied";
   EXPECT_TRUE(HeadScene::CheckUndoExists(1));
 }
 
