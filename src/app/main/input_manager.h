@@ -33,9 +33,10 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
-#include "studio/face_registration.h"
-#include "studio/new_scene.h"
 #include "studio/apply_and_cancel.h"
+#include "studio/face_registration.h"
+#include "studio/mashups.h"
+#include "studio/new_scene.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_flow.h"
@@ -58,12 +59,11 @@ using ScreenFacets = ScreenSum<
 
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
-    ApplyAndCancel, FaceRegistration,
+    ApplyAndCancel, Mashups, FaceRegistration,
     // TODO(#11): FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Wireframe TextMode CreateText
-    //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
-    //   drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, UpdatePresentHeads, mashupHeading.
+    //   DeleteTextButton; photoRollBar leaves at any click or drag.
+    //   Each frame: UpdateText, UpdateHighlightPosition, UpdatePresentHeads.
     //   At the start: newButton,
     //   CorrectForTrueDepthDevice.
 
@@ -107,6 +107,9 @@ class Script_InputManager final : public ScreenFacets {
   /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
   /// no input. `aws` may be null, and whatever needs it is then left out.
   void Initialize(VelvaneAws* aws);
+
+  /// Frees the mashup bar's thumbnails ahead of a recording, on a device short of memory.
+  void ClearOutMashupBar() override { Mashups::ClearOutMashupBar(); }
 
  protected:
   void Start() override { _hasStarted = true; }
