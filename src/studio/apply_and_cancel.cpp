@@ -14,6 +14,7 @@
 #include "gallery/gallery_stats.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/face_registration.h"
 #include "studio/head_placement.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
@@ -69,7 +70,10 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       break;
     default:
       Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
-      // TODO(#11): one frame later the registration's apply step.
+      // One frame for the wait dialog to show while the head is refitted.
+      QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+        if (self) self->Facet<FaceRegistration>().ApplyRegistrationStep();
+      });
       break;
   }
   HeadScene::Cleanup(0);
@@ -112,8 +116,7 @@ void ApplyAndCancel::Cancel(ButtonHandler* button) {
   StudioUndo::ClearUndos();
   switch (UIState) {
     case UIStates::Registration:
-      // TODO(#11): the registration's cancel: the head back from undo slot 1 when it was
-      //   changed, its materials, EndRegistration(), and the title's return.
+      CancelRegistration();
       break;
     case UIStates::Photo:
       Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
@@ -140,6 +143,34 @@ void ApplyAndCancel::Cancel(ButtonHandler* button) {
       break;
   }
   HeadScene::DeleteUnreferencedImages();
+}
+
+void ApplyAndCancel::CancelRegistration() {
+  OpenScene& open = Facet<OpenScene>();
+  FaceRegistration& registration = Facet<FaceRegistration>();
+  registration.EndMask();  // The shroud and the head are drawn again.
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (scene && open._currentChar && open._currentChar->IsModified()) {
+    const int head = scene->GetCharIndex(*open._currentChar);
+    Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+    Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
+    open._characterPlayback->ClearCharacterPlaybackTimers();
+    // TODO(#11): InitializeText(false).
+    // The scene came back with heads of its own. TODO(#11): SetCurrentChar(_currentCharPos).
+    if (scene = open.GetCurrentHeadScene(); scene && head >= 0 && head < scene->GetCharCount()) {
+      open._currentChar = scene->GetChar(head);
+      if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
+        puppets->SetPuppetCharacter(*open._currentChar);
+      }
+    }
+  }
+  Facet<ScreenFrame>().HideAllTitlesAndGalleries();
+  TitleReturn();
+  registration.UpdateSTASMpoints();
+  registration.EndRegistration();
+  Facet<StudioFraming>().UpdateBlinds();
+  open.SetTimelineContinue();
+  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
 }
 
 void ApplyAndCancel::CancelPose() {

@@ -19,6 +19,7 @@ class ApplyAndCancel : public virtual ScreenFacet {
  private:
   void ApplyPose();
   void ApplyEditText();
+  void CancelRegistration();
   void CancelPose();
   void CancelPresentHeads();
   void CancelEditText();

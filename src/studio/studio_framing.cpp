@@ -13,6 +13,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/render/camera.h"
+#include "studio/face_registration.h"
 #include "studio/studio_spaces.h"
 
 using namespace kit;
@@ -138,18 +139,23 @@ void Script_StudioImageControl::OnDrag(const ui::PointerEvent& event) {
   if (!_isMultitouch) inputManager->DragImage(*this, event);
 }
 
-void Script_StudioImageControl::OnClickDown(const ui::PointerEvent&) {
+void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
   if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
   singleClickTimer = -DoubleTapGuardSeconds;
   isDragging = false;
-  // TODO(#11): ClickScreen(), and MultiClickScreen() with more than one touch.
+  inputManager->Facet<FaceRegistration>().ClickScreen(event);
+  // TODO(#11): the captions' ClickScreen(), and MultiClickScreen() with more than one touch.
 }
 
 void Script_StudioImageControl::OnClickUp(const ui::PointerEvent&) {
   if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
   // TODO(#12): a tap without a drag or a pinch toggles full screen.
-  // TODO(#11): a quick tap that hit no landmark handle clears the selected one; in EditText the
-  //   caption's drag ends.
+  // A quick tap that hit no new landmark handle clears the selected one.
+  FaceRegistration& registration = inputManager->Facet<FaceRegistration>();
+  if (singleClickTimer < 0 && !registration.stasmHandleProximityClicked) {
+    registration.ClearSTASMHandleIndex();
+  }
+  // TODO(#11): in EditText the caption's drag ends.
   if (!_isMultitouch) isDragging = false;
 }
 
@@ -270,7 +276,7 @@ void StudioFraming::ZoomStudioImage(Vec3 center, float size) {
 
 void StudioFraming::SetCurrentCameraPosAndSize(Vec3 pos, float size) {
   PlaceCameras({pos, size});
-  // TODO(#11): in Registration every landmark handle goes to its landmark (UpdateSTASMpoints).
+  if (UIState == UIStates::Registration) Facet<FaceRegistration>().PlaceSTASMHandles();
 }
 
 void StudioFraming::PlaceCameras(const studio::Framing& framing, std::optional<Quat> rotation) {
@@ -320,8 +326,7 @@ void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
     case UIStates::Pose:
       break;
     case UIStates::Registration:
-      // TODO(#11): DoStasmPointDrag(), or DoGroupStasmDrag() in brush mode, then the generated
-      //   landmarks anew and QuickDeformToNewLandmarks.
+      Facet<FaceRegistration>().DragRegistration(event);
       break;
     default:
       PanImage(event.delta);
@@ -403,6 +408,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
       if (camera) camera->Owner().SetRotation(turned);
     }
   }
+  if (UIState == UIStates::Registration) Facet<FaceRegistration>().PlaceSTASMHandles();
 }
 
 void StudioFraming::PinchPerformance(Vec3 delta) {

@@ -40,7 +40,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_EQ(screens._photoScript->GetPreviewTexture()->Pixels().Size(), IVec2(512, 600));
   EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
   const auto handlesShown = [&] {
-    return std::ranges::count_if(screens._stasmUiHandles,
+    return std::ranges::count_if(screens.StudioCamera::_stasmUiHandles,
                                  [](const auto& handle) { return handle->IsActiveSelf(); });
   };
   EXPECT_GT(handlesShown(), 60) << "The landmarks of the face in the preview";

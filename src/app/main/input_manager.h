@@ -37,6 +37,7 @@
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
 #include "studio/apply_and_cancel.h"
+#include "studio/face_registration.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/head_placement.h"
@@ -63,12 +64,10 @@ using ScreenFacets = ScreenSum<
 
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
-    ApplyAndCancel, Mashups, StudioFaces, HeadPlacement,
-    // TODO(#11): Registration Reset RegistrationMode TextMode CreateText
-    //   DeleteTextButton; photoRollBar leaves at any click or drag.
+    ApplyAndCancel, Mashups, StudioFaces, HeadPlacement, FaceRegistration,
+    // TODO(#11): TextMode CreateText DeleteTextButton; photoRollBar leaves at any click or drag.
     //   Each frame: UpdateText, UpdateHighlightPosition.
-    //   At the start: newButton, the registration handles and registrationGroups,
-    //   CorrectForTrueDepthDevice.
+    //   At the start: newButton, CorrectForTrueDepthDevice.
 
     // Puppeteering
     PoseScreen, EmojiBar, PoseCamera,
