@@ -19,6 +19,7 @@
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
@@ -156,9 +157,9 @@ void ApplyAndCancel::CancelRegistration() {
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
     open._characterPlayback->ClearCharacterPlaybackTimers();
     // TODO(#11): InitializeText(false).
-    // The scene came back with heads of its own. TODO(#11): SetCurrentChar(_currentCharPos).
+    // The scene came back with heads of its own.
     if (scene = open.GetCurrentHeadScene(); scene && head >= 0 && head < scene->GetCharCount()) {
-      open._currentChar = scene->GetChar(head);
+      Facet<StudioFaces>().SetCurrentChar(head);
       if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
         puppets->SetPuppetCharacter(*open._currentChar);
       }

@@ -15,6 +15,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/ui/text.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
@@ -71,6 +72,10 @@ void FaceRegistration::Build() {
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("RegistrationMode", [this] { ToggleRegistrationMode(); });
   buttons.OnClick("Reset", [this] { ResetRegistration(); });
+  buttons.OnClick("Registration", [this] {
+    Facet<ScreenFrame>().SetTitle("Registration");
+    GoRegistration(true);
+  });
 }
 
 void FaceRegistration::Initialize() {
@@ -81,17 +86,21 @@ void FaceRegistration::Initialize() {
 void FaceRegistration::GoRegistration(bool fromFaceButton) {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
-  HeadScene* scene = open.GetCurrentHeadScene();
+  StudioFaces& faces = Facet<StudioFaces>();
   if (fromFaceButton) {
-    // TODO(#11): CreateHeadFromFaceButton(nullptr, false) makes the face of the tools current, by
-    //   way of pose mode; then puppetControls->HideControls().
+    // The face of the tools becomes the current head as a tap on its button makes it, by way of
+    // the pose screen, whose dots then go.
+    faces.CreateHeadFromFaceButton(false);
+    if (const auto& puppets = Facet<PoseScreen>().puppetControls) puppets->HideControls();
   }
+  HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || !open._currentChar) return Log::Error("Registration needs a scene and a head");
   scene->SetCharacterVisibility(false);
   scene->DisableWireframe = true;
   Character& head = *open._currentChar;
   head.Owner().SetActive(true);
-  // TODO(#15): poseMocapRecordButton hides. TODO(#11): the face tools' popup hides.
+  // TODO(#15): poseMocapRecordButton hides.
+  faces.HideFaceTools();
   scene->SaveUndo(1);
 
   ShowRegistrationBars(fromFaceButton);

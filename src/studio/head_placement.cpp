@@ -17,6 +17,7 @@
 #include "platform/engine/screen.h"
 #include "platform/render/mesh.h"
 #include "platform/ui/line.h"
+#include "studio/face_registration.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
@@ -294,7 +295,7 @@ void HeadPlacement::PlaceHeadFromTemplate() {
         {-middle.x, middle.y, scene->GetSceneCamera()->Owner().Position().z},
         placed.maxPos.y - placed.minPos.y);
     scene->SaveUndo(StudioUndo::ToolSlot);
-    // TODO(#11): GoRegistration(false), so that the user corrects the points.
+    Facet<FaceRegistration>().GoRegistration(false);
   }
   Facet<StudioFlow>().SetSceneDirty();
   Facet<StudioFraming>().UpdateBlinds();

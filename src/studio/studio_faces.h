@@ -70,6 +70,7 @@ class StudioFaces : public virtual ScreenFacet {
 
   void OpenFaceTools(FaceButtonHandler& button);
   void CloseFaceTools();
+  void HideFaceTools();
   void CopyAnim();
   /// Nothing without a copy.
   void PasteAnim();
@@ -84,7 +85,6 @@ class StudioFaces : public virtual ScreenFacet {
   FaceButtonHandler& MakeFaceButton(int face);
   /// Face `face`'s head, made first if it has none; its index among the heads.
   int HeadOfFace(int face, bool* created = nullptr);
-  void HideFaceTools();
   /// The camera goes to this part of the photo.
   void AimCamera(Vec2 center, float size);
 };
