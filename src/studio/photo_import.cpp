@@ -15,6 +15,7 @@
 #include "platform/host/profile.h"
 #include "platform/media/photo_library.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 
@@ -187,7 +188,7 @@ void PhotoImport::photoRollImageCancel() {
 
 void PhotoImport::DisableCameras() {
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::ColorAndDepth;
-  // TODO(#11): HideAllText.
+  Facet<StudioCaptions>().HideAllText();
   Facet<InputBlock>().movieBlocker->SetActive(true);
   if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) {
     for (const auto& camera :
@@ -198,7 +199,7 @@ void PhotoImport::DisableCameras() {
 }
 
 void PhotoImport::EnableCameras() {
-  // TODO(#11): ShowAllText.
+  Facet<StudioCaptions>().ShowAllText();
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   // Without a scene the canvas's own ground is the background.
   Facet<ScreenFrame>().GetMainCamera().clear =

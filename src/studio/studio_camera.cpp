@@ -18,6 +18,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 
 using namespace kit;
@@ -141,7 +142,7 @@ void StudioCamera::GoPhoto() {
   frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
   add.importPopup->SetActive(false);
   frame.HideAllTitlesAndGalleries();
-  // TODO(#11): HideAllText.
+  Facet<StudioCaptions>().HideAllText();
   frame.ShelvesOff();
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
   Facet<OpenScene>().loopTimerPanel->SetActive(false);

@@ -4,6 +4,7 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_frame.h"
 #include "app/kit/widgets.h"
+#include "studio/studio_captions.h"
 
 void StudioUndo::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -83,7 +84,8 @@ void StudioUndo::LoadUndo(int slot) {
   if (!scene || !HeadScene::CheckUndoExists(slot)) return;
   HeadScene::Cleanup(0);
   if (!scene->LoadUndo(slot)) return;
-  // TODO(#11): InitializeText(false), and the current face button's head made again.
+  Facet<StudioCaptions>().InitializeText(false);
+  // TODO(#11): the current face button's head made again.
   open.loopTimer->InitializeForNewScene(*scene);
   // TODO(#12): the puppet controls' preview curves and tracks take the loop's sample count.
 }

@@ -34,6 +34,7 @@
 #include "studio/new_scene.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_spaces.h"
 #include "studio/studio_undo.h"
@@ -54,7 +55,7 @@ using ScreenFacets = ScreenSum<
     //   into the studio and sharing.
 
     // The studio
-    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera,
+    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioCaptions,
     // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
@@ -107,6 +108,14 @@ class Script_InputManager final : public ScreenFacets {
 
   /// A new one on an object of its own, with everything that it controls. For a scene's function.
   static Script_InputManager& Create();
+
+  // The scene asks the open scene for these, and the captions do them.
+  void ShowTextForRendering(bool isThumb) override {
+    StudioCaptions::ShowTextForRendering(isThumb);
+  }
+  void ShowTextForUI() override { StudioCaptions::ShowTextForUI(); }
+  void UpdateText() override { StudioCaptions::UpdateText(); }
+  void Update3DTextForRendering() override { StudioCaptions::Update3DTextForRendering(); }
 
   /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
   /// no input. `aws` may be null, and whatever needs it is then left out.

@@ -1,0 +1,456 @@
+#include "studio/studio_captions.h"
+
+#include <algorithm>
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_frame.h"
+#include "app/kit/button_handler.h"
+#include "app/kit/widgets.h"
+#include "core/report.h"
+#include "platform/base/log.h"
+#include "platform/engine/screen.h"
+#include "studio/studio_spaces.h"
+
+namespace {
+
+constexpr float FarAway = 100000;
+/// Of the screen, before the boxes' own scale.
+constexpr Vec2 FirstBoxShare{0.25f, 0.1f};
+constexpr float OutOfTimeAlpha = 0.2f;
+/// Of a caption's bar on the timeline, in canvas units.
+constexpr float BarHeight = 8;
+constexpr Vec2 Downwards{0, -1};
+
+constexpr Color Greyed{1, 1, 1, OutOfTimeAlpha};
+
+float Scale(const engine::Object* object) { return object ? object->LocalScale().x : 1; }
+
+}  // namespace
+
+/// What the boxes ask of the studio.
+class StudioCaptions::Host final : public CaptionHost {
+ public:
+  explicit Host(StudioCaptions& screen) : _screen(screen) {}
+
+  Vec3 ConvertPoint_HeadToUISpace(Vec3 point) const override {
+    return _screen.Facet<StudioSpaces>().ConvertPoint_HeadToUISpace(point);
+  }
+  Vec3 ConvertPoint_UIToHeadSpace(Vec3 point) const override {
+    return _screen.Facet<StudioSpaces>().ConvertPoint_UIToHeadSpace(point);
+  }
+  float GetOrthographicRatio() const override {
+    return _screen.Facet<StudioSpaces>().GetOrthographicRatio();
+  }
+
+  bool IsEditingText() const override { return _screen.UIState == UIStates::EditText; }
+  bool IsTutorialShowing() const override {
+    return _screen.Facet<ButtonDispatch>().tutorial.tutorialDisplaying;
+  }
+  void SetTextDetente(Script_TextBoxMover& box) override { _screen.SetTextDetente(box); }
+  void DeselectText() override { _screen.DeselectText(); }
+  void ShowDeleteTextButton(bool shown) override {
+    Script_Shelf& button = *_screen.deleteTextButton;
+    if (shown) {
+      button.OnScreen(ButtonMoveRate);
+    } else if (button.Owner().IsActiveSelf()) {
+      button.OffScreen(ButtonMoveRate, true);
+    }
+  }
+  void SetSceneDirty() override {
+    // TODO(#10): SetSceneDirty(), which also swaps the save button for the apply button.
+    if (HeadScene* scene = _screen.Facet<OpenScene>().GetCurrentHeadScene()) scene->SetModified();
+  }
+  void ReCenterStudioImage(bool /*adjustForKeyboard*/) override {
+    // TODO(#10): ReCenterStudioImage(adjustForKeyboard), which lifts the photo over the keyboard.
+    _screen.UpdateTextPositions();
+  }
+
+  // The timeline spans the screen: time 0 is at its left edge, and the loop's end at its right.
+
+  engine::Object& TextTrack() const override { return *_screen.textTrack; }
+  float TextDetenteHeight() const override { return BarHeight; }
+  float LoopLength() const override { return _screen.Facet<OpenScene>().loopTimer->loopLength; }
+  float ConvertTimeToXPosition(float seconds) const override {
+    const float width = static_cast<float>(engine::Screen::Width());
+    return (-width / 2 + width / LoopLength() * seconds) / ScreenFrame::GetMainCanvasScale();
+  }
+  float ConvertXPositionToTime(float x) const override {
+    const float width = static_cast<float>(engine::Screen::Width());
+    return (width / 2 + ScreenFrame::GetMainCanvasScale() * x) * LoopLength() / width;
+  }
+
+ private:
+  StudioCaptions& _screen;
+};
+
+StudioCaptions::StudioCaptions() : _host(std::make_unique<Host>(*this)) {}
+
+StudioCaptions::~StudioCaptions() = default;
+
+void StudioCaptions::Build() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  canvasInstances =
+      kit::Box("CaptionInstances").Stretch().In(frame.Layer(ScreenLayer::Stage)).Object();
+  textTrack =
+      kit::Box("CaptionTrack").Pin(ui::Align::Top).In(*Facet<OpenScene>().loopTimerPanel).Object();
+  BuildButtons();
+
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("TextMode", [this] { GoTextMode(); });
+  dispatch.OnClick("CreateText", [this] { CreateMemeText(); });
+  dispatch.OnClick("DeleteTextButton", [this] { DeleteMemeText(); });
+
+  FrameLoop& frames = Facet<FrameLoop>();
+  frames.EachFrame(FrameStep::Overlays, {UIStates::EditText}, [this] {
+    ForEachBox([](Script_TextBoxMover& box) { box.UpdateHighlightPosition(); });
+  });
+  frames.EachFrame(
+      FrameStep::Overlays,
+      {UIStates::Home, UIStates::PresentHeads, UIStates::EditText, UIStates::AvatarCropping},
+      [this] { UpdateText(); });
+}
+
+void StudioCaptions::BuildButtons() {
+  using namespace kit;
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const Node add = Dispatched(Button("CreateText", "AddCaption", ButtonStyle::Primary, "add"));
+  add.Localized().Pin(ui::Align::Bottom, {0, Theme::BarHeight + Theme::Gap});
+  AddTextButton = frame.AddShelf(add, Downwards);
+
+  const Node remove = Dispatched(RoundButton("DeleteTextButton", "delete", ButtonStyle::Danger));
+  remove.Pin(ui::Align::BottomRight, {-Theme::Margin, Theme::BarHeight + Theme::Gap});
+  deleteTextButton = frame.AddShelf(remove, Downwards);
+}
+
+// The caption screen
+
+void StudioCaptions::GoTextMode() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  scene->SaveUndo(1);
+  textEditMode = true;
+  UIState = UIStates::EditText;
+
+  // TODO(#10): DestroyFaceButtons(), and _headControlsShowing = false.
+  DeselectText();
+  frame.ShelvesOff();
+
+  open.loopTimerPanel->SetActive(true);
+  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+  open.loopTimer->previewing = true;
+  open.loopTimer->recording = false;
+
+  // TODO(#10): StudioImageToolBar slides on too.
+  AddTextButton->OnScreen(ButtonMoveRate);
+  frame.cancelButton->OnScreen(ButtonMoveRate);
+  // TODO(#16): vidHelpButtonCancel slides on.
+  frame.ShowTopBar();
+  frame.SetTitle("titletextmode");
+
+  ShowAllText();
+  if (inputMovers.empty()) CreateMemeText();
+  // TODO(#16): the tutorial track "text" plays by itself.
+}
+
+void StudioCaptions::CreateMemeText() {
+  OpenScene& open = Facet<OpenScene>();
+  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
+  // TODO(#10): DestroyFaceButtons(), and _headControlsShowing = false.
+  DeselectText();
+
+  Script_TextBoxMover& box = MakeBox();
+  const float textScale = Script_TextBoxResizer::globalTextScale;
+  box.Box().SetAnchors(Vec2(0.5f), Vec2(0.5f));
+  box.SetSize(FirstBoxShare * Facet<ScreenFrame>().GetCanvasWidthHeight() / textScale);
+  box.SetHeadSpacePosition({});
+  box.Show();
+  box.Select();
+  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+  box.SetScale(Vec2(textScale));
+  if (UIState == UIStates::EditText) {
+    box.SetTextHint();
+    box.ShowTextHint();
+  }
+}
+
+void StudioCaptions::DeleteMemeText() {
+  if (!_selectedText) return;
+  Script_TextBoxMover& box = *_selectedText;
+  _selectedText = nullptr;
+  DestroyBox(box);
+  // TODO(#12): the timeline's detente goes to its Pointer state.
+  _host->SetSceneDirty();
+  deleteTextButton->OffScreen(ButtonMoveRate, true);
+}
+
+void StudioCaptions::DeselectText() {
+  _selectedText = nullptr;
+  if (UIState != UIStates::PresentHeads && UIState != UIStates::EditText) return;
+  ForEachBox([](Script_TextBoxMover& box) { box.Deselect(); });
+  // TODO(#12): the timeline's detente goes to its Pointer state.
+}
+
+void StudioCaptions::SetTextDetente(Script_TextBoxMover& box) {
+  Facet<OpenScene>().loopTimer->previewing = false;
+  // TODO(#12): the detente edits this box's stretch of the loop (SetCurrentText, state Text).
+  _selectedText = box;
+}
+
+// Touches on the photo
+
+void StudioCaptions::ClickScreen(const ui::PointerEvent& event) {
+  const engine::Ref<Script_TextBoxMover> previous = _selectedText;
+  DeselectText();
+  const Vec3 pointer(event.position - Vec2(engine::Screen::Size()) / 2.0f, 0);
+
+  // Among boxes that overlap under the finger, the one whose farthest corner is nearest wins: the
+  // smaller one.
+  float best = FarAway;
+  engine::Ref<Script_TextBoxMover> chosen;
+  ForEachBox([&](Script_TextBoxMover& box) {
+    const ui::RectTransform& rect = box.Box();
+    float farthest = 0;
+    for (const Vec3& corner : rect.WorldCorners()) {
+      farthest = std::max(farthest, glm::distance(Vec2(pointer), Vec2(corner)));
+    }
+    const bool inside =
+        rect.LocalRect().Contains(Vec2(rect.Owner().InverseTransformPoint(pointer)));
+    if (inside && farthest < best) {
+      chosen = box;
+      best = farthest;
+    }
+  });
+  if (chosen) chosen->Select();
+  _selectedText = chosen;
+  if (_selectedText == previous) _pendingTextInput = true;
+}
+
+void StudioCaptions::MultiClickScreen(const ui::PointerEvent&) {
+  accumulatedPinchDeltaMag = 0;
+  if (UIState == UIStates::EditText && _selectedText) _selectedText->resizer->OnClickDown();
+}
+
+void StudioCaptions::ClearDrag() {
+  if (_selectedText) {
+    _selectedText->ClearDragging();
+    if (_pendingTextInput) _selectedText->OnClickUp();
+  }
+  _pendingTextInput = false;
+}
+
+void StudioCaptions::DragText(const ui::PointerEvent& event) {
+  _pendingTextInput = false;
+  if (_selectedText) _selectedText->OnDrag(event);
+}
+
+// Showing them
+
+void StudioCaptions::ShowAllText() {
+  const bool withBars = UIState == UIStates::EditText;
+  ForEachBox([&](Script_TextBoxMover& box) {
+    box.Show();
+    if (!withBars) return;
+    box.SetTextHint();
+    box.ShowTextHint();
+  });
+}
+
+void StudioCaptions::HideAllText() {
+  ForEachBox([](Script_TextBoxMover& box) { box.Hide(); });
+}
+
+void StudioCaptions::HideAllTextHints() {
+  ForEachBox([](Script_TextBoxMover& box) { box.HideTextHint(); });
+}
+
+void StudioCaptions::UpdateText() {
+  if (inputMovers.empty()) return;
+  if (_selectedText) return _selectedText->CycleColor();
+  const float now = _host->ConvertTimeToXPosition(Facet<OpenScene>().loopTimer->time);
+  ForEachBox([&](Script_TextBoxMover& box) {
+    const Vec2 times = box.GetTimes();
+    const bool inTime = _host->ConvertTimeToXPosition(times.x) <= now &&
+                        now <= _host->ConvertTimeToXPosition(times.y);
+    if (textEditMode) {
+      inTime ? box.GreyOutClear() : box.GreyOut();
+    } else if (inTime) {
+      box.Show();
+      box.GreyOutClear();
+    } else {
+      box.Hide();
+    }
+  });
+}
+
+void StudioCaptions::UpdateTextPositions() {
+  ForEachBox([](Script_TextBoxMover& box) {
+    // TODO(#12): the pose camera's offsets, poseCameraTargetPosOffset and
+    //   poseCameraTargetSizeOffset, which stay at zero in this build.
+    box.UpdateTextPosition({}, 0);
+  });
+}
+
+// Renders
+
+void StudioCaptions::ShowTextForRendering(bool isThumb) {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  ForEachBoxReported("ShowTestForRendering", [&](Script_TextBoxMover& box) {
+    isThumb ? box.PrepForThumbnail() : box.PrepForExport();
+    if (scene) scene->SetModified();
+  });
+}
+
+void StudioCaptions::ShowTextForUI() {
+  ForEachBoxReported("ShowTextForUI()", [](Script_TextBoxMover& box) { box.PrepForUI(); });
+}
+
+void StudioCaptions::Update3DTextForRendering() {
+  ForEachBoxReported("Update3DTextForRendering()",
+                     [](Script_TextBoxMover& box) { box.UpdateGeomTextFromUI(); });
+}
+
+// Boxes and records
+
+void StudioCaptions::DeleteAllText() {
+  while (!inputMovers.empty()) {
+    const engine::Ref<Script_TextBoxMover> box = inputMovers.front();
+    if (box) {
+      DestroyBox(*box);
+    } else {
+      inputMovers.erase(inputMovers.begin());
+    }
+  }
+  _selectedText = nullptr;
+}
+
+void StudioCaptions::ClearEmptyTexts() {
+  for (auto box = inputMovers.rbegin(); box != inputMovers.rend();) {
+    const engine::Ref<Script_TextBoxMover> mover = *box++;
+    if (mover && mover->GetText().empty()) DestroyBox(*mover);
+  }
+}
+
+void StudioCaptions::SaveTextData() {
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  const StudioSpaces& spaces = Facet<StudioSpaces>();
+  const float canvasScale = Facet<ScreenFrame>().GetCanvas().ScaleFactor();
+  scene->DeleteTexts();
+  ForEachBox([&](Script_TextBoxMover& box) {
+    // Stored scenes hold the size as a converted point, offset by the camera.
+    const Vec2 pixels = box.GetSize() * Scale(box.Box().Owner().Parent()) * canvasScale;
+    const Vec2 size = spaces.ConvertWorldRectSizeToHeadspaceRectSize(pixels);
+    scene->CreateText({.text = box.GetText(),
+                       .position = box.GetPosition(),
+                       .size = size,
+                       .originalSize = size,
+                       .originalPos = box.GetPosition(),
+                       .times = box.GetTimes(),
+                       .scale = Vec2(Script_TextBoxResizer::globalTextScale),
+                       .rotation = box.GetRotation(),
+                       .originalAspect = 1 / open._currentImageAspect});
+  });
+}
+
+void StudioCaptions::InitializeText(bool /*fromThumb*/) {
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  DeleteAllText();
+
+  float aspect = 1;
+  if (scene->GetBGTexture()) {
+    aspect = scene->GetImageAspect();
+  } else {
+    Log::Error("BGTexture is null while initializing text");
+  }
+  const Vec2 screen(engine::Screen::Size());
+  const float screenAspect = screen.x / screen.y;
+  // Sizes are stored as the photo's first framing on the screen showed them: the scene's camera
+  // as high as the photo, or higher for a photo wider than the screen. A thumbnail, framed
+  // otherwise, and the screen take them back alike.
+  const float framing = aspect > screenAspect ? aspect / screenAspect : 1;
+
+  const StudioSpaces& spaces = Facet<StudioSpaces>();
+  const float canvasScale = Facet<ScreenFrame>().GetCanvas().ScaleFactor();
+  const float sceneSize = scene->GetSceneCamera() ? scene->GetSceneCamera()->orthographicSize : 1;
+  for (const TextObjectStore& record : scene->GetTexts()) {
+    Vec2 position = record.position, size = record.size;
+    if (scene->GetTextVersion() >= 2 && record.originalAspect != 0) {
+      position = record.originalPos;
+      size = record.originalSize;
+      if (aspect < record.originalAspect) {
+        // The photo is narrower now than when the caption was laid out on it.
+        const float narrowing = aspect / record.originalAspect;
+        size *= narrowing;
+        position.x *= narrowing;
+      }
+    }
+    Script_TextBoxMover& box = MakeBox();
+    box.SetText(record.text);
+    box.SetPosition(position);
+    box.SetTimes(record.times);
+    box.HideTextHint();
+    box.SetScaleNoOrthoAdjust(Vec2(Script_TextBoxResizer::globalTextScale));
+    const Vec3 ui = spaces.ConvertScale_HeadToUISpace(Vec3(size / framing * sceneSize, 0));
+    box.SetSize(Vec2(ui) / Scale(canvasInstances.Get()) / canvasScale);
+    box.SetRotation(record.rotation);
+    box.SetTransparent();
+  }
+  UpdateTextPositions();
+}
+
+void StudioCaptions::ScaleTextTimes(float oldLength, float newLength) {
+  if (oldLength <= 0) return;
+  const float factor = newLength / oldLength;
+  ForEachBox([&](Script_TextBoxMover& box) { box.SetTimes(box.GetTimes() * factor); });
+  // The records too: the scene is saved from them, and an undo builds the boxes from them.
+  if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) {
+    for (TextObjectStore& record : scene->GetTexts()) record.times *= factor;
+  }
+}
+
+// Helpers
+
+Script_TextBoxMover& StudioCaptions::MakeBox() {
+  engine::Object& copy =
+      engine::Instantiate(Script_TextBoxMover::Template(), canvasInstances.Get());
+  copy.SetActive(true);
+  auto* box = copy.GetInChildren<Script_TextBoxMover>();
+  if (!box) throw std::logic_error("mover null");
+  inputMovers.emplace_back(*box);
+  box->Initialize(*_host);
+  return *box;
+}
+
+void StudioCaptions::DestroyBox(Script_TextBoxMover& box) {
+  std::erase(inputMovers, engine::Ref(&box));
+  if (_selectedText == engine::Ref(&box)) _selectedText = nullptr;
+  box.DeleteTrackHighlight();
+  box.Box().Owner().Destroy();
+}
+
+void StudioCaptions::ForEachBox(const std::function<void(Script_TextBoxMover&)>& visit) const {
+  // A copy, so that a visit may drop boxes.
+  const std::vector<engine::Ref<Script_TextBoxMover>> boxes = inputMovers;
+  for (const auto& box : boxes) {
+    if (box) visit(*box);
+  }
+}
+
+void StudioCaptions::ForEachBoxReported(
+    std::string_view where, const std::function<void(Script_TextBoxMover&)>& visit) const {
+  const std::vector<engine::Ref<Script_TextBoxMover>> boxes = inputMovers;
+  for (const auto& box : boxes) {
+    if (box) {
+      visit(*box);
+    } else {
+      QV::Report::Error(fmt::format("Found null inputMover in {}", where), "NullInputMover");
+    }
+  }
+}
