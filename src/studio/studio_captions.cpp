@@ -21,7 +21,7 @@ constexpr Vec2 FirstBoxShare{0.25f, 0.1f};
 constexpr float OutOfTimeAlpha = 0.2f;
 /// Of a caption's bar on the timeline, in canvas units.
 constexpr float BarHeight = 8;
-constexpr Vec2 Downwards{0, -1};
+constexpr Color TrackColor{1, 1, 1, 0.12f};
 
 constexpr Color Greyed{1, 1, 1, OutOfTimeAlpha};
 
@@ -93,8 +93,12 @@ void StudioCaptions::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   canvasInstances =
       kit::Box("CaptionInstances").Stretch().In(frame.Layer(ScreenLayer::Stage)).Object();
-  textTrack =
-      kit::Box("CaptionTrack").Pin(ui::Align::Top).In(*Facet<OpenScene>().loopTimerPanel).Object();
+  // A faint line, on which each caption's bar lies over its stretch of the loop.
+  textTrack = kit::Shape("CaptionTrack", TrackColor, BarHeight / 2)
+                  .Height(BarHeight)
+                  .Dock(ui::Align::Top)
+                  .In(*Facet<OpenScene>().loopTimerPanel)
+                  .Object();
   BuildButtons();
 
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
@@ -113,15 +117,12 @@ void StudioCaptions::Build() {
 }
 
 void StudioCaptions::BuildButtons() {
-  using namespace kit;
+  // In the top bar beside Apply, where they cover neither the photo nor the timeline.
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node add = Dispatched(Button("CreateText", "AddCaption", ButtonStyle::Primary, "add"));
-  add.Localized().Pin(ui::Align::Bottom, {0, Theme::BarHeight + Theme::Gap});
-  AddTextButton = frame.AddShelf(add, Downwards);
-
-  const Node remove = Dispatched(RoundButton("DeleteTextButton", "delete", ButtonStyle::Danger));
-  remove.Pin(ui::Align::BottomRight, {-Theme::Margin, Theme::BarHeight + Theme::Gap});
-  deleteTextButton = frame.AddShelf(remove, Downwards);
+  const kit::Node add = kit::Dispatched(kit::IconButton("CreateText", "add_comment"));
+  AddTextButton = frame.AddTopBarButton(add, ui::Align::Right, 1);
+  const kit::Node remove = kit::Dispatched(kit::IconButton("DeleteTextButton", "delete"));
+  deleteTextButton = frame.AddTopBarButton(remove, ui::Align::Right, 2);
 }
 
 // The caption screen
@@ -165,7 +166,9 @@ void StudioCaptions::CreateMemeText() {
   Script_TextBoxMover& box = MakeBox();
   const float textScale = Script_TextBoxResizer::globalTextScale;
   box.Box().SetAnchors(Vec2(0.5f), Vec2(0.5f));
-  box.SetSize(FirstBoxShare * Facet<ScreenFrame>().GetCanvasWidthHeight() / textScale);
+  // Its share of the screen whatever the framing: the box's scale follows the camera's.
+  const float framing = 1 / Facet<StudioSpaces>().GetOrthographicRatio();
+  box.SetSize(FirstBoxShare * Facet<ScreenFrame>().GetCanvasWidthHeight() / textScale * framing);
   box.SetHeadSpacePosition({});
   box.Show();
   box.Select();

@@ -15,6 +15,7 @@
 #include "gallery/gallery_home.h"
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
+#include "studio/studio_captions.h"
 
 void DeepLinks::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
@@ -58,7 +59,8 @@ void DeepLinks::Open(const Link& link) {
   frame.ShelvesOff();
   frame.SetTitle("");
   Facet<GalleryHome>().Grid().SetDeleteMode(false);
-  // TODO(#11): show all captions. TODO(#14): hide searchObjectBase.
+  Facet<StudioCaptions>().ShowAllText();
+  // TODO(#14): hide searchObjectBase.
   Facet<SceneOpening>().LoadScene(link.sceneId, link.userId);
   frame.HideAllTitlesAndGalleries();
   Facet<OpenScene>().loopTimer->previewing = true;
