@@ -110,10 +110,14 @@ void StudioCaptions::Build() {
   frames.EachFrame(FrameStep::Overlays, {UIStates::EditText}, [this] {
     ForEachBox([](Script_TextBoxMover& box) { box.UpdateHighlightPosition(); });
   });
+  // Whatever moved the camera in this frame, they stay on their spot of the photo.
   frames.EachFrame(
       FrameStep::Overlays,
       {UIStates::Home, UIStates::PresentHeads, UIStates::EditText, UIStates::AvatarCropping},
-      [this] { UpdateText(); });
+      [this] {
+        UpdateTextPositions();
+        UpdateText();
+      });
 }
 
 void StudioCaptions::BuildButtons() {
@@ -256,6 +260,7 @@ void StudioCaptions::ShowAllText() {
   const bool withBars = UIState == UIStates::EditText;
   ForEachBox([&](Script_TextBoxMover& box) {
     box.Show();
+    CatchTouchesIfEditable(box);
     if (!withBars) return;
     box.SetTextHint();
     box.ShowTextHint();
@@ -275,6 +280,7 @@ void StudioCaptions::UpdateText() {
   if (_selectedText) return _selectedText->CycleColor();
   const float now = _host->ConvertTimeToXPosition(Facet<OpenScene>().loopTimer->time);
   ForEachBox([&](Script_TextBoxMover& box) {
+    CatchTouchesIfEditable(box);
     const Vec2 times = box.GetTimes();
     const bool inTime = _host->ConvertTimeToXPosition(times.x) <= now &&
                         now <= _host->ConvertTimeToXPosition(times.y);
@@ -428,7 +434,13 @@ Script_TextBoxMover& StudioCaptions::MakeBox() {
   if (!box) throw std::logic_error("mover null");
   inputMovers.emplace_back(*box);
   box->Initialize(*_host);
+  CatchTouchesIfEditable(*box);
   return *box;
+}
+
+void StudioCaptions::CatchTouchesIfEditable(Script_TextBoxMover& box) const {
+  // Elsewhere the photo under a caption takes the touch: to pan, or to fill the screen.
+  box.frame->catchesTouches = UIState == UIStates::EditText;
 }
 
 void StudioCaptions::DestroyBox(Script_TextBoxMover& box) {

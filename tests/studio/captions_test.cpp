@@ -173,6 +173,7 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   screens.UIState = UIStates::PresentHeads;
   screens.UpdateText();
   EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
+  EXPECT_FALSE(box.frame->catchesTouches) << "The photo under it takes the touches";
   screens.loopTimer->time = 1.5f;
   screens.UpdateText();
   EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
