@@ -260,7 +260,6 @@ void StudioCaptions::ShowAllText() {
   const bool withBars = UIState == UIStates::EditText;
   ForEachBox([&](Script_TextBoxMover& box) {
     box.Show();
-    CatchTouchesIfEditable(box);
     if (!withBars) return;
     box.SetTextHint();
     box.ShowTextHint();
@@ -280,7 +279,6 @@ void StudioCaptions::UpdateText() {
   if (_selectedText) return _selectedText->CycleColor();
   const float now = _host->ConvertTimeToXPosition(Facet<OpenScene>().loopTimer->time);
   ForEachBox([&](Script_TextBoxMover& box) {
-    CatchTouchesIfEditable(box);
     const Vec2 times = box.GetTimes();
     const bool inTime = _host->ConvertTimeToXPosition(times.x) <= now &&
                         now <= _host->ConvertTimeToXPosition(times.y);
@@ -434,13 +432,10 @@ Script_TextBoxMover& StudioCaptions::MakeBox() {
   if (!box) throw std::logic_error("mover null");
   inputMovers.emplace_back(*box);
   box->Initialize(*_host);
-  CatchTouchesIfEditable(*box);
+  // The photo under it takes its touches, and hands those of the caption screen over: a tap
+  // there picks the smallest box under the finger, and the next one types into it.
+  box->frame->catchesTouches = false;
   return *box;
-}
-
-void StudioCaptions::CatchTouchesIfEditable(Script_TextBoxMover& box) const {
-  // Elsewhere the photo under a caption takes the touch: to pan, or to fill the screen.
-  box.frame->catchesTouches = UIState == UIStates::EditText;
 }
 
 void StudioCaptions::DestroyBox(Script_TextBoxMover& box) {

@@ -99,7 +99,6 @@ class StudioCaptions : public virtual ScreenFacet {
   void BuildButtons();
   Script_TextBoxMover& MakeBox();
   void DestroyBox(Script_TextBoxMover& box);
-  void CatchTouchesIfEditable(Script_TextBoxMover& box) const;
   void ForEachBox(const std::function<void(Script_TextBoxMover&)>& visit) const;
   void ForEachBoxReported(std::string_view where,
                           const std::function<void(Script_TextBoxMover&)>& visit) const;

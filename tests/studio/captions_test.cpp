@@ -98,6 +98,20 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
   EXPECT_EQ(Bars(), 2) << "The old bars went with their boxes";
 }
 
+TEST_F(Captions, StayOnTheirSpotOfThePhotoAsTheCameraMoves) {
+  Script_TextBoxMover& box = AddAt({120, -80}, {200, 80}, "Hi");
+  const Vec2 spot = box.GetPosition();
+  render::Camera& camera = *Scene().GetSceneCamera();
+  camera.orthographicSize /= 2;
+  camera.Owner().SetPosition(camera.Owner().Position() + Vec3(0.2f, 0.1f, 0));
+  StepFrames();
+  const Vec3 expected = screens.ConvertPoint_HeadToUISpace(Vec3(spot, 0));
+  EXPECT_THAT(Vec2(box.Box().Owner().Position()), IsNear(Vec2(expected), 0.01f));
+  EXPECT_NEAR(box.Box().Owner().LocalScale().x,
+              Script_TextBoxResizer::globalTextScale * screens.GetOrthographicRatio(), 1e-4f);
+  EXPECT_THAT(box.GetPosition(), IsNear(spot, 1e-5f));
+}
+
 TEST_F(Captions, UndoingAgainAndAgainLeavesOneBarACaption) {
   Box(0).SetText("one");
   AddAt({0, 200}, {200, 80}, "two");
@@ -173,7 +187,6 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   screens.UIState = UIStates::PresentHeads;
   screens.UpdateText();
   EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
-  EXPECT_FALSE(box.frame->catchesTouches) << "The photo under it takes the touches";
   screens.loopTimer->time = 1.5f;
   screens.UpdateText();
   EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
