@@ -305,18 +305,20 @@ void StudioCaptions::UpdateTextPositions() {
 
 void StudioCaptions::ShowTextForRendering(bool isThumb) {
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  ForEachBoxReported("ShowTestForRendering", [&](Script_TextBoxMover& box) {
-    isThumb ? box.PrepForThumbnail() : box.PrepForExport();
-    if (scene) scene->SetModified();
-  });
+  ForEachBoxReported("Found null inputMover in ShowTestForRendering",
+                     [&](Script_TextBoxMover& box) {
+                       isThumb ? box.PrepForThumbnail() : box.PrepForExport();
+                       if (scene) scene->SetModified();
+                     });
 }
 
 void StudioCaptions::ShowTextForUI() {
-  ForEachBoxReported("ShowTextForUI()", [](Script_TextBoxMover& box) { box.PrepForUI(); });
+  ForEachBoxReported("Found null inputMover in ShowTextForUI()",
+                     [](Script_TextBoxMover& box) { box.PrepForUI(); });
 }
 
 void StudioCaptions::Update3DTextForRendering() {
-  ForEachBoxReported("Update3DTextForRendering()",
+  ForEachBoxReported("Found null inputMover in Update3DTextForRendering()",
                      [](Script_TextBoxMover& box) { box.UpdateGeomTextFromUI(); });
 }
 
@@ -454,13 +456,13 @@ void StudioCaptions::ForEachBox(const std::function<void(Script_TextBoxMover&)>&
 }
 
 void StudioCaptions::ForEachBoxReported(
-    std::string_view where, const std::function<void(Script_TextBoxMover&)>& visit) const {
+    std::string_view missing, const std::function<void(Script_TextBoxMover&)>& visit) const {
   const std::vector<engine::Ref<Script_TextBoxMover>> boxes = inputMovers;
   for (const auto& box : boxes) {
     if (box) {
       visit(*box);
     } else {
-      QV::Report::Error(fmt::format("Found null inputMover in {}", where), "NullInputMover");
+      QV::Report::Error(std::string(missing), "NullInputMover");
     }
   }
 }

@@ -100,7 +100,8 @@ class StudioCaptions : public virtual ScreenFacet {
   Script_TextBoxMover& MakeBox();
   void DestroyBox(Script_TextBoxMover& box);
   void ForEachBox(const std::function<void(Script_TextBoxMover&)>& visit) const;
-  void ForEachBoxReported(std::string_view where,
+  /// Reports the message for each box that has gone.
+  void ForEachBoxReported(std::string_view missing,
                           const std::function<void(Script_TextBoxMover&)>& visit) const;
 
   std::unique_ptr<Host> _host;
