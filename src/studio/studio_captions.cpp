@@ -18,12 +18,9 @@ namespace {
 constexpr float FarAway = 100000;
 /// Of the screen, before the boxes' own scale.
 constexpr Vec2 FirstBoxShare{0.25f, 0.1f};
-constexpr float OutOfTimeAlpha = 0.2f;
 /// Of a caption's bar on the timeline, in canvas units.
 constexpr float BarHeight = 8;
 constexpr Color TrackColor{1, 1, 1, 0.12f};
-
-constexpr Color Greyed{1, 1, 1, OutOfTimeAlpha};
 
 float Scale(const engine::Object* object) { return object ? object->LocalScale().x : 1; }
 
