@@ -31,11 +31,6 @@ bool HasPrefix(std::string_view entry, char prefix) {
 
 }  // namespace
 
-void GalleryNavigation::Build() {
-  Facet<ButtonDispatch>().OnClickIn(UIStates::PresentHeads, "BackButton",
-                                    [this] { ReturnToGalleries(true); });
-}
-
 // The back list
 
 void GalleryNavigation::AddGalleryToBackList() {

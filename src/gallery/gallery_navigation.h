@@ -28,9 +28,6 @@ class GalleryNavigation : public virtual ScreenFacet {
   /// Whose gallery shows; a scene opened from it comes back to it.
   std::shared_ptr<QV::VelvaneUser> _galleryUser;
 
- protected:
-  void Build();
-
  private:
   std::shared_ptr<QuerySceneHelper> _querySceneHelper;
 };

@@ -79,7 +79,7 @@ void LikeAndFollow::BuildSceneBar() {
       .Padding(Theme::Tight)
       .Background(Theme::Surface, Theme::Round)
       .Width(SceneBarWidth)
-      .Pin(Align::Bottom, {0, Theme::Margin})
+      .Pin(Align::Bottom, {0, Theme::BarHeight + Theme::Gap})
       .Hidden()
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Bars))
       .Bind(_sceneBar);

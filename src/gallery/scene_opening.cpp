@@ -34,13 +34,6 @@ using namespace kit;
 
 namespace {
 
-/// How quickly the framing settles: a share of the way each frame, per second.
-constexpr float FramingRate = 20;
-constexpr float SettledSquared = 0.001f;
-/// Of the size, for each pixel of a pinch.
-constexpr float ZoomPerPixel = 0.002f;
-constexpr float PixelsPerWheelNotch = 10;
-
 bool IsLink(std::string_view link, char prefix) {
   return link.size() > 1 && link.front() == prefix;
 }
@@ -55,39 +48,6 @@ CloudAvatars& SceneOpening::Avatars() const { return Facet<ScreenUser>().Cloud<C
 // Building
 
 void SceneOpening::Build() {
-  // The photo takes drags as pans, and the wheel and two fingers as zoom.
-  const Node control = Box("StudioImage")
-                           .Background(Theme::Clear)
-                           .Stretch()
-                           .Hidden()
-                           .In(Facet<ScreenFrame>().Layer(ScreenLayer::Stage));
-  control.Bind(_imageControl);
-  ui::EventTrigger& trigger = ui::EventTrigger::Of(control.Object());
-  trigger.dragsAtOnce = true;
-  trigger.onDrag.Add([this](const ui::PointerEvent& event) {
-    const int finger = std::clamp(event.fingerId, 0, 1);
-    const std::optional<Vec2> before = _pinchFingers[finger];
-    _pinchFingers[finger] = event.position;
-    const std::optional<Vec2> other = _pinchFingers[1 - finger];
-    if (before && other) {
-      const float change = glm::length(event.position - *other) - glm::length(*before - *other);
-      return ZoomImage(change);
-    }
-    PanImage(event.delta);
-  });
-  trigger.onUp.Add([this](const ui::PointerEvent& event) {
-    _pinchFingers[std::clamp(event.fingerId, 0, 1)].reset();
-  });
-  trigger.onScroll.Add(
-      [this](const ui::PointerEvent& event) { ZoomImage(PixelsPerWheelNotch * event.scroll.y); });
-
-  Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { CheckModified(); });
-  Facet<FrameLoop>().EachFrame(FrameStep::Framing, [this] { AnimateFraming(); });
-  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    _imageControl->SetActive(UIState == UIStates::PresentHeads &&
-                             Facet<OpenScene>()._headSceneInstance);
-  });
-
   // Delete mode of the user's own scenes: a long press on one of them marks it.
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   dispatch.onLongPress.Add([this](ButtonHandler& button) {
@@ -274,36 +234,10 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   open.loopTimer->InitializeForNewScene(scene);
   open._characterPlayback->SetScene(scene, true);
   open.loopTimer->previewing = true;
-  _cameraTargetPos = open._cameraInitialPos;
-  _cameraTargetSize = open._cameraInitialOrthoSize;
 
   Facet<GalleryStatus>()._loadPending = false;
   Facet<StudioFlow>().PreviewScene(false);
   if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
-}
-
-void SceneOpening::CheckModified() {
-  const OpenScene& open = Facet<OpenScene>();
-  const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || !scene->IsModified()) return;
-  Script_Shelf& apply = *Facet<ScreenFrame>().applyButton;
-  switch (UIState) {
-    case UIStates::Registration:
-    case UIStates::Pose:
-      apply.OnScreen(ButtonMoveRate);
-      break;
-    case UIStates::PresentHeads:
-      // The preview of a scene offers nothing; its editing offers to save it.
-      // TODO(#11): saveButton slides on.
-      if (open.imageEditMode) apply.OffScreen(true);
-      break;
-    case UIStates::EditText:
-      // TODO(#11): saveButton goes off screen.
-      apply.OnScreen(ButtonMoveRate);
-      break;
-    default:
-      break;
-  }
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
@@ -315,57 +249,6 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
         self->_downloadFailed = true;
         self->Facet<GalleryNavigation>().ReturnToGalleries(true);
       });
-}
-
-// Framing
-
-void SceneOpening::PanImage(Vec2 pixels) {
-  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  if (!scene || !scene->GetSceneCamera()) return;
-  Facet<ButtonDispatch>().isDragging = true;
-  const float r = scene->GetSceneCamera()->orthographicSize /
-                  Facet<ScreenFrame>().GetMainCamera().orthographicSize;
-  // The scene's x grows to the left, as the screen's grows to the right: a drag carries the photo.
-  _cameraTargetPos += Vec3(pixels.x * r, -pixels.y * r, 0);
-  SetCamera(_cameraTargetPos, _cameraTargetSize);
-}
-
-void SceneOpening::ZoomImage(float magnitude, Vec2) {
-  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  if (!scene || !scene->GetSceneCamera() || !std::isfinite(magnitude)) return;
-  _cameraTargetSize =
-      std::clamp(_cameraTargetSize * (1 - ZoomPerPixel * magnitude), CameraMinSize, CameraMaxSize);
-  SetCamera(_cameraTargetPos, _cameraTargetSize);
-}
-
-void SceneOpening::ReCenterStudioImage() {
-  _cameraTargetPos = Facet<OpenScene>()._cameraInitialPos;
-  _cameraTargetSize = Facet<OpenScene>()._cameraInitialOrthoSize;
-  _cameraIsAnimating = true;
-}
-
-void SceneOpening::AnimateFraming() {
-  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  if (!_cameraIsAnimating || !scene || !scene->GetSceneCamera()) return;
-  const float t = std::clamp(FramingRate * GetCappedDT(), 0.0f, 1.0f);
-  const render::Camera& camera = *scene->GetSceneCamera();
-  const Vec3 position = glm::mix(camera.Owner().Position(), _cameraTargetPos, t);
-  const float size = glm::mix(camera.orthographicSize, _cameraTargetSize, t);
-  SetCamera(position, size);
-  if (glm::dot(position - _cameraTargetPos, position - _cameraTargetPos) < SettledSquared &&
-      std::abs(size - _cameraTargetSize) < SettledSquared) {
-    _cameraIsAnimating = false;
-  }
-}
-
-void SceneOpening::SetCamera(Vec3 position, float size) {
-  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  for (const auto& camera :
-       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
-    if (!camera) continue;
-    camera->Owner().SetPosition(position);
-    camera->orthographicSize = size;
-  }
 }
 
 // Deleting

@@ -1,4 +1,4 @@
-// Opening what a tile shows: a scene, which plays and can be zoomed and panned, or a link.
+// Opening what a tile shows: a scene, which plays in the studio's preview, or a link.
 #pragma once
 
 #include <optional>
@@ -28,16 +28,6 @@ class SceneOpening : public virtual ScreenFacet {
   /// Copies the marked scenes that are on screen, and shows the user's scenes again.
   void DoCopy();
 
-  // The framing of the scene that shows: the pan and zoom of its cameras
-
-  static constexpr float CameraMaxSize = 4;
-  static constexpr float CameraMinSize = 0.05f;
-  void PanImage(Vec2 pixels);
-  void ZoomImage(float magnitude, Vec2 towards = {});
-  void ReCenterStudioImage();
-  /// Each frame: a changed scene offers the button that keeps the change.
-  void CheckModified();
-
   CloudSceneFiles& Files() const;
   CloudAvatars& Avatars() const;
 
@@ -49,14 +39,6 @@ class SceneOpening : public virtual ScreenFacet {
 
  private:
   void ShowScene(const Path& path, const std::string& ownerId);
-  void AnimateFraming();
-  void SetCamera(Vec3 position, float size);
-
-  engine::Ref<engine::Object> _imageControl;
   engine::Ref<Script_Shelf> _deleteButton;
   std::string _headSceneOwner;
-  Vec3 _cameraTargetPos;
-  float _cameraTargetSize = 1;
-  bool _cameraIsAnimating = false;
-  std::optional<Vec2> _pinchFingers[2];
 };

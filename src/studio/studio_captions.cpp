@@ -11,6 +11,8 @@
 #include "core/report.h"
 #include "platform/base/log.h"
 #include "platform/engine/screen.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
 
 namespace {
@@ -97,6 +99,7 @@ void StudioCaptions::Build() {
                   .In(*Facet<OpenScene>().loopTimerPanel)
                   .Object();
   BuildButtons();
+  BuildModeTools();
 
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   dispatch.OnClick("TextMode", [this] { GoTextMode(); });
@@ -117,6 +120,29 @@ void StudioCaptions::Build() {
       });
 }
 
+void StudioCaptions::BuildModeTools() {
+  // The editing tool bar switches between the heads and the captions; the one in use is lit.
+  const auto tool = [](std::string name, std::string icon, std::string label) {
+    return kit::Highlighting(kit::ToolButton(std::move(name), std::move(icon), std::move(label)))
+        .Localized()
+        .Grow();
+  };
+  const kit::Node heads = tool("HeadMode", "face", "HeadModeTool");
+  const kit::Node captions = tool("TextMode", "title", "titletextmode");
+  kit::Node(Facet<StudioFlow>().StudioImageToolBar->Owner()).Add({heads, captions});
+  _headModeTool = heads.Object().Get<ButtonHandler>();
+  _textModeTool = captions.Object().Get<ButtonHandler>();
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::PresentHeads, UIStates::EditText},
+                               [this] { LightModeTools(); });
+}
+
+void StudioCaptions::LightModeTools() {
+  for (auto [tool, lit] : {std::pair(_headModeTool, UIState == UIStates::PresentHeads),
+                           std::pair(_textModeTool, UIState == UIStates::EditText)}) {
+    if (tool && tool->state != lit) tool->SetState(lit);
+  }
+}
+
 void StudioCaptions::BuildButtons() {
   // In the top bar beside Apply, where they cover neither the photo nor the timeline.
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -132,9 +158,9 @@ void StudioCaptions::GoTextMode() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene) return;
+  if (!scene || UIState == UIStates::EditText) return;
   scene->SaveUndo(1);
-  textEditMode = true;
+  Facet<StudioFlow>().textEditMode = true;
   UIState = UIStates::EditText;
 
   // TODO(#10): DestroyFaceButtons(), and _headControlsShowing = false.
@@ -146,7 +172,7 @@ void StudioCaptions::GoTextMode() {
   open.loopTimer->previewing = true;
   open.loopTimer->recording = false;
 
-  // TODO(#10): StudioImageToolBar slides on too.
+  Facet<StudioFlow>().StudioImageToolBar->OnScreen(ButtonMoveRate);
   AddTextButton->OnScreen(ButtonMoveRate);
   frame.cancelButton->OnScreen(ButtonMoveRate);
   // TODO(#16): vidHelpButtonCancel slides on.
@@ -234,7 +260,7 @@ void StudioCaptions::ClickScreen(const ui::PointerEvent& event) {
 }
 
 void StudioCaptions::MultiClickScreen(const ui::PointerEvent&) {
-  accumulatedPinchDeltaMag = 0;
+  Facet<StudioFraming>().accumulatedPinchDeltaMag = 0;
   if (UIState == UIStates::EditText && _selectedText) _selectedText->resizer->OnClickDown();
 }
 
@@ -275,11 +301,12 @@ void StudioCaptions::UpdateText() {
   if (inputMovers.empty()) return;
   if (_selectedText) return _selectedText->CycleColor();
   const float now = _host->ConvertTimeToXPosition(Facet<OpenScene>().loopTimer->time);
+  const bool editing = Facet<StudioFlow>().textEditMode;
   ForEachBox([&](Script_TextBoxMover& box) {
     const Vec2 times = box.GetTimes();
     const bool inTime = _host->ConvertTimeToXPosition(times.x) <= now &&
                         now <= _host->ConvertTimeToXPosition(times.y);
-    if (textEditMode) {
+    if (editing) {
       inTime ? box.GreyOutClear() : box.GreyOut();
     } else if (inTime) {
       box.Show();

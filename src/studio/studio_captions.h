@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/controller/screen_facet.h"
+#include "app/kit/button_handler.h"
 #include "app/kit/shelf.h"
 #include "scene/model/captions/text_box_mover.h"
 
@@ -28,8 +29,6 @@ class StudioCaptions : public virtual ScreenFacet {
   engine::Ref<Script_TextBoxMover> _selectedText;
   /// The last press found the box that was already selected, so a release without a drag types.
   bool _pendingTextInput = false;
-  bool textEditMode = false;  ///< On the caption screen.
-  float accumulatedPinchDeltaMag = 0;
 
   /// The parent of every box, on the photo's layer.
   engine::Ref<engine::Object> canvasInstances;
@@ -97,6 +96,8 @@ class StudioCaptions : public virtual ScreenFacet {
   class Host;
 
   void BuildButtons();
+  void BuildModeTools();
+  void LightModeTools();
   Script_TextBoxMover& MakeBox();
   void DestroyBox(Script_TextBoxMover& box);
   void ForEachBox(const std::function<void(Script_TextBoxMover&)>& visit) const;
@@ -105,4 +106,5 @@ class StudioCaptions : public virtual ScreenFacet {
                           const std::function<void(Script_TextBoxMover&)>& visit) const;
 
   std::unique_ptr<Host> _host;
+  engine::Ref<ButtonHandler> _headModeTool, _textModeTool;
 };

@@ -1,36 +1,357 @@
 #include "studio/studio_flow.h"
 
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
+#include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/widgets.h"
+#include "cloud/session/events.h"
+#include "core/lambda_delay.h"
+#include "core/report.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/scene_opening.h"
+#include "gallery/stat_field.h"
+#include "platform/engine/screen.h"
+#include "studio/apply_and_cancel.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
+#include "studio/studio_framing.h"
+#include "studio/studio_undo.h"
 
-void StudioFlow::PreviewScene(bool resetTimer) {
-  OpenScene& open = Facet<OpenScene>();
-  ScreenFrame& frame = Facet<ScreenFrame>();
-  UIState = UIStates::PresentHeads;
-  open.imageEditMode = false;
-  Facet<GalleryStatus>()._gotResult = true;
-  if (resetTimer) open.loopTimer->time = 0;
-  open.loopTimer->previewing = true;
-  frame.GetMainCamera().clear = render::Clear::Depth;
-  frame.ShelvesOff();
-  frame.HideAllTitlesAndGalleries();
-  frame.ShowTopBar();
-  frame.backButton->OnScreen(ButtonMoveRate);
-  frame.SetTitle(" ");
-  // TODO(#11): the edit, remix and share bars of the preview.
+using namespace kit;
+namespace Align = ui::Align;
+
+namespace {
+
+constexpr Vec2 Downwards{0, -1};
+constexpr float SceneInfoHeight = 64;
+constexpr float SmallIcon = 28;
+
+using TimeMode = Script_LoopProgressionBar::timeMode;
+
+}  // namespace
+
+// Building
+
+void StudioFlow::Build() {
+  BuildPreviewBars();
+  BuildEditingBars();
+
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  const auto edit = [this](bool viaMashup) {
+    if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->SaveUndo(0);
+    // TODO(#11): ClearMashupTimers() and ClearMashupFlags().
+    GoToCreative(viaMashup);
+  };
+  dispatch.OnClick("EditImage", [edit] { edit(false); });
+  dispatch.OnClick("EditImageMashup", [edit] { edit(true); });
+  dispatch.OnClick("Select", [this] {
+    Facet<ScreenFrame>().SetTitle("Select");
+    PreviewScene(true);
+  });
+  dispatch.OnClick("HeadMode", [this] { GoHeadMode(); });
+  dispatch.OnClick("Crop", [this] { Facet<ScreenFrame>().SetTitle("Crop"); });
+  dispatch.OnClick("Share", [this] { Facet<ScreenFrame>().SetTitle("Share"); });
+  dispatch.OnClickIn(UIStates::PresentHeads, "BackButton", [this] {
+    const OpenScene& open = Facet<OpenScene>();
+    Log::Info("Mashup was pending on back button: {} with mashupPending: {} from acquiremode: {}",
+              open._mashupPending, open._mashupPending, QV::EnumName(open._acquireMode));
+    // TODO(#11): a waiting remix goes back by where its photo came from (the mashups' back steps).
+    LeaveStudio(nullptr, false);
+  });
+
+  Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] { CheckModified(); });
 }
 
-void StudioFlow::LeaveStudio() {
-  NewScene& add = Facet<NewScene>();
+void StudioFlow::BuildPreviewBars() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const auto tool = [](std::string name, std::string icon, std::string label) {
+    return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
+  };
+  const Node present = Row("ImagePresentToolBar", {tool("EditImage", "edit", "EditScene")})
+                           .Localized()
+                           .Background(Theme::Ground)
+                           .Height(Theme::BarHeight)
+                           .Dock(Align::Bottom);
+  ImagePresentToolBar = frame.AddShelf(present, Downwards);
+
+  shareButton =
+      frame.AddTopBarButton(Dispatched(IconButton("StudioShare", "share")), Align::Right, 1);
+  saveButton = frame.AddTopBarButton(Dispatched(IconButton("SaveButton", "save")), Align::Right);
+  BuildSceneInfo();
+}
+
+void StudioFlow::BuildSceneInfo() {
+  const auto stat = [](Node text, StatNumbers number) {
+    text.Object().Add<Script_SetValue>().stat = number;
+    return text;
+  };
+  const Node views =
+      Row("Views", {Icon("Eye", "visibility", Theme::MutedInk).Size(SmallIcon),
+                    stat(Label("Count", "", Theme::Note).OneLine(), StatNumbers::sceneViews)})
+          .Spacing(Theme::Tight / 2);
+  const Node info =
+      Row("SceneInfo", {stat(Label("Creator", "", Theme::Action).Align(Align::Left).FitOneLine(),
+                             StatNumbers::sceneUser)
+                            .Grow(),
+                        views, stat(Label("Date", "", Theme::Note).OneLine(), StatNumbers::date)})
+          .Spacing(Theme::Gap)
+          .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Tight))
+          .Background(Theme::Ground)
+          .Height(SceneInfoHeight)
+          .Dock(Align::Top);
+  info.Transform().SetAnchoredPosition({0, -Theme::BarHeight});
+  SceneInfo = Facet<ScreenFrame>().AddShelf(info, {-1, 0});
+}
+
+void StudioFlow::BuildEditingBars() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const auto tool = [](std::string name, std::string icon, std::string label) {
+    return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label))).Grow();
+  };
+  // The heads' and captions' tools join this bar as their screens are built.
+  const Node bar =
+      Row("StudioImageToolBar", {tool("SwapImage", "add_photo_alternate", "SwapImage")})
+          .Localized()
+          .Background(Theme::Ground)
+          .Height(Theme::BarHeight)
+          .Dock(Align::Bottom);
+  StudioImageToolBar = frame.AddShelf(bar, Downwards);
+}
+
+// Into the preview
+
+void StudioFlow::PreviewScene(bool flashWire) { PreviewScene2(flashWire); }
+
+void StudioFlow::PreviewScene2(bool flashWire) {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  StudioFraming& framing = Facet<StudioFraming>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) {
+    QV::Report::Error("HeadSceneInstance was null on preview scene");
+    open._mashupPending = false;
+    return Facet<GalleryNavigation>().ReturnToGalleries(true);
+  }
+  const UIStates entry = UIState;
+  if (entry != UIStates::Photo && entry != UIStates::PresentHeads && entry != UIStates::Adding &&
+      !open._mashupPending) {
+    scene->SaveUndo(StudioUndo::PreviewSlot);
+  }
+  scene->SetCharacterVisibility(true);
+  Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open._acquireMode));
+
+  Facet<GalleryStatus>()._loadPending = false;
+  Facet<GalleryStatus>()._gotResult = true;
+  // TODO(#11): SetMashupBarStatus(); the tag fields of the save dialog empty.
+
+  frame.GetMainCamera().clear = render::Clear::Depth;
+  Facet<StudioUndo>().ResetUndo();
+  frame.ShelvesOff();
+  frame.HideAllTitlesAndGalleries();
+  // TODO(#10): the like or cloud button of the selected user.
+
+  Script_LoopProgressionBar& clock = *open.loopTimer;
+  if (clock.previewing || clock.recording) clock.previewing = true;
+  clock.recording = false;
+  // A scene that has just come in starts playing.
+  if (entry != UIStates::PresentHeads) clock.previewing = true;
+
+  open.imageEditMode = false;
+  DestroyFaceButtons();
+  Facet<StudioCaptions>().HideAllTextHints();
+  open.loopTimerPanel->SetActive(true);
+  clock.SetTimerMode(TimeMode::hidden);
+  _headControlsShowing = false;
+  framing.ReCenterStudioImage(false);
+
+  UIState = UIStates::PresentHeads;
+  frame.SetTitle("");
+  ImagePresentToolBar->OnScreen(ButtonMoveRate);
+  shareButton->OnScreen(ButtonMoveRate);
+  frame.backButton->OnScreen(ButtonMoveRate);
+  SceneInfo->OnScreen(ButtonMoveRate);
+  frame.ShowTopBar();
+  Facet<StudioCaptions>().ShowAllMemeTexts();
+  Facet<GalleryStats>().UpdateAllStats();
+  Facet<InputBlock>().Timein();
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  // TODO(#16): the tutorials "introBackToView" and "newQuors", and the first-time framing on the
+  //   first face while "intro2" is not complete.
+  if (flashWire) scene->BlinkWireframe();
+}
+
+// Into editing
+
+void StudioFlow::GoToCreative(bool viaMashup) {
+  OpenScene& open = Facet<OpenScene>();
+  // TODO(#11): ClearOutMashupBar().
+  _cachedSceneUser = Facet<ScreenUser>()._selectedUser;
+  EditImage();
+  if (open._mashupPending) open.needsSave = true;
+  open._mashupPending = false;
+  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
+  _editViaMashup = viaMashup;
+}
+
+void StudioFlow::EditImage() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.GetMainCamera().clear = render::Clear::Depth;
+  Facet<StudioUndo>().ResetUndo();
+  textEditMode = false;
+  open._acquireMode = AcquireMode::gallery;
+
+  ShowEditingShelves();
+  _headControlsShowing = true;
+  open.imageEditMode = true;
+  DestroyFaceButtons();
+  // TODO(#11): FindHeads(), which puts a button on each face.
+  Facet<StudioCaptions>().HideAllText();
+  Facet<StudioCaptions>().HideAllTextHints();
+
+  Script_LoopProgressionBar& clock = *open.loopTimer;
+  open.loopTimerPanel->SetActive(true);
+  clock.SetTimerMode(TimeMode::full);
+  if (clock.previewing || clock.recording) {
+    clock.previewing = true;
+    clock.recording = false;
+  }
+  // TODO(#12): the timeline's detente goes to its pointer state.
+
+  frame.SetTitle("Create");
+  UIState = UIStates::PresentHeads;
+  Facet<StudioFraming>().ReCenterStudioImage(false);
+  // TODO(#11): the wireframe button shows the scene's wireframe flag.
+  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->ClearMashup();
+  Facet<InputBlock>().Timein();
+  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+
+  ScreenUser& user = Facet<ScreenUser>();
+  _currentSceneLiked = false;
+  user._selectedUser = user.GetUser();
+  Facet<GalleryNavigation>()._galleryUser = user.GetUser();
+  if (user.HasCloud() && open._headSceneInstance) {
+    user.Cloud<CloudEvents>().EventEditScene(open._headSceneInstance.Get());
+  }
+  // TODO(#16): the edit-scene tutorial, behind inputBlocker for its first 1.5 s.
+  Facet<InputBlock>().inputBlocker->SetActive(false);
+}
+
+void StudioFlow::ShowEditingShelves() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.ShelvesOff();
+  StudioImageToolBar->OnScreen(ButtonMoveRate);
+  for (const auto* shelf : {&AddHeadButton, &SwapHeadButton, &TextModeButton}) {
+    if (*shelf) (*shelf)->OnScreen(ButtonMoveRate);
+  }
+  frame.backButton->OnScreen(ButtonMoveRate);
+  saveButton->OnScreen(ButtonMoveRate);
+  frame.ShowTopBar();
+  // TODO(#16): vidHelpButton slides on; TODO(#15): poseMocapRecordButton hides.
+}
+
+void StudioFlow::GoHeadMode() {
+  // Leaving caption editing keeps what was typed, as Apply does.
+  StudioCaptions& captions = Facet<StudioCaptions>();
+  captions.DeselectText();
+  captions.ClearEmptyTexts();
+  captions.SaveTextData();
+  captions.HideAllTextHints();
+  Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  clock.previewing = true;
+  clock.recording = false;
+  EditImage();
+}
+
+// Back
+
+void StudioFlow::BackToPreview() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenUser& user = Facet<ScreenUser>();
+  open._mashupPending = false;
+  Facet<StudioCaptions>().DeleteAllText();
+  Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
+  // TODO(#11): the user of the remix's source scene, when there is one.
+  if (_cachedSceneUser) {
+    user._selectedUser = _cachedSceneUser;
+  } else {
+    user._selectedUser = user.GetUser();
+    _currentSceneLiked = false;
+  }
+  if (HeadScene* scene = open.GetCurrentHeadScene()) {
+    scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+    open.InitializeHeadSceneInstance();
+    open._characterPlayback->SetScene(*scene, true);
+  }
+  PreviewScene(true);
+  Facet<GalleryStats>().UpdateAllStats();
+  Facet<StudioFraming>().ReCenterStudioImage(false);
+  // TODO(#16): the tutorial "introBackToView" once, unless IntroTut is 1.
+}
+
+void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  if (UIState == UIStates::PresentHeads) {
+    frame.SetStudioTitleText("Studio");
+    frame.HideAllTitlesAndGalleries();
+    frame.studioTitle->SetPos({0, ui::RectTransform::Of(frame.studioTitle->Owner()).Size().y, 0});
+    frame.studioTitle->SetMove({0, 0, 0}, TitleMoveRate, false);
+    // TODO(#11): GoPose() on the current head, which the face button has made current.
+  }
+  Facet<StudioFraming>().UpdateBlinds();
+}
+
+void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGallery) {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  // TODO(#11): Main::DlibUnload(); ClearOutMashupBar().
+  Facet<StudioFraming>()._imageControl->SetEnabled(true);
+
+  if (UIState == UIStates::PresentHeads && open.imageEditMode) {
+    StudioImageToolBar->OffScreen(ButtonMoveRate, true);
+    ImagePresentToolBar->OnScreen(ButtonMoveRate);
+    open.imageEditMode = false;
+    open.loopTimer->SetTimerMode(TimeMode::simple);
+    // TODO(#12): the timeline's detente goes to its pointer state.
+    open.loopTimer->previewing = true;
+    DestroyFaceButtons();
+    StudioCaptions& captions = Facet<StudioCaptions>();
+    captions.ShowAllMemeTexts();
+    captions.HideAllTextHints();
+    captions.DeselectText();
+    frame.SetTitle("");
+    if (backToGallery) return LeaveStudio(nullptr, false);
+    return Facet<ApplyAndCancel>().Cancel(frame.backButton->Owner().Get<ButtonHandler>());
+  }
+
   // TODO(#13): a new scene that was never saved asks first.
-  add.CheckForHeadSceneDelete();
+  NewScene& add = Facet<NewScene>();
   add.CleanupImagesIfNeeded(true);
   add.DeallocatePhoto();
-  BackToHome();
+  DestroyFaceButtons();
+  Facet<StudioFraming>()._cameraIsAnimating = false;
+  SceneOpening& opening = Facet<SceneOpening>();
+  if (UIState != UIStates::Home || opening._downloadFailed) {
+    add.CheckForHeadSceneDelete();
+    Facet<StudioFraming>().HideBlinds();
+    UIState = UIStates::Home;
+    QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+      if (!self) return;
+      self->Facet<SceneOpening>()._downloadFailed = false;
+      self->Facet<NewScene>().blackoutObject->SetActive(false);
+      self->Facet<GalleryNavigation>().ReturnToGalleries(true);
+      self->Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
+    });
+  } else {
+    Facet<GalleryFeeds>().SetFeaturedGallery();
+  }
 }
 
 void StudioFlow::BackToHome() {
@@ -39,4 +360,92 @@ void StudioFlow::BackToHome() {
   Facet<GalleryNavigation>().ReturnToGalleries(true);
   Facet<GalleryFeeds>().SetFeaturedGallery();
   Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
+}
+
+// The question on leaving with unsaved changes
+
+void StudioFlow::AskStayOrDiscard() {
+  Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay",
+                                                    [self = engine::Ref(this)](bool discard) {
+                                                      if (self && discard) self->DiscardChanges();
+                                                    });
+}
+
+void StudioFlow::DiscardChanges() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.HideAllTitlesAndGalleries();
+  DestroyFaceButtons();
+  frame.SetTitle("");
+  Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
+  open._characterPlayback->ClearCharacterPlaybackTimers();
+  open.needsSave = false;
+  Facet<ScreenUser>()._selectedUser = _cachedSceneUser;
+  if (HeadScene* scene = open.GetCurrentHeadScene()) {
+    scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+    scene->SetModified(false);
+    open.InitializeHeadSceneInstance();
+  }
+  PreviewScene(true);
+  // TODO(#11): OpenMashup() when editing began from the mashup bar.
+  _editViaMashup = false;
+  Facet<StudioFraming>().UpdateBlinds();
+  // TODO(#16): the tutorial "backToGallery" once.
+}
+
+// The scene
+
+void StudioFlow::CheckModified() {
+  const OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !scene->IsModified()) return;
+  Script_Shelf& apply = *Facet<ScreenFrame>().applyButton;
+  switch (UIState) {
+    case UIStates::Registration:
+    case UIStates::Pose:
+      apply.OnScreen(ButtonMoveRate);
+      break;
+    case UIStates::PresentHeads:
+      // The preview of a scene offers nothing; its editing offers to save it.
+      if (open.imageEditMode) {
+        saveButton->OnScreen(ButtonMoveRate);
+        apply.OffScreen(true);
+      }
+      break;
+    case UIStates::EditText:
+      apply.OnScreen(ButtonMoveRate);
+      saveButton->OffScreen(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void StudioFlow::SetSceneDirty() {
+  OpenScene& open = Facet<OpenScene>();
+  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
+  if (open._mashupPending) return;
+  saveButton->OffScreen(true);
+  Facet<ScreenFrame>().applyButton->OnScreen(ButtonMoveRate);
+}
+
+void StudioFlow::SetSceneClean() {
+  if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->SetModified(false);
+}
+
+void StudioFlow::DestroyHeadSceneInstance() {
+  OpenScene& open = Facet<OpenScene>();
+  if (!open._headSceneInstance) return;
+  open._characterPlayback->ClearHeadScene();
+  open._headSceneInstance->DestroyResources();
+  open._headSceneInstance->Owner().Destroy();
+  open._headSceneInstance = nullptr;
+}
+
+void StudioFlow::DestroyFaceButtons() {
+  while (!_faceButtons.empty()) {
+    if (const auto& button = _faceButtons.back()) button->Owner().Destroy();
+    _faceButtons.pop_back();
+  }
+  // TODO(#12): the puppet controls hide their selection handle and preview curves.
 }

@@ -1,15 +1,74 @@
-// The studio's screens around a scene: its preview, and the way out of it.
+// The studio's screens around a scene: its preview, its editing (the screen titled "Create", where
+// heads and captions are added, swapped and edited), and the ways out of them. The preview and the
+// editing are both PresentHeads, told apart by OpenScene::imageEditMode.
 #pragma once
 
+#include <vector>
+
 #include "app/controller/screen_facet.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/button_handler.h"
+#include "app/kit/shelf.h"
 
 class StudioFlow : public virtual ScreenFacet {
  public:
-  /// Shows the open scene playing, with the bars of the preview.
-  void PreviewScene(bool resetTimer);
-  /// Back to the home screen; the open scene goes.
-  void LeaveStudio();
+  // Moves between the screens
+
+  /// Shows the open scene playing, with the bars of the preview. Entering it from anywhere but
+  /// the camera, the preview itself or the add panel keeps the scene in undo slot 0.
+  void PreviewScene(bool flashWire);
+  void PreviewScene2(bool flashWire);
+  /// The editing screen, with its tool bar and a button on each face.
+  void EditImage();
+  /// The preview's Edit button: editing, which accepts a waiting remix.
+  void GoToCreative(bool viaMashup);
+  /// From caption editing back to the heads.
+  void GoHeadMode();
+  /// From a waiting remix back to the scene as it was.
+  void BackToPreview();
+  /// After a face's head has been made current: its pose screen.
+  void ReturnToStudio(ButtonHandler* callingButton);
+  /// Back from editing to the preview, or from the preview to the galleries; `backToGallery`
+  /// goes all the way in two steps. The button is not used.
+  void LeaveStudio(ButtonHandler* callingButton = nullptr, bool backToGallery = false);
   /// The home screen, as the galleries were left, with the studio's own covers and buttons
   /// put back.
   void BackToHome();
+
+  /// The preview's back with unsaved changes: "discard" brings back the scene as it was saved.
+  void AskStayOrDiscard();
+  void DiscardChanges();
+
+  // The scene
+
+  /// Each frame: a changed scene offers the button that keeps the change.
+  void CheckModified();
+  void SetSceneDirty();
+  void SetSceneClean();
+  void DestroyHeadSceneInstance();
+  void DestroyFaceButtons();
+
+  std::vector<engine::Ref<ButtonHandler>> _faceButtons;  ///< One on each face of the photo.
+  bool _headControlsShowing = false;
+  bool textEditMode = false;
+  bool _editViaMashup = false;
+  bool _currentSceneLiked = false;
+  /// The scene's user, kept while it is edited.
+  ScreenUser::Account _cachedSceneUser;
+
+  // The bars
+
+  engine::Ref<Script_Shelf> ImagePresentToolBar, StudioImageToolBar;
+  engine::Ref<Script_Shelf> AddHeadButton, SwapHeadButton, TextModeButton;
+  engine::Ref<Script_Shelf> saveButton, shareButton, SceneInfo;
+
+ protected:
+  void Build();
+
+ private:
+  void BuildPreviewBars();
+  void BuildEditingBars();
+  /// The scene's creator, views and date, under the top bar of the preview.
+  void BuildSceneInfo();
+  void ShowEditingShelves();
 };

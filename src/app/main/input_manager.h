@@ -32,10 +32,12 @@
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
 #include "studio/new_scene.h"
+#include "studio/apply_and_cancel.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
 #include "studio/studio_undo.h"
 #include "tutorials/help_videos.h"
@@ -51,18 +53,16 @@ using ScreenFacets = ScreenSum<
 
     // The galleries, and the viewing of a scene
     ViewedLists, GalleryStats, GalleryHome, GalleryNavigation, SceneOpening, GalleryFeeds,
-    // TODO(#10): the scene view's EditImage EditImageMashup Select HeadMode Crop Share, which lead
-    //   into the studio and sharing.
 
     // The studio
-    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioCaptions,
-    // TODO(#11): ApplyButton CancelButton FindHead Pose RemoveFace CopyAnim PasteAnim
+    StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
+    ApplyAndCancel, StudioCaptions,
+    // TODO(#11): FindHead Pose RemoveFace CopyAnim PasteAnim
     //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
     //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
     //   drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, UpdateBlinds,
-    //   UpdatePresentHeads, mashupHeading.
-    //   At the start: newButton, the registration handles and registrationGroups, HideBlinds,
+    //   Each frame: UpdateText, UpdateHighlightPosition, UpdatePresentHeads, mashupHeading.
+    //   At the start: newButton, the registration handles and registrationGroups,
     //   CorrectForTrueDepthDevice.
 
     // Puppeteering

@@ -1,0 +1,232 @@
+#include "studio/apply_and_cancel.h"
+
+#include "animation/pose/emoji_bar.h"
+#include "animation/pose/pose_screen.h"
+#include "app/controller/button_dispatch.h"
+#include "app/controller/input_block.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/controller/screen_frame.h"
+#include "core/lambda_delay.h"
+#include "studio/new_scene.h"
+#include "studio/studio_camera.h"
+#include "studio/studio_captions.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
+#include "studio/studio_undo.h"
+
+namespace {
+
+/// A frame of the heads at the clock's time, without moving it.
+constexpr PlaybackStep PlaybackRefresh{.timeDelta = 0, .includeTicks = true};
+
+}  // namespace
+
+void ApplyAndCancel::Build() {
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  dispatch.OnClick("ApplyButton", [this](ButtonHandler& button) { Apply(&button); });
+  dispatch.OnClick("CancelButton", [this](ButtonHandler& button) { Cancel(&button); });
+}
+
+// Apply
+
+void ApplyAndCancel::Apply(ButtonHandler* button) {
+  if (!button) return;
+  OpenScene& open = Facet<OpenScene>();
+  open.needsSave = true;
+  switch (UIState) {
+    case UIStates::Photo:
+      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      // TODO(#11): one frame later the camera's apply step makes the photo a new scene.
+      break;
+    case UIStates::Pose:
+      ApplyPose();
+      break;
+    case UIStates::PresentHeads:
+      // TODO(#11): with a remix waiting, the signed-in user owns it, Share() and SavePrivate(true);
+      //   then GoPreviewFromMashup() in every case.
+      Facet<StudioFlow>().PreviewScene(true);
+      break;
+    case UIStates::EditText:
+      ApplyEditText();
+      break;
+    case UIStates::FindHead:
+      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait");
+      // TODO(#11): one frame later the manual head's apply step.
+      break;
+    default:
+      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      // TODO(#11): one frame later the registration's apply step.
+      break;
+  }
+  HeadScene::Cleanup(0);
+}
+
+void ApplyAndCancel::ApplyPose() {
+  OpenScene& open = Facet<OpenScene>();
+  PoseScreen& pose = Facet<PoseScreen>();
+  // TODO(#15): EndMocap() on the head set's face-capture controls.
+  // TODO(#12): cachedPoseCurveSize takes the loop detente's width.
+  Facet<EmojiBar>().ClearEmojiBar();
+  Script_CharacterPlayback::blendIn = 1;
+  Facet<InputBlock>().Timeout(0);
+  // TODO(#12): the x plotter hides. TODO(#11): the current head's shroud and mesh are drawn again.
+  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
+  if (pose.puppetControls) pose.puppetControls->HideControls();
+  Facet<ScreenFrame>().HideAllTitlesAndGalleries();
+  open.loopTimerPanel->SetActive(true);
+  Facet<StudioFlow>().EditImage();
+  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  // TODO(#16): RunTutorialOnce("saveShareAnims").
+}
+
+void ApplyAndCancel::ApplyEditText() {
+  OpenScene& open = Facet<OpenScene>();
+  StudioCaptions& captions = Facet<StudioCaptions>();
+  captions.DeselectText();
+  captions.ClearEmptyTexts();
+  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
+  captions.SaveTextData();
+  captions.HideAllTextHints();
+  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
+  open.loopTimer->previewing = true;
+  Facet<ScreenFrame>().HideAllTitlesAndGalleries();
+  Facet<ScreenFrame>().ShelvesOff();
+  Facet<StudioFlow>().EditImage();
+}
+
+// Cancel
+
+void ApplyAndCancel::Cancel(ButtonHandler* button) {
+  if (!button) return;
+  StudioUndo::ClearUndos();
+  switch (UIState) {
+    case UIStates::Registration:
+      // TODO(#11): the registration's cancel: the head back from undo slot 1 when it was
+      //   changed, its materials, EndRegistration(), and the title's return.
+      break;
+    case UIStates::Photo:
+      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      Facet<NewScene>().DeallocatePhoto();
+      QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+        if (!self) return;
+        self->Facet<StudioCamera>().GoPhoto();
+        self->Facet<StudioCaptions>().DeleteAllText();
+      });
+      break;
+    case UIStates::Pose:
+      CancelPose();
+      break;
+    case UIStates::PresentHeads:
+      CancelPresentHeads();
+      break;
+    case UIStates::EditText:
+      CancelEditText();
+      break;
+    case UIStates::FindHead:
+      CancelFindHead();
+      break;
+    default:
+      break;
+  }
+  HeadScene::DeleteUnreferencedImages();
+}
+
+void ApplyAndCancel::CancelPose() {
+  OpenScene& open = Facet<OpenScene>();
+  PoseScreen& pose = Facet<PoseScreen>();
+  StudioFraming& framing = Facet<StudioFraming>();
+  // TODO(#15): EndMocap(). TODO(#12): cachedPoseCurveSize, the x plotter.
+  Facet<EmojiBar>().ClearEmojiBar();
+  Script_CharacterPlayback::blendIn = 1;
+  // TODO(#11): the current head's shroud and mesh are drawn again.
+  framing.ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+  Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
+  open._characterPlayback->ClearCharacterPlaybackTimers();
+  if (HeadScene* scene = open.GetCurrentHeadScene()) {
+    pose.ResizeSceneLoopLength(scene->GetAnimationLoopLength());
+  }
+  if (pose.puppetControls) pose.puppetControls->ClosePuppetControls();
+  Facet<ScreenFrame>().HideAllTitlesAndGalleries();
+  TitleReturn();
+  framing.UpdateBlinds();
+  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  // TODO(#16): RunTutorialOnce("saveShareAnims").
+}
+
+void ApplyAndCancel::CancelPresentHeads() {
+  OpenScene& open = Facet<OpenScene>();
+  StudioFlow& flow = Facet<StudioFlow>();
+  // Unsaved changes are never dropped without the user's word.
+  if (open.needsSave && !open._mashupPending) return flow.AskStayOrDiscard();
+
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.HideAllTitlesAndGalleries();
+  flow.DestroyFaceButtons();
+  frame.SetTitle("");
+  if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
+    Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
+    open._characterPlayback->ClearCharacterPlaybackTimers();
+  }
+  Facet<ScreenUser>()._selectedUser = flow._cachedSceneUser;
+  Facet<StudioFraming>().UpdateBlinds();
+  // TODO(#11): with a remix waiting, it is dropped and the road goes back by _acquireMode: the
+  //   camera, the galleries, or the preview with its counts.
+  flow.PreviewScene(true);
+  // TODO(#16): RunTutorialOnce("backToGallery").
+}
+
+void ApplyAndCancel::CancelEditText() {
+  OpenScene& open = Facet<OpenScene>();
+  StudioCaptions& captions = Facet<StudioCaptions>();
+  if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
+    // The captions as they were when the screen opened.
+    captions.DeleteAllText();
+    Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
+    open._characterPlayback->ClearCharacterPlaybackTimers();
+  }
+  captions.DeselectText();
+  captions.HideAllTextHints();
+  Facet<ScreenFrame>().HideAllTitlesAndGalleries();
+  Facet<ScreenFrame>().ShelvesOff();
+  open.loopTimer->previewing = true;
+  EditingReturn();
+}
+
+void ApplyAndCancel::CancelFindHead() {
+  OpenScene& open = Facet<OpenScene>();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.ShelvesOff();
+  frame.HideAllTitlesAndGalleries();
+  frame.SetTitle("Studio");
+  Facet<StudioFraming>().ReCenterStudioImage(false);
+  if (HeadScene* scene = open.GetCurrentHeadScene()) {
+    for (const auto& camera :
+         {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+      if (camera) camera->Owner().SetRotation(open._headSceneCameraRotation);
+    }
+  }
+  // Placing a head paused the clock; editing plays it again.
+  open.SetTimelineContinue();
+  EditingReturn();
+}
+
+// The returns
+
+void ApplyAndCancel::TitleReturn() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  Script_Shelf& title = *frame.studioTitle;
+  title.SetPos({0, ui::RectTransform::Of(title.Owner()).Size().y, 0});
+  title.SetMove({0, 0, 0}, TitleMoveRate, false);
+  frame.SetStudioTitleText("Studio");
+  Facet<StudioFlow>().PreviewScene(true);
+  Facet<OpenScene>().imageEditMode = true;
+  Facet<StudioFlow>().EditImage();
+  Facet<StudioFraming>().ReCenterStudioImage(false);
+}
+
+void ApplyAndCancel::EditingReturn() {
+  Facet<OpenScene>().imageEditMode = true;
+  Facet<StudioFlow>().EditImage();
+  Facet<StudioFraming>().UpdateBlinds();
+}

@@ -1,0 +1,29 @@
+// The two buttons that the studio's tool screens share. Apply keeps what was done on the screen and
+// Cancel undoes it; both lead back to the editing screen or the preview, by the UI state. Leaving
+// the studio cancels too, with the back button.
+#pragma once
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/button_handler.h"
+
+class ApplyAndCancel : public virtual ScreenFacet {
+ public:
+  /// Nothing without a button.
+  void Apply(ButtonHandler* button);
+  /// Nothing without a button. A preview with unsaved changes asks before it discards them.
+  void Cancel(ButtonHandler* button);
+
+ protected:
+  void Build();
+
+ private:
+  void ApplyPose();
+  void ApplyEditText();
+  void CancelPose();
+  void CancelPresentHeads();
+  void CancelEditText();
+  void CancelFindHead();
+  /// The studio's title drops in again over the editing screen.
+  void TitleReturn();
+  void EditingReturn();
+};

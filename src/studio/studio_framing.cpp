@@ -1,0 +1,449 @@
+#include "studio/studio_framing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/controller/button_dispatch.h"
+#include "app/controller/frame_loop.h"
+#include "app/controller/open_scene.h"
+#include "app/controller/screen_frame.h"
+#include "app/kit/widgets.h"
+#include "platform/engine/input.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/time.h"
+#include "platform/render/camera.h"
+#include "studio/studio_captions.h"
+#include "studio/studio_spaces.h"
+
+using namespace kit;
+
+namespace studio {
+
+namespace {
+
+constexpr float SettledSquared = 0.001f;
+constexpr float SettledSize = 0.001f;
+
+}  // namespace
+
+Framing StepFraming(const Framing& from, const Framing& to, float cappedDt) {
+  const float t = std::clamp(FramingRate * cappedDt, 0.0f, 1.0f);
+  return {glm::mix(from.position, to.position, t), glm::mix(from.size, to.size, t)};
+}
+
+bool HasSettled(const Framing& now, const Framing& target) {
+  const Vec3 away = now.position - target.position;
+  return glm::dot(away, away) < SettledSquared && std::abs(now.size - target.size) < SettledSize;
+}
+
+float PinchedSize(float size, float pixels, float minSize, float maxSize) {
+  if (!std::isfinite(pixels)) return size;
+  return std::clamp(size * (1 - ZoomPerPixel * pixels), minSize, maxSize);
+}
+
+Vec3 ClampToPhoto(Vec3 position, float imageAspect) {
+  const float halfWidth = 1 / std::max(imageAspect, 1e-3f);
+  return {std::clamp(position.x, -halfWidth, halfWidth), std::clamp(position.y, -1.0f, 1.0f),
+          position.z};
+}
+
+PhotoOnScreen PhotoRect(const Framing& camera, float imageAspect, float mainSize) {
+  const SpaceCameras cameras{
+      .scenePosition = Vec2(camera.position), .sceneSize = camera.size, .mainSize = mainSize};
+  const float halfWidth = 1 / std::max(imageAspect, 1e-3f);
+  // Head-space x grows to the left, so the photo's left edge on screen is its +x edge.
+  const Vec2 a = Vec2(HeadToUIPoint(cameras, {halfWidth, 1, 0}));
+  const Vec2 b = Vec2(HeadToUIPoint(cameras, {-halfWidth, -1, 0}));
+  return {glm::min(a, b), glm::max(a, b)};
+}
+
+}  // namespace studio
+
+namespace {
+
+/// How far the blinds reach past the screen's edges, in canvas units, so that no seam shows.
+constexpr float BlindOverlap = 8;
+/// A gap narrower than this, in canvas units, is the photo's own edge and needs no blind.
+constexpr float MinBlindSize = 0.5f;
+/// What a pinch's fingers turn, in degrees a radian.
+constexpr float DegreesPerRadian = 57.29578f;
+constexpr float PixelsPerWheelNotch = 10;
+constexpr float WheelSpreadX = 120;
+/// A drag's pixels, into the mouth's light and its gloss.
+constexpr float MouthLightPerPixel = 0.01f;
+constexpr float MouthGlossPerPixel = 0.0005f;
+
+/// The states in which the photo of the open scene shows and takes gestures.
+bool ShowsPhoto(UIStates state) {
+  switch (state) {
+    case UIStates::PresentHeads:
+    case UIStates::EditText:
+    case UIStates::FindHead:
+    case UIStates::Registration:
+    case UIStates::Mask:
+    case UIStates::Pose:
+    case UIStates::AvatarCropping:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// The control over the photo
+
+void Script_StudioImageControl::Start() {
+  ui::EventTrigger& trigger = ui::EventTrigger::Of(Owner());
+  trigger.dragsAtOnce = true;
+  trigger.onDrag.Add([this](const ui::PointerEvent& event) { OnDrag(event); });
+  trigger.onDown.Add([this](const ui::PointerEvent& event) { OnClickDown(event); });
+  trigger.onUp.Add([this](const ui::PointerEvent& event) { OnClickUp(event); });
+  trigger.onScroll.Add([this](const ui::PointerEvent& event) { MouseScroll(event); });
+}
+
+void Script_StudioImageControl::Update() {
+  singleClickTimer = std::min(0.0f, singleClickTimer + engine::Time::Delta());
+  if (engine::Input::Current().TouchCount() == 0) _isMultitouch = false;
+}
+
+void Script_StudioImageControl::OnDrag(const ui::PointerEvent& event) {
+  if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  isDragging = true;
+  const std::span<const engine::Touch> touches = engine::Input::Current().Touches();
+  if (touches.size() > 1) {
+    const Vec2 v = touches[1].position - touches[0].position;
+    const Vec2 midpoint = (touches[0].position + touches[1].position) / 2.0f;
+    const float angle = std::atan2(v.y, v.x);
+    if (!_isMultitouch) {
+      inputManager->BeginMultitouch(midpoint, angle);
+    } else {
+      const Vec2 size = ui::RectTransform::Of(Owner()).Size();
+      const float change = glm::length(v) - glm::length(_twoFingerDelta);
+      inputManager->DragImageZoom(*this, {change, change * size.y / std::max(size.x, 1.0f)}, change,
+                                  midpoint, angle);
+    }
+    _twoFingerDelta = v;
+    _isMultitouch = true;
+    return;
+  }
+  // A pinch that loses a finger pans only once both have lifted.
+  if (!_isMultitouch) inputManager->DragImage(*this, event);
+}
+
+void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
+  if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  singleClickTimer = -DoubleTapGuardSeconds;
+  isDragging = false;
+  StudioCaptions& captions = inputManager->Facet<StudioCaptions>();
+  if (inputManager->UIState == UIStates::EditText) captions.ClickScreen(event);
+  // TODO(#11): ClickScreen() in Registration, which picks the landmark handle under the finger.
+  if (engine::Input::Current().TouchCount() > 1) captions.MultiClickScreen(event);
+}
+
+void Script_StudioImageControl::OnClickUp(const ui::PointerEvent&) {
+  if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  // TODO(#12): a tap without a drag or a pinch toggles full screen.
+  // TODO(#11): a quick tap that hit no landmark handle clears the selected one.
+  if (inputManager->UIState == UIStates::EditText && !isDragging) {
+    inputManager->Facet<StudioCaptions>().ClearDrag();
+  }
+  if (!_isMultitouch) isDragging = false;
+}
+
+void Script_StudioImageControl::MouseScroll(const ui::PointerEvent& event) {
+  if (!inputManager) return;
+  // Each notch that sizes a caption is a pinch of its own.
+  const StudioCaptions& captions = inputManager->Facet<StudioCaptions>();
+  if (inputManager->UIState == UIStates::EditText && captions._selectedText) {
+    captions._selectedText->resizer->OnClickDown();
+  }
+  const float w = event.scroll.y;
+  inputManager->DragImageZoom(*this, {WheelSpreadX * w, PixelsPerWheelNotch * w},
+                              PixelsPerWheelNotch * w, {0, 0}, 0);
+}
+
+// Building
+
+void StudioFraming::Build() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const Node control = Box("StudioImage")
+                           .Background(Theme::Clear)
+                           .Stretch()
+                           .Hidden()
+                           .In(frame.Layer(ScreenLayer::Stage))
+                           .With<Script_StudioImageControl>();
+  control.Bind(_imageControl);
+  _imageControl->inputManager = engine::Ref<StudioFraming>(this);
+  BuildBlinds();
+
+  Facet<FrameLoop>().EachFrame(FrameStep::Framing, [this] {
+    const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+    if (_cameraIsAnimating && scene && scene->GetSceneCamera()) {
+      AnimateZoomStudioImage(_headsceneBaseCameraTargetPos, _headsceneBaseCameraTargetSize);
+    }
+  });
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
+    const bool shows = ShowsPhoto(UIState) && Facet<OpenScene>()._headSceneInstance;
+    _imageControl->Owner().SetActive(shows);
+    if (shows) {
+      UpdateBlinds();
+    } else {
+      HideBlinds();
+    }
+  });
+}
+
+void StudioFraming::BuildBlinds() {
+  engine::Object& stage = Facet<ScreenFrame>().Layer(ScreenLayer::Stage);
+  const auto blind = [&stage](std::string name, engine::Ref<engine::Object>& geom) {
+    Shape(std::move(name), Theme::Ground).Pin(ui::Align::Center).Hidden().In(stage).Bind(geom);
+  };
+  blind("TopBlindGeom", topBlindGeom);
+  blind("BottomBlindGeom", bottomBlindGeom);
+  blind("LeftBlindGeom", leftBlindGeom);
+  blind("RightBlindGeom", rightBlindGeom);
+}
+
+// Eased moves
+
+void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
+  OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  if (UIState != UIStates::Registration && UIState != UIStates::Pose) {
+    Vec3 position = open._cameraInitialPos;
+    float size = open._cameraInitialOrthoSize;
+    if (adjustForKeyboard) {
+      position += Vec3(0, -0.4f, 0);
+      size *= 1.2f;
+    } else if (UIState == UIStates::AvatarCropping) {
+      const float screenAspect = static_cast<float>(engine::Screen::Height()) /
+                                 static_cast<float>(std::max(engine::Screen::Width(), 1));
+      size = 2 * size * (open._currentImageAspect > screenAspect ? screenAspect : 1.0f);
+    }
+    // TODO(#11): while GetMashupPending(), an image no wider than 1.15 screens is framed a little
+    //   lower and larger: the initial position + (0, -0.1, 0) and 1.05 times the size.
+    _headsceneBaseCameraTargetPos = position;
+    _headsceneBaseCameraTargetSize = size;
+    _cameraIsAnimating = true;
+  }
+  UpdateBlinds();
+  Facet<StudioCaptions>().UpdateTextPositions();
+  const Quat facing = glm::angleAxis(glm::radians(180.0f), Vec3(0, 1, 0));
+  for (const auto& camera :
+       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+    if (camera) camera->Owner().SetRotation(facing);
+  }
+}
+
+void StudioFraming::ReCenterStudioImageImmediate() {
+  const OpenScene& open = Facet<OpenScene>();
+  _headsceneBaseCameraTargetPos = open._cameraInitialPos;
+  _headsceneBaseCameraTargetSize = open._cameraInitialOrthoSize;
+}
+
+void StudioFraming::SetCameraSizeAndPos(Vec3 pos, float size) {
+  _headsceneBaseCameraTargetPos = pos;
+  _headsceneBaseCameraTargetSize = size;
+  _cameraIsAnimating = true;
+}
+
+void StudioFraming::AnimateZoomStudioImage(Vec3 center, float size) {
+  const studio::Framing step = studio::StepFraming(CurrentFraming(), {center, size}, GetCappedDT());
+  SetCurrentCameraPosAndSize(step.position, step.size);
+  _baselineheadsceneCameraTargetPos = center;
+  _baselineheadsceneCameraTargetSize = size;
+  if (studio::HasSettled(step, {center, size})) _cameraIsAnimating = false;
+}
+
+// At once
+
+void StudioFraming::ZoomStudioImage(Vec3 center, float size) {
+  PlaceCameras({center, size}, Facet<OpenScene>()._headSceneCameraRotation);
+}
+
+void StudioFraming::SetCurrentCameraPosAndSize(Vec3 pos, float size) {
+  PlaceCameras({pos, size});
+  // TODO(#11): in Registration every landmark handle goes to its landmark (UpdateSTASMpoints).
+}
+
+void StudioFraming::PlaceCameras(const studio::Framing& framing, std::optional<Quat> rotation) {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene) return;
+  for (const auto& camera :
+       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+    if (!camera) continue;
+    camera->Owner().SetPosition(framing.position);
+    if (rotation) camera->Owner().SetRotation(*rotation);
+    camera->orthographicSize = framing.size;
+  }
+  _baselineheadsceneCameraTargetPos = framing.position;
+  _baselineheadsceneCameraTargetSize = framing.size;
+  AfterFramingChanged();
+}
+
+void StudioFraming::AfterFramingChanged() {
+  UpdateBlinds();
+  Facet<StudioCaptions>().UpdateTextPositions();
+}
+
+studio::Framing StudioFraming::CurrentFraming() const {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return Baseline();
+  const render::Camera& camera = *scene->GetSceneCamera();
+  return {camera.Owner().Position(), camera.orthographicSize};
+}
+
+float StudioFraming::MainCameraSize() const {
+  return Facet<ScreenFrame>().GetMainCamera().orthographicSize;
+}
+
+// Gestures
+
+void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
+                              const ui::PointerEvent& event) {
+  // TODO(#15): nothing while the performance's framing is locked.
+  if (!Facet<OpenScene>()._headSceneInstance) return;
+  imageControl.isDragging = true;
+  Facet<ButtonDispatch>().isDragging = true;
+  switch (UIState) {
+    case UIStates::EditText:
+      Facet<StudioCaptions>().DragText(event);
+      break;
+    case UIStates::Pose:
+      break;
+    case UIStates::Registration:
+      // TODO(#11): DoStasmPointDrag(), or DoGroupStasmDrag() in brush mode, then the generated
+      //   landmarks anew and QuickDeformToNewLandmarks.
+      break;
+    default:
+      PanImage(event.delta);
+      break;
+  }
+  AfterFramingChanged();
+}
+
+void StudioFraming::PanImage(Vec2 pixels) {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera() || !scene->GetNormalCamera() ||
+      !scene->GetAlbedoCamera()) {
+    return;
+  }
+  // TODO(#15): in Performance with the framing unlocked, the pan goes to perfZoomTargetOffset.
+  const float r = scene->GetSceneCamera()->orthographicSize / MainCameraSize();
+  // The scene's x grows to the left, as the screen's grows to the right: a drag carries the photo.
+  const Vec3 moved = _baselineheadsceneCameraTargetPos + Vec3(pixels.x * r, -pixels.y * r, 0);
+  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>()._currentImageAspect),
+                _baselineheadsceneCameraTargetSize});
+}
+
+void StudioFraming::BeginMultitouch(Vec2 midPoint, float initialAngle) {
+  _previousMultiTouchMidpoint = midPoint;
+  _previousMultiTouchAngle = initialAngle;
+  accumulatedPinchDeltaMag = 0;
+  _accumulatedPinchDeltaPos = {0, 0, 0};
+}
+
+void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 sizeDelta,
+                                  float magnitude, Vec2 midPoint, float rotation) {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return;
+  // TODO(#15): nothing while a performance records; in Performance the pinch tweaks its zoom.
+  imageControl.isDragging = true;
+  Facet<ButtonDispatch>().isDragging = true;
+  const Vec3 delta{midPoint.x - _previousMultiTouchMidpoint.x,
+                   -(midPoint.y - _previousMultiTouchMidpoint.y), 0};
+  const float previousAngle = _previousMultiTouchAngle;
+  _previousMultiTouchMidpoint = midPoint;
+  _previousMultiTouchAngle = rotation;
+  accumulatedPinchDeltaMag += magnitude;
+  _accumulatedPinchDeltaPos += delta;
+  const float turn = -DegreesPerRadian * (rotation - previousAngle);
+  // On the caption screen the fingers size, move and turn the selected caption instead.
+  StudioCaptions& captions = Facet<StudioCaptions>();
+  if (UIState == UIStates::EditText && captions._selectedText) {
+    captions._pendingTextInput = false;
+    // Nor does the photo take them up later.
+    accumulatedPinchDeltaMag = 0;
+    _accumulatedPinchDeltaPos = {0, 0, 0};
+    return captions._selectedText->ZoomDrag(sizeDelta, delta, turn);
+  }
+
+  const float size = studio::PinchedSize(_baselineheadsceneCameraTargetSize,
+                                         accumulatedPinchDeltaMag, CameraMinSize, CameraMaxSize);
+  accumulatedPinchDeltaMag = 0;
+  const Vec3 moved =
+      _baselineheadsceneCameraTargetPos + _accumulatedPinchDeltaPos * (size / MainCameraSize());
+  _accumulatedPinchDeltaPos = {0, 0, 0};
+  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>()._currentImageAspect), size});
+
+  // A head that is placed by hand turns with the fingers.
+  if (UIState == UIStates::FindHead) {
+    render::Camera& sceneCamera = *scene->GetSceneCamera();
+    const Quat turned =
+        sceneCamera.Owner().Rotation() * glm::angleAxis(glm::radians(turn), Vec3(0, 0, 1));
+    for (const auto& camera :
+         {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+      if (camera) camera->Owner().SetRotation(turned);
+    }
+  }
+}
+
+// The blinds
+
+void StudioFraming::UpdateBlinds() {
+  const OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera()) return HideBlinds();
+  const float canvasScale = ScreenFrame::GetMainCanvasScale();
+  const studio::PhotoOnScreen photo =
+      studio::PhotoRect(CurrentFraming(), open._currentImageAspect, MainCameraSize());
+  const Vec2 min = photo.min / canvasScale, max = photo.max / canvasScale;
+  const Vec2 half = Facet<ScreenFrame>().GetCanvasWidthHeight() / 2.0f;
+
+  // Each blind spans from an edge of the photo to the screen's edge, and shows only where the
+  // photo leaves a gap there. It reaches a little past the screen, so that no seam shows.
+  const auto place = [](engine::Object& blind, Vec2 from, Vec2 to, Vec2 outwards) {
+    const Vec2 size = glm::max(to - from, Vec2(0));
+    const bool shows = size.x >= MinBlindSize && size.y >= MinBlindSize;
+    blind.SetActive(shows);
+    if (!shows) return;
+    const Vec2 grown = size + glm::abs(outwards) * BlindOverlap;
+    ui::RectTransform& rect = ui::RectTransform::Of(blind);
+    rect.SetSizeDelta(grown);
+    rect.SetAnchoredPosition(from + size / 2.0f + outwards * (BlindOverlap / 2));
+  };
+  const Vec2 low{std::max(min.x, -half.x), std::max(min.y, -half.y)};
+  const Vec2 high{std::min(max.x, half.x), std::min(max.y, half.y)};
+  place(*topBlindGeom, {-half.x, high.y}, {half.x, half.y}, {0, 1});
+  place(*bottomBlindGeom, {-half.x, -half.y}, {half.x, low.y}, {0, -1});
+  place(*leftBlindGeom, {-half.x, low.y}, {low.x, high.y}, {-1, 0});
+  place(*rightBlindGeom, {high.x, low.y}, {half.x, high.y}, {1, 0});
+}
+
+void StudioFraming::HideBlinds() {
+  for (const auto* blind : {&topBlindGeom, &bottomBlindGeom, &leftBlindGeom, &rightBlindGeom}) {
+    if (*blind) (*blind)->SetActive(false);
+  }
+}
+
+void StudioFraming::SetBlindColor(Color color) {
+  for (const auto* blind : {&topBlindGeom, &bottomBlindGeom, &leftBlindGeom, &rightBlindGeom}) {
+    if (*blind) (*blind)->Require<ui::Image>().color = color;
+  }
+}
+
+// The mouth's light
+
+void StudioFraming::OnDragMouthLight(const ui::PointerEvent& event) {
+  // Without a head there is nothing to light.
+  Character* head = Facet<OpenScene>()._currentChar.Get();
+  if (!head) return;
+  head->AdjustLightParams(event.delta.y * MouthLightPerPixel, event.delta.x * MouthGlossPerPixel);
+  head->WriteMaterialParams();
+}
+
+void StudioFraming::EndDragMouthLight() {
+  if (Character* head = Facet<OpenScene>()._currentChar.Get()) head->AdvancedTuning = false;
+}

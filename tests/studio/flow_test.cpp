@@ -1,0 +1,222 @@
+#include <cmath>
+
+#include "core/localizer.h"
+#include "platform/base/files.h"
+#include "platform/media/picture_codec.h"
+#include "platform/render/camera.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using studio::Framing;
+
+// The framing's arithmetic
+
+TEST(Framing, EasesAShareOfTheRemainingWayThatGrowsWithTheFrame) {
+  const struct {
+    float frameSeconds, share;
+  } cases[] = {{1.0f / 60, 1.0f / 3}, {1.0f / 30, 2.0f / 3}, {1.0f, 1.0f}};
+  for (const auto& [frameSeconds, share] : cases) {
+    SCOPED_TRACE(frameSeconds);
+    const Framing step = studio::StepFraming({{0, 0, 5}, 1}, {{3, -3, 5}, 4}, frameSeconds);
+    EXPECT_NEAR(step.position.x, 3 * share, 1e-5f);
+    EXPECT_NEAR(step.position.y, -3 * share, 1e-5f);
+    EXPECT_NEAR(step.size, 1 + 3 * share, 1e-5f);
+  }
+  EXPECT_FALSE(studio::HasSettled({{0.04f, 0, 0}, 1}, {{0, 0, 0}, 1}));
+  EXPECT_TRUE(studio::HasSettled({{0.03f, 0, 0}, 1.0005f}, {{0, 0, 0}, 1}));
+}
+
+TEST(Framing, PinchesAndTheWheelZoomWithinTheLimits) {
+  const struct {
+    float size, pixels, expected;
+  } cases[] = {
+      {1, 50, 0.9f},    // fingers 50 pixels further apart
+      {1, 10, 0.98f},   // a wheel notch away from the user
+      {1, -10, 1.02f},  // and one towards
+      {0.06f, 900, 0.05f}, {3.9f, -900, 4}, {2, NAN, 2},
+  };
+  for (const auto& [size, pixels, expected] : cases) {
+    SCOPED_TRACE(pixels);
+    EXPECT_NEAR(studio::PinchedSize(size, pixels, 0.05f, 4), expected, 1e-5f);
+  }
+}
+
+TEST(Framing, APanKeepsTheCameraOnThePhotoAndTheMirroredXOnScreen) {
+  // A landscape photo twice as wide as high: 4 wide and 2 high in head space.
+  EXPECT_EQ(studio::ClampToPhoto({5, -3, 7}, 0.5f), Vec3(2, -1, 7));
+  EXPECT_EQ(studio::ClampToPhoto({-1.5f, 0.5f, 7}, 0.5f), Vec3(-1.5f, 0.5f, 7));
+
+  // The camera half a unit to the photo's left (head-space +x) shows the photo further right.
+  const studio::PhotoOnScreen photo = studio::PhotoRect({{0.5f, 0, 5}, 1}, 0.5f, 480);
+  EXPECT_FLOAT_EQ(photo.min.x, -720);
+  EXPECT_FLOAT_EQ(photo.max.x, 1200);
+  EXPECT_FLOAT_EQ(photo.min.y, -480);
+  EXPECT_FLOAT_EQ(photo.max.y, 480);
+}
+
+// The screens
+
+class StudioFlowTest : public test::ScreenFixture {
+ protected:
+  void Open(const Path& photo) {
+    ASSERT_TRUE(screens.CreateNewSceneFromFile(photo, true));
+    screens.PreviewScene(true);
+    Wait(1);
+    ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  }
+
+  /// A landscape photo with no face, which opens quickly.
+  void OpenLandscape() {
+    const Path path = folder / "landscape.png";
+    ReplaceFile(path, media::EncodePng(test::Lopsided(800, 400)));
+    Open(path);
+  }
+
+  HeadScene& Scene() { return *screens._headSceneInstance; }
+  render::Camera& SceneCamera() { return *Scene().GetSceneCamera(); }
+  ButtonHandler& Named(std::string_view name) {
+    return engine::Ref(engine::Object::Find(name))->Require<ButtonHandler>();
+  }
+  bool Shows(const engine::Ref<Script_Shelf>& shelf) {
+    return shelf->Owner().IsActiveSelf() && !shelf->IsMoving();
+  }
+
+  test::TempFolder folder;
+};
+
+TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
+  OpenLandscape();
+  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+  EXPECT_TRUE(HeadScene::CheckUndoExists(StudioUndo::PreviewSlot));
+
+  Tap("EditImage");
+  Wait(1);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(Shows(screens.StudioImageToolBar));
+  EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+  EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("Create"));
+
+  Tap("BackButton");
+  Wait(1);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing to discard";
+
+  Tap("BackButton");
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(screens._headSceneInstance);
+}
+
+TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
+  OpenLandscape();
+  const float saved = Scene().GetAnimationLoopLength();
+  Tap("EditImage");
+  Wait(1);
+  Scene().SetAnimationLoopLength(saved + 2);
+  Scene().SetModified();
+  screens.needsSave = true;
+
+  screens.Cancel(&Named("BackButton"));
+  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
+  EXPECT_EQ(screens.dualModalDialog->dialogText->text,
+            Localizer::LocalizeString("DialogStayOrDiscard"));
+  screens.dualModalDialog->Decline();
+  Wait(0.5f);
+  EXPECT_TRUE(screens.imageEditMode) << "Stay";
+  EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved + 2);
+
+  screens.Cancel(&Named("BackButton"));
+  screens.dualModalDialog->Confirm();
+  Wait(0.5f);
+  EXPECT_FALSE(screens.imageEditMode) << "Discard";
+  EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved);
+  EXPECT_FALSE(screens.needsSave);
+}
+
+TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
+  OpenLandscape();
+  Tap("EditImage");
+  Wait(1);
+  screens.Apply(nullptr);
+  screens.Cancel(nullptr);
+  EXPECT_TRUE(screens.imageEditMode) << "Without a button nothing happens";
+  EXPECT_FALSE(screens.needsSave);
+
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  Wait(0.5f);
+  EXPECT_FALSE(screens.imageEditMode) << "Apply on the editing screen goes to the preview";
+  EXPECT_TRUE(screens.needsSave);
+
+  // Placing a head by hand pauses the clock and may turn the camera; Cancel undoes both.
+  Tap("EditImage");
+  Wait(1);
+  ASSERT_TRUE(screens.loopTimer->previewing);
+  screens.SetTimelinePause();
+  screens.UIState = UIStates::FindHead;
+  SceneCamera().Owner().SetRotation(glm::angleAxis(0.5f, Vec3(0, 0, 1)) *
+                                    screens._headSceneCameraRotation);
+  screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.loopTimer->previewing) << "The clock plays again";
+  const Quat rotation = SceneCamera().Owner().Rotation();
+  EXPECT_NEAR(std::abs(glm::dot(rotation, screens._headSceneCameraRotation)), 1, 1e-4f);
+}
+
+TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
+  OpenLandscape();
+  const float first = SceneCamera().orthographicSize;
+  const Vec2 center = CenterOf("StudioImage");
+
+  // A landscape photo fills the screen's width: only the top and bottom blinds show.
+  EXPECT_TRUE(screens.topBlindGeom->IsActiveSelf());
+  EXPECT_TRUE(screens.bottomBlindGeom->IsActiveSelf());
+  EXPECT_FALSE(screens.leftBlindGeom->IsActiveSelf());
+  EXPECT_FALSE(screens.rightBlindGeom->IsActiveSelf());
+  const Vec2 topOfPhoto = ui::RectTransform::Of(*screens.topBlindGeom).ScreenRect().Min();
+  EXPECT_NEAR(topOfPhoto.y - center.y, center.x * 0.5f, 2) << "Half the width, as it is 2:1";
+
+  engine::Input::Current().MovePointer(center);
+  engine::Input::Current().TurnWheel({0, 1});
+  StepFrames(2);
+  EXPECT_NEAR(SceneCamera().orthographicSize, first * 0.98f, 1e-4f);
+
+  engine::Input& input = engine::Input::Current();
+  input.TouchDown(0, center - Vec2(50, 0));
+  input.TouchDown(1, center + Vec2(50, 0));
+  StepFrames();
+  for (int step = 1; step <= 20; ++step) {
+    input.TouchMove(0, center - Vec2(50 + 10 * step, 0));
+    input.TouchMove(1, center + Vec2(50 + 10 * step, 0));
+    StepFrames();
+  }
+  input.TouchUp(0, center - Vec2(250, 0));
+  input.TouchUp(1, center + Vec2(250, 0));
+  StepFrames(2);
+  EXPECT_LT(SceneCamera().orthographicSize, first * 0.98f * 0.75f) << "Spread fingers zoom in";
+  EXPECT_GT(ui::RectTransform::Of(*screens.topBlindGeom).ScreenRect().Min().y, topOfPhoto.y + 40)
+      << "The photo has grown, and the blind has made way";
+
+  screens.ZoomStudioImage(screens._cameraInitialPos, first / 4);
+  for (const auto* blind : {&screens.topBlindGeom, &screens.bottomBlindGeom, &screens.leftBlindGeom,
+                            &screens.rightBlindGeom}) {
+    EXPECT_FALSE((*blind)->IsActiveSelf()) << "The photo fills the screen";
+  }
+}
+
+TEST_F(StudioFlowTest, TheMouthLightDragNeedsAHead) {
+  OpenLandscape();
+  ASSERT_FALSE(screens._currentChar);
+  EXPECT_NO_THROW(screens.OnDragMouthLight({.delta = {30, 40}}));
+  EXPECT_NO_THROW(screens.EndDragMouthLight());
+}
+
+}  // namespace
