@@ -98,6 +98,40 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
   EXPECT_EQ(Bars(), 2) << "The old bars went with their boxes";
 }
 
+TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
+  ButtonHandler& apply = screens.applyButton->Owner().Require<ButtonHandler>();
+  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  const auto saved = [&] {
+    std::vector<std::string> texts;
+    for (const TextObjectStore& text : Scene().GetTexts()) texts.push_back(text.text);
+    return texts;
+  };
+
+  Box(0).SetText("first");
+  AddAt({0, 200}, {200, 80}, "");
+  screens.Apply(&apply);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_THAT(saved(), testing::ElementsAre("first")) << "Without the empty one";
+  EXPECT_EQ(screens.inputMovers.size(), 1u);
+
+  screens.GoTextMode();
+  Box(0).SetText("changed");
+  AddAt({0, 200}, {200, 80}, "second");
+  screens.Cancel(&cancel);
+  StepFrames();
+  EXPECT_THAT(saved(), testing::ElementsAre("first"));
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  EXPECT_EQ(Box(0).GetText(), "first");
+  EXPECT_EQ(Bars(), 1);
+
+  screens.GoTextMode();
+  Box(0).SetText("kept");
+  screens.GoHeadMode();
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_THAT(saved(), testing::ElementsAre("kept"));
+}
+
 TEST_F(Captions, StayOnTheirSpotOfThePhotoAsTheCameraMoves) {
   Script_TextBoxMover& box = AddAt({120, -80}, {200, 80}, "Hi");
   const Vec2 spot = box.GetPosition();
