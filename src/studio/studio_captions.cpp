@@ -371,13 +371,13 @@ void StudioCaptions::SaveTextData() {
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
-  const StudioSpaces& spaces = Facet<StudioSpaces>();
+  const studio::SpaceCameras framing = FirstFraming(*scene);
   const float canvasScale = Facet<ScreenFrame>().GetCanvas().ScaleFactor();
   scene->DeleteTexts();
   ForEachBox([&](Script_TextBoxMover& box) {
-    // Stored scenes hold the size as a converted point, offset by the camera.
-    const Vec2 pixels = box.GetSize() * Scale(box.Box().Owner().Parent()) * canvasScale;
-    const Vec2 size = spaces.ConvertWorldRectSizeToHeadspaceRectSize(pixels);
+    // Stored scenes hold the size as a converted point.
+    const Vec2 pixels = box.GetSize() * Scale(canvasInstances.Get()) * canvasScale;
+    const Vec2 size(studio::UIToHeadPoint(framing, Vec3(pixels, 0)));
     scene->CreateText({.text = box.GetText(),
                        .position = box.GetPosition(),
                        .size = size,
@@ -396,22 +396,10 @@ void StudioCaptions::InitializeText(bool /*fromThumb*/) {
   if (!scene) return;
   DeleteAllText();
 
-  float aspect = 1;
-  if (scene->GetBGTexture()) {
-    aspect = scene->GetImageAspect();
-  } else {
-    Log::Error("BGTexture is null while initializing text");
-  }
-  const Vec2 screen(engine::Screen::Size());
-  const float screenAspect = screen.x / screen.y;
-  // Sizes are stored as the photo's first framing on the screen showed them: the scene's camera
-  // as high as the photo, or higher for a photo wider than the screen. A thumbnail, framed
-  // otherwise, and the screen take them back alike.
-  const float framing = aspect > screenAspect ? aspect / screenAspect : 1;
-
-  const StudioSpaces& spaces = Facet<StudioSpaces>();
+  if (!scene->GetBGTexture()) Log::Error("BGTexture is null while initializing text");
+  const float aspect = scene->GetBGTexture() ? scene->GetImageAspect() : 1;
+  const studio::SpaceCameras framing = FirstFraming(*scene);
   const float canvasScale = Facet<ScreenFrame>().GetCanvas().ScaleFactor();
-  const float sceneSize = scene->GetSceneCamera() ? scene->GetSceneCamera()->orthographicSize : 1;
   for (const TextObjectStore& record : scene->GetTexts()) {
     Vec2 position = record.position, size = record.size;
     if (scene->GetTextVersion() >= 2 && record.originalAspect != 0) {
@@ -430,12 +418,25 @@ void StudioCaptions::InitializeText(bool /*fromThumb*/) {
     box.SetTimes(record.times);
     box.HideTextHint();
     box.SetScaleNoOrthoAdjust(Vec2(Script_TextBoxResizer::globalTextScale));
-    const Vec3 ui = spaces.ConvertScale_HeadToUISpace(Vec3(size / framing * sceneSize, 0));
-    box.SetSize(Vec2(ui) / Scale(canvasInstances.Get()) / canvasScale);
+    const Vec2 pixels(studio::HeadToUIPoint(framing, Vec3(size, 0)));
+    box.SetSize(pixels / Scale(canvasInstances.Get()) / canvasScale);
     box.SetRotation(record.rotation);
     box.SetTransparent();
   }
   UpdateTextPositions();
+}
+
+studio::SpaceCameras StudioCaptions::FirstFraming(const HeadScene& scene) const {
+  // Sizes go in and out of the records as the photo's first framing on the screen shows them,
+  // wherever the camera is now: lifted over the keyboard, zoomed, or framed for a thumbnail.
+  // There the camera stands at the photo's centre, as high as the photo, or higher for a photo
+  // wider than the screen.
+  const float aspect = scene.GetBGTexture() ? scene.GetImageAspect() : 1;
+  const Vec2 screen(engine::Screen::Size());
+  const float screenAspect = screen.x / screen.y;
+  return {.scenePosition = {0, 0},
+          .sceneSize = aspect > screenAspect ? aspect / screenAspect : 1,
+          .mainSize = Facet<StudioSpaces>().CurrentCameras().mainSize};
 }
 
 void StudioCaptions::ScaleTextTimes(float oldLength, float newLength) {

@@ -18,6 +18,9 @@
 #include "app/kit/button_handler.h"
 #include "app/kit/shelf.h"
 #include "scene/model/captions/text_box_mover.h"
+#include "studio/studio_spaces.h"
+
+class HeadScene;
 
 class StudioCaptions : public virtual ScreenFacet {
  public:
@@ -96,6 +99,8 @@ class StudioCaptions : public virtual ScreenFacet {
   class Host;
 
   void BuildButtons();
+  /// The cameras with which the records' sizes are converted.
+  studio::SpaceCameras FirstFraming(const HeadScene& scene) const;
   void BuildModeTools();
   void LightModeTools();
   Script_TextBoxMover& MakeBox();

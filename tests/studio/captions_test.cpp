@@ -72,12 +72,16 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
   const auto seen = [&] {
     std::vector<Seen> all;
     for (const auto& box : screens.inputMovers) {
-      all.push_back({box->GetText(), Vec2(box->Box().Owner().Position()), box->GetSize(),
-                     box->GetTimes(), box->GetRotation()});
+      all.push_back({box->GetText(), box->GetPosition(), box->GetSize(), box->GetTimes(),
+                     box->GetRotation()});
     }
     return all;
   };
   const std::vector<Seen> before = seen();
+  // Saved while the photo is lifted over the keyboard.
+  render::Camera& camera = *Scene().GetSceneCamera();
+  camera.Owner().SetPosition(camera.Owner().Position() + Vec3(0, -0.4f, 0));
+  camera.orthographicSize *= 1.2f;
   screens.SaveTextData();
   ASSERT_EQ(Scene().GetTextCount(), 2);
   Scene().SaveUndo(5);
@@ -90,7 +94,7 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(after[i].text, before[i].text);
-    EXPECT_THAT(after[i].position, IsNear(before[i].position, 0.05f)) << i;
+    EXPECT_THAT(after[i].position, IsNear(before[i].position, 1e-4f)) << i;
     EXPECT_THAT(after[i].size, IsNear(before[i].size, 0.05f)) << i;
     EXPECT_THAT(after[i].times, IsNear(before[i].times, 1e-4f)) << i;
     EXPECT_NEAR(after[i].rotation, before[i].rotation, 0.01f) << i;

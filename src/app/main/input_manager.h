@@ -58,10 +58,9 @@ using ScreenFacets = ScreenSum<
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
     ApplyAndCancel, StudioCaptions,
     // TODO(#11): FindHead Pose RemoveFace CopyAnim PasteAnim
-    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe TextMode CreateText
-    //   DeleteTextButton OpenMashupBar Mashup CancelMashup; photoRollBar leaves at any click or
-    //   drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition, UpdatePresentHeads, mashupHeading.
+    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe OpenMashupBar
+    //   Mashup CancelMashup; photoRollBar leaves at any click or drag.
+    //   Each frame: UpdatePresentHeads, mashupHeading.
     //   At the start: newButton, the registration handles and registrationGroups,
     //   CorrectForTrueDepthDevice.
 
