@@ -98,6 +98,9 @@ void StudioCaptions::Build() {
                   .Dock(ui::Align::Top)
                   .In(*Facet<OpenScene>().loopTimerPanel)
                   .Object();
+  // The line and its bars show on the caption screen alone.
+  textTrack->SetActive(false);
+  frame.onShelvesOff.Add([this] { textTrack->SetActive(false); });
   BuildButtons();
   BuildModeTools();
 
@@ -168,6 +171,7 @@ void StudioCaptions::GoTextMode() {
   frame.ShelvesOff();
 
   open.loopTimerPanel->SetActive(true);
+  textTrack->SetActive(true);
   open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
   open.loopTimer->previewing = true;
   open.loopTimer->recording = false;
