@@ -57,13 +57,9 @@ class StudioCaptions::Host final : public CaptionHost {
       button.OffScreen(ButtonMoveRate, true);
     }
   }
-  void SetSceneDirty() override {
-    // TODO(#10): SetSceneDirty(), which also swaps the save button for the apply button.
-    if (HeadScene* scene = _screen.Facet<OpenScene>().GetCurrentHeadScene()) scene->SetModified();
-  }
-  void ReCenterStudioImage(bool /*adjustForKeyboard*/) override {
-    // TODO(#10): ReCenterStudioImage(adjustForKeyboard), which lifts the photo over the keyboard.
-    _screen.UpdateTextPositions();
+  void SetSceneDirty() override { _screen.Facet<StudioFlow>().SetSceneDirty(); }
+  void ReCenterStudioImage(bool adjustForKeyboard) override {
+    _screen.Facet<StudioFraming>().ReCenterStudioImage(adjustForKeyboard);
   }
 
   // The timeline spans the screen: time 0 is at its left edge, and the loop's end at its right.
@@ -166,7 +162,8 @@ void StudioCaptions::GoTextMode() {
   Facet<StudioFlow>().textEditMode = true;
   UIState = UIStates::EditText;
 
-  // TODO(#10): DestroyFaceButtons(), and _headControlsShowing = false.
+  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFlow>()._headControlsShowing = false;
   DeselectText();
   frame.ShelvesOff();
 
@@ -191,7 +188,8 @@ void StudioCaptions::GoTextMode() {
 void StudioCaptions::CreateMemeText() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
-  // TODO(#10): DestroyFaceButtons(), and _headControlsShowing = false.
+  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFlow>()._headControlsShowing = false;
   DeselectText();
 
   Script_TextBoxMover& box = MakeBox();
@@ -260,7 +258,8 @@ void StudioCaptions::ClickScreen(const ui::PointerEvent& event) {
   });
   if (chosen) chosen->Select();
   _selectedText = chosen;
-  if (_selectedText == previous) _pendingTextInput = true;
+  // Only this press counts: one that began a pinch of the photo must not make a later tap type.
+  _pendingTextInput = _selectedText == previous;
 }
 
 void StudioCaptions::MultiClickScreen(const ui::PointerEvent&) {

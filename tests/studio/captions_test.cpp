@@ -192,6 +192,12 @@ TEST_F(Captions, APressPicksTheSmallestBoxUnderTheFingerAndASecondTapTypes) {
   EXPECT_EQ(screens._selectedText, nullptr);
   screens.ClearDrag();
   EXPECT_FALSE(large.inputField->IsEditing() || small.inputField->IsEditing());
+
+  // A press on nothing that became a pinch of the photo ends without ClearDrag.
+  screens.ClickScreen(At({0, -400}));
+  screens.ClickScreen(At({-150, 100}));
+  screens.ClearDrag();
+  EXPECT_FALSE(large.inputField->IsEditing()) << "The next tap on a box only selects it";
 }
 
 TEST_F(Captions, EmptyOnesAreClearedAndTheDeleteButtonTakesTheSelectedOne) {
