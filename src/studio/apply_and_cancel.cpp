@@ -1,5 +1,7 @@
 #include "studio/apply_and_cancel.h"
 
+#include "animation/capture/performance_mode.h"
+#include "animation/playback/mocap_controls.h"
 #include "animation/pose/emoji_bar.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
@@ -65,7 +67,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
 void ApplyAndCancel::ApplyPose() {
   OpenScene& open = Facet<OpenScene>();
   PoseScreen& pose = Facet<PoseScreen>();
-  // TODO(#15): EndMocap() on the head set's face-capture controls.
+  if (MocapControls* mocap = Facet<PerformanceMode>().GetMocapControls()) mocap->EndMocap();
   // TODO(#12): cachedPoseCurveSize takes the loop detente's width.
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
@@ -136,7 +138,8 @@ void ApplyAndCancel::CancelPose() {
   OpenScene& open = Facet<OpenScene>();
   PoseScreen& pose = Facet<PoseScreen>();
   StudioFraming& framing = Facet<StudioFraming>();
-  // TODO(#15): EndMocap(). TODO(#12): cachedPoseCurveSize, the x plotter.
+  if (MocapControls* mocap = Facet<PerformanceMode>().GetMocapControls()) mocap->EndMocap();
+  // TODO(#12): cachedPoseCurveSize, the x plotter.
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
   // TODO(#11): the current head's shroud and mesh are drawn again.

@@ -1,5 +1,6 @@
 #include "studio/studio_flow.h"
 
+#include "animation/capture/performance_mode.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -254,7 +255,8 @@ void StudioFlow::ShowEditingShelves() {
   frame.backButton->OnScreen(ButtonMoveRate);
   saveButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
-  // TODO(#16): vidHelpButton slides on; TODO(#15): poseMocapRecordButton hides.
+  Facet<PerformanceMode>().poseMocapRecordShelf->OffScreen(true);
+  // TODO(#16): vidHelpButton slides on.
 }
 
 void StudioFlow::GoHeadMode() {

@@ -17,6 +17,8 @@ engine::Object* BackButtonOf(UIStates state) {
     case UIStates::FindHead:
       return engine::Object::Find("CancelButton");
     case UIStates::PresentHeads:
+    case UIStates::Performance:
+    case UIStates::MocapPlayback:
       return engine::Object::Find("BackButton");
     case UIStates::Home:
       return engine::Object::Find("GalleryBackButton");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "accounts/settings_screen.h"
+#include "animation/capture/performance_mode.h"
+#include "animation/capture/performance_recording.h"
 #include "animation/pose/emoji_bar.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
@@ -81,14 +83,7 @@ using ScreenFacets = ScreenSum<
     //   FollowTwitter SubscribeYouTube; the engagement prompts. At the start: CheckPrivacyConsent.
 
     // Performances
-    // TODO(#15): Performance AudioEffects LockPerformanceFrame SynchronizeNecks
-    //   SynchronizeCounterNecks PlayRecordedMocap DeleteMocapSave AudioMute PerfShareFacebook
-    //   PerfShareInstagram PerfShareMore PerfShareMessenger PerfShareClipboard PerfShareCameraRoll
-    //   BackButton(Performance, MocapPlayback).
-    //   Each frame: the capture, playback and recording of Performance; the player of
-    //   MocapPlayback.
-    //   onFocusChanged: the recording, the audio session and the player. CreateAudioSources makes
-    //   mocapPlaybackAudioSource.
+    PerformanceMode, PerformanceRecording,
 
     // Tutorials and help
     HelpVideos,

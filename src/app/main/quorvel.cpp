@@ -3,6 +3,7 @@
 #include "accounts/login_manager.h"
 #include "app/main/input_manager.h"
 #include "app/main/main_scene.h"
+#include "app/main/simple_main.h"
 #include "app/main/velvane_main.h"
 #include "backend/server.h"
 #include "platform/base/package.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr char FirstSceneName[] = "Login";
+constexpr char ViewerSceneName[] = "Viewer";
 
 /// The app's own backend, for a user who has not joined another. It lives as long as the world.
 void StartEmbeddedBackend(engine::World& world, host::Settings& settings) {
@@ -30,6 +32,12 @@ void BuildFirstScene() {
 void Start() {
   engine::World& world = engine::World::Current();
   host::Settings& settings = host::CurrentSettings();
+  // The viewer of one photo needs neither the backend nor a user.
+  if (const std::string photo = settings.Text(SimpleMain::PhotoSetting); !photo.empty()) {
+    world.DefineScene(ViewerSceneName, [photo] { SimpleMain::Create(photo); });
+    world.LoadScene(ViewerSceneName);
+    return;
+  }
   if (settings.Text("backend.url").empty()) StartEmbeddedBackend(world, settings);
 
   world.DefineScene(FirstSceneName, BuildFirstScene);
@@ -42,6 +50,7 @@ std::string State() {
   if (const Script_InputManager* screens = Script_InputManager::GetInputManager()) {
     return std::string(QV::EnumName(screens->UIState));
   }
+  if (engine::FindFirst<SimpleMain>()) return ViewerSceneName;
   return engine::FindFirst<VideoPlayback>() ? "Onboarding" : "Login";
 }
 

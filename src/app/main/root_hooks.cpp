@@ -1,6 +1,7 @@
 #include "app/main/root_hooks.h"
 
 #include "accounts/profanity.h"
+#include "animation/capture/performance_mode.h"
 #include "app/controller/main_base.h"
 #include "cloud/session/geoloc.h"
 #include "cloud/session/velvane_aws.h"
@@ -39,7 +40,10 @@ void FillIn(QV::Hooks& hooks, VelvaneAws& aws) {
 void FillIn(HeadHooks& hooks, Main& root) {
   hooks.loadFaceModel = [&root] { return root.DlibLoad(); };
   hooks.unloadFaceModel = [&root] { root.DlibUnload(); };
-  // TODO(#15): isRecordingPerformance.
+  hooks.isRecordingPerformance = [] {
+    const PerformanceMode* performance = FindScreen<PerformanceMode>();
+    return performance && performance->isRecordingPerformance;
+  };
 }
 
 void FillIn(SceneHooks& hooks, VelvaneAws& aws) {

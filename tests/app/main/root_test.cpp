@@ -2,10 +2,12 @@
 
 #include "app/kit/widgets.h"
 #include "app/main/input_manager.h"
+#include "app/main/simple_main.h"
 #include "app/main/velvane_main.h"
 #include "backend/service.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
+#include "platform/media/picture_codec.h"
 #include "scene/model/head_scene.h"
 #include "tests/app/fixture/running_app.h"
 #include "tests/backend/fixture/test_backend.h"
@@ -148,6 +150,32 @@ TEST(Root, InputComesBackWithTheAppEvenIfTheKeyboardCameUpMeanwhile) {
   app.Drive("minimise");
   EXPECT_TRUE(events.enabled);
   field.EndEditing();
+}
+
+TEST(Viewer, EveryFaceOfThePhotoPullsTheCapturedFaces) {
+  test::RunningApp app({fmt::format("viewer.photo={}", test::Portraits()[0].string())});
+  app.Drive("until state Viewer\nwait 1");
+  const SimpleMain* viewer = engine::FindFirst<SimpleMain>();
+  ASSERT_TRUE(viewer && viewer->GetScene());
+  HeadScene& scene = *viewer->GetScene();
+  ASSERT_EQ(scene.GetCharCount(), 1);
+  const Picture before =
+      scene.CreateSceneTexture(HeadScene::WholeScene, 96, 96, false, false)->Pixels();
+  app.Drive("wait 1");
+  const Picture after =
+      scene.CreateSceneTexture(HeadScene::WholeScene, 96, 96, false, false)->Pixels();
+  EXPECT_NE(before.pixels, after.pixels) << "The face moves";
+}
+
+TEST(Viewer, APhotoWithoutFacesShowsWithoutHeads) {
+  const test::TempFolder folder;
+  const Path photo = folder / "wall.png";
+  media::SavePng(Picture(320, 240, {90, 110, 130, 255}), photo);
+  test::RunningApp app({fmt::format("viewer.photo={}", photo.string())});
+  app.Drive("until state Viewer\nwait 0.5");
+  const SimpleMain* viewer = engine::FindFirst<SimpleMain>();
+  ASSERT_TRUE(viewer && viewer->GetScene());
+  EXPECT_EQ(viewer->GetScene()->GetCharCount(), 0);
 }
 
 }  // namespace
