@@ -23,6 +23,7 @@
 #include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
+#include "studio/mashups.h"
 #include "tuning/record/tunables.h"
 #include "tuning/tuner/auto_tuner.h"
 #include "tuning/tuner/tuner.h"
@@ -140,7 +141,10 @@ void GalleryFeeds::LoadFeed(const std::string& name) {
   if (!user.HasCloud()) return FeedArrived(name, std::make_shared<QV::SceneRows>());
 
   const auto done = [self = engine::Ref(this), name](QV::SceneList list) {
-    if (self) self->FeedArrived(name, std::move(list));
+    if (!self) return;
+    // The first feeds also fetch the samples of the mashup bar, once they can be had.
+    if (name == "featured" || name == "trending") self->Facet<Mashups>().FillOutMashupQuery();
+    self->FeedArrived(name, std::move(list));
   };
   const VelvaneTunables& tunables = Tuner::Data;
   if (name == "featured") {

@@ -26,6 +26,7 @@
 #include "platform/engine/screen.h"
 #include "platform/host/desktop.h"
 #include "platform/net/url.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
@@ -95,6 +96,12 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
+    if (Facet<OpenScene>()._mashupPending && tile.imageURL.empty()) {
+      // The tapped scene lends its animation to the scene that waits for one.
+      status._loadPending = false;
+      Facet<InputBlock>().Timein();
+      return Facet<Mashups>().PickMashupSource(tile);
+    }
     if (!tile.imageURL.empty()) {
       status._loadPending = false;
       Facet<InputBlock>().Timein();

@@ -53,6 +53,10 @@ bool ViewedLists::IsCatViewed(const std::string& link, std::int64_t modTime) con
   return _catViewQ->IsViewed(link, modTime);
 }
 
+bool ViewedLists::IsMashupViewed(const std::string& sceneId, std::int64_t modTime) const {
+  return _mashupViewQ->IsViewed(sceneId, modTime);
+}
+
 bool ViewedLists::IsNew(const QV::SceneQueryItem& row, bool leaderboard) const {
   if (!_sceneViewQ) return false;
   const auto& me = Facet<ScreenUser>().GetUser();

@@ -23,6 +23,7 @@ class ViewedLists : public virtual ScreenFacet {
   bool IsSceneViewed(const std::string& sceneId, std::int64_t modTime) const;
   bool IsUserViewed(const std::string& userId, std::int64_t modTime) const;
   bool IsCatViewed(const std::string& link, std::int64_t modTime) const;
+  bool IsMashupViewed(const std::string& sceneId, std::int64_t modTime) const;
   /// Whether a tile of a main feed shows "new".
   bool IsNew(const QV::SceneQueryItem& row, bool leaderboard) const;
 

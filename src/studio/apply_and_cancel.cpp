@@ -10,6 +10,11 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "core/lambda_delay.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "scene/sharing/saving_and_posting.h"
+#include "scene/sharing/sharing.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_captions.h"
@@ -45,9 +50,13 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       ApplyPose();
       break;
     case UIStates::PresentHeads:
-      // TODO(#11): with a remix waiting, the signed-in user owns it, Share() and SavePrivate(true);
-      //   then GoPreviewFromMashup() in every case.
-      Facet<StudioFlow>().PreviewScene(true);
+      if (open._mashupPending) {
+        // Keeping a remix makes it the user's own scene, saved and offered for sharing.
+        Facet<NewScene>().TakeOwnership();
+        Facet<Sharing>().Share();
+        Facet<SavingAndPosting>().SavePrivate(true);
+      }
+      Facet<Mashups>().GoPreviewFromMashup();
       break;
     case UIStates::EditText:
       ApplyEditText();
@@ -173,8 +182,21 @@ void ApplyAndCancel::CancelPresentHeads() {
   }
   Facet<ScreenUser>()._selectedUser = flow._cachedSceneUser;
   Facet<StudioFraming>().UpdateBlinds();
-  // TODO(#11): with a remix waiting, it is dropped and the road goes back by _acquireMode: the
-  //   camera, the galleries, or the preview with its counts.
+  if (std::exchange(open._mashupPending, false)) {
+    // A remix that is dropped goes back by the road that its photo came in.
+    switch (open._acquireMode) {
+      case AcquireMode::camera:
+        return Facet<StudioCamera>().GoPhoto();
+      case AcquireMode::photoroll:
+      case AcquireMode::photorollPreview:
+      case AcquireMode::search:
+        return Facet<GalleryNavigation>().ReturnToGalleries(true);
+      default:
+        flow.PreviewScene(true);
+        Facet<GalleryStats>().UpdateAllStats();
+        return Facet<StudioFraming>().ReCenterStudioImage(false);
+    }
+  }
   flow.PreviewScene(true);
   // TODO(#16): RunTutorialOnce("backToGallery").
 }

@@ -19,6 +19,7 @@
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "platform/net/url.h"
+#include "studio/mashups.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
@@ -48,7 +49,10 @@ void NewScene::Build() {
   dispatch.OnClick("AddButton", [this] { NotifyAdd(); });
   // The home screen sets out its own bar, so the button comes back whenever it shows.
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
-    if (!newButton->Owner().IsActiveSelf()) newButton->OnScreen(ButtonMoveRate);
+    // While a mashup waits for a scene from the galleries, they offer no new one.
+    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>()._mashupPending) {
+      newButton->OnScreen(ButtonMoveRate);
+    }
   });
   dispatch.OnClick("SwapImage", [this] { NotifyAdd(); });
   dispatch.OnClick("CloseImport", [this] { CloseAdd(); });
@@ -93,7 +97,7 @@ void NewScene::NotifyAdd() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   _allowCameraRollToLoad = true;
   photoFromGallery = UIState == UIStates::Home;
-  // TODO(#11): a waiting remix keeps its captions and animation for the new photo.
+  Facet<Mashups>().KeepMashupForNewPhoto();
   open._mashupPending = false;
 
   if (UIState == UIStates::Home) {
@@ -206,7 +210,6 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) 
   constexpr float PlaceholderHeight = 8;
   OpenScene& open = Facet<OpenScene>();
   HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
-  // TODO(#11): a waiting remix goes onto the found picture.
   const auto image = std::make_shared<const Bytes>(bytes);
   if (!scene.CreateFromImageBytes(image, true, Path(imageURL).filename()) ||
       scene.GetTextureSize().y <= PlaceholderHeight) {
@@ -223,7 +226,7 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) 
   UpdateCurrentScene();
   Facet<InputBlock>().Timein();
   Facet<StudioFlow>().PreviewScene(true);
-  // TODO(#11): OpenMashup.
+  Facet<Mashups>().OpenMashup();
   TakeOwnership();
 }
 
@@ -231,7 +234,7 @@ void NewScene::FreeMemoryForPhoto() {
   if (!Perf::GetUnloadStuffWhenTakingPhoto()) return;
   if (Main* main = Main::GetMain()) main->DlibUnload();
   if (HeadSet::s_headset) HeadSet::s_headset->UnloadWrinkleMaps();
-  // TODO(#11): ClearOutMashupBar.
+  if (Mashups* mashups = FindScreen<Mashups>()) mashups->ClearOutMashupBar();
 }
 
 void NewScene::TakeOwnership() {
@@ -242,10 +245,11 @@ void NewScene::TakeOwnership() {
 void NewScene::WebImageFailed() {
   Facet<InputBlock>().Timein();
   // TODO(#10): _loadPending = false.
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
-      "couldnotdownload", "Ok", [self = engine::Ref(this)](bool) {
-        if (self) self->Facet<StudioFlow>().BackToHome();
-      });
+  Facet<ScreenDialogs>().singleModalDialog->SetDialog("couldnotdownload", "Ok",
+                                                      [self = engine::Ref(this)](bool) {
+                                                        if (self)
+                                                          self->Facet<StudioFlow>().BackToHome();
+                                                      });
 }
 
 void NewScene::CheckForSilentCourtesySave() {
@@ -266,9 +270,17 @@ void NewScene::CheckForSilentCourtesySave() {
 }
 
 void NewScene::CreateAutomaticHeads(HeadScene& scene) {
-  const int count = std::min(scene.GetDetectedFaceCount(), Tuner::Data.MaxAutoCreateHeads);
+  // A photo for a waiting mashup gets a head on every face, to play the mashup's animation.
+  Mashups& mashups = Facet<Mashups>();
+  const int count = mashups.HasMashupForNewPhoto()
+                        ? scene.GetDetectedFaceCount()
+                        : std::min(scene.GetDetectedFaceCount(), Tuner::Data.MaxAutoCreateHeads);
   for (int face = 0; face < count; ++face) scene.CreateNewCharacterFromBackgroundFace(face);
   scene.SetModified();
+  if (mashups.ApplyMashupToNewPhoto()) {
+    scene.textVersion = HeadScene::TextVersion;
+    // TODO(#11): InitializeText(false), so that the mashup's captions show on the new photo.
+  }
 }
 
 void NewScene::UpdateCurrentScene() {

@@ -14,6 +14,7 @@
 #include "platform/host/device.h"
 #include "platform/host/profile.h"
 #include "platform/media/photo_library.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
@@ -134,8 +135,8 @@ void PhotoImport::PhotoRollImageLoaded2(const Path& imagePath) {
   if (!add.CreateNewSceneFromFile(imagePath, true)) {
     return Failed("Couldn't load image from camera roll.");
   }
-  open._acquireMode = AcquireMode::photoroll;
-  // TODO(#11): a photo for a waiting remix takes its animation and captions here.
+  // A photo for a waiting mashup has taken its animation with its heads.
+  open._acquireMode = add.photoFromGallery ? AcquireMode::photoroll : AcquireMode::photorollPreview;
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventImportImage("CameraRoll");
   }
@@ -150,7 +151,7 @@ void PhotoImport::ShowNewScene() {
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
   if (!open._headSceneInstance) return Facet<StudioFlow>().BackToHome();
   Facet<StudioFlow>().PreviewScene(true);
-  // TODO(#11): OpenMashup.
+  Facet<Mashups>().OpenMashup();
   add.TakeOwnership();
   add.NoFacesFoundWarning();
   open.SetTimelineContinue();
@@ -180,7 +181,7 @@ void PhotoImport::photoRollImageCancel() {
     Log::Info("User cancelled photoroll from mashup");
     open._mashupPending = true;
     UIState = UIStates::PresentHeads;
-    // TODO(#11): the mashup bar's create-more state, when it has scenes.
+    if (Facet<Mashups>().mashupSceneList) Facet<Mashups>().SetShowMashupCreateMore();
   }
 }
 

@@ -17,6 +17,7 @@
 #include "head/head_hooks.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
@@ -304,13 +305,10 @@ void StudioCamera::MakeSceneFromCapture() {
   Facet<InputBlock>().Timein();
   open.SetTimelineContinue();
   add._imagesNeedCleanup = true;
-  // TODO(#11): OpenMashup.
+  Facet<Mashups>().OpenMashup();
   add.TakeOwnership();
-  if (add.photoFromGallery) {
-    add.UpdateCurrentScene();
-  } else {
-    // TODO(#11): the waiting remix's animation and captions go onto the new photo.
-  }
+  // A photo for a waiting mashup has taken its animation with its heads.
+  if (add.photoFromGallery) add.UpdateCurrentScene();
 }
 
 void StudioCamera::EndPhoto(bool stopCamera) {

@@ -20,6 +20,7 @@
 #include "gallery/stat_field.h"
 #include "platform/engine/screen.h"
 #include "studio/apply_and_cancel.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_framing.h"
@@ -47,7 +48,8 @@ void StudioFlow::Build() {
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   const auto edit = [this](bool viaMashup) {
     if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->SaveUndo(0);
-    // TODO(#11): ClearMashupTimers() and ClearMashupFlags().
+    Facet<Mashups>().ClearMashupTimers();
+    Facet<Mashups>().ClearMashupFlags();
     GoToCreative(viaMashup);
   };
   dispatch.OnClick("EditImage", [edit] { edit(false); });
@@ -63,7 +65,7 @@ void StudioFlow::Build() {
     const OpenScene& open = Facet<OpenScene>();
     Log::Info("Mashup was pending on back button: {} with mashupPending: {} from acquiremode: {}",
               open._mashupPending, open._mashupPending, QV::EnumName(open._acquireMode));
-    // TODO(#11): a waiting remix goes back by where its photo came from (the mashups' back steps).
+    if (Facet<Mashups>().LeaveMashupByBack()) return;
     LeaveStudio(nullptr, false);
   });
 
@@ -150,7 +152,8 @@ void StudioFlow::PreviewScene2(bool flashWire) {
 
   Facet<GalleryStatus>()._loadPending = false;
   Facet<GalleryStatus>()._gotResult = true;
-  // TODO(#11): SetMashupBarStatus(); the tag fields of the save dialog empty.
+  Facet<Mashups>().SetMashupBarStatus();
+  // TODO(#13): the tag fields of the save dialog empty.
 
   frame.GetMainCamera().clear = render::Clear::Depth;
   Facet<StudioUndo>().ResetUndo();
@@ -192,7 +195,7 @@ void StudioFlow::PreviewScene2(bool flashWire) {
 
 void StudioFlow::GoToCreative(bool viaMashup) {
   OpenScene& open = Facet<OpenScene>();
-  // TODO(#11): ClearOutMashupBar().
+  Facet<Mashups>().ClearOutMashupBar();
   _cachedSceneUser = Facet<ScreenUser>()._selectedUser;
   EditImage();
   if (open._mashupPending) open.needsSave = true;
@@ -280,8 +283,9 @@ void StudioFlow::BackToPreview() {
   open._mashupPending = false;
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-  // TODO(#11): the user of the remix's source scene, when there is one.
-  if (_cachedSceneUser) {
+  if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
+    user._selectedUser = source;
+  } else if (_cachedSceneUser) {
     user._selectedUser = _cachedSceneUser;
   } else {
     user._selectedUser = user.GetUser();
@@ -313,7 +317,8 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
 void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGallery) {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
-  // TODO(#11): Main::DlibUnload(); ClearOutMashupBar().
+  // TODO(#11): Main::DlibUnload().
+  Facet<Mashups>().ClearOutMashupBar();
   Facet<StudioFraming>()._imageControl->SetEnabled(true);
 
   if (UIState == UIStates::PresentHeads && open.imageEditMode) {
@@ -389,7 +394,7 @@ void StudioFlow::DiscardChanges() {
     open.InitializeHeadSceneInstance();
   }
   PreviewScene(true);
-  // TODO(#11): OpenMashup() when editing began from the mashup bar.
+  if (_editViaMashup) Facet<Mashups>().OpenMashup();
   _editViaMashup = false;
   Facet<StudioFraming>().UpdateBlinds();
   // TODO(#16): the tutorial "backToGallery" once.

@@ -222,8 +222,16 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
                                  static_cast<float>(std::max(engine::Screen::Width(), 1));
       size = 2 * size * (open._currentImageAspect > screenAspect ? screenAspect : 1.0f);
     }
-    // TODO(#11): while GetMashupPending(), an image no wider than 1.15 screens is framed a little
-    //   lower and larger: the initial position + (0, -0.1, 0) and 1.05 times the size.
+    // Over the mashup bar, a photo that is not much wider than the screen moves up and out a
+    // little, so that the bar hides less of it.
+    constexpr float MashupWideImage = 1.15f;
+    const float screenAspect = static_cast<float>(engine::Screen::Width()) /
+                               static_cast<float>(std::max(engine::Screen::Height(), 1));
+    if (!adjustForKeyboard && open._mashupPending &&
+        open.GetCurrentImageAspect() / screenAspect < MashupWideImage) {
+      position = open._cameraInitialPos + Vec3(0, -0.1f, 0);
+      size = open._cameraInitialOrthoSize * 1.05f;
+    }
     _headsceneBaseCameraTargetPos = position;
     _headsceneBaseCameraTargetSize = size;
     _cameraIsAnimating = true;

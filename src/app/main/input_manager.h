@@ -33,8 +33,9 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
-#include "studio/new_scene.h"
 #include "studio/apply_and_cancel.h"
+#include "studio/mashups.h"
+#include "studio/new_scene.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_captions.h"
@@ -58,11 +59,11 @@ using ScreenFacets = ScreenSum<
 
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
-    ApplyAndCancel, StudioCaptions,
+    ApplyAndCancel, Mashups, StudioCaptions,
     // TODO(#11): FindHead Pose RemoveFace CopyAnim PasteAnim
-    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe OpenMashupBar
-    //   Mashup CancelMashup; photoRollBar leaves at any click or drag.
-    //   Each frame: UpdatePresentHeads, mashupHeading.
+    //   CloseFaceTools CreateHead Registration Reset RegistrationMode Wireframe; photoRollBar
+    //   leaves at any click or drag.
+    //   Each frame: UpdatePresentHeads.
     //   At the start: newButton, the registration handles and registrationGroups,
     //   CorrectForTrueDepthDevice.
 
@@ -114,6 +115,9 @@ class Script_InputManager final : public ScreenFacets {
   /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
   /// no input. `aws` may be null, and whatever needs it is then left out.
   void Initialize(VelvaneAws* aws);
+
+  /// Frees the mashup bar's thumbnails ahead of a recording, on a device short of memory.
+  void ClearOutMashupBar() override { Mashups::ClearOutMashupBar(); }
 
  protected:
   void Start() override { _hasStarted = true; }

@@ -193,7 +193,9 @@ void VelvaneMain::OnApplicationFocus(bool hasFocus) {
 
 void VelvaneMain::FreeMemoryForDlib() {
   Main::FreeMemoryForDlib();
-  // TODO(#11): ClearOutMashupBar(), when there is a screen controller.
+  if (Script_InputManager* screens = Script_InputManager::GetInputManager()) {
+    screens->ClearOutMashupBar();
+  }
 }
 
 void VelvaneMain::OnDestroy() {

@@ -1,0 +1,137 @@
+// Another scene's animation and captions on the heads of the open scene. Three roads lead here:
+// a sample of the mashup bar in the preview, a scene picked in the galleries after "Mashup", and a
+// new photo added while a mashup waits for one.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "app/controller/screen_facet.h"
+#include "app/kit/shelf.h"
+#include "cloud/records/scene_query_item.h"
+#include "cloud/session/files.h"
+#include "cloud/session/scene_records.h"
+#include "cloud/session/user_records.h"
+#include "head/character.h"
+#include "platform/ui/image.h"
+#include "platform/ui/scroll_view.h"
+#include "scene/model/scene_store.h"
+
+class GalleryButtonHandler;
+class HeadScene;
+class MashupButtonHandler;
+
+class Mashups : public virtual ScreenFacet {
+ public:
+  using OptionalText = std::optional<std::string>;
+
+  /// Asks once for the samples of the bar. A user in the first hour gets the larger list, in the
+  /// order that the auto-tuner has ranked for the device.
+  void FillOutMashupQuery();
+  /// Shows the bar over the open scene, whose heads wait for a sample. False without a scene or
+  /// without the list of samples.
+  bool OpenMashup();
+  void SetShowMashupCreateMore();
+  void FillOutMashupBar();
+  /// The "new" badge of the preview's mashup button.
+  void SetMashupBarStatus();
+  /// On a device short of memory, lets go of the bar's thumbnails; elsewhere the bar stays built.
+  void ClearOutMashupBar();
+  void ClearMashupTimers();
+  void ClearMashupFlags();
+  /// Sets the open scene aside and goes to the galleries, where a tap on a scene lends its
+  /// animation to the scene set aside.
+  void Mashup();
+  /// A scene tile tapped in the galleries while a mashup waits: its animation goes onto the scene
+  /// that was set aside.
+  void PickMashupSource(GalleryButtonHandler& tile);
+  /// Drops the mashup from the galleries, which show as usual again.
+  void CancelMashup();
+  /// Brings the row's scene here, from the cloud unless the device has it, and puts its animation
+  /// on the open scene. `mashupButton` may be null; the last download to arrive wins.
+  void LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler* mashupButton,
+                      bool markDirty);
+  /// Copies the animation, captions and loop of a scene; null stands for the open one.
+  void CopyMashupData(HeadScene* sceneInstance);
+  /// Puts what was copied on the open scene. A scene with more heads than the source repeats the
+  /// source's animations in order.
+  void ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText userId,
+                       OptionalText sceneId);
+  /// Keeps the mashup: the plain preview of the scene as it now is.
+  void GoPreviewFromMashup();
+  void SetMashupPending(bool pending);
+  bool GetMashupPending() const;
+
+  /// Called as the add panel opens: a waiting mashup keeps its animation for the new photo.
+  void KeepMashupForNewPhoto();
+  /// Puts the animation kept for the photo being added on its new scene, once. False when this add
+  /// kept none.
+  bool ApplyMashupToNewPhoto();
+  bool HasMashupForNewPhoto() const { return _copiedForAdd; }
+  /// Leaves a waiting mashup by the back button. False when none waits.
+  bool LeaveMashupByBack();
+
+  /// For a sample's thumbnail; false without a cloud client.
+  bool CacheSampleThumb(const QV::SceneQueryItem& row, CloudFiles::DownloadFileCallback done);
+
+  // The bar
+
+  QV::SceneList mashupSceneList;  ///< In bar order; null until fetched.
+  /// Made empty when the list arrives and never emptied; its destroyed buttons are skipped.
+  std::optional<std::vector<engine::Ref<MashupButtonHandler>>> mashupButtonList;
+  bool mashupBarCreated = false;
+  engine::Ref<Script_Shelf> mashupButtonBar;
+  engine::Ref<ui::RectTransform> mashupButtonShelf;  ///< The row that scrolls.
+  engine::Ref<ui::ScrollView> mashupScroll;
+  engine::Ref<engine::Object> mashupBarCreateButton, mashupMoreButton;
+  engine::Ref<engine::Object> mashupNewFlag;
+  engine::Ref<Script_Shelf> saveButtonMashup, shareButtonMashup, addButtonMashup;
+  engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
+  engine::Ref<engine::Object> mashupHeading;     ///< Shows exactly while a mashup waits.
+
+  // What a mashup carries
+
+  std::optional<std::vector<ControlTracks>> _mashupControlTracks;
+  std::optional<std::vector<TextObjectStore>> _mashupTexts;
+  float _mashupAnimLength = 0;  ///< Seconds.
+  float _mashupAnimFreq = 0;    ///< Hz.
+  OptionalText _mashupUserId, _mashupSceneId;
+  std::shared_ptr<QV::VelvaneUser> _mashupSceneUser;
+  std::shared_ptr<QV::VelvaneScene> _mashupVXScene;
+
+ protected:
+  void Build();
+
+ private:
+  void BuildBar();
+  void ArrivedFirstList(QV::SceneList list, bool newUser);
+  void SetSceneList(QV::SceneRows rows);
+  bool ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
+                       MashupButtonHandler* mashupButton);
+  void MashupFailed(MashupButtonHandler* mashupButton, bool notFound);
+  void ShowWithBar();
+  void DropMashup();
+  void ShowGalleryMashupMode();
+  /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
+  bool SetupMashupScene();
+
+  bool _listRequested = false;
+  bool _copiedForAdd = false;  ///< What was copied belongs to the photo being added.
+};
+
+namespace mashup {
+
+/// A user counts as new to the bar for an hour after the first ask, and when the clock has gone
+/// back past it.
+bool IsNewToMashups(std::int64_t now, std::int64_t firstAsked);
+
+/// The bar of a new user: the full list's rows in the ranked order of `variants` (by scene id; the
+/// last of two rows with one id wins), then the rest in their order, as long as the shorter of the
+/// two lists. Each place keeps the first list's time of entry, which its "new" badge goes by.
+QV::SceneRows OrderForNewUser(const QV::SceneRows& first, const QV::SceneRows& all,
+                              const std::vector<std::string>& variants);
+
+/// Whether a loop of this length and rate makes tracks that a scene can keep.
+bool IsSoundLoop(float seconds, float hertz);
+
+}  // namespace mashup

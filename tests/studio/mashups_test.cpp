@@ -1,0 +1,272 @@
+// Another scene's animation on the heads of the open one, and the parts of the mashup bar that
+// need no cloud.
+#include "studio/mashups.h"
+
+#include <cmath>
+
+#include "core/long_time.h"
+#include "studio/mashup_button.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+QV::SceneRow RowOf(std::string sceneId, std::int64_t addRotTime = 0) {
+  auto row = std::make_shared<QV::SceneQueryItem>();
+  row->UserId = "region:author";
+  row->SceneId = std::move(sceneId);
+  row->AddRotTimeUTC = addRotTime;
+  return row;
+}
+
+std::vector<std::string> IdsOf(const QV::SceneRows& rows) {
+  std::vector<std::string> ids;
+  for (const QV::SceneRow& row : rows) ids.push_back(row->SceneId);
+  return ids;
+}
+
+TEST(MashupList, ANewUserSeesTheRankedSamplesFirstWithTheTimesOfTheFirstList) {
+  const QV::SceneRows first = {RowOf("x", 10), RowOf("y", 20), RowOf("z", 30)};
+  const QV::SceneRows all = {RowOf("a"), RowOf("b"), RowOf("c"), RowOf("d")};
+  const QV::SceneRows bar = mashup::OrderForNewUser(first, all, {"b", "a"});
+  EXPECT_THAT(IdsOf(bar), ElementsAre("b", "a", "c"));
+  std::vector<std::int64_t> times;
+  for (const QV::SceneRow& row : bar) times.push_back(row->AddRotTimeUTC);
+  EXPECT_THAT(times, ElementsAre(10, 20, 30));
+  EXPECT_EQ(all[0]->AddRotTimeUTC, 0) << "The cloud's own rows stay as they were";
+
+  // A variant that the list lacks is skipped; of two rows with one id the last one counts.
+  QV::SceneRows twice = {RowOf("a", 1), RowOf("b"), RowOf("a", 2)};
+  twice[2]->Name = "later";
+  const QV::SceneRows shorter = mashup::OrderForNewUser(first, twice, {"gone", "a"});
+  ASSERT_THAT(IdsOf(shorter), ElementsAre("a", "b"));
+  EXPECT_EQ(shorter[0]->Name, "later");
+}
+
+TEST(MashupList, AUserIsNewForAnHourAfterTheFirstAsk) {
+  const std::int64_t t = 1'700'000'000'000;
+  EXPECT_TRUE(mashup::IsNewToMashups(t, t));
+  EXPECT_TRUE(mashup::IsNewToMashups(t + 3'599'999, t));
+  EXPECT_FALSE(mashup::IsNewToMashups(t + 3'600'000, t));
+  EXPECT_TRUE(mashup::IsNewToMashups(t - 5'000, t)) << "A clock that went back";
+}
+
+TEST(MashupButton, FramesAreCentredSquaresOfTheirTilesInRowsFromTheBottomLeft) {
+  // Wide tiles, three to a row: the fifth frame is in the second row, second column.
+  EXPECT_EQ(mashup::TileFrameArea({40, 30}, 3, 4), (Rect{45, 31, 28, 28}));
+  // Tall tiles keep the one-pixel margin on the narrow side.
+  EXPECT_EQ(mashup::TileFrameArea({30, 40}, 2, 1), (Rect{31, 5, 28, 28}));
+  EXPECT_EQ(mashup::TileFrameArea({16, 16}, 4, 0), (Rect{1, 1, 14, 14}));
+}
+
+TEST(MashupButton, TheCountdownTurnsAndStartsOverShortlyAfterEachTurn) {
+  float timer = 0;
+  float least = 1, most = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    timer = mashup::AdvanceTimer(timer, 1 / 60.0f, 0.5f, 1);
+    ASSERT_LE(timer * 0.5f, 1.0f + 1 / 60.0f);
+    const float fill = mashup::TimerFill(timer, 0.5f, 1);
+    least = std::min(least, fill), most = std::max(most, fill);
+  }
+  EXPECT_NEAR(least, 0.05f, 0.01f);
+  EXPECT_NEAR(most, 0.65f, 0.01f);
+  EXPECT_EQ(mashup::TimerFill(1, 0.5f, 0), 0) << "A broken maximum shows nothing";
+}
+
+TEST(MashupLoop, OnlyALoopThatAFileCouldKeepIsTaken) {
+  const struct {
+    float seconds, hertz;
+    bool sound;
+  } cases[] = {
+      {4, 30, true},      {0.05f, 30, true},   {0, 30, false},   {4, 0, false},
+      {-1, 30, false},    {4, -30, false},     {NAN, 30, false}, {4, INFINITY, false},
+      {1e9f, 240, false}, {1e-30f, 30, false}, {1200, 30, true}, {4, 1e6f, false},
+  };
+  for (const auto& [seconds, hertz, sound] : cases) {
+    EXPECT_EQ(mashup::IsSoundLoop(seconds, hertz), sound) << seconds << " s at " << hertz << " Hz";
+  }
+}
+
+// On the screens
+
+class Mashup : public test::ScreenFixture {
+ protected:
+  /// Opens a scene of the portrait with this many heads, all on its face.
+  HeadScene& OpenScene(int heads) {
+    EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
+    HeadScene& scene = *screens._headSceneInstance;
+    EXPECT_EQ(scene.GetCharCount(), 1);
+    for (int extra = 1; extra < heads; ++extra) {
+      scene.CreateNewCharacterFromBackground(scene.GetDetectedFace(0).landmarks);
+    }
+    screens.PreviewScene(true);
+    Wait(0.2f);
+    return scene;
+  }
+
+  /// Tracks of the shape that a head has, every sample at `value`.
+  ControlTracks Still(const HeadScene& scene, Vec2 value, int samples = 30) {
+    ControlTracks tracks = scene.GetChar(0).GetAnimCopyTrack();
+    for (ControlTrack& track : tracks) track.animTrack.assign(samples, value);
+    return tracks;
+  }
+
+  static Vec2 FirstSample(const Character& head) {
+    return head.GetControlTracks().front().animTrack.front();
+  }
+
+  std::string Toast() const { return screens.quickMessage->dialogText->text; }
+};
+
+TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
+  HeadScene& scene = OpenScene(3);
+  const Vec2 first{0.3f, -0.1f}, second{-0.2f, 0.25f};
+  screens._mashupControlTracks = {Still(scene, first), Still(scene, second)};
+  screens._mashupTexts = std::vector<TextObjectStore>{{.text = "HELLO"}};
+  screens._mashupAnimLength = 2;
+  screens._mashupAnimFreq = 30;
+
+  const std::int64_t recently = QV::LongTime::GetNow() - 60'000;
+  ASSERT_FALSE(screens.IsMashupViewed("abc", recently));
+  screens.ApplyMashupData(nullptr, "region:author", "abc");
+  ASSERT_EQ(scene.GetCharCount(), 3);
+  EXPECT_EQ(FirstSample(scene.GetChar(0)), first);
+  EXPECT_EQ(FirstSample(scene.GetChar(1)), second);
+  EXPECT_EQ(FirstSample(scene.GetChar(2)), first) << "A third head repeats the first";
+  for (const auto& head : scene.GetCharList()) {
+    EXPECT_EQ(head->GetControlTracks().front().animTrack.size(), 60u);
+  }
+  EXPECT_EQ(scene.GetAnimationLoopLength(), 2);
+  EXPECT_EQ(screens.loopTimer->loopLength, 2) << "The clock follows the new loop";
+  ASSERT_EQ(scene.GetTextCount(), 1);
+  EXPECT_EQ(scene.GetTexts()[0].text, "HELLO");
+  EXPECT_EQ(scene.GetMashup().sceneId, "abc");
+  EXPECT_EQ(Toast(), "Moved to 2 faces and 1 caption");
+  EXPECT_TRUE(screens.IsMashupViewed("abc", recently));
+  EXPECT_FALSE(screens.galleryBlocker->IsActiveSelf());
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Mashup, AnUnsoundLoopOrEmptyTracksFromASourceDoNotReachTheScene) {
+  HeadScene& scene = OpenScene(1);
+  const struct {
+    const char* what;
+    float seconds, hertz;
+    int samples;
+  } cases[] = {
+      {"no length", 0, 30, 30},
+      {"no rate", 4, 0, 30},
+      {"a vast loop", 1e9f, 240, 30},
+      {"a rate that is no number", 2, NAN, 30},
+      {"tracks without samples", 2, 30, 0},
+  };
+  for (const auto& [what, seconds, hertz, samples] : cases) {
+    SCOPED_TRACE(what);
+    scene.SetAnimationLoopLength(3);
+    scene.SetLoopFrequency(30);
+    scene.GetChar(0).CreateAnimControlTracks(90, true);
+    screens._mashupControlTracks = {Still(scene, {0.5f, 0.5f}, samples)};
+    screens._mashupTexts = std::vector<TextObjectStore>{{.text = "KEPT"}};
+    screens._mashupAnimLength = seconds;
+    screens._mashupAnimFreq = hertz;
+
+    screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
+    const bool fitted = std::isfinite(seconds) && std::isfinite(hertz) && seconds * hertz >= 1 &&
+                        seconds * hertz <= MaxTrackLength;
+    EXPECT_EQ(scene.GetLoopLength(), fitted ? static_cast<int>(seconds * hertz) : 90);
+    EXPECT_EQ(scene.GetChar(0).GetControlTracks().front().animTrack.size(),
+              static_cast<std::size_t>(scene.GetLoopLength()));
+    EXPECT_EQ(FirstSample(scene.GetChar(0)), samples ? Vec2(0.5f) : Vec2(0));
+    EXPECT_EQ(scene.GetTextCount(), 1) << "The captions come all the same";
+    Wait(0.2f);
+  }
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
+  HeadScene& scene = OpenScene(1);
+  const Vec2 mark{0.4f, 0.2f};
+  scene.GetChar(0).AssignControlTracks(Still(scene, mark, 120));
+  scene.SetTexts({{.text = "FROM THE MASHUP"}});
+
+  const auto addPhoto = [&] {
+    screens.NotifyAdd();
+    EXPECT_TRUE(screens.importPopup->IsActiveSelf());
+    EXPECT_EQ(screens.UIState, UIStates::PresentHeads) << "Over a scene the panel keeps the state";
+    screens.importPopup->SetActive(false);
+    EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
+    return screens._headSceneInstance.Get();
+  };
+
+  // The bar's mashup waits: the new photo's head plays the animation, with the captions.
+  screens._mashupPending = true;
+  HeadScene* carried = addPhoto();
+  ASSERT_TRUE(carried && carried->GetCharCount() == 1);
+  EXPECT_EQ(FirstSample(carried->GetChar(0)), mark);
+  ASSERT_EQ(carried->GetTextCount(), 1);
+  EXPECT_FALSE(screens._mashupPending);
+
+  // No mashup waits now, so what was copied before is stale: the next photo starts afresh.
+  HeadScene* fresh = addPhoto();
+  ASSERT_TRUE(fresh && fresh->GetCharCount() == 1);
+  EXPECT_NE(FirstSample(fresh->GetChar(0)), mark);
+  EXPECT_EQ(fresh->GetTextCount(), 0);
+  EXPECT_FALSE(fresh->GetMashup().sceneId);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
+  const struct {
+    AcquireMode mode;
+    UIStates after;
+  } roads[] = {
+      {AcquireMode::photoroll, UIStates::Home},
+      {AcquireMode::search, UIStates::Home},
+      {AcquireMode::gallery, UIStates::PresentHeads},
+      {AcquireMode::copy, UIStates::PresentHeads},
+  };
+  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  for (const bool byCancel : {false, true}) {
+    for (const auto& [mode, after] : roads) {
+      SCOPED_TRACE(fmt::format("{} from {}", byCancel ? "Cancel" : "Back", QV::EnumName(mode)));
+      OpenScene(1);
+      screens._acquireMode = mode;
+      screens._mashupPending = true;
+      screens._headSceneInstance->SetModified(false);
+      if (byCancel) {
+        screens.Cancel(&cancel);
+      } else {
+        EXPECT_TRUE(screens.LeaveMashupByBack());
+      }
+      Wait(0.5f);
+      EXPECT_FALSE(screens._mashupPending);
+      EXPECT_EQ(screens.UIState, after);
+      EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "An unchanged scene asks nothing";
+      if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
+      Wait(0.5f);
+    }
+  }
+  EXPECT_FALSE(screens.LeaveMashupByBack()) << "Without a mashup, the back button is the studio's";
+}
+
+TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
+  HeadScene& scene = OpenScene(1);
+  screens._mashupControlTracks = {Still(scene, {0.2f, 0.1f})};
+  screens._mashupTexts = std::vector<TextObjectStore>{};
+  screens._mashupAnimLength = 2;
+  screens._mashupAnimFreq = 30;
+  screens._mashupPending = true;
+  screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
+  screens.GoPreviewFromMashup();
+  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  screens._headSceneInstance->GetChar(0).CreateAnimControlTracks(120, true);
+  screens.LoadUndo(StudioUndo::PreviewSlot);
+  EXPECT_EQ(FirstSample(screens._headSceneInstance->GetChar(0)), Vec2(0.2f, 0.1f));
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+}  // namespace
