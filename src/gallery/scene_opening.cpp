@@ -28,6 +28,7 @@
 #include "platform/net/url.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 
 using namespace kit;
@@ -232,10 +233,11 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
     return DownloadSceneFailed(false);
   }
   _headSceneOwner = ownerId;
-  // TODO(#11): InitializeText(false) and ShowAllMemeTexts, so that the scene shows its captions.
   const IVec2 screen = engine::Screen::Size();
   scene.SetupCameras(screen.x, screen.y, false);
   open.SetHeadSceneInstance(scene);
+  Facet<StudioCaptions>().InitializeText(false);
+  Facet<StudioCaptions>().ShowAllMemeTexts();
   open.loopTimer->InitializeForNewScene(scene);
   open._characterPlayback->SetScene(scene, true);
   open.loopTimer->previewing = true;

@@ -19,6 +19,7 @@
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
@@ -100,9 +101,12 @@ void ApplyAndCancel::ApplyPose() {
 
 void ApplyAndCancel::ApplyEditText() {
   OpenScene& open = Facet<OpenScene>();
-  // TODO(#11): DeselectText(), ClearEmptyTexts().
+  StudioCaptions& captions = Facet<StudioCaptions>();
+  captions.DeselectText();
+  captions.ClearEmptyTexts();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
-  // TODO(#11): SaveTextData(), HideAllTextHints().
+  captions.SaveTextData();
+  captions.HideAllTextHints();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
   open.loopTimer->previewing = true;
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
@@ -125,7 +129,7 @@ void ApplyAndCancel::Cancel(ButtonHandler* button) {
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (!self) return;
         self->Facet<StudioCamera>().GoPhoto();
-        // TODO(#11): DeleteAllText().
+        self->Facet<StudioCaptions>().DeleteAllText();
       });
       break;
     case UIStates::Pose:
@@ -186,7 +190,6 @@ void ApplyAndCancel::CancelPose() {
   framing.ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
   Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
   open._characterPlayback->ClearCharacterPlaybackTimers();
-  // TODO(#11): InitializeText(false).
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     pose.ResizeSceneLoopLength(scene->GetAnimationLoopLength());
   }
@@ -211,7 +214,6 @@ void ApplyAndCancel::CancelPresentHeads() {
   if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
     open._characterPlayback->ClearCharacterPlaybackTimers();
-    // TODO(#11): InitializeText(false).
   }
   Facet<ScreenUser>()._selectedUser = flow._cachedSceneUser;
   Facet<StudioFraming>().UpdateBlinds();
@@ -236,13 +238,15 @@ void ApplyAndCancel::CancelPresentHeads() {
 
 void ApplyAndCancel::CancelEditText() {
   OpenScene& open = Facet<OpenScene>();
+  StudioCaptions& captions = Facet<StudioCaptions>();
   if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
-    // TODO(#11): DeleteAllText().
+    // The captions as they were when the screen opened.
+    captions.DeleteAllText();
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
     open._characterPlayback->ClearCharacterPlaybackTimers();
-    // TODO(#11): InitializeText(false).
   }
-  // TODO(#11): DeselectText(), HideAllTextHints().
+  captions.DeselectText();
+  captions.HideAllTextHints();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   Facet<ScreenFrame>().ShelvesOff();
   open.loopTimer->previewing = true;

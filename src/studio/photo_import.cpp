@@ -16,6 +16,7 @@
 #include "platform/media/photo_library.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 
@@ -188,7 +189,7 @@ void PhotoImport::photoRollImageCancel() {
 
 void PhotoImport::DisableCameras() {
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::ColorAndDepth;
-  // TODO(#11): HideAllText.
+  Facet<StudioCaptions>().HideAllText();
   Facet<InputBlock>().movieBlocker->SetActive(true);
   if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) {
     for (const auto& camera :
@@ -199,7 +200,7 @@ void PhotoImport::DisableCameras() {
 }
 
 void PhotoImport::EnableCameras() {
-  // TODO(#11): ShowAllText.
+  Facet<StudioCaptions>().ShowAllText();
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   // Without a scene the canvas's own ground is the background.
   Facet<ScreenFrame>().GetMainCamera().clear =

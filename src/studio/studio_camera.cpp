@@ -20,6 +20,7 @@
 #include "studio/head_placement.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 
 using namespace kit;
@@ -143,7 +144,7 @@ void StudioCamera::GoPhoto() {
   frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
   add.importPopup->SetActive(false);
   frame.HideAllTitlesAndGalleries();
-  // TODO(#11): HideAllText.
+  Facet<StudioCaptions>().HideAllText();
   frame.ShelvesOff();
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
   Facet<OpenScene>().loopTimerPanel->SetActive(false);

@@ -25,6 +25,7 @@
 #include "studio/apply_and_cancel.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
@@ -173,7 +174,7 @@ void StudioFlow::PreviewScene2(bool flashWire) {
 
   open.imageEditMode = false;
   DestroyFaceButtons();
-  // TODO(#11): HideAllTextHints().
+  Facet<StudioCaptions>().HideAllTextHints();
   open.loopTimerPanel->SetActive(true);
   clock.SetTimerMode(TimeMode::hidden);
   _headControlsShowing = false;
@@ -186,7 +187,7 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   frame.backButton->OnScreen(ButtonMoveRate);
   SceneInfo->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
-  // TODO(#11): ShowAllMemeTexts().
+  Facet<StudioCaptions>().ShowAllMemeTexts();
   Facet<GalleryStats>().UpdateAllStats();
   Facet<InputBlock>().Timein();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
@@ -223,7 +224,8 @@ void StudioFlow::EditImage() {
   open.imageEditMode = true;
   DestroyFaceButtons();
   Facet<StudioFaces>().FindHeads();
-  // TODO(#11): HideAllText() and its hints.
+  Facet<StudioCaptions>().HideAllText();
+  Facet<StudioCaptions>().HideAllTextHints();
 
   Script_LoopProgressionBar& clock = *open.loopTimer;
   open.loopTimerPanel->SetActive(true);
@@ -268,8 +270,12 @@ void StudioFlow::ShowEditingShelves() {
 }
 
 void StudioFlow::GoHeadMode() {
-  // Leaving caption editing keeps what was typed.
-  // TODO(#11): SaveTextData(), then DeselectText().
+  // Leaving caption editing keeps what was typed, as Apply does.
+  StudioCaptions& captions = Facet<StudioCaptions>();
+  captions.DeselectText();
+  captions.ClearEmptyTexts();
+  captions.SaveTextData();
+  captions.HideAllTextHints();
   Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
   clock.previewing = true;
   clock.recording = false;
@@ -284,7 +290,7 @@ void StudioFlow::BackToPreview() {
   // The scene as it was may not look like the last export.
   Facet<Exporting>().ClearExportCache();
   open._mashupPending = false;
-  // TODO(#11): DeleteAllText().
+  Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
     user._selectedUser = source;
@@ -334,7 +340,10 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     Facet<PoseScreen>().SetDetenteToPointer();
     open.loopTimer->previewing = true;
     DestroyFaceButtons();
-    // TODO(#11): ShowAllMemeTexts(); every caption hides its hint and is deselected.
+    StudioCaptions& captions = Facet<StudioCaptions>();
+    captions.ShowAllMemeTexts();
+    captions.HideAllTextHints();
+    captions.DeselectText();
     frame.SetTitle("");
     if (backToGallery) return LeaveStudio(nullptr, false);
     return Facet<ApplyAndCancel>().Cancel(frame.backButton->Owner().Get<ButtonHandler>());
@@ -389,7 +398,6 @@ void StudioFlow::DiscardChanges() {
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   Facet<Exporting>().ClearExportCache();
   open._characterPlayback->ClearCharacterPlaybackTimers();
-  // TODO(#11): InitializeText(false).
   open.needsSave = false;
   Facet<ScreenUser>()._selectedUser = _cachedSceneUser;
   if (HeadScene* scene = open.GetCurrentHeadScene()) {

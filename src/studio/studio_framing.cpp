@@ -14,6 +14,7 @@
 #include "platform/engine/time.h"
 #include "platform/render/camera.h"
 #include "studio/face_registration.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_spaces.h"
 
 using namespace kit;
@@ -144,7 +145,9 @@ void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
   singleClickTimer = -DoubleTapGuardSeconds;
   isDragging = false;
   inputManager->Facet<FaceRegistration>().ClickScreen(event);
-  // TODO(#11): the captions' ClickScreen(), and MultiClickScreen() with more than one touch.
+  StudioCaptions& captions = inputManager->Facet<StudioCaptions>();
+  if (inputManager->UIState == UIStates::EditText) captions.ClickScreen(event);
+  if (engine::Input::Current().TouchCount() > 1) captions.MultiClickScreen(event);
 }
 
 void Script_StudioImageControl::OnClickUp(const ui::PointerEvent&) {
@@ -155,12 +158,19 @@ void Script_StudioImageControl::OnClickUp(const ui::PointerEvent&) {
   if (singleClickTimer < 0 && !registration.stasmHandleProximityClicked) {
     registration.ClearSTASMHandleIndex();
   }
-  // TODO(#11): in EditText the caption's drag ends.
+  if (inputManager->UIState == UIStates::EditText && !isDragging) {
+    inputManager->Facet<StudioCaptions>().ClearDrag();
+  }
   if (!_isMultitouch) isDragging = false;
 }
 
 void Script_StudioImageControl::MouseScroll(const ui::PointerEvent& event) {
   if (!inputManager) return;
+  // Each notch that sizes a caption is a pinch of its own.
+  const StudioCaptions& captions = inputManager->Facet<StudioCaptions>();
+  if (inputManager->UIState == UIStates::EditText && captions._selectedText) {
+    captions._selectedText->resizer->OnClickDown();
+  }
   const float w = event.scroll.y;
   inputManager->DragImageZoom(*this, {WheelSpreadX * w, PixelsPerWheelNotch * w},
                               PixelsPerWheelNotch * w, {0, 0}, 0);
@@ -240,7 +250,7 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
     _cameraIsAnimating = true;
   }
   UpdateBlinds();
-  // TODO(#11): UpdateTextPositions().
+  Facet<StudioCaptions>().UpdateTextPositions();
   const Quat facing = glm::angleAxis(glm::radians(180.0f), Vec3(0, 1, 0));
   for (const auto& camera :
        {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
@@ -296,7 +306,7 @@ void StudioFraming::PlaceCameras(const studio::Framing& framing, std::optional<Q
 
 void StudioFraming::AfterFramingChanged() {
   UpdateBlinds();
-  // TODO(#11): UpdateTextPositions().
+  Facet<StudioCaptions>().UpdateTextPositions();
 }
 
 studio::Framing StudioFraming::CurrentFraming() const {
@@ -321,7 +331,7 @@ void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
   Facet<ButtonDispatch>().isDragging = true;
   switch (UIState) {
     case UIStates::EditText:
-      // TODO(#11): DragText() of the selected caption.
+      Facet<StudioCaptions>().DragText(event);
       break;
     case UIStates::Pose:
       break;
@@ -371,7 +381,7 @@ void StudioFraming::BeginMultitouch(Vec2 midPoint, float initialAngle) {
   _accumulatedPinchDeltaPos = {0, 0, 0};
 }
 
-void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 /*sizeDelta*/,
+void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 sizeDelta,
                                   float magnitude, Vec2 midPoint, float rotation) {
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;
@@ -388,7 +398,15 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   _accumulatedPinchDeltaPos += delta;
   if (UIState == UIStates::Performance) return PinchPerformance(delta);
   const float turn = -DegreesPerRadian * (rotation - previousAngle);
-  // TODO(#11): in EditText with a selected caption, the pinch sizes and turns it instead.
+  // On the caption screen the fingers size, move and turn the selected caption instead.
+  StudioCaptions& captions = Facet<StudioCaptions>();
+  if (UIState == UIStates::EditText && captions._selectedText) {
+    captions._pendingTextInput = false;
+    // Nor does the photo take them up later.
+    accumulatedPinchDeltaMag = 0;
+    _accumulatedPinchDeltaPos = {0, 0, 0};
+    return captions._selectedText->ZoomDrag(sizeDelta, delta, turn);
+  }
 
   const float size = studio::PinchedSize(_baselineheadsceneCameraTargetSize,
                                          accumulatedPinchDeltaMag, CameraMinSize, CameraMaxSize);

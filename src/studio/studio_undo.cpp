@@ -5,6 +5,7 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_frame.h"
 #include "app/kit/widgets.h"
+#include "studio/studio_captions.h"
 
 void StudioUndo::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -85,7 +86,8 @@ void StudioUndo::LoadUndo(int slot) {
   if (!scene || !HeadScene::CheckUndoExists(slot)) return;
   HeadScene::Cleanup(0);
   if (!scene->LoadUndo(slot)) return;
-  // TODO(#11): InitializeText(false), and the current face button's head made again.
+  Facet<StudioCaptions>().InitializeText(false);
+  // TODO(#11): the current face button's head made again.
   open.loopTimer->InitializeForNewScene(*scene);
   if (const auto& controls = Facet<PoseScreen>().puppetControls)
     controls->ResizeTrackArrays(open.loopTimer->GetLoopSampleCount());

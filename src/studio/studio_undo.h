@@ -26,7 +26,8 @@ class StudioUndo : public virtual ScreenFacet {
   void IncrementUndo();
   void Undo();
   void Redo();
-  /// Puts the snapshot into the open scene; nothing when the slot is empty.
+  /// Puts the snapshot into the open scene, and builds its captions again; nothing when the slot
+  /// is empty.
   void LoadUndo(int slot);
   int GetUndoSlotFromIndex(int index) const;
   /// Deletes all but the two newest snapshots, and starts the ring again.

@@ -195,26 +195,37 @@ class Maker {
 
   /// Across most of the photo's width at most; one that is longer takes two lines.
   void AddCaption(const std::string& text, float seconds) {
-    const float photoWidth = std::abs(
-        _studio.ConvertPoint_HeadToUISpace({2 * _studio.Scene().GetImageAspect(), 0, 0}).x);
+    HeadScene& scene = _studio.Scene();
+    const float aspect = scene.GetImageAspect();
+    const float photoWidth = std::abs(_studio.ConvertPoint_HeadToUISpace({2 * aspect, 0, 0}).x);
     const float room = CaptionWidthOfPhoto * photoWidth;
     const float width = std::max(CaptionLeastWidth, CaptionWidthPerLetter * text.size());
     const Vec2 size =
         width <= room ? Vec2(width, CaptionHeight) : Vec2(room, TwoLines * CaptionHeight);
-    const float height = _studio.ConvertPoint_UIToHeadSpace({0, size.y, 0}).y;
-    const Vec2 position{0, -1 + CaptionMargin + height / 2};
-    TextObjectStore caption{.text = text,
-                            .position = position,
-                            .size = size,
-                            .originalSize = size,
-                            .originalPos = position,
-                            .times = {0, seconds},
-                            .scale = Vec2(Script_TextBoxResizer::globalTextScale),
-                            .originalAspect = size.x / size.y};
-    _studio.Scene().DeleteTexts();
-    _studio.Scene().CreateText(caption);
     _studio.ClearCaptions();
-    _studio.AddCaption(text, position, size).SetTimes(caption.times);
+    Script_TextBoxMover& box = _studio.AddCaption(text, {}, size);
+
+    // Where the box lies on the photo, in head space, at the scale at which it shows.
+    const Vec3 shown = Vec3(size, 0) * box.Box().Owner().WorldScale().x;
+    const Vec2 extent = Vec2(_studio.ConvertPoint_UIToHeadSpace(shown));
+    const Vec2 position{0, -1 + CaptionMargin + extent.y / 2};
+    box.SetPosition(position);
+    box.SetTimes({0, seconds});
+
+    // The studio stores the size of the box before its text scale, as a point converted at the
+    // photo's first framing on the screen; it draws the box that much larger again.
+    const Vec2 screen(engine::Screen::Size());
+    const float framing = std::max(aspect / (screen.x / screen.y), 1.0f);
+    const Vec2 stored = extent * framing / Script_TextBoxResizer::globalTextScale;
+    scene.DeleteTexts();
+    scene.CreateText({.text = text,
+                      .position = position,
+                      .size = stored,
+                      .originalSize = stored,
+                      .originalPos = position,
+                      .times = box.GetTimes(),
+                      .scale = Vec2(Script_TextBoxResizer::globalTextScale),
+                      .originalAspect = aspect});
   }
 
   /// Copies the files as the app uploads them, and gives the row that it writes for a new scene.

@@ -29,6 +29,7 @@
 #include "platform/ui/layout.h"
 #include "scene/encode/audio_streamer.h"
 #include "studio/new_scene.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 
@@ -328,7 +329,7 @@ void PerformanceMode::GoPerformanceMode() {
   }
 
   Facet<StudioFraming>()._cameraIsAnimating = false;
-  // TODO(#11): DeleteAllText, once the captions can be edited.
+  Facet<StudioCaptions>().DeleteAllText();
   UIState = UIStates::Performance;
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.ShelvesOff();

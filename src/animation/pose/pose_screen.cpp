@@ -14,6 +14,7 @@
 #include "core/report.h"
 #include "platform/engine/input.h"
 #include "platform/host/profile.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_undo.h"
 
 namespace {
@@ -538,7 +539,7 @@ void PoseScreen::EnterNewLoopLength(std::string_view text) {
   if (!seconds) {
     Facet<ScreenDialogs>().quickMessage->SetMessage("validLoopLengths");
   } else {
-    // TODO(#11): every caption's timing scales with the loop.
+    Facet<StudioCaptions>().ScaleTextTimes(clock.loopLength, *seconds);
     ResizeSceneLoopLength(*seconds);
     clock.time = along * *seconds;
     puppetControls->ResizeTrackArrays(clock.GetLoopSampleCount());

@@ -17,6 +17,7 @@
 #include "gallery/gallery_search.h"
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
+#include "studio/studio_captions.h"
 
 void DeepLinks::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
@@ -60,7 +61,7 @@ void DeepLinks::Open(const Link& link) {
   frame.ShelvesOff();
   frame.SetTitle("");
   Facet<GalleryHome>().Grid().SetDeleteMode(false);
-  // TODO(#11): show all captions.
+  Facet<StudioCaptions>().ShowAllText();
   Facet<GallerySearch>().CloseSearch();
   Facet<SceneOpening>().LoadScene(link.sceneId, link.userId);
   frame.HideAllTitlesAndGalleries();

@@ -43,6 +43,7 @@
 #include "studio/head_placement.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
@@ -64,10 +65,9 @@ using ScreenFacets = ScreenSum<
 
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
-    ApplyAndCancel, Mashups, StudioFaces, HeadPlacement, FaceRegistration,
-    // TODO(#11): TextMode CreateText DeleteTextButton; photoRollBar leaves at any click or drag.
-    //   Each frame: UpdateText, UpdateHighlightPosition.
-    //   At the start: newButton, CorrectForTrueDepthDevice.
+    ApplyAndCancel, Mashups, StudioFaces, HeadPlacement, FaceRegistration, StudioCaptions,
+    // TODO(#11): photoRollBar leaves at any click or drag. At the start: newButton,
+    //   CorrectForTrueDepthDevice.
 
     // Puppeteering
     PoseScreen, EmojiBar, PoseCamera,
@@ -99,6 +99,14 @@ class Script_InputManager final : public ScreenFacets {
 
   /// A new one on an object of its own, with everything that it controls. For a scene's function.
   static Script_InputManager& Create();
+
+  // The scene asks the open scene for these, and the captions do them.
+  void ShowTextForRendering(bool isThumb) override {
+    StudioCaptions::ShowTextForRendering(isThumb);
+  }
+  void ShowTextForUI() override { StudioCaptions::ShowTextForUI(); }
+  void UpdateText() override { StudioCaptions::UpdateText(); }
+  void Update3DTextForRendering() override { StudioCaptions::Update3DTextForRendering(); }
 
   /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
   /// no input. `aws` may be null, and whatever needs it is then left out.

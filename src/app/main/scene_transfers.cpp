@@ -41,14 +41,15 @@ class Uploads {
     scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
     screens.SetHeadSceneInstance(scene);
     screens.loopTimer->InitializeForNewScene(scene);
-    // TODO(#11): ReCenterStudioImageImmediate() and InitializeText(true).
+    // TODO(#11): ReCenterStudioImageImmediate().
+    screens.InitializeText(true);
     scene.SetModified();
     return &scene;
   }
 
   void Upload(HeadScene& scene, std::size_t pos, const std::shared_ptr<Uploads>& self) {
     _aws->UploadScene(scene, [self, pos, owner = engine::Ref(&scene.Owner())](auto result) {
-      // TODO(#11): DeleteAllText().
+      if (auto* screens = Script_InputManager::GetInputManager()) screens->DeleteAllText();
       if (owner) owner->Destroy();
       if (result != CloudPublishing::UploadSceneResults::Success) return;
       QV::LambdaDelay::Frames(1, [self, pos] {

@@ -1,0 +1,295 @@
+#include "platform/engine/screen.h"
+#include "tests/app/controller/screen_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/matchers.h"
+#include "tests/support/pictures.h"
+
+namespace {
+
+using test::IsNear;
+
+/// The caption screen on the first portrait, which is wider than the screen: the scene's camera
+/// is higher than the photo, so sizes that ignore the framing go wrong.
+class Captions : public test::ScreenFixture {
+ protected:
+  Captions() {
+    screens.CreateNewSceneFromFile(test::Portraits()[0], true);
+    Wait(0.5f);
+    screens.GoTextMode();
+    StepFrames();
+  }
+
+  HeadScene& Scene() { return *screens._headSceneInstance; }
+  Script_TextBoxMover& Box(int index) { return *screens.inputMovers.at(index); }
+  int Bars() { return static_cast<int>(std::ranges::distance(screens.textTrack->Children())); }
+
+  /// A press and a release on the photo at this place of the screen, in pixels from its centre.
+  ui::PointerEvent At(Vec2 fromCentre) {
+    return {.position = fromCentre + Vec2(engine::Screen::Size()) / 2.0f};
+  }
+
+  /// A box at this place of the screen, in pixels from its centre.
+  Script_TextBoxMover& AddAt(Vec2 place, Vec2 size, std::string_view text) {
+    screens.CreateMemeText();
+    Script_TextBoxMover& box = *screens.inputMovers.back();
+    box.Box().Owner().SetPosition(Vec3(place, 0));
+    box.SetHeadSpacePosition(Vec3(place, 0));
+    box.SetSize(size);
+    box.SetText(text);
+    return box;
+  }
+};
+
+TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  EXPECT_EQ(screens.UIState, UIStates::EditText);
+  Script_TextBoxMover& box = Box(0);
+  EXPECT_TRUE(box.IsSelected());
+  EXPECT_EQ(screens._selectedText, engine::Ref(&box));
+  EXPECT_THAT(Vec2(box.Box().Owner().Position()), IsNear(Vec2(0), 0.01f));
+  const float length = screens.loopTimer->loopLength;
+  EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.2f, 0.8f) * length, 1e-4f));
+  EXPECT_EQ(Bars(), 1);
+  EXPECT_TRUE(screens.AddTextButton->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.deleteTextButton->Owner().IsActiveSelf());
+}
+
+TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
+  Script_TextBoxMover& first = Box(0);
+  first.SetText("WHEN IT WORKS");
+  screens.ClickScreen(At({0, 0}));
+  screens.DragText({.delta = {40, -60}});
+  first.SetRotation(20);
+  first.SetTimes({0.5f, 1.5f});
+  AddAt({-60, 200}, {220, 80}, "first time");
+  screens.DeselectText();
+
+  struct Seen {
+    std::string text;
+    Vec2 position, size, times;
+    float rotation;
+  };
+  const auto seen = [&] {
+    std::vector<Seen> all;
+    for (const auto& box : screens.inputMovers) {
+      all.push_back({box->GetText(), box->GetPosition(), box->GetSize(), box->GetTimes(),
+                     box->GetRotation()});
+    }
+    return all;
+  };
+  const std::vector<Seen> before = seen();
+  // Saved while the photo is lifted over the keyboard.
+  render::Camera& camera = *Scene().GetSceneCamera();
+  camera.Owner().SetPosition(camera.Owner().Position() + Vec3(0, -0.4f, 0));
+  camera.orthographicSize *= 1.2f;
+  screens.SaveTextData();
+  ASSERT_EQ(Scene().GetTextCount(), 2);
+  Scene().SaveUndo(5);
+  screens.DeleteAllText();
+  StepFrames();
+  screens.LoadUndo(5);
+  StepFrames();
+
+  const std::vector<Seen> after = seen();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].text, before[i].text);
+    EXPECT_THAT(after[i].position, IsNear(before[i].position, 1e-4f)) << i;
+    EXPECT_THAT(after[i].size, IsNear(before[i].size, 0.05f)) << i;
+    EXPECT_THAT(after[i].times, IsNear(before[i].times, 1e-4f)) << i;
+    EXPECT_NEAR(after[i].rotation, before[i].rotation, 0.01f) << i;
+  }
+  EXPECT_EQ(Bars(), 2) << "The old bars went with their boxes";
+}
+
+TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
+  ButtonHandler& apply = screens.applyButton->Owner().Require<ButtonHandler>();
+  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  const auto saved = [&] {
+    std::vector<std::string> texts;
+    for (const TextObjectStore& text : Scene().GetTexts()) texts.push_back(text.text);
+    return texts;
+  };
+
+  Box(0).SetText("first");
+  AddAt({0, 200}, {200, 80}, "");
+  screens.Apply(&apply);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_THAT(saved(), testing::ElementsAre("first")) << "Without the empty one";
+  EXPECT_EQ(screens.inputMovers.size(), 1u);
+
+  screens.GoTextMode();
+  Box(0).SetText("changed");
+  AddAt({0, 200}, {200, 80}, "second");
+  screens.Cancel(&cancel);
+  StepFrames();
+  EXPECT_THAT(saved(), testing::ElementsAre("first"));
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  EXPECT_EQ(Box(0).GetText(), "first");
+  EXPECT_EQ(Bars(), 1);
+
+  screens.GoTextMode();
+  Box(0).SetText("kept");
+  screens.GoHeadMode();
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_THAT(saved(), testing::ElementsAre("kept"));
+}
+
+TEST_F(Captions, StayOnTheirSpotOfThePhotoAsTheCameraMoves) {
+  Script_TextBoxMover& box = AddAt({120, -80}, {200, 80}, "Hi");
+  const Vec2 spot = box.GetPosition();
+  render::Camera& camera = *Scene().GetSceneCamera();
+  camera.orthographicSize /= 2;
+  camera.Owner().SetPosition(camera.Owner().Position() + Vec3(0.2f, 0.1f, 0));
+  StepFrames();
+  const Vec3 expected = screens.ConvertPoint_HeadToUISpace(Vec3(spot, 0));
+  EXPECT_THAT(Vec2(box.Box().Owner().Position()), IsNear(Vec2(expected), 0.01f));
+  EXPECT_NEAR(box.Box().Owner().LocalScale().x,
+              Script_TextBoxResizer::globalTextScale * screens.GetOrthographicRatio(), 1e-4f);
+  EXPECT_THAT(box.GetPosition(), IsNear(spot, 1e-5f));
+}
+
+TEST_F(Captions, UndoingAgainAndAgainLeavesOneBarACaption) {
+  Box(0).SetText("one");
+  AddAt({0, 200}, {200, 80}, "two");
+  screens.SaveTextData();
+  Scene().SaveUndo(5);
+  for (int undo = 0; undo < 4; ++undo) {
+    screens.LoadUndo(5);
+    StepFrames();
+  }
+  EXPECT_EQ(screens.inputMovers.size(), 2u);
+  EXPECT_EQ(Bars(), 2);
+}
+
+TEST_F(Captions, APressPicksTheSmallestBoxUnderTheFingerAndASecondTapTypes) {
+  Script_TextBoxMover& large = Box(0);
+  large.SetSize({600, 400});
+  large.SetText("large");
+  Script_TextBoxMover& small = AddAt({60, 0}, {80, 60}, "small");
+  screens.DeselectText();
+
+  screens.ClickScreen(At({60, 0}));
+  EXPECT_EQ(screens._selectedText, engine::Ref(&small));
+  EXPECT_FALSE(screens._pendingTextInput);
+  screens.ClearDrag();
+  EXPECT_FALSE(small.inputField->IsEditing());
+
+  screens.ClickScreen(At({60, 0}));
+  EXPECT_TRUE(screens._pendingTextInput);
+  screens.ClearDrag();
+  EXPECT_TRUE(small.inputField->IsEditing());
+  EXPECT_FALSE(screens._pendingTextInput);
+
+  screens.ClickScreen(At({-150, 100}));
+  EXPECT_EQ(screens._selectedText, engine::Ref(&large));
+
+  // Nothing, twice: the release has nothing to type into.
+  screens.ClickScreen(At({0, -400}));
+  screens.ClickScreen(At({0, -400}));
+  EXPECT_TRUE(screens._pendingTextInput);
+  EXPECT_EQ(screens._selectedText, nullptr);
+  screens.ClearDrag();
+  EXPECT_FALSE(large.inputField->IsEditing() || small.inputField->IsEditing());
+
+  // A press on nothing that became a pinch of the photo ends without ClearDrag.
+  screens.ClickScreen(At({0, -400}));
+  screens.ClickScreen(At({-150, 100}));
+  screens.ClearDrag();
+  EXPECT_FALSE(large.inputField->IsEditing()) << "The next tap on a box only selects it";
+}
+
+TEST_F(Captions, EmptyOnesAreClearedAndTheDeleteButtonTakesTheSelectedOne) {
+  Box(0).SetText("kept");
+  Script_TextBoxMover& empty = AddAt({0, 200}, {200, 80}, "");
+  const engine::Ref<ui::Image> emptyBar = empty.timelineHighlight;
+  Script_TextBoxMover& selected = AddAt({0, -200}, {200, 80}, "gone");
+  const engine::Ref<ui::Image> selectedBar = selected.timelineHighlight;
+
+  screens.DeleteMemeText();
+  screens.ClearEmptyTexts();
+  StepFrames();
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  EXPECT_EQ(Box(0).GetText(), "kept");
+  EXPECT_FALSE(emptyBar || selectedBar);
+  EXPECT_TRUE(Scene().IsModified());
+}
+
+TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
+  Script_TextBoxMover& box = Box(0);
+  box.SetText("Hi");
+  screens.DeselectText();
+  screens.loopTimer->loopLength = 4;
+  box.SetTimes({1, 2});
+  screens.loopTimer->time = 0.5f;
+  screens.UpdateText();
+  EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
+  EXPECT_FLOAT_EQ(box.text->color.a, 0.2f);
+
+  screens.textEditMode = false;
+  screens.UIState = UIStates::PresentHeads;
+  screens.UpdateText();
+  EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
+  screens.loopTimer->time = 1.5f;
+  screens.UpdateText();
+  EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
+  EXPECT_FLOAT_EQ(box.text->color.a, 1);
+}
+
+TEST_F(Captions, ReadFromAScenesRecordsByTheirVersion) {
+  const float aspect = Scene().GetImageAspect();
+  struct Case {
+    int version;
+    float originalAspect;
+    float expectedShare;  ///< Of the stored size and x.
+  } const cases[] = {
+      {2, aspect * 2, 0.5f},  // Laid out on a photo twice as wide.
+      {2, aspect / 2, 1},     // On a narrower one: as stored.
+      {1, aspect * 2, 1},     // Before the original layout was kept.
+  };
+  for (const Case& each : cases) {
+    screens.DeleteAllText();
+    Scene().textVersion = each.version;
+    const Vec2 stored = screens.ConvertWorldRectSizeToHeadspaceRectSize({300, 100});
+    Scene().SetTexts({{.text = "Hi",
+                       .position = {0.4f, 0.2f},
+                       .size = stored,
+                       .originalSize = stored,
+                       .originalPos = {0.4f, 0.2f},
+                       .times = {1, 2},
+                       .originalAspect = each.originalAspect}});
+    screens.InitializeText(false);
+    ASSERT_EQ(screens.inputMovers.size(), 1u);
+    const Script_TextBoxMover& box = Box(0);
+    EXPECT_THAT(box.GetPosition(), IsNear(Vec2(0.4f * each.expectedShare, 0.2f), 1e-4f))
+        << each.version << " " << each.originalAspect;
+    screens.SaveTextData();
+    EXPECT_THAT(Scene().GetTexts()[0].size, IsNear(stored * each.expectedShare, 1e-3f))
+        << each.version << " " << each.originalAspect;
+  }
+}
+
+TEST_F(Captions, ALongerLoopStretchesTheirTimesAlsoInTheRecords) {
+  Box(0).SetText("Hi");
+  screens.SaveTextData();
+  const Vec2 times = Box(0).GetTimes();
+  screens.ScaleTextTimes(4, 8);
+  EXPECT_THAT(Box(0).GetTimes(), IsNear(times * 2.0f, 1e-4f));
+  EXPECT_THAT(Scene().GetTexts()[0].times, IsNear(times * 2.0f, 1e-4f));
+}
+
+TEST_F(Captions, AMissingBoxIsReportedAndTheOthersStillRender) {
+  test::LogCapture log;
+  Box(0).SetText("Hi");
+  screens.inputMovers.insert(screens.inputMovers.begin(), nullptr);
+  screens.ShowTextForRendering(false);
+  EXPECT_THAT(
+      log.Failures(),
+      testing::Contains(testing::HasSubstr("Found null inputMover in ShowTestForRendering")));
+  EXPECT_FALSE(Box(1).text->IsEnabled());
+  screens.ShowTextForUI();
+  EXPECT_TRUE(Box(1).text->IsEnabled());
+}
+
+}  // namespace
