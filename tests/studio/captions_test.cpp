@@ -57,7 +57,7 @@ TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
 TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
   Script_TextBoxMover& first = Box(0);
   first.SetText("WHEN IT WORKS");
-  screens.ClickScreen(At({0, 0}));
+  screens.StudioCaptions::ClickScreen(At({0, 0}));
   screens.DragText({.delta = {40, -60}});
   first.SetRotation(20);
   first.SetTimes({0.5f, 1.5f});
@@ -170,32 +170,32 @@ TEST_F(Captions, APressPicksTheSmallestBoxUnderTheFingerAndASecondTapTypes) {
   Script_TextBoxMover& small = AddAt({60, 0}, {80, 60}, "small");
   screens.DeselectText();
 
-  screens.ClickScreen(At({60, 0}));
+  screens.StudioCaptions::ClickScreen(At({60, 0}));
   EXPECT_EQ(screens._selectedText, engine::Ref(&small));
   EXPECT_FALSE(screens._pendingTextInput);
   screens.ClearDrag();
   EXPECT_FALSE(small.inputField->IsEditing());
 
-  screens.ClickScreen(At({60, 0}));
+  screens.StudioCaptions::ClickScreen(At({60, 0}));
   EXPECT_TRUE(screens._pendingTextInput);
   screens.ClearDrag();
   EXPECT_TRUE(small.inputField->IsEditing());
   EXPECT_FALSE(screens._pendingTextInput);
 
-  screens.ClickScreen(At({-150, 100}));
+  screens.StudioCaptions::ClickScreen(At({-150, 100}));
   EXPECT_EQ(screens._selectedText, engine::Ref(&large));
 
   // Nothing, twice: the release has nothing to type into.
-  screens.ClickScreen(At({0, -400}));
-  screens.ClickScreen(At({0, -400}));
+  screens.StudioCaptions::ClickScreen(At({0, -400}));
+  screens.StudioCaptions::ClickScreen(At({0, -400}));
   EXPECT_TRUE(screens._pendingTextInput);
   EXPECT_EQ(screens._selectedText, nullptr);
   screens.ClearDrag();
   EXPECT_FALSE(large.inputField->IsEditing() || small.inputField->IsEditing());
 
   // A press on nothing that became a pinch of the photo ends without ClearDrag.
-  screens.ClickScreen(At({0, -400}));
-  screens.ClickScreen(At({-150, 100}));
+  screens.StudioCaptions::ClickScreen(At({0, -400}));
+  screens.StudioCaptions::ClickScreen(At({-150, 100}));
   screens.ClearDrag();
   EXPECT_FALSE(large.inputField->IsEditing()) << "The next tap on a box only selects it";
 }
