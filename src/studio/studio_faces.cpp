@@ -37,10 +37,11 @@ constexpr float PulseRadiansPerSecond = 4;
 constexpr float PulseBaseAlpha = 0.25f, PulseAlpha = 0.3f, PulseGrowth = 0.01f;
 
 // How closely the camera frames a face that is tapped, in face heights, and how far below its
-// middle, in those frames.
+// middle, in those frames. The face sits in the upper half of the screen, so that the emoji grid
+// of the pose screen, four rows over the timeline, leaves the mouth in view.
 constexpr float NarrowDevicePoints = 600;
 constexpr float FrameNarrow = 1.5f, FrameWide = 1.3f;
-constexpr float FrameDrop = 0.12f;
+constexpr float FrameDrop = 0.35f;
 
 Node FaceTool(std::string name, std::string icon, std::string label) {
   return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label)))
