@@ -1,5 +1,6 @@
 #include "studio/face_registration.h"
 
+#include "animation/capture/performance_mode.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/input_block.h"
@@ -99,7 +100,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   scene->DisableWireframe = true;
   Character& head = *open._currentChar;
   head.Owner().SetActive(true);
-  // TODO(#15): poseMocapRecordButton hides.
+  if (const auto& record = Facet<PerformanceMode>().poseMocapRecordShelf) record->OffScreen(true);
   faces.HideFaceTools();
   scene->SaveUndo(1);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/capture/performance_mode.h"
 #include "animation/pose/emoji_bar.h"
 #include "animation/puppets/pose_input.h"
 #include "app/controller/button_dispatch.h"
@@ -358,6 +359,7 @@ void PoseScreen::ConnectHost() {
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };
   host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
+  host.hideEdgeAlerts = [this] { Facet<PerformanceMode>().HideEdgeAlerts(); };
   emojiAnimController->addUndo = [] { StudioUndo::AddUndo(); };
   host.modeChanging = [this](Mode from) {
     if (from != Mode::emoji) cachedPoseCurveSize = _loopDetente->GetDetenteWidth();

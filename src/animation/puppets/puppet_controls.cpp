@@ -623,7 +623,7 @@ void PuppetControls::StopiPhoneXRecord() {
   isRecordingiPhoneX = false;
   if (!_puppetChar || !mocap) return;
   mocap->Update();
-  // TODO(#15): HideEdgeAlerts.
+  host.hideEdgeAlerts();
   PushTableControlValsIntoHandles();
   std::vector<HandleValue> values = HandleValues();
   DoFrameDataBlend(_puppetChar->GetControlTracks(), values, Window(), false, _loopTimer->time,

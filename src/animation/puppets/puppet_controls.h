@@ -45,6 +45,8 @@ class PuppetControls : public engine::Component {
     std::function<void(ControlMode)> modeChanging = [](ControlMode) {};
     /// The new set's detente, its preference, and its look.
     std::function<void(ControlMode)> modeChanged = [](ControlMode) {};
+    /// A take of the face capture has ended: the screen's edges stop pointing at the face.
+    std::function<void()> hideEdgeAlerts = [] {};
     /// Canvas units across the screen, over which the graphs spread the loop.
     std::function<float()> canvasWidth = [] { return 720.0f; };
   };
