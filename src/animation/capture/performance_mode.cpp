@@ -30,8 +30,8 @@
 #include "scene/encode/audio_streamer.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
-#include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
+#include "studio/studio_flow.h"
 
 namespace {
 
@@ -213,8 +213,23 @@ void PerformanceMode::BuildBlinds() {
       .Hidden()
       .In(stage)
       .Bind(performanceStage);
-  ui::EventTrigger::Of(*performanceStage).onClick.Add([this](const ui::PointerEvent& event) {
-    ToggleFullscreen(event.position);
+  // A tap picks a head; a drag, a pinch and the wheel frame the photo, as outside a performance.
+  ui::EventTrigger& picks = ui::EventTrigger::Of(*performanceStage);
+  picks.onClick.Add([this](const ui::PointerEvent& event) {
+    if (!event.dragging) ToggleFullscreen(event.position);
+  });
+  const auto photo = [this] { return Facet<StudioFraming>()._imageControl; };
+  picks.onDown.Add([photo](const ui::PointerEvent& event) {
+    if (const auto control = photo()) control->OnClickDown(event);
+  });
+  picks.onUp.Add([photo](const ui::PointerEvent& event) {
+    if (const auto control = photo()) control->OnClickUp(event);
+  });
+  picks.onDrag.Add([photo](const ui::PointerEvent& event) {
+    if (const auto control = photo()) control->OnDrag(event);
+  });
+  picks.onScroll.Add([photo](const ui::PointerEvent& event) {
+    if (const auto control = photo()) control->MouseScroll(event);
   });
   engine::Object& bars = Facet<ScreenFrame>().Layer(ScreenLayer::Bars);
   const auto edge = [&](std::string name, Vec2 side, engine::Ref<ui::Image>& into) {

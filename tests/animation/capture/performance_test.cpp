@@ -120,6 +120,22 @@ TEST_F(Performance, ATapOnTheHeadTakesItOutAndBackAndATapBesideChangesNoHead) {
   EXPECT_FLOAT_EQ(head.performanceBlendTime, screens._performanceBlendTime);
 }
 
+TEST_F(Performance, ADragOnTheStagePansThePhotoAndPicksNoHead) {
+  WithDepthCamera();
+  Wait(0.2f);
+  Enter();
+  Wait(1);
+  ASSERT_FALSE(screens.isPerformanceFrameLocked);
+  const PerformanceState& head = scene.GetChar(0).performance;
+  const Vec2 start = CenterOf("PerformanceStage");
+  const float before = screens.perfZoomTargetOffset.x;
+  Press(start);
+  for (int step = 0; step < 6; ++step) MoveBy({20, 0});
+  Release();
+  EXPECT_NE(screens.perfZoomTargetOffset.x, before) << "The drag framed the photo";
+  EXPECT_TRUE(head.isPerforming) << "A drag is no tap on the head";
+}
+
 /// Two portraits side by side: a photo of two faces.
 Path TwoFaces() {
   const Picture left = media::LoadPicture(test::Portraits()[0]).value();
