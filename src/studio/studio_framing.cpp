@@ -150,9 +150,14 @@ void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
   if (engine::Input::Current().TouchCount() > 1) captions.MultiClickScreen(event);
 }
 
-void Script_StudioImageControl::OnClickUp(const ui::PointerEvent&) {
+void Script_StudioImageControl::OnClickUp(const ui::PointerEvent& event) {
   if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
-  // TODO(#12): a tap without a drag or a pinch toggles full screen.
+  // A tap toggles full screen; a release that ends a drag does not, nor one that ends a pinch,
+  // but in a performance, where two fingers may only have been resting.
+  const bool performing = inputManager->UIState == UIStates::Performance;
+  if (!isDragging && (performing || !_isMultitouch)) {
+    inputManager->Facet<PerformanceMode>().ToggleFullscreen(event.position);
+  }
   // A quick tap that hit no new landmark handle clears the selected one.
   FaceRegistration& registration = inputManager->Facet<FaceRegistration>();
   if (singleClickTimer < 0 && !registration.stasmHandleProximityClicked) {

@@ -115,6 +115,39 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   EXPECT_FALSE(screens._headSceneInstance);
 }
 
+TEST_F(StudioFlowTest, ATapOnThePreviewsPhotoShowsItAloneAndASecondBringsTheBarsBack) {
+  OpenLandscape();
+  const Vec2 middle = Vec2(engine::Screen::Size()) / 2.0f;
+  Press(middle);
+  Release();
+  Wait(1);
+  EXPECT_TRUE(screens._fullscreen);
+  EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.backButton->Owner().IsActiveSelf());
+
+  // A drag pans the photo and leaves the screen as it is.
+  Press(middle);
+  for (int step = 0; step < 4; ++step) MoveBy({0, 15});
+  Release();
+  Wait(0.5f);
+  EXPECT_TRUE(screens._fullscreen);
+
+  Press(middle);
+  Release();
+  Wait(1);
+  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+
+  // On the editing screen a tap is the face buttons' and the photo's, and changes no bars.
+  Tap("EditImage");
+  Wait(1);
+  Press(middle + Vec2(0, 200));
+  Release();
+  Wait(0.5f);
+  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_TRUE(Shows(screens.StudioImageToolBar));
+}
+
 TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();

@@ -92,6 +92,8 @@ void PerformanceMode::Build() {
   loop.EachFrame(FrameStep::Upkeep, {UIStates::Pose}, [this] { ShowPoseMocapButton(); });
   loop.EachFrame(FrameStep::Screen, {UIStates::Performance}, [this] { StepPerformance(); });
   loop.EachFrame(FrameStep::Upkeep, [this] {
+    // Whatever leaves the preview brings its bars back with the next one.
+    if (UIState != UIStates::PresentHeads) _fullscreen = false;
     const bool picking = UIState == UIStates::Performance && !IsAudioBarShown();
     if (performanceStage->IsActiveSelf() != picking) performanceStage->SetActive(picking);
   });
@@ -213,11 +215,9 @@ void PerformanceMode::BuildBlinds() {
       .Hidden()
       .In(stage)
       .Bind(performanceStage);
-  // A tap picks a head; a drag, a pinch and the wheel frame the photo, as outside a performance.
+  // The photo's control takes the touches: a tap picks a head, and a drag, a pinch and the wheel
+  // frame the photo, as outside a performance.
   ui::EventTrigger& picks = ui::EventTrigger::Of(*performanceStage);
-  picks.onClick.Add([this](const ui::PointerEvent& event) {
-    if (!event.dragging) ToggleFullscreen(event.position);
-  });
   const auto photo = [this] { return Facet<StudioFraming>()._imageControl; };
   picks.onDown.Add([photo](const ui::PointerEvent& event) {
     if (const auto control = photo()) control->OnClickDown(event);
@@ -725,7 +725,25 @@ void PerformanceMode::SetCropBlindColor(Color color) {
 
 // Heads in and out
 
+void PerformanceMode::ToggleSceneFullscreen() {
+  OpenScene& open = Facet<OpenScene>();
+  _fullscreen = !_fullscreen;
+  Facet<ScreenFrame>().ShelvesOff();
+  using Mode = Script_LoopProgressionBar::timeMode;
+  if (_fullscreen) return open.loopTimer->SetTimerMode(Mode::hidden);
+  open.loopTimer->SetTimerMode(Mode::simple);
+  if (open.imageEditMode) {
+    Facet<StudioFlow>().EditImage();
+  } else {
+    Facet<StudioFlow>().PreviewScene(true);
+  }
+}
+
 void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
+  OpenScene& open = Facet<OpenScene>();
+  if (open._mashupPending) return;
+  if (UIState == UIStates::AvatarCropping) return Facet<StudioFraming>().ReCenterStudioImage(false);
+  if (UIState == UIStates::PresentHeads && !open.imageEditMode) return ToggleSceneFullscreen();
   if (UIState != UIStates::Performance) return;
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;

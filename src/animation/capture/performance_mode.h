@@ -114,8 +114,10 @@ class PerformanceMode : public virtual ScreenFacet {
   /// In pixels of the screen: the part of it that the blinds leave to the photo.
   Rect GetPerformanceFrame() const;
 
-  /// A tap on the scene in performance: takes the nearest head in or out.
+  /// A tap on the photo. In a performance it takes the nearest head in or out; on a scene's
+  /// preview it shows the scene alone on the screen, or brings the bars back.
   void ToggleFullscreen(Vec2 tapPixel);
+  bool _fullscreen = false;
 
   // Voices
 
@@ -173,6 +175,7 @@ class PerformanceMode : public virtual ScreenFacet {
   void Build();
 
  private:
+  void ToggleSceneFullscreen();
   void BuildButtons();
   void BuildAudioBar();
   void BuildBlinds();
