@@ -14,8 +14,10 @@
 #include "cloud/session/users.h"
 #include "cloud/social/cloning.h"
 #include "cloud/social/following_feed.h"
+#include "cloud/social/publishing.h"
 #include "cloud/social/scene_deletion.h"
 #include "cloud/social/scene_downloads.h"
+#include "cloud/social/scene_files.h"
 #include "core/report.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_home.h"
@@ -178,6 +180,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
     self->Facet<GalleryStats>().UpdateAllStats();
     self->Facet<InputBlock>().Timein();
   };
+  if (mine && tile.queryItem && !tile.queryItem->ServerNewest) return LoadLocalScene(tile, finish);
   using Results = CloudSceneDownloads::DownloadSceneResults;
   screen.Cloud<CloudSceneDownloads>().DownloadScene(
       userId, sceneId, false,
@@ -201,6 +204,51 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
       self->Facet<GalleryStats>().UpdateAllStats();
     });
   }
+}
+
+void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
+  ScreenUser& screen = Facet<ScreenUser>();
+  CloudSceneFiles& files = screen.Cloud<CloudSceneFiles>();
+  const Path path = files.GetLocalScenePath(tile.userId, tile.sceneId);
+  const std::optional<std::string> imageId = HeadScene::LoadImageId(path);
+  if (!imageId) {
+    DownloadSceneFailed(false);
+    return finish();
+  }
+  const auto show = [self = engine::Ref(this), path, userId = tile.userId](QV::SceneRecord record) {
+    OpenScene& open = self->Facet<OpenScene>();
+    if (record) record->cachedShareState = true;
+    open._currentScene = record;
+    self->ShowScene(path, userId);
+    if (record || !open.GetCurrentHeadScene()) return;
+    // Only here: its record is made from the scene itself.
+    record = self->Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(
+        *open.GetCurrentHeadScene());
+    record->cachedShareState = false;
+    open._currentScene = record;
+    self->Facet<ScreenFrame>().SetStudioTitleText(record->Name);
+  };
+  files.DownloadSceneImage(
+      *imageId, false,
+      [self = engine::Ref(this), show, finish, shared = tile.isShared, userId = tile.userId,
+       sceneId = tile.sceneId](const std::optional<Path>& photo) {
+        if (!self) return;
+        if (!photo) {
+          self->DownloadSceneFailed(false);
+          return finish();
+        }
+        if (!shared) {
+          show(nullptr);
+          return finish();
+        }
+        self->Facet<ScreenUser>().Cloud<CloudSceneDownloads>().GetSceneData(
+            userId, sceneId, [self, show, finish](const QV::SceneRecord& record) {
+              if (!self) return;
+              // Without its cloud row it is as good as private.
+              show(record);
+              finish();
+            });
+      });
 }
 
 void SceneOpening::LoadScene(const std::string& sceneId, const std::string& userId) {

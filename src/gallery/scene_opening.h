@@ -38,6 +38,8 @@ class SceneOpening : public virtual ScreenFacet {
   void Build();
 
  private:
+  /// The user's own scene from this computer's copy, which the cloud lacks or holds older.
+  void LoadLocalScene(GalleryButtonHandler& tile, Action finish);
   void ShowScene(const Path& path, const std::string& ownerId);
   engine::Ref<Script_Shelf> _deleteButton;
   std::string _headSceneOwner;

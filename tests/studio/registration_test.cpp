@@ -250,6 +250,24 @@ TEST_F(Registration, CancelRestoresTheHeadExactly) {
   for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
 }
 
+TEST_F(Registration, CancelAfterAnApplyKeepsTheAppliedPoints) {
+  DragPhoto(ScreenOf(8), {0, -30});
+  Tap("ApplyButton");
+  Wait(0.5f);
+  const FaceLandmarks applied = screens._currentChar->Landmarks;
+
+  // Opened again from the face tools, and its points moved, then cancelled
+  screens.GoRegistration(true);
+  Wait(1);
+  screens.ToggleRegistrationMode();
+  DragPhoto(ScreenOf(0), {25, 0});
+  ASSERT_NE(Head().Landmarks, applied);
+  Tap("CancelButton");
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens._currentChar->Landmarks, applied);
+}
+
 TEST_F(Registration, CancelWithoutAChangeKeepsTheSameHead) {
   Character* before = &Head();
   Tap("CancelButton");

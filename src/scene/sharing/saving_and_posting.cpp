@@ -25,6 +25,7 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/panels.h"
 #include "scene/sharing/sharing.h"
+#include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 
 using namespace kit;
@@ -342,7 +343,10 @@ bool SavingAndPosting::TakeOverIfNotMine() {
 
 bool SavingAndPosting::SaveSceneFile() {
   try {
-    Facet<OpenScene>().GetCurrentHeadScene()->Save();
+    HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
+    scene.Save();
+    // The saved scene is what the preview now shows, and what going back to it keeps.
+    scene.SaveUndo(StudioUndo::PreviewSlot);
     return true;
   } catch (const std::exception& error) {
     Log::Error("Cannot save the scene: {}", error.what());
