@@ -86,6 +86,9 @@ namespace {
 constexpr int PhotoBarMaxThumbs = 12;
 constexpr float PhotoBarThumbSize = 64;
 constexpr float PhotoBarSlideShare = 0.8f;
+/// Clear of the tabs at the foot of the home screen.
+constexpr float PhotoBarAboveTabs = 64;
+constexpr float PhotoBarWidth = 360;
 constexpr char PhotoBarThumbName[] = "photorollButton";
 
 }  // namespace
@@ -145,11 +148,14 @@ PhotorollButtonHandler& PhotoImport::photorollButtonTemplate(engine::Object& par
 
 void PhotoImport::BuildPhotoBar() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const kit::Node row = kit::Row("PhotorollButtonShelf").Spacing(Theme::Gap).Padding(Theme::Gap);
+  // Twelve are wider than the screen: the row scrolls sideways.
+  const kit::Node row = kit::Row("PhotorollButtonShelf").Spacing(Theme::Tight).Padding(Theme::Tight);
   row.Bind(photorollButtonShelf);
-  const kit::Node bar = kit::Box("PhotoRollBar", {row})
-                            .Background(Theme::Surface, Theme::Gap)
-                            .Pin(ui::Align::Bottom, {0, Theme::Wide});
+  const kit::Node bar =
+      kit::Box("PhotoRollBar", {kit::Scroller("PhotorollScroller", row).Stretch()})
+          .Background(Theme::Surface)
+          .Size(PhotoBarWidth, PhotoBarThumbSize + 2 * Theme::Tight)
+          .Pin(ui::Align::Bottom, {0, PhotoBarAboveTabs});
   photoRollBar = frame.AddShelf(bar, {0, -2});
   // Any other touch sends it away.
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
