@@ -1,8 +1,14 @@
 #include "core/native_share.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include <fmt/format.h>
 
 #include "core/hooks.h"
+#include "core/image_tools.h"
 #include "core/lambda_delay.h"
 #include "core/long_time.h"
 #include "platform/base/files.h"
@@ -11,6 +17,7 @@
 #include "platform/host/desktop.h"
 #include "platform/host/device.h"
 #include "platform/host/profile.h"
+#include "platform/media/picture_codec.h"
 
 namespace NativeShare {
 namespace {
@@ -100,6 +107,94 @@ bool ShareMail(const std::string& subject, const std::string& body, const Path& 
 bool CopyToClipboard(const std::string& text, const Path& filePath) {
   host::Desktop& desktop = host::CurrentDesktop();
   return text.empty() ? desktop.CopyFile(filePath) : desktop.CopyText(text);
+}
+
+namespace {
+
+/// Thumbnails are cut from a JPEG decoded at an eighth of its size when that is still this many
+/// times their height.
+constexpr int ReducedDecodeMargin = 2;
+
+std::vector<Path> LibraryPhotos() {
+  struct Found {
+    Path path;
+    std::filesystem::file_time_type time;
+  };
+  std::vector<Found> found;
+  const Path pictures = host::CurrentFolders().gallery;
+  for (const Path& folder : {pictures, pictures / AlbumName}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      std::string extension = entry.path().extension().string();
+      std::ranges::transform(extension, extension.begin(), [](unsigned char c) {
+        return static_cast<char>(std::tolower(c));
+      });
+      if (extension != ".jpg" && extension != ".jpeg" && extension != ".png") continue;
+      if (!entry.is_regular_file(error)) continue;
+      found.push_back({entry.path(), entry.last_write_time(error)});
+    }
+  }
+  std::ranges::stable_sort(found, std::ranges::greater{}, &Found::time);
+  std::vector<Path> photos;
+  for (Found& photo : found) photos.push_back(std::move(photo.path));
+  return photos;
+}
+
+/// The photo upright, decoded at a reduced size when it is much larger than `height` needs.
+std::optional<Picture> LoadLibraryPhoto(const Path& file, int height) {
+  const std::optional<Bytes> contents = ReadFile(file);
+  if (!contents) return std::nullopt;
+  const std::optional<media::PictureInfo> info = media::ReadPictureInfo(*contents);
+  if (!info) return std::nullopt;
+  const int shorter = std::min(info->size.x, info->size.y);
+  std::optional<Picture> picture =
+      info->format == media::PictureFormat::Jpeg && shorter >= 8 * ReducedDecodeMargin * height
+          ? media::DecodeJpegReduced(*contents, 8)
+          : media::DecodePicture(*contents);
+  if (!picture) return std::nullopt;
+  return media::ApplyOrientation(std::move(*picture), info->orientation);
+}
+
+Picture ScaledToFit(const Picture& picture, IVec2 bounds) {
+  const float scale = std::min({1.0f, static_cast<float>(bounds.x) / picture.width,
+                                static_cast<float>(bounds.y) / picture.height});
+  if (scale >= 1) return picture;
+  const IVec2 size{std::max(1, static_cast<int>(std::lround(picture.width * scale))),
+                   std::max(1, static_cast<int>(std::lround(picture.height * scale)))};
+  return QV::ImageStore::ResampleImage(picture, size);
+}
+
+}  // namespace
+
+int GetCameraRollPhotos() { return static_cast<int>(LibraryPhotos().size()); }
+
+std::vector<std::string> CameraRollRetreiveThumbs(int pos, int count, int thumbSize,
+                                                  const Path& path) {
+  std::vector<std::string> thumbs;
+  if (pos < 0 || count <= 0 || thumbSize <= 0) return thumbs;
+  const std::vector<Path> photos = LibraryPhotos();
+  const int end = static_cast<int>(std::min<std::size_t>(photos.size(), std::size_t(pos) + count));
+  for (int i = pos; i < end; ++i) {
+    Log::Guarded([&] {
+      const std::optional<Picture> photo = LoadLibraryPhoto(photos[i], thumbSize);
+      if (!photo) throw std::runtime_error("Cannot decode " + photos[i].string());
+      const Path thumb = path / fmt::format("thumb{}.jpg", i);
+      const int width = std::max(1, photo->width * thumbSize / std::max(photo->height, 1));
+      ReplaceFile(thumb, media::EncodeJpeg(ScaledToFit(*photo, {width, thumbSize}), 85));
+      thumbs.push_back(thumb.string());
+    });
+  }
+  return thumbs;
+}
+
+void CameraRollRetreivePhoto(int pos, int maxSize, const Path& path) {
+  const std::vector<Path> photos = LibraryPhotos();
+  if (pos < 0 || pos >= std::ssize(photos) || maxSize <= 0) return;
+  Log::Guarded([&] {
+    const std::optional<Picture> photo = LoadLibraryPhoto(photos[pos], maxSize);
+    if (!photo) throw std::runtime_error("Cannot decode " + photos[pos].string());
+    ReplaceFile(path, media::EncodePng(ScaledToFit(*photo, {maxSize, maxSize})));
+  });
 }
 
 void OpenCameraRoll() {

@@ -127,13 +127,17 @@ inline void Ios103RequestReview() {}
 
 /// Shows the app's album in the file manager, or the pictures folder while the album is empty.
 void OpenCameraRoll();
-inline int GetCameraRollPhotos() { return 0; }
+/// The user's library is the JPEG and PNG files of the Pictures folder and of the app's album,
+/// newest first.
+int GetCameraRollPhotos();
 inline int GetCameraRollSelfiePhotos() { return 0; }
-inline std::vector<std::string> CameraRollRetreiveThumbs(int /*pos*/, int /*count*/,
-                                                         int /*thumbSize*/, const Path& /*path*/) {
-  return {};
-}
-inline void CameraRollRetreivePhoto(int /*pos*/, int /*maxSize*/, const Path& /*path*/) {}
+/// Writes thumbnails `thumbSize` high of the library's photos from position `pos` into the folder
+/// `path`, and gives their files. A photo that does not decode is passed over.
+std::vector<std::string> CameraRollRetreiveThumbs(int pos, int count, int thumbSize,
+                                                  const Path& path);
+/// Writes the photo at `pos`, upright, at most `maxSize` on its longer side, as a PNG at `path`;
+/// nothing when there is none or it does not decode.
+void CameraRollRetreivePhoto(int pos, int maxSize, const Path& path);
 
 inline bool IsBackgroundAudioPlaying() { return false; }
 inline void PrepareToRecordMic(const Path& /*filename*/) {}

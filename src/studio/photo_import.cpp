@@ -9,11 +9,16 @@
 #include "cloud/session/events.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
+#include "core/native_share.h"
+#include "core/storage.h"
 #include "core/report.h"
 #include "platform/base/files.h"
 #include "platform/host/device.h"
 #include "platform/host/profile.h"
 #include "platform/media/photo_library.h"
+#include "platform/media/picture_codec.h"
+#include "app/kit/button_host.h"
+#include "app/kit/widgets.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
@@ -71,6 +76,128 @@ Path WriteUpright(const Path& file, const media::ImageProperties& properties) {
 
 void PhotoImport::Build() {
   Facet<ButtonDispatch>().OnClick("CameraRoll", [this] { CameraRoll(); });
+  BuildPhotoBar();
+}
+
+// The photo bar
+
+namespace {
+
+constexpr int PhotoBarMaxThumbs = 12;
+constexpr float PhotoBarThumbSize = 64;
+constexpr float PhotoBarSlideShare = 0.8f;
+/// Clear of the tabs at the foot of the home screen.
+constexpr float PhotoBarAboveTabs = 64;
+constexpr float PhotoBarWidth = 360;
+constexpr char PhotoBarThumbName[] = "photorollButton";
+
+}  // namespace
+
+void PhotorollButtonHandler::Wake() {
+  ui::EventTrigger& touches = ui::EventTrigger::Of(Owner());
+  const engine::Ref<PhotorollButtonHandler> self(this);
+  touches.onDown.Add([self](const ui::PointerEvent&) {
+    if (!self) return;
+    self->Owner().SetLocalScale(Vec3(PressedScale));
+    self->image->color = Theme::MutedInk;
+    if (ButtonHost* host = ButtonHost::Current()) host->PlayClick();
+  });
+  touches.onUp.Add([self](const ui::PointerEvent&) {
+    if (!self) return;
+    self->Owner().SetLocalScale(Vec3(1));
+    self->image->color = Color(1);
+  });
+  touches.onClick.Add([self](const ui::PointerEvent&) {
+    if (self) self->Owner().SetLocalScale(Vec3(1));
+  });
+}
+
+void PhotorollButtonHandler::SetData(std::string thumbPath, int /*index*/) {
+  thumbnailPath = std::move(thumbPath);
+}
+
+Rect PhotorollButtonHandler::CentreSquare(IVec2 size) {
+  const float side = std::min(size.x, size.y) / 2.0f;
+  const Vec2 centre = Vec2(size) / 2.0f;
+  return {centre.x - side / 2, centre.y - side / 2, side, side};
+}
+
+void PhotorollButtonHandler::SetImage() {
+  std::error_code error;
+  if (thumbnailPath.empty() || !std::filesystem::exists(thumbnailPath, error)) return;
+  Log::Info("thumbnail image at: {}", thumbnailPath);
+  std::optional<Picture> thumb = media::LoadPicture(thumbnailPath);
+  if (!thumb) return Log::Error("The thumbnail {} does not decode", thumbnailPath);
+  const Rect square = CentreSquare(thumb->Size());
+  image->sprite = {.texture = std::make_shared<render::Texture>(std::move(*thumb)),
+                   .area = square};
+}
+
+PhotorollButtonHandler& PhotoImport::photorollButtonTemplate(engine::Object& parent) {
+  const kit::Node button = kit::Photo(PhotoBarThumbName)
+                               .Size(PhotoBarThumbSize)
+                               .Rounded(Theme::Round)
+                               .CatchesTouches()
+                               .In(parent)
+                               .With<PhotorollButtonHandler>();
+  button.Object().SetSiblingIndex(0);
+  auto& handler = button.Object().Require<PhotorollButtonHandler>();
+  handler.image = button.Object().Require<ui::Image>();
+  return handler;
+}
+
+void PhotoImport::BuildPhotoBar() {
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  // Twelve are wider than the screen: the row scrolls sideways.
+  const kit::Node row = kit::Row("PhotorollButtonShelf").Spacing(Theme::Tight).Padding(Theme::Tight);
+  row.Bind(photorollButtonShelf);
+  const kit::Node bar =
+      kit::Box("PhotoRollBar", {kit::Scroller("PhotorollScroller", row).Stretch()})
+          .Background(Theme::Surface)
+          .Size(PhotoBarWidth, PhotoBarThumbSize + 2 * Theme::Tight)
+          .Pin(ui::Align::Bottom, {0, PhotoBarAboveTabs});
+  photoRollBar = frame.AddShelf(bar, {0, -2});
+  // Any other touch sends it away.
+  ButtonDispatch& dispatch = Facet<ButtonDispatch>();
+  const auto leave = [bar = photoRollBar](ButtonHandler&) {
+    if (bar) bar->OffScreen(ButtonMoveRate, true);
+  };
+  dispatch.onAnyClick.Add(leave);
+  dispatch.onAnyDrag.Add(leave);
+}
+
+std::optional<std::vector<std::string>> PhotoImport::GetCameraRollThumbs(int maxCount) {
+  if (NativeShare::IsCameraRollAuthorized() != NativeShare::Authorized) return std::nullopt;
+  const int count = std::min(maxCount > 0 ? NativeShare::GetCameraRollPhotos() : 0, maxCount);
+  return NativeShare::CameraRollRetreiveThumbs(0, count, Tuner::Data.SceneAnimThumbHeight,
+                                               QV::Storage::GetFolderPath(QV::Storage::Folder::CameraRoll));
+}
+
+std::optional<Bytes> PhotoImport::GetCameraRollImage(int pos) {
+  const Path photo = QV::Storage::GetFilePath(QV::Storage::Folder::CameraRoll, "photo.png");
+  NativeShare::CameraRollRetreivePhoto(pos, Tuner::Data.MaxImageStoreSize, photo);
+  std::error_code error;
+  if (!std::filesystem::exists(photo, error)) return std::nullopt;
+  std::optional<Bytes> bytes = ReadFile(photo);
+  std::filesystem::remove(photo, error);
+  return bytes;
+}
+
+void PhotoImport::PrepPhotorollBar() {
+  const std::optional<std::vector<std::string>> thumbs = GetCameraRollThumbs(PhotoBarMaxThumbs);
+  if (!thumbs || thumbs->size() < 2) return;
+  if (photorollButtonShelf->ChildCount() == 0) {
+    for (const std::string& thumb : *thumbs) {
+      PhotorollButtonHandler& button = photorollButtonTemplate(*photorollButtonShelf);
+      button.SetData(thumb, 0);
+      button.SetImage();
+    }
+  }
+  photoRollBar->OnScreen(PhotoBarSlideShare * ButtonMoveRate);
+}
+
+void PhotoImport::CleanPhotorollBar() {
+  for (engine::Object& button : photorollButtonShelf->Children()) button.Destroy();
 }
 
 // The road from the chooser to the scene

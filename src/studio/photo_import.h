@@ -5,7 +5,28 @@
 #include <optional>
 
 #include "app/controller/screen_facet.h"
+#include "app/kit/node.h"
+#include "app/kit/shelf.h"
 #include "platform/base/types.h"
+#include "platform/ui/image.h"
+
+/// One thumbnail of the photo bar. It answers a touch, and a click starts nothing further.
+class PhotorollButtonHandler : public engine::Component {
+ public:
+  static constexpr float PressedScale = 0.97f;
+
+  void SetData(std::string thumbPath, int index);
+  /// Shows the square from the middle of the thumbnail, when its file exists.
+  void SetImage();
+  /// The square from the middle of a picture of `size`, in its pixels.
+  static Rect CentreSquare(IVec2 size);
+
+  engine::Ref<ui::Image> image;
+  std::string thumbnailPath;
+
+ protected:
+  void Wake() override;
+};
 
 class PhotoImport : public virtual ScreenFacet {
  public:
@@ -20,6 +41,18 @@ class PhotoImport : public virtual ScreenFacet {
   void DisableCameras();
   void EnableCameras();
 
+  /// Fills the photo bar with the newest photos of the library and slides it on; with fewer than
+  /// two photos nothing happens.
+  void PrepPhotorollBar();
+  void CleanPhotorollBar();
+  /// The thumbnails of at most `maxCount` photos of the library, or nothing without access.
+  static std::optional<std::vector<std::string>> GetCameraRollThumbs(int maxCount);
+  /// The bytes of the library's photo at `pos`, as a PNG, or nothing.
+  static std::optional<Bytes> GetCameraRollImage(int pos);
+
+  engine::Ref<Script_Shelf> photoRollBar;
+  engine::Ref<engine::Object> photorollButtonShelf;
+
   /// The file that the scene should read instead of the chosen one, or "" when it is refused.
   /// Writes turned copies into the cache folder.
   static Path CheckAndConvert(const Path& chosen);
@@ -32,4 +65,7 @@ class PhotoImport : public virtual ScreenFacet {
   void PhotoRollImageLoaded2(const Path& imagePath);
   void ShowNewScene();
   void Failed(std::string_view logLine);
+  void BuildPhotoBar();
+  /// A thumbnail button under `parent`, first in its row.
+  static PhotorollButtonHandler& photorollButtonTemplate(engine::Object& parent);
 };

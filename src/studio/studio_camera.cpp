@@ -184,20 +184,63 @@ void StudioCamera::ShowCameraScreen() {
   }
   frame.backButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
+  SetupCameraPreview();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
 }
 
+void StudioCamera::SetupCameraPreview() {
+  if (!Perf::GetShow3DCameraPreview()) return Facet<HeadPlacement>().ShowHeadOutline(true);
+  DestroyPreviewScene();
+  const IVec2 frame = _photoScript->GetPreviewTexture()->Pixels().Size();
+  const Vec2 shown =
+      ui::RectTransform::Of(_photoScript->Owner()).Size() * ScreenFrame::GetMainCanvasScale();
+  _facetrackPreviewInstance = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  _facetrackPreviewInstance->CreateForFacetrackPreview(frame.x, frame.y, shown.x, shown.y);
+
+  // The scene's camera frames the whole screen, with the picture where the quad shows it: its
+  // drawing, clear where there is no head, goes over the quad, centred as the quad is.
+  const engine::Ref<render::Camera> camera = _facetrackPreviewInstance->GetSceneCamera();
+  const IVec2 screen = engine::Screen::Size();
+  camera->target = std::make_shared<render::RenderTexture>(screen);
+  camera->clear = render::Clear::ColorAndDepth;
+  camera->background = {0, 0, 0, 0};
+  _facetrackPreviewImage->sprite = {.texture = camera->target};
+  ui::RectTransform::Of(_facetrackPreviewImage->Owner())
+      .SetSizeDelta(Vec2(screen) / ScreenFrame::GetMainCanvasScale());
+  _facetrackPreviewImage->Owner().SetActive(true);
+  Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::Nothing;
+}
+
+void StudioCamera::DestroyPreviewScene() {
+  _facetrackPreviewImage->Owner().SetActive(false);
+  _facetrackPreviewImage->sprite = {};
+  if (!_facetrackPreviewInstance) return;
+  _facetrackPreviewInstance->DestroyResources();
+  _facetrackPreviewInstance->Owner().Destroy();
+  _facetrackPreviewInstance = nullptr;
+}
+
 void StudioCamera::FlipCamera() {
+  if (_facetrackPreviewInstance) _facetrackPreviewInstance->HidePreviewCharacter();
   HideHandles();
   _smoother.Restart();
   flipCameraButton->OffScreen(true);
   _photoScript->NextCamera();
-  if (_photoScript->Initialized) flipCameraButton->OnScreen(ButtonMoveRate);
+  if (!_photoScript->Initialized) return;
+  SetupCameraPreview();
+  flipCameraButton->OnScreen(ButtonMoveRate);
 }
 
 // The live face check
 
 void StudioCamera::BuildHandles(const kit::Node& quad) {
+  // The live head lies over the picture and under the handles.
+  Photo("FacetrackPreview")
+      .Pin(ui::Align::Center)
+      .CatchesTouches(false)
+      .Hidden()
+      .In(quad.Object())
+      .Bind(_facetrackPreviewImage);
   Box("STASMcontrolNode").Stretch().In(quad.Object()).Bind(STASMcontrolNode);
   for (int i = 0; i < LandmarkSmoother::MaxLandmarks; ++i) {
     engine::Ref<engine::Object> handle;
@@ -234,8 +277,12 @@ void StudioCamera::CheckForFaceInPhoto() {
     }
   }
   const auto steadied = _smoother.Track(found, picture.Size(), frameSeconds);
+  if (_facetrackPreviewInstance) {
+    _facetrackPreviewInstance->UpdateFacetrackPreview(steadied.value_or(std::span<const Vec2>{}),
+                                                      _photoScript->cameraFrontFacing, preview);
+    Facet<HeadPlacement>().ShowHeadOutline(false);
+  }
   if (!steadied) return HideHandles();
-  // TODO(#11): the live head over the face, in a preview scene under the picture.
 
   const Vec2 quad = ui::RectTransform::Of(_photoScript->Owner()).Size();
   for (int i = 0; i < static_cast<int>(steadied->size()); ++i) {
@@ -319,6 +366,7 @@ void StudioCamera::EndPhoto(bool stopCamera) {
   if (stopCamera && _photoScript) _photoScript->StopCamera();
   _photoScript->Owner().Parent()->SetActive(false);
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::ColorAndDepth;
+  DestroyPreviewScene();
 }
 
 Picture StudioCamera::FixPhotoOrientation(Picture photo, IVec2 screen) {

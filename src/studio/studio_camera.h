@@ -11,6 +11,7 @@
 #include "platform/media/movie/camera.h"
 #include "platform/render/texture.h"
 #include "platform/ui/image.h"
+#include "scene/model/head_scene.h"
 #include "studio/live_face_check.h"
 
 /// Shows the running camera's preview in its image, frame after frame.
@@ -63,6 +64,8 @@ class StudioCamera : public virtual ScreenFacet {
   engine::Ref<engine::Object> STASMcontrolNode;
   std::vector<engine::Ref<engine::Object>> _stasmUiHandles;
   engine::Ref<Script_Shelf> shutterButton, flipCameraButton;
+  /// The live head over the face in the preview, on devices that can afford it.
+  engine::Ref<HeadScene> _facetrackPreviewInstance;
 
  protected:
   void Build();
@@ -70,12 +73,16 @@ class StudioCamera : public virtual ScreenFacet {
  private:
   void StartPreview();
   void ShowCameraScreen();
+  /// Makes the scene of the live head afresh, at the preview's size, or shows the head outline.
+  void SetupCameraPreview();
+  void DestroyPreviewScene();
   void DoTakePhoto();
   void MakeSceneFromCapture();
   void BuildHandles(const kit::Node& quad);
   void HideHandles();
 
   std::optional<QV::Facetrack> _facetrack;  ///< Keeps the face model while the preview runs.
+  engine::Ref<ui::Image> _facetrackPreviewImage;  ///< Shows what the preview scene draws.
   LandmarkSmoother _smoother;
   std::vector<Vec2> _landmarks;
 };

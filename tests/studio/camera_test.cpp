@@ -44,6 +44,10 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
                                  [](const auto& handle) { return handle->IsActiveSelf(); });
   };
   EXPECT_GT(handlesShown(), 60) << "The landmarks of the face in the preview";
+  ASSERT_TRUE(screens._facetrackPreviewInstance) << "The live head over the face";
+  EXPECT_EQ(screens._facetrackPreviewInstance->GetCharCount(), 1);
+  EXPECT_EQ(screens.GetMainCamera().clear, render::Clear::Nothing) << "It shows under the screen";
+  EXPECT_FALSE(screens.headTemplate->IsActiveSelf()) << "The face takes the outline's place";
 
   Tap("Shutter");
   Wait(1);
@@ -51,6 +55,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
   EXPECT_EQ(screens._acquireMode, AcquireMode::camera);
   EXPECT_FALSE(screens._photoScript->Initialized) << "The camera stops";
+  EXPECT_FALSE(screens._facetrackPreviewInstance);
   EXPECT_EQ(handlesShown(), 0);
   EXPECT_FALSE(screens._highResCameraCapture);
   EXPECT_FALSE(screens.timeoutTimerNew->IsUp());

@@ -1,10 +1,15 @@
+#include <chrono>
+#include <filesystem>
+
 #include "core/hooks.h"
+#include "core/storage.h"
 #include "platform/base/files.h"
 #include "platform/host/settings.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tuning/record/tunables.h"
 
 namespace {
 
@@ -150,6 +155,93 @@ TEST_F(PhotoImport, ChoosingNothingLeavesAllAsItWas) {
   EXPECT_FALSE(screens.singleModalDialog->IsShowing());
   ExpectInputFree();
   EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+using namespace std::chrono_literals;
+
+class PhotoBar : public PhotoImport {
+ protected:
+  /// A photo of the library, `age` seconds old.
+  void AddPhoto(const std::string& name, int age, IVec2 size = {300, 200}) {
+    const Path path = host::CurrentFolders().gallery / name;
+    ReplaceFile(path, media::EncodeJpeg(test::Lopsided(size.x, size.y), 90));
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+  }
+
+  std::vector<engine::Object*> Thumbs() const {
+    std::vector<engine::Object*> thumbs;
+    for (engine::Object& thumb : screens.photorollButtonShelf->Children()) {
+      thumbs.push_back(&thumb);
+    }
+    return thumbs;
+  }
+};
+
+TEST_F(PhotoBar, ShowsTheNewestPhotosAndLeavesAtTheNextTouch) {
+  AddPhoto("old.jpg", 300);
+  AddPhoto("new.JPG", 10, {400, 200});
+  AddPhoto("middle.png.txt", 20);  // Not a picture of the library
+  AddPhoto("middle.jpeg", 100);
+  ReplaceFile(host::CurrentFolders().gallery / "broken.jpg", Bytes{1, 2, 3});
+  std::filesystem::last_write_time(host::CurrentFolders().gallery / "broken.jpg",
+                                   std::filesystem::file_time_type::clock::now() - 200s);
+  screens.PrepPhotorollBar();
+  Wait(1);
+  ASSERT_TRUE(screens.photoRollBar->Owner().IsActiveSelf());
+  const std::vector<engine::Object*> thumbs = Thumbs();
+  ASSERT_EQ(thumbs.size(), 3u) << "The broken one is passed over";
+  // Each is put first, so the newest ends last.
+  std::vector<std::string> files;
+  for (engine::Object* thumb : thumbs) {
+    EXPECT_EQ(thumb->Name(), "photorollButton");
+    const auto& button = thumb->Require<PhotorollButtonHandler>();
+    files.push_back(button.thumbnailPath);
+    const ui::Sprite& sprite = button.image->sprite;
+    ASSERT_TRUE(sprite.texture);
+    EXPECT_EQ(sprite.texture->Size().y, Tuner::Data.SceneAnimThumbHeight);
+  }
+  // Named by their place in the library, where the broken one is third.
+  EXPECT_THAT(files, testing::ElementsAre(HasSubstr("thumb3"), HasSubstr("thumb1"),
+                                          HasSubstr("thumb0")));
+  // The newest is 400 x 200, so its thumbnail is 288 x 144 with a square of 72 in its middle.
+  const ui::Sprite& newest = thumbs[2]->Require<PhotorollButtonHandler>().image->sprite;
+  EXPECT_EQ(newest.texture->Size(), IVec2(288, 144));
+  ASSERT_TRUE(newest.area);
+  EXPECT_EQ(newest.area->Min(), Vec2(108, 36));
+  EXPECT_EQ(newest.area->Max(), Vec2(180, 108));
+
+  screens.PrepPhotorollBar();
+  EXPECT_EQ(Thumbs().size(), 3u) << "A full bar is not filled twice";
+
+  Tap("AddButton");
+  Wait(1);
+  EXPECT_FALSE(screens.photoRollBar->Owner().IsActiveSelf());
+  screens.CleanPhotorollBar();
+  Wait(0.1f);
+  EXPECT_THAT(Thumbs(), IsEmpty());
+}
+
+TEST_F(PhotoBar, NeedsTwoPhotosAndGivesOneByItsPlace) {
+  AddPhoto("only.jpg", 10, {40, 30});
+  screens.PrepPhotorollBar();
+  Wait(1);
+  EXPECT_FALSE(screens.photoRollBar->Owner().IsActiveSelf());
+  EXPECT_THAT(Thumbs(), IsEmpty());
+
+  const std::optional<Bytes> photo = screens.GetCameraRollImage(0);
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(media::DecodePicture(*photo)->Size(), IVec2(40, 30));
+  EXPECT_FALSE(std::filesystem::exists(
+      QV::Storage::GetFilePath(QV::Storage::Folder::CameraRoll, "photo.png")));
+  EXPECT_FALSE(screens.GetCameraRollImage(1));
+  EXPECT_FALSE(screens.GetCameraRollImage(-1));
+}
+
+TEST(PhotorollButton, ShowsTheMiddleSquareOfHalfTheShorterSide) {
+  const Rect square = PhotorollButtonHandler::CentreSquare({200, 100});
+  EXPECT_EQ(square.Min(), Vec2(75, 25));
+  EXPECT_EQ(square.Max(), Vec2(125, 75));
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ using ScreenFacets = ScreenSum<
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
     ApplyAndCancel, Mashups, StudioFaces, HeadPlacement, FaceRegistration, StudioCaptions,
-    // TODO(#11): photoRollBar leaves at any click or drag. At the start: newButton,
-    //   CorrectForTrueDepthDevice.
+    // TODO(#11): at the start, newButton and CorrectForTrueDepthDevice.
 
     // Puppeteering
     PoseScreen, EmojiBar, PoseCamera,

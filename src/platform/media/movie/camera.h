@@ -1,5 +1,5 @@
-// The device's cameras. The setting `video.camera` may name a picture or a movie file, which is
-// then the one camera, or `none`. Main thread only.
+// The device's cameras: its video devices, beside a picture or a movie file that the setting
+// `video.camera` may name; `none` leaves no camera. Main thread only.
 #pragma once
 
 #include <memory>
@@ -32,7 +32,10 @@ class Camera {
 
 using CameraPtr = std::unique_ptr<Camera>;
 
-/// Those that the setting allows, first the one to start with.
+/// Those that the setting allows, first the one to start with: the file that it names, then the
+/// system's video devices.
 std::vector<CameraPtr> ListCameras();
+/// The system's video devices, whatever the setting says.
+std::vector<CameraPtr> ListDeviceCameras();
 
 }  // namespace media

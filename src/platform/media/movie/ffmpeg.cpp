@@ -37,6 +37,24 @@ int Check(int result, std::string_view action) {
   throw std::runtime_error(fmt::format("Cannot {}: {}", action, reason));
 }
 
+Picture ToPicture(const AVFrame& frame, Owned<SwsContext>& converter) {
+  converter.reset(sws_getCachedContext(
+      converter.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+      frame.width, frame.height, AV_PIX_FMT_RGBA,
+      SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
+  SwsContext* colours = Check(converter.get(), "convert colours");
+  const int* matrix = sws_getCoefficients(frame.colorspace);
+  sws_setColorspaceDetails(colours, matrix, frame.color_range == AVCOL_RANGE_JPEG, matrix, true, 0,
+                           Unchanged, Unchanged);
+
+  Picture picture(frame.width, frame.height);
+  std::uint8_t* topRow[Planes] = {&picture.At(0, picture.height - 1).r};
+  const int strides[Planes] = {-picture.width * static_cast<int>(sizeof(Rgba8))};
+  Check(sws_scale(colours, frame.data, frame.linesize, 0, frame.height, topRow, strides),
+        "convert colours");
+  return picture;
+}
+
 void Free::operator()(AVIOContext* io) const {
   av_free(io->buffer);
   avio_context_free(&io);

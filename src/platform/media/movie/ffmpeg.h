@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/base/picture.h"
 #include "platform/base/types.h"
 
 namespace media::ffmpeg {
@@ -45,6 +46,9 @@ using Owned = std::unique_ptr<T, Free>;
 Owned<AVFrame> NewFrame();
 Owned<AVPacket> NewPacket();
 Owned<AVCodecContext> NewCodec(const AVCodec* codec);
+
+/// The frame in RGBA, bottom row first, through a converter that is kept for the next frame.
+Picture ToPicture(const AVFrame& frame, Owned<SwsContext>& converter);
 
 /// Gives the encoder a frame, or null after the last, and `take` the packets that are ready.
 void Encode(AVCodecContext& encoder, const AVFrame* frame,

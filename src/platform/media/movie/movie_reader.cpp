@@ -89,22 +89,7 @@ void MovieReader::MoveTo(double seconds) {
 int MovieReader::Frame() const { return _state->number; }
 
 Picture MovieReader::FramePicture() const {
-  const AVFrame& frame = *_state->current;
-  _state->converter.reset(sws_getCachedContext(
-      _state->converter.release(), frame.width, frame.height,
-      static_cast<AVPixelFormat>(frame.format), frame.width, frame.height, AV_PIX_FMT_RGBA,
-      SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
-  SwsContext* converter = Check(_state->converter.get(), "convert colours");
-  const int* matrix = sws_getCoefficients(frame.colorspace);
-  sws_setColorspaceDetails(converter, matrix, frame.color_range == AVCOL_RANGE_JPEG, matrix, true,
-                           0, ffmpeg::Unchanged, ffmpeg::Unchanged);
-
-  Picture picture(frame.width, frame.height);
-  std::uint8_t* topRow[ffmpeg::Planes] = {&picture.At(0, picture.height - 1).r};
-  const int strides[ffmpeg::Planes] = {-picture.width * static_cast<int>(sizeof(Rgba8))};
-  Check(sws_scale(converter, frame.data, frame.linesize, 0, frame.height, topRow, strides),
-        "convert colours");
-  return picture;
+  return ffmpeg::ToPicture(*_state->current, _state->converter);
 }
 
 Sound MovieReader::ReadSound() const {

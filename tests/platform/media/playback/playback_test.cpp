@@ -2,6 +2,7 @@
 
 #include "platform/base/files.h"
 #include "platform/engine/world.h"
+#include "platform/media/movie/camera.h"
 #include "platform/media/movie/merge.h"
 #include "platform/media/playback/audio_source.h"
 #include "platform/media/playback/microphone.h"
@@ -151,6 +152,33 @@ TEST_F(Playback, ThereIsNoMicrophoneWithoutAWindowOrAGoodFile) {
   host::CurrentSettings().Set("audio.microphone", wav);
   EXPECT_FALSE(Microphone::Open(1, 48000));
   EXPECT_THAT(log.Failures(), ElementsAre(HasSubstr("voice.wav")));
+}
+
+TEST_F(Playback, TheCameraFileComesBeforeTheSystemsDevicesAndNoneLeavesNoCamera) {
+  // Whatever devices this machine has, the setting decides what comes before them.
+  const std::size_t devices = ListDeviceCameras().size();
+  host::CurrentSettings().Set("video.camera", "none");
+  EXPECT_THAT(ListCameras(), testing::IsEmpty());
+  host::CurrentSettings().Set("video.camera", "");
+  EXPECT_EQ(ListCameras().size(), devices);
+
+  host::CurrentSettings().Set("video.camera", Portraits()[0].string());
+  std::vector<CameraPtr> cameras = ListCameras();
+  ASSERT_EQ(cameras.size(), devices + 1);
+  Camera& file = *cameras.front();
+  EXPECT_FALSE(file.IsFrontFacing());
+  file.Start();
+  const Picture preview = file.Preview();
+  EXPECT_EQ(preview.Size(), IVec2(512, 600));
+  EXPECT_EQ(file.Capture(), preview);
+  file.Stop();
+  EXPECT_THROW(file.Capture(), std::runtime_error);
+
+  host::CurrentSettings().Set("video.camera", (profile.Root() / "gone.jpg").string());
+  cameras = ListCameras();
+  ASSERT_EQ(cameras.size(), devices + 1);
+  EXPECT_THROW(cameras.front()->Start(), std::runtime_error);
+  EXPECT_FALSE(cameras.front()->IsRunning());
 }
 
 TEST_F(Playback, TheSoundDriverDrivesBothDevices) {
