@@ -502,7 +502,7 @@ void PoseScreen::PuppetToggleMirror(bool on) {
 void PoseScreen::PuppetToggleRecord() { puppetControls->ToggleRecord(); }
 
 void PoseScreen::LoopTogglePlay() {
-  // TODO(#11): DeselectText.
+  Facet<StudioCaptions>().DeselectText();
   Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
   clock.previewing = !clock.previewing;
   if (clock.previewing) _loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);
