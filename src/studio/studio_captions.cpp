@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
@@ -214,7 +215,7 @@ void StudioCaptions::DeleteMemeText() {
   Script_TextBoxMover& box = *_selectedText;
   _selectedText = nullptr;
   DestroyBox(box);
-  // TODO(#12): the timeline's detente goes to its Pointer state.
+  Facet<PoseScreen>().SetDetenteToPointer();
   _host->SetSceneDirty();
   deleteTextButton->OffScreen(ButtonMoveRate, true);
 }
@@ -223,12 +224,13 @@ void StudioCaptions::DeselectText() {
   _selectedText = nullptr;
   if (UIState != UIStates::PresentHeads && UIState != UIStates::EditText) return;
   ForEachBox([](Script_TextBoxMover& box) { box.Deselect(); });
-  // TODO(#12): the timeline's detente goes to its Pointer state.
+  Facet<PoseScreen>().SetDetenteToPointer();
 }
 
 void StudioCaptions::SetTextDetente(Script_TextBoxMover& box) {
   Facet<OpenScene>().loopTimer->previewing = false;
-  // TODO(#12): the detente edits this box's stretch of the loop (SetCurrentText, state Text).
+  _currentText = box;
+  Facet<PoseScreen>()._loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Text);
   _selectedText = box;
 }
 
