@@ -150,9 +150,12 @@ void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
   if (engine::Input::Current().TouchCount() > 1) captions.MultiClickScreen(event);
 }
 
-void Script_StudioImageControl::OnClickUp(const ui::PointerEvent&) {
+void Script_StudioImageControl::OnClickUp(const ui::PointerEvent& event) {
   if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
-  // TODO(#12): a tap without a drag or a pinch toggles full screen.
+  // A tap: a single touch or the mouse, which neither dragged nor, outside a performance, pinched.
+  const bool tap = engine::Input::Current().TouchCount() <= 1 && !isDragging &&
+                   (!_isMultitouch || inputManager->UIState == UIStates::Performance);
+  if (tap) inputManager->Facet<PerformanceMode>().ToggleFullscreen(event.position);
   // A quick tap that hit no new landmark handle clears the selected one.
   FaceRegistration& registration = inputManager->Facet<FaceRegistration>();
   if (singleClickTimer < 0 && !registration.stasmHandleProximityClicked) {

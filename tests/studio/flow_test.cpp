@@ -275,6 +275,41 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   }
 }
 
+TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShelvesBack) {
+  OpenLandscape();
+  const Vec2 center = CenterOf("StudioImage");
+  Press(center);
+  MoveBy({120, 0});
+  Release();
+  Wait(0.5f);
+  EXPECT_TRUE(Shows(screens.ImagePresentToolBar)) << "A drag is no tap";
+
+  Tap("StudioImage");
+  Wait(0.5f);
+  EXPECT_TRUE(screens._fullscreen);
+  EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+  ASSERT_TRUE(screens.loopTimer->blackBarImage);
+  EXPECT_FALSE(screens.loopTimer->blackBarImage->IsEnabled()) << "The timeline hides too";
+
+  Tap("StudioImage");
+  Wait(1);
+  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+
+  // Neither the editing screen nor a waiting mashup is left for the photo alone.
+  Tap("EditImage");
+  Wait(1);
+  Tap("StudioImage");
+  Wait(0.5f);
+  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_TRUE(Shows(screens.StudioImageToolBar));
+  screens.imageEditMode = false;
+  screens._mashupPending = true;
+  Tap("StudioImage");
+  EXPECT_FALSE(screens._fullscreen);
+}
+
 TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
   const Path path = folder / "tall.png";
   ReplaceFile(path, media::EncodePng(test::Lopsided(400, 800)));

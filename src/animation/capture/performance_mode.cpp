@@ -422,7 +422,7 @@ void PerformanceMode::CancelPerformance() {
     open.loopTimer->InitializeForNewScene(*scene);
     open._characterPlayback->SetScene(*scene, false);
   }
-  hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = false;
+  hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = _fullscreen = false;
   PerformanceRecording& take = Facet<PerformanceRecording>();
   take.mocapRenderImage->Owner().SetActive(false);
   take.perfOpenCameraRollButtonShelf->OffScreen(true);
@@ -711,8 +711,23 @@ void PerformanceMode::SetCropBlindColor(Color color) {
 // Heads in and out
 
 void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
+  OpenScene& open = Facet<OpenScene>();
+  if (open._mashupPending) return;
+  if (UIState == UIStates::AvatarCropping) return Facet<StudioFraming>().ReCenterStudioImage(false);
+  if (UIState == UIStates::PresentHeads && !open.imageEditMode) {
+    using TimeMode = Script_LoopProgressionBar::timeMode;
+    _fullscreen = !_fullscreen;
+    Facet<ScreenFrame>().ShelvesOff();
+    if (_fullscreen) {
+      open.loopTimer->SetTimerMode(TimeMode::hidden);
+    } else {
+      open.loopTimer->SetTimerMode(TimeMode::simple);
+      Facet<StudioFlow>().PreviewScene(true);
+    }
+    return;
+  }
   if (UIState != UIStates::Performance) return;
-  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;
   performanceTargetCharacter = -1;
   int winner = -1, winningFace = -1;

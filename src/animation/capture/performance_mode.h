@@ -114,8 +114,11 @@ class PerformanceMode : public virtual ScreenFacet {
   /// In pixels of the screen: the part of it that the blinds leave to the photo.
   Rect GetPerformanceFrame() const;
 
-  /// A tap on the scene in performance: takes the nearest head in or out.
+  /// A tap on the scene: in performance it takes the nearest head in or out; on the preview it
+  /// shows the scene alone, without the shelves, or brings them back. Pixels of the screen.
   void ToggleFullscreen(Vec2 tapPixel);
+  /// The preview shows without its shelves.
+  bool _fullscreen = false;
 
   // Voices
 
