@@ -141,6 +141,8 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   StudioFraming& framing = Facet<StudioFraming>();
   HeadScene* scene = open.GetCurrentHeadScene();
+  // The preview comes with its shelves, however the photo was shown alone before.
+  Facet<PerformanceMode>()._fullscreen = false;
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
     open._mashupPending = false;
