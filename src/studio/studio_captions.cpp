@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/pose/pose_camera.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
@@ -323,10 +324,9 @@ void StudioCaptions::UpdateText() {
 }
 
 void StudioCaptions::UpdateTextPositions() {
-  ForEachBox([](Script_TextBoxMover& box) {
-    // TODO(#12): the pose camera's offsets, poseCameraTargetPosOffset and
-    //   poseCameraTargetSizeOffset, which stay at zero in this build.
-    box.UpdateTextPosition({}, 0);
+  const PoseCamera& pose = Facet<PoseCamera>();
+  ForEachBox([&pose](Script_TextBoxMover& box) {
+    box.UpdateTextPosition(pose.poseCameraTargetPosOffset, pose.poseCameraTargetSizeOffset);
   });
 }
 
