@@ -23,6 +23,7 @@
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
 #include "platform/base/text.h"
+#include "studio/new_scene.h"
 #include "tuning/record/tunables.h"
 
 using namespace kit;
@@ -174,7 +175,7 @@ void GallerySearch::DoSearch(bool addToBackList) {
     Facet<GalleryNavigation>().AddGalleryToBackList();
     status._currentGallery = text;
   }
-  // TODO(#11): discard a scene instance that is left over (CheckForHeadSceneDelete).
+  if (Facet<OpenScene>()._headSceneInstance) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
   if (term.empty()) {
     QV::LambdaDelay::Seconds(ClearBlockDelay, [self = engine::Ref(this)] {
       if (self) self->Facet<GalleryHome>().ClearGalleryBlock();

@@ -1,5 +1,6 @@
 #include "gallery/scene_reports.h"
 
+#include "animation/capture/performance_mode.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -168,7 +169,8 @@ void SceneReports::BuildOwnScenesBar() {
 void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
   const bool viewing = UIState == UIStates::PresentHeads && open._currentScene &&
-                       open._headSceneInstance && !open.imageEditMode && !open._mashupPending;
+                       open._headSceneInstance && !open.imageEditMode && !open._mashupPending &&
+                       !Facet<PerformanceMode>()._fullscreen;
   if (viewing != _menuButtonShown) {
     _menuButtonShown = viewing;
     if (viewing) {

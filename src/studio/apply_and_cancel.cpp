@@ -89,7 +89,7 @@ void ApplyAndCancel::ApplyPose() {
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
   Facet<InputBlock>().Timeout(0);
-  // TODO(#11): the current head's shroud and mesh are drawn again.
+  Facet<FaceRegistration>().EndMask();  // The shroud and the head are drawn again.
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
   if (pose.puppetControls) pose.puppetControls->HideControls();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
@@ -160,7 +160,7 @@ void ApplyAndCancel::CancelRegistration() {
     Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
     open._characterPlayback->ClearCharacterPlaybackTimers();
-    // TODO(#11): InitializeText(false).
+    Facet<StudioCaptions>().InitializeText(false);
     // The scene came back with heads of its own.
     if (scene = open.GetCurrentHeadScene(); scene && head >= 0 && head < scene->GetCharCount()) {
       Facet<StudioFaces>().SetCurrentChar(head);
@@ -186,7 +186,7 @@ void ApplyAndCancel::CancelPose() {
   pose.LeavePose();
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
-  // TODO(#11): the current head's shroud and mesh are drawn again.
+  Facet<FaceRegistration>().EndMask();  // The shroud and the head are drawn again.
   framing.ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
   Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
   open._characterPlayback->ClearCharacterPlaybackTimers();

@@ -39,6 +39,7 @@
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
@@ -421,7 +422,7 @@ bool Mashups::SetupMashupScene() {
   const IVec2 screen = engine::Screen::Size();
   scene.SetupCameras(screen.x, screen.y, false);
   open.SetHeadSceneInstance(scene);
-  // TODO(#11): InitializeText(false).
+  Facet<StudioCaptions>().InitializeText(false);
   open.loopTimer->InitializeForNewScene(scene);
   open._characterPlayback->SetScene(scene, true);
   return true;
@@ -525,8 +526,9 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
   } else {
     Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
   }
-  // TODO(#11): InitializeText(false), UpdateTextPositions: the captions that came with it show.
+  Facet<StudioCaptions>().InitializeText(false);
   Facet<StudioFraming>().UpdateBlinds();
+  Facet<StudioCaptions>().UpdateTextPositions();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
   Facet<InputBlock>().galleryBlocker->SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
@@ -652,7 +654,7 @@ void Mashups::KeepMashupForNewPhoto() {
   OpenScene& open = Facet<OpenScene>();
   _copiedForAdd = false;
   if (!open._mashupPending) return;
-  // TODO(#11): SaveTextData, so that the captions as edited go with the animation.
+  Facet<StudioCaptions>().SaveTextData();
   CopyMashupData(nullptr);
   _copiedForAdd = true;
 }

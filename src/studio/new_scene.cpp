@@ -2,6 +2,7 @@
 
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
 #include "app/controller/input_block.h"
 #include "app/controller/main_base.h"
 #include "app/controller/open_scene.h"
@@ -15,11 +16,13 @@
 #include "core/perf.h"
 #include "core/report.h"
 #include "core/www_downloader.h"
+#include "gallery/gallery_stats.h"
 #include "head/head_set.h"
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "platform/net/url.h"
 #include "studio/mashups.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
@@ -137,7 +140,7 @@ void NewScene::CheckForHeadSceneDelete(bool cleanup, int spread) {
   open._currentChar = nullptr;
   open._characterPlayback->ClearHeadScene();
   if (!open._headSceneInstance) return;
-  // TODO(#11): DeleteAllText(), every caption box of the scene.
+  Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioFlow>().DestroyHeadSceneInstance();
   if (cleanup) HeadScene::Cleanup(spread);
 }
@@ -221,8 +224,9 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) 
   CreateAutomaticHeads(scene);
   open._characterPlayback->SetScene(scene, true);
   _imagesNeedCleanup = true;
-  // TODO(#10): SetupUIFromSearch, UpdateAllStats and the user who is shown.
+  // TODO(#10): SetupUIFromSearch and the user who is shown.
   UpdateCurrentScene();
+  Facet<GalleryStats>().UpdateAllStats();
   Facet<InputBlock>().Timein();
   Facet<StudioFlow>().PreviewScene(true);
   Facet<Mashups>().OpenMashup();
@@ -243,7 +247,7 @@ void NewScene::TakeOwnership() {
 
 void NewScene::WebImageFailed() {
   Facet<InputBlock>().Timein();
-  // TODO(#10): _loadPending = false.
+  Facet<GalleryStatus>()._loadPending = false;
   Facet<ScreenDialogs>().singleModalDialog->SetDialog("couldnotdownload", "Ok",
                                                       [self = engine::Ref(this)](bool) {
                                                         if (self)
@@ -278,7 +282,7 @@ void NewScene::CreateAutomaticHeads(HeadScene& scene) {
   scene.SetModified();
   if (mashups.ApplyMashupToNewPhoto()) {
     scene.textVersion = HeadScene::TextVersion;
-    // TODO(#11): InitializeText(false), so that the mashup's captions show on the new photo.
+    Facet<StudioCaptions>().InitializeText(false);
   }
 }
 

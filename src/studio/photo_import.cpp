@@ -12,6 +12,8 @@
 #include "core/native_share.h"
 #include "core/storage.h"
 #include "core/report.h"
+#include "gallery/gallery_grid.h"
+#include "gallery/gallery_home.h"
 #include "platform/base/files.h"
 #include "platform/host/device.h"
 #include "platform/host/profile.h"
@@ -209,7 +211,7 @@ void PhotoImport::CameraRoll() {
   if (add.photoFromGallery) UIState = UIStates::Adding;
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
   add.importPopup->SetActive(false);
-  // TODO(#10): CleanupGallery, as the grid goes under the chooser.
+  Facet<GalleryHome>().Grid().CleanupGallery();
   DisableCameras();
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
     if (!self) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "animation/pose/pose_camera.h"
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
@@ -214,7 +216,7 @@ void StudioCaptions::DeleteMemeText() {
   Script_TextBoxMover& box = *_selectedText;
   _selectedText = nullptr;
   DestroyBox(box);
-  // TODO(#12): the timeline's detente goes to its Pointer state.
+  Facet<PoseScreen>().SetDetenteToPointer();
   _host->SetSceneDirty();
   deleteTextButton->OffScreen(ButtonMoveRate, true);
 }
@@ -223,12 +225,13 @@ void StudioCaptions::DeselectText() {
   _selectedText = nullptr;
   if (UIState != UIStates::PresentHeads && UIState != UIStates::EditText) return;
   ForEachBox([](Script_TextBoxMover& box) { box.Deselect(); });
-  // TODO(#12): the timeline's detente goes to its Pointer state.
+  Facet<PoseScreen>().SetDetenteToPointer();
 }
 
 void StudioCaptions::SetTextDetente(Script_TextBoxMover& box) {
   Facet<OpenScene>().loopTimer->previewing = false;
-  // TODO(#12): the detente edits this box's stretch of the loop (SetCurrentText, state Text).
+  _currentText = box;
+  Facet<PoseScreen>()._loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Text);
   _selectedText = box;
 }
 
@@ -321,10 +324,9 @@ void StudioCaptions::UpdateText() {
 }
 
 void StudioCaptions::UpdateTextPositions() {
-  ForEachBox([](Script_TextBoxMover& box) {
-    // TODO(#12): the pose camera's offsets, poseCameraTargetPosOffset and
-    //   poseCameraTargetSizeOffset, which stay at zero in this build.
-    box.UpdateTextPosition({}, 0);
+  const PoseCamera& pose = Facet<PoseCamera>();
+  ForEachBox([&pose](Script_TextBoxMover& box) {
+    box.UpdateTextPosition(pose.poseCameraTargetPosOffset, pose.poseCameraTargetSizeOffset);
   });
 }
 

@@ -30,6 +30,8 @@ class StudioCaptions : public virtual ScreenFacet {
   /// The boxes of the open scene, in the order of its records.
   std::vector<engine::Ref<Script_TextBoxMover>> inputMovers;
   engine::Ref<Script_TextBoxMover> _selectedText;
+  /// The box whose stretch of the loop the timeline's detente shows and moves in its Text state.
+  engine::Ref<Script_TextBoxMover> _currentText;
   /// The last press found the box that was already selected, so a release without a drag types.
   bool _pendingTextInput = false;
 

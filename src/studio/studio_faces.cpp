@@ -16,6 +16,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/render/drawable.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
@@ -234,7 +235,7 @@ void StudioFaces::ToggleHeads() {
   flow._headControlsShowing = !flow._headControlsShowing;
   flow.DestroyFaceButtons();
   if (flow._headControlsShowing) FindHeads();
-  // TODO(#11): DeselectText().
+  Facet<StudioCaptions>().DeselectText();
 }
 
 // The current head
@@ -257,7 +258,7 @@ int StudioFaces::HeadOfFace(int face, bool* created) {
 void StudioFaces::CreateHeadFromFaceButton(bool fromUndo) {
   OpenScene& open = Facet<OpenScene>();
   HideFaceTools();
-  // TODO(#11): HideAllText().
+  Facet<StudioCaptions>().HideAllText();
   if (!_currentFaceButton || !open._headSceneInstance) return;
   const int face = _currentFaceButton->genericIndex;
   Facet<StudioFlow>().DestroyFaceButtons();

@@ -6,6 +6,7 @@
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
 #include "app/controller/input_block.h"
+#include "app/controller/main_base.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
@@ -140,6 +141,8 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   StudioFraming& framing = Facet<StudioFraming>();
   HeadScene* scene = open.GetCurrentHeadScene();
+  // The preview comes with its shelves, however the photo was shown alone before.
+  Facet<PerformanceMode>()._fullscreen = false;
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
     open._mashupPending = false;
@@ -239,8 +242,11 @@ void StudioFlow::EditImage() {
   frame.SetTitle("Create");
   UIState = UIStates::PresentHeads;
   Facet<StudioFraming>().ReCenterStudioImage(false);
-  // TODO(#11): the wireframe button shows the scene's wireframe flag.
-  if (HeadScene* scene = open.GetCurrentHeadScene()) scene->ClearMashup();
+  if (HeadScene* scene = open.GetCurrentHeadScene()) {
+    if (const auto& wireframe = Facet<StudioFaces>().wireframeButton)
+      wireframe->SetState(scene->GetWireframe());
+    scene->ClearMashup();
+  }
   Facet<InputBlock>().Timein();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
 
@@ -328,7 +334,7 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
 void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGallery) {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
-  // TODO(#11): Main::DlibUnload().
+  if (Main* main = Main::GetMain()) main->DlibUnload();
   Facet<Mashups>().ClearOutMashupBar();
   Facet<StudioFraming>()._imageControl->SetEnabled(true);
 

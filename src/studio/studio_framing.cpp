@@ -152,12 +152,10 @@ void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
 
 void Script_StudioImageControl::OnClickUp(const ui::PointerEvent& event) {
   if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
-  // A tap toggles full screen; a release that ends a drag does not, nor one that ends a pinch,
-  // but in a performance, where two fingers may only have been resting.
-  const bool performing = inputManager->UIState == UIStates::Performance;
-  if (!isDragging && (performing || !_isMultitouch)) {
-    inputManager->Facet<PerformanceMode>().ToggleFullscreen(event.position);
-  }
+  // A tap: a single touch or the mouse, which neither dragged nor, outside a performance, pinched.
+  const bool tap = engine::Input::Current().TouchCount() <= 1 && !isDragging &&
+                   (!_isMultitouch || inputManager->UIState == UIStates::Performance);
+  if (tap) inputManager->Facet<PerformanceMode>().ToggleFullscreen(event.position);
   // A quick tap that hit no new landmark handle clears the selected one.
   FaceRegistration& registration = inputManager->Facet<FaceRegistration>();
   if (singleClickTimer < 0 && !registration.stasmHandleProximityClicked) {

@@ -6,6 +6,8 @@
 #include "app/controller/screen_frame.h"
 #include "app/kit/widgets.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_faces.h"
+#include "studio/studio_framing.h"
 
 void StudioUndo::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -73,11 +75,11 @@ void StudioUndo::StepTo(int index) {
   LoadUndo(GetUndoSlotFromIndex(index));
   open._characterPlayback->ClearCharacterPlaybackTimers();
   if (scene && current >= 0 && current < scene->GetCharCount()) {
-    open._currentChar = scene->GetChar(current);
+    Facet<StudioFaces>().SetCurrentChar(current);
     if (const auto& controls = Facet<PoseScreen>().puppetControls)
       controls->SetPuppetCharacter(*open._currentChar);
   }
-  // TODO(#10): UpdateBlinds.
+  Facet<StudioFraming>().UpdateBlinds();
 }
 
 void StudioUndo::LoadUndo(int slot) {
@@ -87,10 +89,12 @@ void StudioUndo::LoadUndo(int slot) {
   HeadScene::Cleanup(0);
   if (!scene->LoadUndo(slot)) return;
   Facet<StudioCaptions>().InitializeText(false);
-  // TODO(#11): the current face button's head made again.
   open.loopTimer->InitializeForNewScene(*scene);
   if (const auto& controls = Facet<PoseScreen>().puppetControls)
     controls->ResizeTrackArrays(open.loopTimer->GetLoopSampleCount());
+  // The loaded scene's heads are new objects: the current face's is made again from them.
+  StudioFaces& faces = Facet<StudioFaces>();
+  if (faces._currentFaceButton) faces.CreateHeadFromFaceButton(true);
 }
 
 void StudioUndo::ResetUndo() {

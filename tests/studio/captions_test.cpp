@@ -216,6 +216,41 @@ TEST_F(Captions, EmptyOnesAreClearedAndTheDeleteButtonTakesTheSelectedOne) {
   EXPECT_TRUE(Scene().IsModified());
 }
 
+TEST_F(Captions, TheTimelineMovesTheSelectedOnesStretchOfTheLoopUpToTheScreensEdge) {
+  using State = Script_TrackDetente::detenteStates;
+  Script_TrackDetente& detente = *screens._loopDetente;
+  Script_TextBoxMover& box = Box(0);
+  box.SetText("timed");
+  ASSERT_EQ(detente.GetDetenteState(), State::Text) << "The new caption is the one being timed";
+  const float length = screens.loopTimer->loopLength;
+  const float width = static_cast<float>(engine::Screen::Width());
+  const Vec2 start(width / 2, 40);
+  const auto drag = [&](float dx) {
+    detente.OnPointerDown({.position = start});
+    detente.StartDragging();
+    detente.OnDrag({.position = start + Vec2(dx, 0)});
+    detente.OnPointerUp({});
+  };
+
+  drag(width / 10);
+  EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.3f, 0.9f) * length, 1e-3f));
+  drag(width / 2);
+  EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.4f, 1) * length, 1e-3f)) << "It stops on the edge";
+  screens.SaveTextData();
+  ASSERT_EQ(Scene().GetTextCount(), 1);
+  EXPECT_THAT(Scene().GetTexts().front().times, IsNear(Vec2(0.4f, 1) * length, 1e-3f));
+
+  screens.DeselectText();
+  EXPECT_EQ(detente.GetDetenteState(), State::Pointer);
+  drag(-width / 4);
+  EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.4f, 1) * length, 1e-3f)) << "Deselected, it stays";
+
+  screens.SetTextDetente(box);
+  ASSERT_EQ(detente.GetDetenteState(), State::Text);
+  screens.DeleteMemeText();
+  EXPECT_EQ(detente.GetDetenteState(), State::Pointer);
+}
+
 TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   Script_TextBoxMover& box = Box(0);
   box.SetText("Hi");

@@ -115,39 +115,6 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   EXPECT_FALSE(screens._headSceneInstance);
 }
 
-TEST_F(StudioFlowTest, ATapOnThePreviewsPhotoShowsItAloneAndASecondBringsTheBarsBack) {
-  OpenLandscape();
-  const Vec2 middle = Vec2(engine::Screen::Size()) / 2.0f;
-  Press(middle);
-  Release();
-  Wait(1);
-  EXPECT_TRUE(screens._fullscreen);
-  EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens.backButton->Owner().IsActiveSelf());
-
-  // A drag pans the photo and leaves the screen as it is.
-  Press(middle);
-  for (int step = 0; step < 4; ++step) MoveBy({0, 15});
-  Release();
-  Wait(0.5f);
-  EXPECT_TRUE(screens._fullscreen);
-
-  Press(middle);
-  Release();
-  Wait(1);
-  EXPECT_FALSE(screens._fullscreen);
-  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
-
-  // On the editing screen a tap is the face buttons' and the photo's, and changes no bars.
-  Tap("EditImage");
-  Wait(1);
-  Press(middle + Vec2(0, 200));
-  Release();
-  Wait(0.5f);
-  EXPECT_FALSE(screens._fullscreen);
-  EXPECT_TRUE(Shows(screens.StudioImageToolBar));
-}
-
 TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
@@ -306,6 +273,41 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
                             &screens.rightBlindGeom}) {
     EXPECT_FALSE((*blind)->IsActiveSelf()) << "The photo fills the screen";
   }
+}
+
+TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShelvesBack) {
+  OpenLandscape();
+  const Vec2 center = CenterOf("StudioImage");
+  Press(center);
+  MoveBy({120, 0});
+  Release();
+  Wait(0.5f);
+  EXPECT_TRUE(Shows(screens.ImagePresentToolBar)) << "A drag is no tap";
+
+  Tap("StudioImage");
+  Wait(0.5f);
+  EXPECT_TRUE(screens._fullscreen);
+  EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+  ASSERT_TRUE(screens.loopTimer->blackBarImage);
+  EXPECT_FALSE(screens.loopTimer->blackBarImage->IsEnabled()) << "The timeline hides too";
+
+  Tap("StudioImage");
+  Wait(1);
+  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+
+  // Neither the editing screen nor a waiting mashup is left for the photo alone.
+  Tap("EditImage");
+  Wait(1);
+  Tap("StudioImage");
+  Wait(0.5f);
+  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_TRUE(Shows(screens.StudioImageToolBar));
+  screens.imageEditMode = false;
+  screens._mashupPending = true;
+  Tap("StudioImage");
+  EXPECT_FALSE(screens._fullscreen);
 }
 
 TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {

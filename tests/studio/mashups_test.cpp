@@ -191,6 +191,8 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   const Vec2 mark{0.4f, 0.2f};
   scene.GetChar(0).AssignControlTracks(Still(scene, mark, 120));
   scene.SetTexts({{.text = "FROM THE MASHUP"}});
+  screens.InitializeText(false);  // Its boxes, as an opened scene has them.
+  screens.inputMovers.at(0)->SetText("AS EDITED");
 
   const auto addPhoto = [&] {
     screens.NotifyAdd();
@@ -207,6 +209,7 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   ASSERT_TRUE(carried && carried->GetCharCount() == 1);
   EXPECT_EQ(FirstSample(carried->GetChar(0)), mark);
   ASSERT_EQ(carried->GetTextCount(), 1);
+  EXPECT_EQ(carried->GetTexts().front().text, "AS EDITED") << "The caption goes as it was edited";
   EXPECT_FALSE(screens._mashupPending);
 
   // No mashup waits now, so what was copied before is stale: the next photo starts afresh.

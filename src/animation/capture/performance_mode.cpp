@@ -92,8 +92,6 @@ void PerformanceMode::Build() {
   loop.EachFrame(FrameStep::Upkeep, {UIStates::Pose}, [this] { ShowPoseMocapButton(); });
   loop.EachFrame(FrameStep::Screen, {UIStates::Performance}, [this] { StepPerformance(); });
   loop.EachFrame(FrameStep::Upkeep, [this] {
-    // Whatever leaves the preview brings its bars back with the next one.
-    if (UIState != UIStates::PresentHeads) _fullscreen = false;
     const bool picking = UIState == UIStates::Performance && !IsAudioBarShown();
     if (performanceStage->IsActiveSelf() != picking) performanceStage->SetActive(picking);
   });
@@ -437,7 +435,7 @@ void PerformanceMode::CancelPerformance() {
     open.loopTimer->InitializeForNewScene(*scene);
     open._characterPlayback->SetScene(*scene, false);
   }
-  hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = false;
+  hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = _fullscreen = false;
   PerformanceRecording& take = Facet<PerformanceRecording>();
   take.mocapRenderImage->Owner().SetActive(false);
   take.perfOpenCameraRollButtonShelf->OffScreen(true);
@@ -725,27 +723,24 @@ void PerformanceMode::SetCropBlindColor(Color color) {
 
 // Heads in and out
 
-void PerformanceMode::ToggleSceneFullscreen() {
-  OpenScene& open = Facet<OpenScene>();
-  _fullscreen = !_fullscreen;
-  Facet<ScreenFrame>().ShelvesOff();
-  using Mode = Script_LoopProgressionBar::timeMode;
-  if (_fullscreen) return open.loopTimer->SetTimerMode(Mode::hidden);
-  open.loopTimer->SetTimerMode(Mode::simple);
-  if (open.imageEditMode) {
-    Facet<StudioFlow>().EditImage();
-  } else {
-    Facet<StudioFlow>().PreviewScene(true);
-  }
-}
-
 void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
   OpenScene& open = Facet<OpenScene>();
   if (open._mashupPending) return;
   if (UIState == UIStates::AvatarCropping) return Facet<StudioFraming>().ReCenterStudioImage(false);
-  if (UIState == UIStates::PresentHeads && !open.imageEditMode) return ToggleSceneFullscreen();
+  if (UIState == UIStates::PresentHeads && !open.imageEditMode) {
+    using TimeMode = Script_LoopProgressionBar::timeMode;
+    _fullscreen = !_fullscreen;
+    Facet<ScreenFrame>().ShelvesOff();
+    if (_fullscreen) {
+      open.loopTimer->SetTimerMode(TimeMode::hidden);
+    } else {
+      open.loopTimer->SetTimerMode(TimeMode::simple);
+      Facet<StudioFlow>().PreviewScene(true);
+    }
+    return;
+  }
   if (UIState != UIStates::Performance) return;
-  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;
   performanceTargetCharacter = -1;
   int winner = -1, winningFace = -1;

@@ -114,9 +114,10 @@ class PerformanceMode : public virtual ScreenFacet {
   /// In pixels of the screen: the part of it that the blinds leave to the photo.
   Rect GetPerformanceFrame() const;
 
-  /// A tap on the photo. In a performance it takes the nearest head in or out; on a scene's
-  /// preview it shows the scene alone on the screen, or brings the bars back.
+  /// A tap on the scene: in performance it takes the nearest head in or out; on the preview it
+  /// shows the scene alone, without the shelves, or brings them back. Pixels of the screen.
   void ToggleFullscreen(Vec2 tapPixel);
+  /// The preview shows without its shelves.
   bool _fullscreen = false;
 
   // Voices
@@ -175,7 +176,6 @@ class PerformanceMode : public virtual ScreenFacet {
   void Build();
 
  private:
-  void ToggleSceneFullscreen();
   void BuildButtons();
   void BuildAudioBar();
   void BuildBlinds();

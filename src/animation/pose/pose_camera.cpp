@@ -5,6 +5,8 @@
 #include "platform/base/maths.h"
 #include "platform/engine/time.h"
 #include "scene/sharing/exporting.h"
+#include "studio/studio_captions.h"
+#include "studio/studio_framing.h"
 
 void PoseCamera::Build() {
   cameraMasterNode = engine::Object::Create("CameraMasterNode", &Owner());
@@ -43,7 +45,8 @@ void PoseCamera::DoFinalCameraUpdateWithPoseOffsets() {
     camera->Owner().SetRotation(open._headSceneCameraRotation);
     camera->orthographicSize = _baselineheadsceneCameraTargetSize;
   }
-  // TODO(#10): UpdateBlinds. TODO(#11): UpdateTextPositions.
+  Facet<StudioFraming>().UpdateBlinds();
+  Facet<StudioCaptions>().UpdateTextPositions();
 }
 
 void PoseCamera::StoreBaselineCameraPoseValues() {

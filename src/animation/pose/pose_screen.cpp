@@ -214,7 +214,18 @@ void PoseScreen::BuildTimeline() {
   detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
   detent.host.pressGoesOn = AnyFingerDown;
-  // TODO(#11): the text state takes the selected caption's span (Script_TextBoxMover).
+  // In the Text state the detente is the span of the caption being timed, and moving it
+  // retimes the caption.
+  detent.host.textSpan = [this] {
+    const auto& text = Facet<StudioCaptions>()._currentText;
+    return text ? text->GetTimes() : Vec2(0);
+  };
+  detent.host.textSpanMoved = [this](float left, float right) {
+    if (const auto& text = Facet<StudioCaptions>()._currentText) {
+      text->SetDetenteExtents({left, right});
+      text->SetTextHint();
+    }
+  };
   detent.Initialize(clock);
   hitbox.Find<UIHitbox>().detente = detent;
   hitbox.Find<UIHitbox>().Initialize();
@@ -504,7 +515,7 @@ void PoseScreen::PuppetToggleMirror(bool on) {
 void PoseScreen::PuppetToggleRecord() { puppetControls->ToggleRecord(); }
 
 void PoseScreen::LoopTogglePlay() {
-  // TODO(#11): DeselectText.
+  Facet<StudioCaptions>().DeselectText();
   Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
   clock.previewing = !clock.previewing;
   if (clock.previewing) _loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);

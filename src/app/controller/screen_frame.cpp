@@ -5,6 +5,7 @@
 #include "core/device_screen_scale.h"
 #include "core/localizer.h"
 #include "platform/engine/screen.h"
+#include "studio/head_placement.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -99,7 +100,7 @@ void ScreenFrame::HideAllTitlesAndGalleries() {
 
 void ScreenFrame::SetInitialUI() {
   ShelvesOff();
-  // TODO(#11): disable headTemplate, here and through onHideGalleries.
+  if (const auto& outline = Facet<HeadPlacement>().headTemplate) outline->SetActive(false);
 }
 
 void ScreenFrame::SetTitle(std::string_view key) {

@@ -41,7 +41,7 @@ class Uploads {
     scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
     screens.SetHeadSceneInstance(scene);
     screens.loopTimer->InitializeForNewScene(scene);
-    // TODO(#11): ReCenterStudioImageImmediate().
+    screens.ReCenterStudioImageImmediate();
     screens.InitializeText(true);
     scene.SetModified();
     return &scene;

@@ -30,6 +30,7 @@
 #include "scene/model/head_scene.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/mashups.h"
 #include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 
@@ -493,7 +494,7 @@ void Exporting::ResetExportVals() {
     Facet<StudioFlow>().EditImage();
   } else if (open._mashupPending) {
     Facet<ScreenFrame>().ShelvesOff();
-    // TODO(#11): the mashup bar.
+    Facet<Mashups>().OpenMashup();
   } else if (open.GetCurrentHeadScene()) {
     Facet<StudioFlow>().PreviewScene(false);
   }
