@@ -67,12 +67,8 @@ void FaceRegistration::BuildHandles() {
   Box("STASMcontrolNode").Stretch().In(frame.Layer(ScreenLayer::Stage)).Bind(STASMcontrolNode);
   for (int i = 0; i < LandmarkCount; ++i) {
     engine::Ref<ui::Image> handle;
-    Shape("StasmHandle" + std::to_string(i), buttonActiveColor, Theme::Round)
+    Dot("StasmHandle" + std::to_string(i), buttonActiveColor, HandleSize)
         .Add({Border("Outline", DotOutline, Theme::Round, HandleOutline).CatchesTouches(false)})
-        .Size(HandleSize)
-        .Pin(ui::Align::Center)
-        .CatchesTouches(false)
-        .Hidden()
         .In(*STASMcontrolNode)
         .Bind(handle);
     _stasmUiHandles.push_back(handle);

@@ -244,11 +244,7 @@ void StudioCamera::BuildHandles(const kit::Node& quad) {
   Box("STASMcontrolNode").Stretch().In(quad.Object()).Bind(STASMcontrolNode);
   for (int i = 0; i < LandmarkSmoother::MaxLandmarks; ++i) {
     engine::Ref<engine::Object> handle;
-    Shape("Landmark" + std::to_string(i), Theme::AccentInk, Theme::Round)
-        .Size(HandleSize)
-        .Pin(ui::Align::Center)
-        .CatchesTouches(false)
-        .Hidden()
+    Dot("Landmark" + std::to_string(i), Theme::AccentInk, HandleSize)
         .In(*STASMcontrolNode)
         .Bind(handle);
     _stasmUiHandles.push_back(handle);

@@ -101,6 +101,10 @@ Node Shape(std::string name, Color color, float cornerRadius) {
   return Node(std::move(name)).Background(color, cornerRadius).CatchesTouches(false);
 }
 
+Node Dot(std::string name, Color color, float size) {
+  return Shape(std::move(name), color, Theme::Round).Size(size).Pin(ui::Align::Center).Hidden();
+}
+
 Node Photo(std::string name, ui::Sprite sprite) {
   return Shape(std::move(name), Color(1)).Edit<ui::Image>([&](ui::Image& image) {
     image.sprite = std::move(sprite);

@@ -26,6 +26,9 @@ Node Photo(std::string name, ui::Sprite sprite = {});
 Node Shape(std::string name, Color color, float cornerRadius = 0);
 /// A line along the edge of its parent.
 Node Border(std::string name, Color color, float cornerRadius, float width = Theme::LineWidth);
+/// A round marker of a point, such as a landmark on a photo: centred on its position, hidden until
+/// it is placed, and letting touches through.
+Node Dot(std::string name, Color color, float size);
 /// A hairline across a column.
 Node Divider();
 
