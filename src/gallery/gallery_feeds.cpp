@@ -27,6 +27,7 @@
 #include "tuning/record/tunables.h"
 #include "tuning/tuner/auto_tuner.h"
 #include "tuning/tuner/tuner.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   home.SetUpGallery();
   home.HighlightFeed();
   home.ShowGalleryTitle();
-  // TODO(#16): RunTutorialOnce("myQuors") for a list of one's own that is not empty.
+  if (name == "quors" && !rows->empty()) Facet<TutorialControl>().RunTutorialOnce("myQuors");
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(feed.reported);
   }

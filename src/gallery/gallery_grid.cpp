@@ -8,6 +8,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 
@@ -203,7 +204,10 @@ void Script_GalleryNew::Decorate(GalleryButtonHandler& tile, const QV::SceneQuer
                                  const GalleryOptions& options) {
   if (options.displayPips && row.ViewedSet) tile.showNewFlag = !row.Viewed;
   if (options.checkNewFlags && isNew) tile.showNewFlag = isNew(row);
-  if (row.IsUser) tile.showCreator = !row.Name.empty();
+  if (row.IsUser) {
+    tile.showCreator = !row.Name.empty();
+    if (auto* tutorials = FindScreen<TutorialControl>()) tutorials->RunTutorialOnce("foundUser");
+  }
   if (options.leaderboard) {
     tile.isLeaderboard = true;
     tile.showViews = true;

@@ -22,6 +22,8 @@
 #include "platform/engine/input.h"
 #include "platform/engine/time.h"
 #include "tuning/record/tunables.h"
+#include "tutorials/tutorial_control.h"
+#include "platform/host/profile.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -37,6 +39,7 @@ constexpr float TintEaseRate = 2;
 /// How much longer than others the hint of an empty gallery of the user's own stays.
 constexpr float EmptyHintExtraSeconds = 1.5f;
 constexpr char EmptyHintKey[] = "tutorialaddimages";
+constexpr char AlreadyWentHomeKey[] = "AlreadyWentHome";
 
 /// Colours behind the tall tiles of the featured gallery's top row, while their pictures load and
 /// for those that tint them.
@@ -316,7 +319,30 @@ void GalleryHome::GoHomeGallery() {
   GalleryMasthead->SetActive(true);
   HighlightFeed();
   Facet<GalleryStats>().UpdateAllStats();
-  // TODO(#16): the first-use tutorials "addScene" and "search", after "intro2", in featured.
+  StartFirstUseTutorials();
+}
+
+void GalleryHome::StartFirstUseTutorials() {
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  if (!tutorials.CheckForTutorialCompletion("intro2", -1)) return;
+  if (Facet<OpenScene>()._mashupPending) return;
+  if (Facet<GalleryStatus>().galleryState != GalleryStates::featured) return;
+  const auto done = [&tutorials](const char* track) {
+    return tutorials.CheckForTutorialCompletion(track, 0);
+  };
+  const VelvaneTunables& tunables = Tuner::Data;
+  if (tunables.IntroTut != 1) {
+    if (!tunables.CameraTutFirst) {
+      return tutorials.SetTutorialTrackAutoPlay(done("search") ? "addScene" : "search", true);
+    }
+    if (!done("addScene") && !done("addScene2")) {
+      return tutorials.SetTutorialTrackAutoPlay("addScene", true);
+    }
+  } else if (host::Prefs().GetInt(AlreadyWentHomeKey) != 1) {
+    // The long introduction has shown the way home already; the search waits for the next visit.
+    return host::Prefs().SetInt(AlreadyWentHomeKey, 1);
+  }
+  if (!done("search")) tutorials.SetTutorialTrackAutoPlay("search", true);
 }
 
 void GalleryHome::ShowGalleryTitle() {

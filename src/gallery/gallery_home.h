@@ -38,6 +38,8 @@ class GalleryHome : public virtual ScreenFacet {
   void EaseTint(float rate);
   /// The featured and trending galleries show names and counts only on a press.
   bool HidesData() const;
+  /// After the introduction, the home screen's own tutorials: adding a scene, and searching.
+  void StartFirstUseTutorials();
 
   engine::Ref<GalleryButtonHandler> _tintedButton;
   Color _buttonTint{1};

@@ -25,6 +25,7 @@
 #include "platform/base/text.h"
 #include "studio/new_scene.h"
 #include "tuning/record/tunables.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -84,8 +85,10 @@ void GallerySearch::Build() {
 
 void GallerySearch::BuildBar() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  searchButton =
-      frame.AddTopBarButton(Dispatched(IconButton("SearchButton", "search")), Align::Left);
+  // The search tutorial points at the button, which opens the field.
+  const Node button =
+      Dispatched(IconButton("SearchButton", "search")).Add({Node("SearchFieldText").Stretch()});
+  searchButton = frame.AddTopBarButton(button, Align::Left);
   const Node field = Field("SearchField", "searchHint", "search").Grow();
   field.Bind(inputField);
   searchPlaceholderText = inputField->placeholder;
@@ -276,7 +279,12 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
       });
   QV::Storage::DeleteOldestAccessed(QV::Storage::Folder::ImageSearchCache,
                                     tunables.MaxSearchThumbCache);
-  // TODO(#16): set step 1 of the tutorial "search" to continue once step 0 is complete.
+  // The search tutorial's word on the best choices waits for the first search.
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  if (tutorials.CheckForTutorialCompletion("search", 0) &&
+      !tutorials.CheckForTutorialCompletion("search", 1)) {
+    tutorials.SetTutorialProgressionState("search", 1, ProgressionType::continues);
+  }
 }
 
 void GallerySearch::SetSearchGallery(GalleryStates state) {

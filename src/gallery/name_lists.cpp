@@ -94,7 +94,13 @@ void NameLists::MakeCountsClickable() {
                                            void (NameLists::*open)(const std::string&)) {
     engine::Object* count = masthead.FindDescendant(name);
     if (!count) return;
-    Node(*count).Background(Theme::Clear).OnClick([this, open] {
+    Node(*count).Background(Theme::Clear).OnClick([this, open, name] {
+      // A count obeys a tutorial's hold on the buttons as a button does.
+      const TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
+      if (gate.isTutorialInProgress) {
+        if (gate.progressionControl != name) return;
+        if (gate.confirm) gate.confirm();
+      }
       const auto& shown = Facet<ScreenUser>()._selectedUser;
       const auto user = shown ? shown : Facet<ScreenUser>().GetUser();
       if (user) (this->*open)(user->Id);

@@ -32,6 +32,7 @@
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 
@@ -136,7 +137,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   if (IsLink(link, '#')) {
     navigation.GoToSearchTagGallery(link.substr(1), true);
     report();
-    // TODO(#16): RunTutorialOnce("addFeatured") unless a mashup is pending.
+    if (!Facet<OpenScene>()._mashupPending) Facet<TutorialControl>().RunTutorialOnce("addFeatured");
   } else if (IsLink(link, '$')) {
     navigation.GoToServerListGallery(link.substr(1),
                                      tile.tagText.empty() ? link.substr(1) : tile.tagText);

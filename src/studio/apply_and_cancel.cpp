@@ -24,6 +24,7 @@
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void ApplyAndCancel::ApplyPose() {
   open.loopTimerPanel->SetActive(true);
   Facet<StudioFlow>().EditImage();
   open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
-  // TODO(#16): RunTutorialOnce("saveShareAnims").
+  Facet<TutorialControl>().RunTutorialOnce("saveShareAnims");
 }
 
 void ApplyAndCancel::ApplyEditText() {
@@ -198,7 +199,7 @@ void ApplyAndCancel::CancelPose() {
   TitleReturn();
   framing.UpdateBlinds();
   open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
-  // TODO(#16): RunTutorialOnce("saveShareAnims").
+  Facet<TutorialControl>().RunTutorialOnce("saveShareAnims");
 }
 
 void ApplyAndCancel::CancelPresentHeads() {
@@ -233,7 +234,7 @@ void ApplyAndCancel::CancelPresentHeads() {
     }
   }
   flow.PreviewScene(true);
-  // TODO(#16): RunTutorialOnce("backToGallery").
+  Facet<TutorialControl>().RunTutorialOnce("backToGallery");
 }
 
 void ApplyAndCancel::CancelEditText() {

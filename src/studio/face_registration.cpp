@@ -20,6 +20,7 @@
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 using QV::Facetrack;
@@ -117,7 +118,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   frame.ShowTopBar();
   Facet<InputBlock>().Timein();
   frame.SetTitle("titlealignhead");
-  // TODO(#16): the tutorial track "registration" displays by itself.
+  Facet<TutorialControl>().SetTutorialTrackAutoPlay("registration", true);
   if (Facet<ScreenUser>().HasCloud()) Facet<ScreenUser>().Cloud<CloudEvents>().EventRegistration();
   InputBlock::SetDragThresholdValue(HandleDragThreshold);
   RegistrationHelpOn();

@@ -22,6 +22,8 @@
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
+#include "tutorials/help_videos.h"
+#include "tutorials/tutorial_control.h"
 
 namespace studio {
 namespace {
@@ -202,7 +204,8 @@ void HeadPlacement::CreateHead() {
   UIState = UIStates::FindHead;
   frame.SetTitle("titleaddhead");
   frame.applyButton->OnScreen(ButtonMoveRate);
-  // TODO(#16): the tutorial "addFace", once.
+  Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
+  Facet<TutorialControl>().RunTutorialOnce("addFace");
 }
 
 void HeadPlacement::LeaveTemplate() {

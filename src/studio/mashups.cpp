@@ -44,6 +44,7 @@
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 #include "tuning/tuner/auto_tuner.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 
@@ -257,7 +258,11 @@ bool Mashups::OpenMashup() {
   Facet<StudioFlow>().SetSceneClean();
   for (const auto& head : scene->GetCharList()) head->SetModified(false);
   if (!mashupSceneList) return false;
-  // TODO(#16): eight frames later, step 4 of "intro2" continues, or "QuorMeAgain" plays.
+  // The bar's entries are in place eight frames later, and the tutorial may point at them.
+  constexpr int BarSettleFrames = 8;
+  QV::LambdaDelay::Frames(BarSettleFrames, [self = engine::Ref(this)] {
+    if (self) self->ShowMashupTutorial();
+  });
 
   SetShowMashupCreateMore();
   FillOutMashupBar();
@@ -291,8 +296,21 @@ bool Mashups::OpenMashup() {
 
 void Mashups::SetShowMashupCreateMore() {
   mashupBarCreateButton->SetActive(true);
-  // TODO(#16): the "more" entry only once the track "intro2" is complete.
-  mashupMoreButton->SetActive(true);
+  mashupMoreButton->SetActive(Facet<TutorialControl>().CheckForTutorialCompletion("intro2", -1));
+}
+
+void Mashups::ShowMashupTutorial() {
+  HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (!scene || scene->GetCharCount() == 0) return;
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  if (!tutorials.CheckForTutorialCompletion("intro2", -1)) {
+    // The introduction's word on remixing anything waits for the bar, which the scan skips.
+    return tutorials.SetTutorialProgressionState("intro2", 4, ProgressionType::continues);
+  }
+  if (tutorials.CheckForTutorialCompletion("introBackToView", -1) &&
+      Localizer::HasLocalization("TutQuorMeAgainCamera")) {
+    tutorials.SetTutorialTrackAutoPlay("QuorMeAgain", true);
+  }
 }
 
 void Mashups::FillOutMashupBar() {
@@ -326,8 +344,12 @@ void Mashups::SetMashupBarStatus() {
   const bool unseen = std::ranges::any_of(*mashupSceneList, [this](const QV::SceneRow& row) {
     return !Facet<ViewedLists>().IsMashupViewed(row->SceneId, row->AddRotTimeUTC);
   });
-  // TODO(#16): also while "QuorMeAgain" waits to be shown.
-  mashupNewFlag->SetActive(unseen);
+  // The flag also calls the user back to the remixes while their tutorial waits.
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  const bool tutorialWaits = Localizer::HasLocalization("TutQuorMeAgainCamera") &&
+                             tutorials.CheckForTutorialCompletion("introBackToView", -1) &&
+                             !tutorials.CheckForTutorialCompletion("QuorMeAgain", -1);
+  mashupNewFlag->SetActive(unseen || tutorialWaits);
   Log::Info("Finished SetMashupBarStatus");
 }
 
@@ -387,7 +409,7 @@ void Mashups::Mashup() {
   scene->SaveUndo(StudioUndo::PreviewSlot);
   // The galleries open in their mashup mode, where a tap on a scene comes back here.
   Facet<StudioFlow>().LeaveStudio();
-  // TODO(#16): the tutorial track "mashupMore" plays by itself.
+  Facet<TutorialControl>().SetTutorialTrackAutoPlay("mashupMore", true);
 }
 
 void Mashups::PickMashupSource(GalleryButtonHandler& tile) {

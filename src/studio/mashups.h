@@ -104,6 +104,8 @@ class Mashups : public virtual ScreenFacet {
 
  private:
   void BuildBar();
+  /// Once the bar has opened: the introduction's next word, or the tutorial of more remixes.
+  void ShowMashupTutorial();
   void ArrivedFirstList(QV::SceneList list, bool newUser);
   void SetSceneList(QV::SceneRows rows);
   bool ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,

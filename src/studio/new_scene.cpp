@@ -26,6 +26,8 @@
 #include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
+#include "core/lambda_delay.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 
@@ -115,7 +117,7 @@ void NewScene::NotifyAdd() {
   importPhotoNoHelp->SetActive(!withHelp);
   importPopup->SetActive(true);
   open.SetTimelinePause();
-  // TODO(#16): the tutorial "addScene2", once, unless IntroTut is 1.
+  if (Tuner::Data.IntroTut != 1) Facet<TutorialControl>().RunTutorialOnce("addScene2");
 }
 
 void NewScene::CloseAdd() {
@@ -300,7 +302,12 @@ void NewScene::NoFacesFoundWarning() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (scene && scene->GetDetectedFaceCount() > 0) return;
   Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound", NoFacesExtraSeconds);
-  // TODO(#16): the manual tutorial "NoFacesFound", 2.5 s later, until it is complete.
+  if (Facet<TutorialControl>().CheckForTutorialCompletion("NoFacesFound", 0)) return;
+  // After the toast has had its say.
+  constexpr float TutorialDelaySeconds = 2.5f;
+  QV::LambdaDelay::Seconds(TutorialDelaySeconds, [self = engine::Ref(this)] {
+    if (self) self->Facet<TutorialControl>().DoManualTutorial("NoFacesFound", 0);
+  });
 }
 
 void NewScene::CleanupImagesIfNeeded(bool resetUndo) {

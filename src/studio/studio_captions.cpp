@@ -16,6 +16,8 @@
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
+#include "tutorials/help_videos.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 
@@ -178,13 +180,13 @@ void StudioCaptions::GoTextMode() {
   Facet<StudioFlow>().StudioImageToolBar->OnScreen(ButtonMoveRate);
   AddTextButton->OnScreen(ButtonMoveRate);
   frame.cancelButton->OnScreen(ButtonMoveRate);
-  // TODO(#16): vidHelpButtonCancel slides on.
+  Facet<HelpVideos>().vidHelpButtonCancel->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   frame.SetTitle("titletextmode");
 
   ShowAllText();
   if (inputMovers.empty()) CreateMemeText();
-  // TODO(#16): the tutorial track "text" plays by itself.
+  Facet<TutorialControl>().SetTutorialTrackAutoPlay("text", true);
 }
 
 void StudioCaptions::CreateMemeText() {

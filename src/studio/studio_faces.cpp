@@ -20,6 +20,7 @@
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 
@@ -36,6 +37,10 @@ constexpr Vec2 BadgePlace{0.5f + 0.3536f, 0.5f + 0.3536f};
 // The pulse of the face buttons.
 constexpr float PulseRadiansPerSecond = 4;
 constexpr float PulseBaseAlpha = 0.25f, PulseAlpha = 0.3f, PulseGrowth = 0.01f;
+
+// Steps of the edit-scene tutorial: the tap on a face, and the first word in the pose screen.
+constexpr int EditScenePickFaceStep = 1;
+constexpr int EditSceneToolsStep = 2;
 
 // How closely the camera frames a face that is tapped, in face heights, and how far below its
 // middle, in those frames. The face sits in the upper half of the screen, so that the emoji grid
@@ -112,8 +117,15 @@ void StudioFaces::FindHeads() {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
   auto& buttons = Facet<StudioFlow>()._faceButtons;
+  // The face tools wait until the edit-scene tutorial has led the user into posing a face.
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  const std::string track = TutorialProgression::GetEditSceneTut();
+  const bool badge = !tutorials.DoesTutorialTrackExist(track) ||
+                     tutorials.CheckForTutorialCompletion(track, EditSceneToolsStep);
   for (int face = 0; face < scene->GetDetectedFaceCount(); ++face) {
-    buttons.push_back(engine::Ref<ButtonHandler>(&MakeFaceButton(face)));
+    FaceButtonHandler& button = MakeFaceButton(face);
+    if (!badge) button.Owner().FindDescendant("FaceTools")->SetActive(false);
+    buttons.push_back(engine::Ref<ButtonHandler>(&button));
     CheckForFaceButtonOcclusion(face);
   }
 }
@@ -149,7 +161,6 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
   button.overrideProcColors = true;
   button.state = true;
   button.scalesOnClick = false;
-  // TODO(#16): shown once step 2 of the edit-scene tutorial is complete.
   // The badge sits on the ring at its top right, clear of the face's middle.
   const Node badge = Dispatched(RoundButton("FaceTools", "tune", ButtonStyle::Primary));
   badge.Transform().SetAnchors(BadgePlace, BadgePlace);
@@ -244,7 +255,8 @@ void StudioFaces::NotifyFaceButtonPressed(FaceButtonHandler& button) {
   if (Facet<ButtonDispatch>().isDragging) return;
   _currentFaceButton = button;
   CreateHeadFromFaceButton(false);
-  // TODO(#16): SetTutorialState(GetEditSceneTut(), 1, true).
+  Facet<TutorialControl>().SetTutorialState(TutorialProgression::GetEditSceneTut(),
+                                            EditScenePickFaceStep, true);
 }
 
 int StudioFaces::HeadOfFace(int face, bool* created) {
@@ -410,5 +422,5 @@ void StudioFaces::Wireframe() {
   scene->SetWireframe(!scene->GetWireframe());
   // TODO(#13): the document-settings dialog slides off screen and is hidden.
   if (wireframeButton) wireframeButton->SetState(scene->GetWireframe());
-  // TODO(#16): the tutorial "wireframe", once.
+  Facet<TutorialControl>().RunTutorialOnce("wireframe");
 }

@@ -30,6 +30,13 @@
 #include "studio/studio_faces.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
+#include "tutorials/tutorial_control.h"
+#include "core/device_screen_scale.h"
+#include "app/kit/haptic.h"
+#include "app/controller/app_root.h"
+#include "core/localizer.h"
+#include "tuning/record/tunables.h"
+#include "tutorials/help_videos.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -84,7 +91,9 @@ static Node Tool(std::string name, std::string icon, std::string label) {
 
 void StudioFlow::BuildPreviewBars() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node present = Row("ImagePresentToolBar", {Tool("EditImage", "edit", "EditScene")})
+  // The introduction points at the edit button through an anchor of its own.
+  const Node edit = Tool("EditImage", "edit", "EditScene").Add({Node("EditImageTutorial").Stretch()});
+  const Node present = Row("ImagePresentToolBar", {edit})
                            .Localized()
                            .Background(Theme::Ground)
                            .Height(Theme::BarHeight)
@@ -194,9 +203,67 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   Facet<GalleryStats>().UpdateAllStats();
   Facet<InputBlock>().Timein();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
-  // TODO(#16): the tutorials "introBackToView" and "newQuors", and the first-time framing on the
-  //   first face while "intro2" is not complete.
-  if (flashWire) scene->BlinkWireframe();
+  RunPreviewTutorials(entry);
+  if (!FrameFirstFace(*scene, flashWire) && flashWire) scene->BlinkWireframe();
+  Haptic::Prepare(Haptic::Type::Warning);
+}
+
+void StudioFlow::RunPreviewTutorials(UIStates entry) {
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  const auto done = [&tutorials](const char* track) {
+    return tutorials.CheckForTutorialCompletion(track, -1);
+  };
+  const bool introDone = done("intro2");
+  if (entry == UIStates::Home && introDone && Tuner::Data.IntroTut != 1 &&
+      !done("introBackToView")) {
+    return tutorials.RunTutorialOnce("introBackToView");
+  }
+  // New remixes are worth a word once the user knows the studio, and not on the first day.
+  const bool remixAgainSaid =
+      done("QuorMeAgain") || !Localizer::HasLocalization("TutQuorMeAgainCamera");
+  if (Facet<Mashups>().mashupNewFlag->IsActiveSelf() && introDone && done("introBackToView") &&
+      remixAgainSaid && !AppRoot::IsDeviceFirstDate() &&
+      Facet<OpenScene>()._acquireMode == AcquireMode::gallery) {
+    tutorials.RunTutorialOnce("newQuors");
+  }
+}
+
+bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
+  // A new user meets the first face close up, while the introduction runs.
+  if (Facet<TutorialControl>().CheckForTutorialCompletion("intro2", -1)) return false;
+  if (scene.GetDetectedFaceCount() == 0 || !flashWire) return false;
+  const int effect = Tuner::Data.IntroFaceEffect;
+  if (scene.GetTextCount() > 0 || effect < 1 || effect > 4) return false;
+
+  constexpr float NarrowDevicePoints = 600;
+  constexpr float NarrowFaceScale = 1.6f, WideFaceScale = 1.4f;
+  constexpr float NearlyThere = 0.85f;
+  const HeadScene::DetectedFace& face = scene.GetDetectedFace(0);
+  const Vec2 centre = (face.minPos + face.maxPos) / 2.0f;
+  StudioFraming& framing = Facet<StudioFraming>();
+  OpenScene& open = Facet<OpenScene>();
+  // The scene's camera looks from +z, so its x grows to the left.
+  const Vec3 target{-centre.x, centre.y, open._cameraInitialPos.z};
+  const float faceScale =
+      QV::DeviceScreenScale::GetDevicePointWidth() < NarrowDevicePoints ? NarrowFaceScale
+                                                                         : WideFaceScale;
+  const float size = (face.maxPos.y - face.minPos.y) * faceScale;
+  if (effect != 4) scene.BlinkWireframe();
+  if (effect >= 3) {
+    framing.SetCurrentCameraPosAndSize(target, size);
+    framing._cameraIsAnimating = false;
+    if (effect == 4) scene.BlinkWireframe();
+    return true;
+  }
+  if (effect == 2) {
+    const studio::Framing now = framing.CurrentFraming();
+    framing.SetCurrentCameraPosAndSize(glm::mix(now.position, target, NearlyThere),
+                                       glm::mix(now.size, size, NearlyThere));
+  }
+  framing._headsceneBaseCameraTargetPos = target;
+  framing._headsceneBaseCameraTargetSize = size;
+  framing._cameraIsAnimating = true;
+  return true;
 }
 
 // Into editing
@@ -257,8 +324,23 @@ void StudioFlow::EditImage() {
   if (user.HasCloud() && open._headSceneInstance) {
     user.Cloud<CloudEvents>().EventEditScene(open._headSceneInstance.Get());
   }
-  // TODO(#16): the edit-scene tutorial, behind inputBlocker for its first 1.5 s.
-  Facet<InputBlock>().inputBlocker->SetActive(false);
+  StartEditSceneTutorial();
+}
+
+void StudioFlow::StartEditSceneTutorial() {
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  const std::string track = TutorialProgression::GetEditSceneTut();
+  engine::Object& blocker = *Facet<InputBlock>().inputBlocker;
+  if (tutorials.CheckForTutorialCompletion(track, -1)) return blocker.SetActive(false);
+  // The introduction gives way, and the screen waits until the shelves have arrived.
+  constexpr float SettleSeconds = 1.5f;
+  tutorials.SetTutorialTrackAutoPlay("intro2", false);
+  blocker.SetActive(true);
+  QV::LambdaDelay::Seconds(SettleSeconds, [self = engine::Ref(this), track] {
+    if (!self) return;
+    self->Facet<TutorialControl>().SetTutorialTrackAutoPlay(track, true);
+    self->Facet<InputBlock>().inputBlocker->SetActive(false);
+  });
 }
 
 void StudioFlow::ShowEditingShelves() {
@@ -272,7 +354,7 @@ void StudioFlow::ShowEditingShelves() {
   saveButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<PerformanceMode>().poseMocapRecordShelf->OffScreen(true);
-  // TODO(#16): vidHelpButton slides on.
+  Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
 }
 
 void StudioFlow::GoHeadMode() {
@@ -314,7 +396,7 @@ void StudioFlow::BackToPreview() {
   PreviewScene(true);
   Facet<GalleryStats>().UpdateAllStats();
   Facet<StudioFraming>().ReCenterStudioImage(false);
-  // TODO(#16): the tutorial "introBackToView" once, unless IntroTut is 1.
+  if (Tuner::Data.IntroTut != 1) Facet<TutorialControl>().RunTutorialOnce("introBackToView");
 }
 
 void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
@@ -415,7 +497,7 @@ void StudioFlow::DiscardChanges() {
   if (_editViaMashup) Facet<Mashups>().OpenMashup();
   _editViaMashup = false;
   Facet<StudioFraming>().UpdateBlinds();
-  // TODO(#16): the tutorial "backToGallery" once.
+  Facet<TutorialControl>().RunTutorialOnce("backToGallery");
 }
 
 // The scene

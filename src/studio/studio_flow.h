@@ -10,6 +10,8 @@
 #include "app/kit/button_handler.h"
 #include "app/kit/shelf.h"
 
+class HeadScene;
+
 class StudioFlow : public virtual ScreenFacet {
  public:
   // Moves between the screens
@@ -71,4 +73,9 @@ class StudioFlow : public virtual ScreenFacet {
   /// The scene's creator, views and date, under the top bar of the preview.
   void BuildSceneInfo();
   void ShowEditingShelves();
+  /// Where the user came from decides which word the preview has.
+  void RunPreviewTutorials(UIStates entry);
+  /// Closes in on the first face for a new user. False when it leaves the framing alone.
+  bool FrameFirstFace(HeadScene& scene, bool flashWire);
+  void StartEditSceneTutorial();
 };

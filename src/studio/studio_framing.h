@@ -121,6 +121,8 @@ class StudioFraming : public virtual ScreenFacet {
   studio::Framing Baseline() const {
     return {_baselineheadsceneCameraTargetPos, _baselineheadsceneCameraTargetSize};
   }
+  /// Where the main camera is now.
+  studio::Framing CurrentFraming() const;
   studio::Framing Target() const {
     return {_headsceneBaseCameraTargetPos, _headsceneBaseCameraTargetSize};
   }
@@ -151,6 +153,5 @@ class StudioFraming : public virtual ScreenFacet {
   /// Moves the three cameras and makes it the baseline.
   void PlaceCameras(const studio::Framing& framing, std::optional<Quat> rotation = {});
   void AfterFramingChanged();
-  studio::Framing CurrentFraming() const;
   float MainCameraSize() const;
 };

@@ -8,6 +8,7 @@
 #include "studio/studio_captions.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_framing.h"
+#include "tutorials/tutorial_control.h"
 
 void StudioUndo::Build() {
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -54,7 +55,7 @@ void StudioUndo::Undo() {
     _undoIndex = _undoStart;
   }
   if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->SetModified();
-  // TODO(#16): the tutorial "undo", once.
+  Facet<TutorialControl>().RunTutorialOnce("undo");
 }
 
 void StudioUndo::Redo() {

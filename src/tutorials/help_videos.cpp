@@ -43,6 +43,12 @@ void OpenHelpPage(const std::string& address) {
 void HelpVideos::Build() {
   BuildPanel();
   BuildViewer();
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  const auto help = [] { return Dispatched(IconButton("VidHelp", "help_outline")); };
+  vidHelpButton = frame.AddTopBarButton(help(), ui::Align::Right, 1);
+  vidHelpButtonCancel = frame.AddTopBarButton(help(), ui::Align::Left, 1);
+  // Tutorial steps that speak of the whole pose screen point at its middle.
+  Node("TutorialCenterAnchor").Size(1).Pin(ui::Align::Center).In(frame.Layer(ScreenLayer::Bars));
   Facet<ButtonDispatch>().OnClick("VidHelp", [this] { OpenVidHelp(); });
   Facet<ButtonDispatch>().OnClick("CloseVidDialog", [this] { CloseVidHelp(); });
 

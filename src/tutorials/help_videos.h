@@ -3,6 +3,7 @@
 #include "app/controller/screen_facet.h"
 #include "app/kit/node.h"
 #include "app/kit/panel_mover.h"
+#include "app/kit/shelf.h"
 #include "platform/media/playback/video_player.h"
 
 /// The help that the button "VidHelp" opens: a panel with the topics of the current screen. A topic
@@ -18,6 +19,10 @@ class HelpVideos : public virtual ScreenFacet {
   /// How long the user spends on a video. A new view replaces one that was not reported.
   void StartVideoViewEvent(std::string name);
   void ReportVideoViewEvent();
+
+  /// The help button of the top bar: beside the apply or save button, and beside the cancel
+  /// button where the right side is full.
+  engine::Ref<Script_Shelf> vidHelpButton, vidHelpButtonCancel;
 
  protected:
   void Build();

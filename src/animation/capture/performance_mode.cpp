@@ -32,6 +32,7 @@
 #include "studio/studio_captions.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_flow.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 
@@ -75,10 +76,19 @@ void PerformanceMode::Build() {
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("Performance", [this] { GetPerformancePermissions(); });
   buttons.OnClick("AudioEffects", [this] { ToggleAudioBar(); });
-  buttons.OnClick("LockPerformanceFrame",
-                  [this] { LockPerformanceFrame(!isPerformanceFrameLocked); });
-  buttons.OnClick("SynchronizeNecks", [this] { ToggleNecks(false); });
-  buttons.OnClick("SynchronizeCounterNecks", [this] { ToggleNecks(true); });
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  buttons.OnClick("LockPerformanceFrame", [this, &tutorials] {
+    LockPerformanceFrame(!isPerformanceFrameLocked);
+    tutorials.RunTutorialOnce("PerfLock");
+  });
+  buttons.OnClick("SynchronizeNecks", [this, &tutorials] {
+    ToggleNecks(false);
+    tutorials.RunTutorialOnce("PerfSync");
+  });
+  buttons.OnClick("SynchronizeCounterNecks", [this, &tutorials] {
+    ToggleNecks(true);
+    tutorials.RunTutorialOnce("PerfMirror");
+  });
   buttons.OnClick("PerformanceWireframe", [this] { ToggleWireframe(); });
   buttons.OnClickIn(UIStates::Performance, "BackButton", [this] {
     if (IsAudioBarShown()) return ToggleAudioBar();
@@ -164,7 +174,8 @@ void PerformanceMode::BuildPoseMocapButton() {
                         .Localized()
                         .OneLine()
                         .Pin(ui::Align::Bottom, {0, -Theme::Gap - Theme::SmallIconSize});
-  const Node button = Shape("PoseMocapRecord", Theme::Surface, Theme::Round)
+  // The name is the one that the tutorials point at.
+  const Node button = Shape("iPhoneXCaptureButton", Theme::Surface, Theme::Round)
                           .Size(side)
                           .CatchesTouches()
                           .Add({Icon("Icon", "fiber_manual_record", Theme::Danger)
@@ -364,7 +375,7 @@ void PerformanceMode::GoPerformanceMode() {
   open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
   open.loopTimer->previewing = false;
   open.loopTimer->recording = false;
-  // TODO(#16): RunTutorialOnce("Performance").
+  Facet<TutorialControl>().RunTutorialOnce("Performance");
 }
 
 void PerformanceMode::PrimeVideoRecordersOnPerformanceEnter() {
@@ -873,7 +884,7 @@ void PerformanceMode::ToggleAudioBar() {
     } else {
       performanceRecordShelf->OnScreen(ButtonMoveRate);
     }
-    // TODO(#16): RunTutorialOnce("SoundFilters2").
+    Facet<TutorialControl>().RunTutorialOnce("SoundFilters2");
     return;
   }
   FillOutAudioBar();
@@ -883,7 +894,7 @@ void PerformanceMode::ToggleAudioBar() {
     if (shelf) shelf->OffScreen(true);
   }
   if (audioMuteButtonShelf) audioMuteButtonShelf->OffScreen(true);
-  // TODO(#16): RunTutorialOnce("SoundFilters").
+  Facet<TutorialControl>().RunTutorialOnce("SoundFilters");
 }
 
 void PerformanceMode::FillOutAudioBar() {
@@ -899,6 +910,8 @@ void PerformanceMode::FillOutAudioBar() {
               .Localized()
               .FitOneLine()
               .Grow();
+      // The voice tutorial points at the first of these.
+      button.Add({Node("AudioButton(Clone)").Stretch()});
       button.Object().SetSiblingIndex(i);
       _audioButtons.emplace_back(button.Object());
       buttons.push_back(button);

@@ -111,7 +111,9 @@ void PerformanceRecording::BuildRecordButton() {
       Dispatched(Shape("PerfRecord", Theme::Clear, Theme::Round).Size(RecordSide).CatchesTouches())
           .Add({Border("Ring", Theme::Ink, Theme::Round, 8),
                 Shape("Dot", Theme::Danger, Theme::Round).Size(104).Pin(ui::Align::Center),
-                centre});
+                centre,
+                // Where the tutorials point at the record button, as on the pose screen.
+                Node("iPhoneXCaptureButton").Stretch()});
   performanceButtonScript = button.Object().Add<RecordButtonHandler>();
   performanceButtonScript->buttonCenter = centre.Find<ui::Image>();
   centre.Object().SetActive(false);

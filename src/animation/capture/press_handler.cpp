@@ -6,6 +6,7 @@
 #include "platform/base/maths.h"
 #include "platform/engine/time.h"
 #include "platform/ui/events.h"
+#include "tutorials/tutorial_control.h"
 
 void PressHandler::Start() {
   ui::EventTrigger& trigger = ui::EventTrigger::Of(Owner());
@@ -47,7 +48,7 @@ void PressHandler::GotAccess(bool granted) {
   startTime = 0;
   ScreenOf<PerformanceMode>().InitializeMocap();
   _hasCompletedStartup = true;
-  // TODO(#16): RunTutorialOnce("trueDepthPose").
+  ScreenOf<TutorialControl>().RunTutorialOnce("trueDepthPose");
 }
 
 void PressHandler::Reset() {

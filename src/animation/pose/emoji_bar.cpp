@@ -14,6 +14,8 @@
 #include "platform/base/text.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "tuning/record/tunables.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 
@@ -164,6 +166,16 @@ void EmojiBar::Release(Button& button) {
   for (Button& each : _buttons) {
     if (button.name == ClearName || &each == &button) each.label->Owner().SetActive(false);
   }
+  // The first expression that the user plays passes the word on emoji, and the puppet's own
+  // handles are explained next.
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  const std::string& variant = Tuner::Data.AnimTut;
+  if (++tutorials.emojiTouchesForTutorial == 1 &&
+      (variant == "EmojiPoseVid" || variant == "EmojiPoseVidC")) {
+    const TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
+    if (gate.isTutorialInProgress && gate.confirm) gate.confirm();
+    tutorials.SetTutorialTrackAutoPlay("poseControls", true);
+  }
 }
 
 void EmojiBar::Click() {
@@ -171,6 +183,13 @@ void EmojiBar::Click() {
   PoseScreen& pose = Facet<PoseScreen>();
   pose.puppetControls->SetPuppetMode(PuppetControls::ControlMode::emoji);
   Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  if (Tuner::Data.AnimTut == "PoseVidInteractive" &&
+      !tutorials.CheckForTutorialCompletion("emojisP1", 0)) {
+    tutorials.SetTutorialTrackAutoPlay("emojisP1", true);
+  } else {
+    tutorials.RunTutorialOnce("dragEmojis");
+  }
 }
 
 void EmojiBar::Drag(Button& button, const ui::PointerEvent& event) {

@@ -17,6 +17,9 @@
 #include "platform/host/profile.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_undo.h"
+#include "tutorials/tutorial_control.h"
+#include "tuning/record/tunables.h"
+#include "tutorials/help_videos.h"
 
 namespace {
 
@@ -370,6 +373,7 @@ void PoseScreen::ConnectHost() {
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };
   host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
+  host.handleTouched = [this] { CountPoseTouchForTutorials(); };
   host.hideEdgeAlerts = [this] { Facet<PerformanceMode>().HideEdgeAlerts(); };
   emojiAnimController->addUndo = [] { StudioUndo::AddUndo(); };
   host.modeChanging = [this](Mode from) {
@@ -417,6 +421,7 @@ void PoseScreen::GoPose(int characterIndex) {
   _poseToolBar->OnScreen(ButtonMoveRate);
   frame.cancelButton->OnScreen(ButtonMoveRate);
   frame.applyButton->OnScreen(ButtonMoveRate);
+  Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<EmojiBar>().ShowEmojiBar();
   open.loopTimerPanel->SetActive(true);
@@ -458,6 +463,7 @@ void PoseScreen::UpdatePose() {
 }
 
 void PoseScreen::PuppetToggleEyeMode() {
+  Facet<TutorialControl>().RunTutorialOnce("controlSet");
   Mode from = puppetControls->controlMode;
   // From the emoji, the button goes on from the set that it shows.
   if (from == Mode::emoji) from = _handleSet;
@@ -507,12 +513,28 @@ void PoseScreen::SetMirrorModeButton() {
 }
 
 void PoseScreen::PuppetToggleMirror(bool on) {
+  Facet<TutorialControl>().RunTutorialOnce("mirror");
   puppetControls->mirrorMode =
       on ? PuppetControls::MirrorMode::on : PuppetControls::MirrorMode::off;
   host::Prefs().SetInt(std::string(MirrorModeKey) + GetControlModeString(), on ? 1 : 0);
 }
 
-void PoseScreen::PuppetToggleRecord() { puppetControls->ToggleRecord(); }
+void PoseScreen::PuppetToggleRecord() {
+  if (UIState == UIStates::Pose && puppetControls->controlMode != Mode::emoji) {
+    Facet<TutorialControl>().RunTutorialOnce("pause");
+  }
+  puppetControls->ToggleRecord();
+}
+
+void PoseScreen::CountPoseTouchForTutorials() {
+  // The interactive tutorial goes on once the user has tried the dots a few times.
+  constexpr int TurnOnAnimationTouches = 3, HaveFunTouches = 6;
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  const int touches = ++tutorials.poseTouchesForTutorial;
+  if (Tuner::Data.AnimTut != "PoseVidInteractive") return;
+  if (touches == TurnOnAnimationTouches) tutorials.RunTutorialOnce("turnOnPoseAnimation");
+  if (touches == HaveFunTouches) tutorials.RunTutorialOnce("haveFunAnimating");
+}
 
 void PoseScreen::LoopTogglePlay() {
   Facet<StudioCaptions>().DeselectText();
@@ -522,6 +544,7 @@ void PoseScreen::LoopTogglePlay() {
 }
 
 void PoseScreen::PuppetControlReset() {
+  Facet<TutorialControl>().RunTutorialOnce("reset");
   puppetControls->ResetControls();
   if (UIState == UIStates::Pose) {
     puppetControls->UpdatePuppetControls();
@@ -532,6 +555,7 @@ void PoseScreen::PuppetControlReset() {
 void PoseScreen::OpenTimeField() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
+  if (UIState == UIStates::Pose) Facet<TutorialControl>().RunTutorialOnce("lengthPose");
   _loopLengthField->SetActive(true);
   _loopLengthInput->SetText(fmt::format("{:g}", scene->GetAnimationLoopLength()));
   Facet<OpenScene>().SetTimelinePause();

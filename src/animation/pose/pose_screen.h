@@ -62,6 +62,8 @@ class PoseScreen : public virtual ScreenFacet {
 
  private:
   void BuildToolBar();
+  /// Some tutorials wait for the user to have touched the dots a few times.
+  void CountPoseTouchForTutorials();
   void BuildLengthPanel();
   void BuildTimeline();
   void BuildGraphs();

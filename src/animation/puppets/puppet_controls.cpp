@@ -278,6 +278,7 @@ void PuppetControls::Begin() {
     mirrorMode = host.mirrorButtonOn() ? MirrorMode::on : MirrorMode::off;
   }
   if (!_currentControl) return;
+  host.handleTouched();
 
   _currentControlSnapshotValue = _currentControl->PrimaryControlValue;
   _currentControlSnapshotValueMirror = MirrorApplies() ? Mirror()->PrimaryControlValue : Vec3(0);

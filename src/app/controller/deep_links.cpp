@@ -18,6 +18,7 @@
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
 #include "studio/studio_captions.h"
+#include "tutorials/tutorial_control.h"
 
 void DeepLinks::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
@@ -42,8 +43,9 @@ void DeepLinks::LoadDeepLink(const Link& link) {
   if (Facet<ViewedLists>().IsUserBlocked(link.userId)) return;
   Follow(link.userId);
 
-  // TODO(#16): also return unless CheckForTutorialCompletion("intro2", -1).
+  // A link would pull a new user out of the introduction.
   if (Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (!Facet<TutorialControl>().CheckForTutorialCompletion("intro2", -1)) return;
   if (UIState != UIStates::Home) return Facet<ScreenDialogs>().PopMessage("CantLoadDeepLinkNow");
   Open(link);
 }

@@ -33,6 +33,7 @@
 #include "studio/mashups.h"
 #include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 
@@ -368,6 +369,8 @@ void Exporting::FinalizeVideoRecording(const Path& filename) {
 
 void Exporting::FinalizeExport() {
   _recording = false;
+  const bool avatarShare =
+      _shareMode == ShareMode::facebookavatar && _exportMode == ExportMode::mov;
   _shareMode = ShareMode::email;
   Log::Info("Exported File Size: {}", QV::Storage::GetFileSize(_exportFilepath));
   Log::Info("Exported File Dimensions: {} X {}", _exportParams.width, _exportParams.height);
@@ -380,20 +383,34 @@ void Exporting::FinalizeExport() {
       open.Playback().CleanupAfterLoopRecord();
       if (!_alreadyHaveFileWritten && scene) scene->EndCreateMov();
       movExportChecksum = _pendingKey;
-      return Facet<Sharing>().ShareMovie(name + ".mp4");
+      Facet<Sharing>().ShareMovie(name + ".mp4");
+      break;
     case ExportMode::jpg:
-      return FinishStill(name + ".jpg");
+      FinishStill(name + ".jpg");
+      break;
     case ExportMode::link:
       // There is no link to a scene on this platform.
       ResetExportVals();
-      return Facet<ScreenDialogs>().PopMessage("failedtocreatesharelink");
+      Facet<ScreenDialogs>().PopMessage("failedtocreatesharelink");
+      break;
     case ExportMode::invite:
-      return ResetExportVals();
+    case ExportMode::none:
+      ResetExportVals();
+      break;
     case ExportMode::gif:
     case ExportMode::gifLink:
-      return FinishGif(name + ".gif");
-    case ExportMode::none:
-      return ResetExportVals();
+      FinishGif(name + ".gif");
+      break;
+  }
+  // A message GIF that is still too large goes round again, and only the last pass is the end.
+  TutorialControl& tutorials = Facet<TutorialControl>();
+  if (!_gifIsMessageExport && Tuner::Data.IntroTut != 1) tutorials.RunTutorialOnce("introBackToView");
+  if (avatarShare) {
+    // Each profile movie comes with the word on where to put it.
+    constexpr char AvatarTrack[] = "createdFacebookAvatar";
+    tutorials.SetTutorialState(AvatarTrack, 0, false);
+    tutorials.SetTutorialState(AvatarTrack, 1, false);
+    tutorials.DoManualTutorial(AvatarTrack, 0);
   }
 }
 

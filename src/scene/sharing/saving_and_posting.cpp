@@ -27,6 +27,7 @@
 #include "scene/sharing/sharing.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 
@@ -77,10 +78,14 @@ void SavingAndPosting::BuildSaveDialog() {
   };
   const Nodes rows{
       Label("SaveTitle", "saveTitle", Theme::Title).Align(ui::Align::Center),
-      choice("PublicDropDown", "public", "savePublic", _publicChosen),
-      choice("PrivateDropDown", "lock", "savePrivate", _privateChosen),
+      // The save tutorial points at the choices and at the first tag by these names.
+      Column("SaveDropDown", {choice("PublicDropDown", "public", "savePublic", _publicChosen),
+                              choice("PrivateDropDown", "lock", "savePrivate", _privateChosen)}),
       Label("SaveStatus", "savePublicHint").Align(ui::Align::Center).Bind(saveStatusText),
-      Field("ShareTag1", "saveTagHint", "sell").Bind(shareTagFieldSave1),
+      Box("SearchTagField1", {Field("ShareTag1", "saveTagHint", "sell")
+                                  .Stretch()
+                                  .Bind(shareTagFieldSave1)})
+          .Height(Theme::TouchTarget),
       Field("ShareTag2", "saveTagHint", "sell").Bind(shareTagFieldSave2),
       Dispatched(Button("Post", "saveConfirm")),
       Dispatched(Button("CloseSave", "saveClose", ButtonStyle::Quiet)),
@@ -114,6 +119,7 @@ void SavingAndPosting::OpenSaveDialog() {
   Facet<OpenScene>().SetTimelinePause();
   sharing::SlideOn(*saveDialog);
   ShowChoice();
+  Facet<TutorialControl>().RunTutorialOnce("save");
 }
 
 void SavingAndPosting::SetSavePublic() {

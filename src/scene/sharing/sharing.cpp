@@ -21,6 +21,7 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/panels.h"
 #include "tuning/record/tunables.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 
@@ -123,14 +124,20 @@ void Sharing::Share() {
 void Sharing::CloseShareDialog() {
   CloseExportDialog(true, false);
   Facet<OpenScene>().SetTimelineContinue();
-  // TODO(#16): RunTutorialOnce("introBackToView") unless the tunable IntroTut is 1.
+  RunBackToViewTutorial();
 }
 
-void Sharing::CloseExportDialog(bool isManualClose, bool /*backToShare*/) {
+void Sharing::CloseExportDialog(bool isManualClose, bool backToShare) {
   if (!exportDialog->Owner().IsActiveSelf()) return;
   sharing::SlideOff(*exportDialog);
   Exporting& exporting = Facet<Exporting>();
   if (isManualClose && !exporting.IsExporting()) exporting._shareMode = ShareMode::none;
+  if (!backToShare) RunBackToViewTutorial();
+}
+
+void Sharing::RunBackToViewTutorial() {
+  // The short introduction goes on where the user comes back to the scene.
+  if (Tuner::Data.IntroTut != 1) Facet<TutorialControl>().RunTutorialOnce("introBackToView");
 }
 
 // The routes. Every finished export takes the one to the album.

@@ -40,6 +40,8 @@ class Sharing : public virtual ScreenFacet {
   bool MailAndSaveToGallery(const std::string& shareName);
   /// Counts the share and reports it.
   void CountShare(const std::string& format);
+  /// The introduction's return to the scene, once, where the short introduction runs.
+  void RunBackToViewTutorial();
 
   engine::Ref<engine::Object> _exportGifLinkButton;
 };

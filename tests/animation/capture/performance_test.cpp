@@ -203,7 +203,7 @@ TEST_F(Performance, TheHoldToRecordButtonSetsCaptureUpOnceAndHeedsTutorials) {
   screens.UIState = UIStates::Pose;
   Wait(0.5f);
   PressHandler& button = screens.poseMocapRecordShelf->Owner().Require<PressHandler>();
-  const Vec2 centre = CenterOf("PoseMocapRecord");
+  const Vec2 centre = CenterOf("iPhoneXCaptureButton");
 
   int confirmed = 0;
   screens.tutorial = {.isTutorialInProgress = true,
@@ -212,7 +212,7 @@ TEST_F(Performance, TheHoldToRecordButtonSetsCaptureUpOnceAndHeedsTutorials) {
   Press(centre);
   Release();
   EXPECT_FALSE(button.IsGettingAccess()) << "Another step's control is awaited";
-  screens.tutorial.progressionControl = "PoseMocapRecord";
+  screens.tutorial.progressionControl = "iPhoneXCaptureButton";
   Press(centre);
   EXPECT_FALSE(button.IsGettingAccess()) << "A press before the set-up does nothing";
   Release();

@@ -87,6 +87,6 @@ void BuildBox(engine::Object& box) {
 }  // namespace
 
 const engine::Template& Script_TextBoxMover::Template() {
-  static const engine::Template source{"memeText1", BuildBox};
+  static const engine::Template source{"MemeText", BuildBox};
   return source;
 }
