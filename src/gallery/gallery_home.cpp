@@ -330,19 +330,19 @@ void GalleryHome::StartFirstUseTutorials() {
   const auto done = [&tutorials](const char* track) {
     return tutorials.CheckForTutorialCompletion(track, 0);
   };
+  // The track plays by itself, beside any other that does.
+  const auto activate = [&tutorials](const char* track) {
+    if (TutorialTrack* found = tutorials.FindTrack(track)) found->active = true;
+  };
   const VelvaneTunables& tunables = Tuner::Data;
   if (tunables.IntroTut != 1) {
-    if (!tunables.CameraTutFirst) {
-      return tutorials.SetTutorialTrackAutoPlay(done("search") ? "addScene" : "search", true);
-    }
-    if (!done("addScene") && !done("addScene2")) {
-      return tutorials.SetTutorialTrackAutoPlay("addScene", true);
-    }
+    if (!tunables.CameraTutFirst) return activate(done("search") ? "addScene" : "search");
+    if (!done("addScene") && !done("addScene2")) return activate("addScene");
   } else if (host::Prefs().GetInt(AlreadyWentHomeKey) != 1) {
     // The long introduction has shown the way home already; the search waits for the next visit.
     return host::Prefs().SetInt(AlreadyWentHomeKey, 1);
   }
-  if (!done("search")) tutorials.SetTutorialTrackAutoPlay("search", true);
+  if (!done("search")) activate("search");
 }
 
 void GalleryHome::ShowGalleryTitle() {

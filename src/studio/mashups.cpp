@@ -171,8 +171,9 @@ void Mashups::BuildBar() {
   open.Add({badge}).Localized().In(flow.ImagePresentToolBar->Owner());
   badge.Bind(mashupNewFlag);
 
+  // As the home screen's, a new photo for a new scene; the introduction points at it by that name.
   addButtonMashup =
-      frame.AddTopBarButton(Dispatched(IconButton("SwapImage", "add_a_photo")), ui::Align::Left, 1);
+      frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")), ui::Align::Left, 1);
   // The bar's check keeps the mashup: Apply saves it and offers it for sharing.
   saveButtonMashup = frame.applyButton;
   shareButtonMashup = flow.shareButton;

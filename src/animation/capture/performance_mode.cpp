@@ -890,9 +890,11 @@ void PerformanceMode::ToggleAudioBar() {
   FillOutAudioBar();
   audioButtonBar->OnScreen(ButtonMoveRate);
   for (Script_Shelf* shelf : {performanceRecordShelf.Get(), performanceControlsShelf.Get(),
-                              performanceShareShelf.Get(), audioEffectsButton.Get()}) {
+                              performanceShareShelf.Get()}) {
     if (shelf) shelf->OffScreen(true);
   }
+  // It closes the bar again, and the voices' tutorial starts at it.
+  audioEffectsButton->OnScreen(ButtonMoveRate);
   if (audioMuteButtonShelf) audioMuteButtonShelf->OffScreen(true);
   Facet<TutorialControl>().RunTutorialOnce("SoundFilters");
 }
