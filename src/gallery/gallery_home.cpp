@@ -21,9 +21,9 @@
 #include "platform/base/maths.h"
 #include "platform/engine/input.h"
 #include "platform/engine/time.h"
+#include "platform/host/profile.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/tutorial_control.h"
-#include "platform/host/profile.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -165,9 +165,8 @@ void GalleryHome::BuildMasthead() {
           .Background(Theme::Raised, Theme::Round)
           .Size(AvatarSize);
   // A long name is cut short at its size, and never shrinks beside its counts.
-  const Node name =
-      StatText(Label("UserName", "", Theme::Title).OneLine(), StatNumbers::username)
-          .Bind(stats.mastheadName);
+  const Node name = StatText(Label("UserName", "", Theme::Title).OneLine(), StatNumbers::username)
+                        .Bind(stats.mastheadName);
   const Node counts =
       Row("Counts",
           {Stat("FollowersCount", "followers", StatNumbers::followers, stats.mastheadFollowers),

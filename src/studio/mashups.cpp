@@ -38,8 +38,8 @@
 #include "studio/mashup_button.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
-#include "studio/studio_flow.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
@@ -148,11 +148,11 @@ void Mashups::BuildBar() {
                             .Dock(ui::Align::Top, HeadingHeight + Theme::Gap);
   scroller.Bind(mashupScroll);
   const Node heading = Label("MashupHeading", "mashupHeading", Theme::Note)
-                          .Align(ui::Align::Center)
-                          .FitOneLine()
-                          .Localized()
-                          .Height(HeadingHeight)
-                          .Dock(ui::Align::Top, Theme::Tight);
+                           .Align(ui::Align::Center)
+                           .FitOneLine()
+                           .Localized()
+                           .Height(HeadingHeight)
+                           .Dock(ui::Align::Top, Theme::Tight);
   heading.Bind(mashupHeading);
   const Node bar = Box("MashupBar", {heading, scroller, Divider().Dock(ui::Align::Top)})
                        .Background(Theme::Surface)

@@ -13,6 +13,7 @@
 #include "app/kit/widgets.h"
 #include "cloud/session/session.h"
 #include "cloud/social/publishing.h"
+#include "core/lambda_delay.h"
 #include "core/perf.h"
 #include "core/report.h"
 #include "core/www_downloader.h"
@@ -26,7 +27,6 @@
 #include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
-#include "core/lambda_delay.h"
 #include "tutorials/tutorial_control.h"
 
 using namespace kit;

@@ -2,6 +2,7 @@
 
 #include "animation/capture/performance_mode.h"
 #include "animation/pose/pose_screen.h"
+#include "app/controller/app_root.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -11,9 +12,12 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/kit/haptic.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/events.h"
+#include "core/device_screen_scale.h"
 #include "core/lambda_delay.h"
+#include "core/localizer.h"
 #include "core/report.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_navigation.h"
@@ -30,13 +34,9 @@
 #include "studio/studio_faces.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
-#include "tutorials/tutorial_control.h"
-#include "core/device_screen_scale.h"
-#include "app/kit/haptic.h"
-#include "app/controller/app_root.h"
-#include "core/localizer.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/help_videos.h"
+#include "tutorials/tutorial_control.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -92,7 +92,8 @@ static Node Tool(std::string name, std::string icon, std::string label) {
 void StudioFlow::BuildPreviewBars() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   // The introduction points at the edit button through an anchor of its own.
-  const Node edit = Tool("EditImage", "edit", "EditScene").Add({Node("EditImageTutorial").Stretch()});
+  const Node edit =
+      Tool("EditImage", "edit", "EditScene").Add({Node("EditImageTutorial").Stretch()});
   const Node present = Row("ImagePresentToolBar", {edit})
                            .Localized()
                            .Background(Theme::Ground)
@@ -244,9 +245,9 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
   OpenScene& open = Facet<OpenScene>();
   // The scene's camera looks from +z, so its x grows to the left.
   const Vec3 target{-centre.x, centre.y, open._cameraInitialPos.z};
-  const float faceScale =
-      QV::DeviceScreenScale::GetDevicePointWidth() < NarrowDevicePoints ? NarrowFaceScale
-                                                                         : WideFaceScale;
+  const float faceScale = QV::DeviceScreenScale::GetDevicePointWidth() < NarrowDevicePoints
+                              ? NarrowFaceScale
+                              : WideFaceScale;
   const float size = (face.maxPos.y - face.minPos.y) * faceScale;
   if (effect != 4) scene.BlinkWireframe();
   if (effect >= 3) {

@@ -30,8 +30,8 @@
 #include "scene/encode/audio_streamer.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
-#include "studio/studio_framing.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "tutorials/tutorial_control.h"
 
 namespace {
@@ -205,8 +205,10 @@ void PerformanceMode::BuildAudioBar() {
   using namespace kit;
   ScreenFrame& frame = Facet<ScreenFrame>();
   const Node grid = Column("AudioButtonShelf").Spacing(Theme::Tight).Bind(audioButtonShelf);
-  const Node bar = Card("AudioButtonBar", {Label("Title", "VoiceEffects", Theme::Title).Localized(),
-                                           Scroller("AudioScroll", grid).Height(760)})
+  // The bar covers the button that opens it, so the voices' tutorial points at its heading, which
+  // takes the button's name while the button is away.
+  const Node heading = Label("AudioEffects", "VoiceEffects", Theme::Title).Localized();
+  const Node bar = Card("AudioButtonBar", {heading, Scroller("AudioScroll", grid).Height(760)})
                        .Dock(ui::Align::Bottom)
                        .Hidden();
   audioButtonBar = frame.AddShelf(bar, Downwards);
@@ -446,7 +448,8 @@ void PerformanceMode::CancelPerformance() {
     open.loopTimer->InitializeForNewScene(*scene);
     open._characterPlayback->SetScene(*scene, false);
   }
-  hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = _fullscreen = false;
+  hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = _fullscreen =
+      false;
   PerformanceRecording& take = Facet<PerformanceRecording>();
   take.mocapRenderImage->Owner().SetActive(false);
   take.perfOpenCameraRollButtonShelf->OffScreen(true);
@@ -890,11 +893,9 @@ void PerformanceMode::ToggleAudioBar() {
   FillOutAudioBar();
   audioButtonBar->OnScreen(ButtonMoveRate);
   for (Script_Shelf* shelf : {performanceRecordShelf.Get(), performanceControlsShelf.Get(),
-                              performanceShareShelf.Get()}) {
+                              performanceShareShelf.Get(), audioEffectsButton.Get()}) {
     if (shelf) shelf->OffScreen(true);
   }
-  // It closes the bar again, and the voices' tutorial starts at it.
-  audioEffectsButton->OnScreen(ButtonMoveRate);
   if (audioMuteButtonShelf) audioMuteButtonShelf->OffScreen(true);
   Facet<TutorialControl>().RunTutorialOnce("SoundFilters");
 }

@@ -110,8 +110,7 @@ void PerformanceRecording::BuildRecordButton() {
   const Node button =
       Dispatched(Shape("PerfRecord", Theme::Clear, Theme::Round).Size(RecordSide).CatchesTouches())
           .Add({Border("Ring", Theme::Ink, Theme::Round, 8),
-                Shape("Dot", Theme::Danger, Theme::Round).Size(104).Pin(ui::Align::Center),
-                centre,
+                Shape("Dot", Theme::Danger, Theme::Round).Size(104).Pin(ui::Align::Center), centre,
                 // Where the tutorials point at the record button, as on the pose screen.
                 Node("iPhoneXCaptureButton").Stretch()});
   performanceButtonScript = button.Object().Add<RecordButtonHandler>();

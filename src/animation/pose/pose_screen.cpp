@@ -17,9 +17,9 @@
 #include "platform/host/profile.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_undo.h"
-#include "tutorials/tutorial_control.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/help_videos.h"
+#include "tutorials/tutorial_control.h"
 
 namespace {
 

@@ -404,7 +404,8 @@ void Exporting::FinalizeExport() {
   }
   // A message GIF that is still too large goes round again, and only the last pass is the end.
   TutorialControl& tutorials = Facet<TutorialControl>();
-  if (!_gifIsMessageExport && Tuner::Data.IntroTut != 1) tutorials.RunTutorialOnce("introBackToView");
+  if (!_gifIsMessageExport && Tuner::Data.IntroTut != 1)
+    tutorials.RunTutorialOnce("introBackToView");
   if (avatarShare) {
     // Each profile movie comes with the word on where to put it.
     constexpr char AvatarTrack[] = "createdFacebookAvatar";

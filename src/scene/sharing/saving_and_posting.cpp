@@ -82,9 +82,8 @@ void SavingAndPosting::BuildSaveDialog() {
       Column("SaveDropDown", {choice("PublicDropDown", "public", "savePublic", _publicChosen),
                               choice("PrivateDropDown", "lock", "savePrivate", _privateChosen)}),
       Label("SaveStatus", "savePublicHint").Align(ui::Align::Center).Bind(saveStatusText),
-      Box("SearchTagField1", {Field("ShareTag1", "saveTagHint", "sell")
-                                  .Stretch()
-                                  .Bind(shareTagFieldSave1)})
+      Box("SearchTagField1",
+          {Field("ShareTag1", "saveTagHint", "sell").Stretch().Bind(shareTagFieldSave1)})
           .Height(Theme::TouchTarget),
       Field("ShareTag2", "saveTagHint", "sell").Bind(shareTagFieldSave2),
       Dispatched(Button("Post", "saveConfirm")),

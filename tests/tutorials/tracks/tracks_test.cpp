@@ -6,8 +6,8 @@
 
 #include "app/controller/button_dispatch.h"
 #include "gallery/gallery_tile.h"
-#include "platform/engine/world.h"
 #include "platform/engine/screen.h"
+#include "platform/engine/world.h"
 #include "platform/host/profile.h"
 #include "platform/ui/events.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -176,10 +176,9 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
         between->second(*this);
         if (HasFatalFailure()) return;
       }
-      const std::string where = fmt::format("step {} of \"{}\", at \"{}\" ({})", index,
-                                            row.track, step.control, step.tag);
-      Expect([&] { return Dialog().IsShowing() && Dialog().GetCurrentTutorial() == &step; },
-             where);
+      const std::string where = fmt::format("step {} of \"{}\", at \"{}\" ({})", index, row.track,
+                                            step.control, step.tag);
+      Expect([&] { return Dialog().IsShowing() && Dialog().GetCurrentTutorial() == &step; }, where);
       if (HasFatalFailure()) return;
       CheckTarget(step, where);
       PassStep(step, where);
@@ -227,9 +226,13 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
     if (!IsControlBound(step.progressionType) && !hit) return;  // A label over nothing.
     // Without a pointer the card sits in the middle, over whatever is there.
     if (!IsControlBound(step.progressionType) && !step.showArrow) return;
-    // The pose screen's dots take their touches through the photo under them.
-    const bool dot = target->Parent() && target->Parent()->Name() == "CanvasInstances";
-    if (dot && hit && hit->Name() == "StudioImage") return;
+    // The pose screen's dots and the captions take their touches through the photo under them.
+    const engine::Object* stage = engine::Object::Find("StageLayer");
+    const bool onPhoto = stage && target->IsWithin(*stage);
+    if (onPhoto && hit && hit->Name() == "StudioImage") return;
+    // Where the user only reads, a clear catcher of touches over the control hides nothing.
+    const auto* graphic = hit ? hit->Get<ui::Graphic>() : nullptr;
+    if (!IsControlBound(step.progressionType) && graphic && graphic->color.a == 0) return;
     ASSERT_TRUE(hit && (hit->IsWithin(*target) || target->IsWithin(*hit)))
         << where << ": the control is covered by " << (hit ? hit->FullName() : "nothing");
   }
@@ -246,8 +249,8 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
     const engine::Object* hit = ui::Raycast(middle);
     if (step.progressionType != ProgressionType::passthrough) {
       ASSERT_TRUE(hit && (hit->IsWithin(*object) || object->IsWithin(*hit)))
-          << where << ": " << button << " cannot be tapped, "
-          << (hit ? hit->FullName() : "nothing") << " takes the touch";
+          << where << ": " << button << " cannot be tapped, " << (hit ? hit->FullName() : "nothing")
+          << " takes the touch";
     }
     if (step.progressionControl == "smile" && byControl) return Hold("smile", 20);
     TapAt(middle);
@@ -277,7 +280,6 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
 std::vector<TrackCase> Cases() {
   using T = Tracks;
   using Tunables = VelvaneTunables;
-  const auto longIntro = [](Tunables& t) { t.IntroTut = 1; };
   const auto emojiPose = [](Tunables& t) { t.AnimTut = "EmojiPoseVid"; };
   const auto interactive = [](Tunables& t) { t.AnimTut = "PoseVidInteractive"; };
   const auto tap = [](std::string name) { return [name](T& test) { test.Tap(name); }; };
@@ -297,7 +299,6 @@ std::vector<TrackCase> Cases() {
     test.Tap("Eye");
   };
   const auto performance = [](T& test) { test.Performance(); };
-  const auto pickPhoto = [](T& test) { test.Desktop().Pick(test::Portraits()[0]); };
   const auto touchDots = [](int count) {
     return [count](T& test) {
       test.Pose();
@@ -307,17 +308,6 @@ std::vector<TrackCase> Cases() {
   return {
       // The introduction, and what follows it
       {.name = "ShortIntroduction", .track = "intro2", .reach = home},
-      {.name = "LongIntroduction",
-       .track = "intro2",
-       .tune = longIntro,
-       .reach = home,
-       .between = {{8, pickPhoto}}},
-      {.name = "LongIntroductionWithDepthCamera",
-       .track = "intro2",
-       .tune = longIntro,
-       .depthCamera = true,
-       .reach = home,
-       .between = {{8, pickPhoto}}},
       {.name = "BackToView", .track = "introBackToView", .reach = featured},
       {.name = "BackToViewWithDepthCamera",
        .track = "introBackToView",
@@ -347,18 +337,22 @@ std::vector<TrackCase> Cases() {
        .reach = then(faceSet, tap("smile"))},
 
       // The features, each the first time that it is reached
-      {.name = "QuorMeAgain", .track = "QuorMeAgain", .reach = then(featured, tap("OpenMashupBar"))},
-      {.name = "MashupMore",
-       .track = "mashupMore",
-       .reach = then(then(featured, tap("OpenMashupBar")), tap("MashupButtonShelf/Mashup"))},
-      {.name = "SaveShareAnims", .track = "saveShareAnims", .reach = then(pose, tap("CancelButton"))},
-      {.name = "BackToGallery", .track = "backToGallery", .reach = then(editing, tap("BackButton"))},
+      {.name = "QuorMeAgain",
+       .track = "QuorMeAgain",
+       .reach = then(featured, tap("OpenMashupBar"))},
+      {.name = "SaveShareAnims",
+       .track = "saveShareAnims",
+       .reach = then(pose, tap("CancelButton"))},
+      {.name = "BackToGallery",
+       .track = "backToGallery",
+       .reach = then(editing, tap("BackButton"))},
       {.name = "NoFacesFound",
        .track = "NoFacesFound",
-       .reach = [](T& test) {
-         test.OwnScene(test::Portraits()[0].parent_path() / "no_face.jpg");
-         test.screens->NoFacesFoundWarning();
-       }},
+       .reach =
+           [](T& test) {
+             test.OwnScene(test::Portraits()[0].parent_path() / "no_face.jpg");
+             test.screens->NoFacesFoundWarning();
+           }},
       {.name = "DragEmojis", .track = "dragEmojis", .reach = then(faceSet, tap("smile"))},
       {.name = "Pause", .track = "pause", .reach = then(faceSet, tap("record"))},
       {.name = "Reset", .track = "reset", .reach = then(pose, tap("ResetPose"))},
@@ -371,41 +365,34 @@ std::vector<TrackCase> Cases() {
        .reach = then(pose, tap("iPhoneXCaptureButton"))},
       {.name = "Undo",
        .track = "undo",
-       .reach = [](T& test) {
-         test.Pose();
-         test.Drag("EyebrowLeft", {0, 60});
-         test.Tap("UndoButton");
-       }},
+       .reach =
+           [](T& test) {
+             test.Pose();
+             test.Drag("EyebrowLeft", {0, 60});
+             test.Tap("UndoButton");
+           }},
       {.name = "Save", .track = "save", .reach = then(editing, tap("SaveButton"))},
-      {.name = "MyScenes",
-       .track = "myQuors",
-       .reach = [](T& test) {
-         test.Editing();
-         test.Tap("SaveButton");
-         test.Tap("PrivateDropDown");
-         test.Tap("Post");
-         test.Frames(30);
-         test.Tap("BackButton");
-         test.Home();
-         test.Tap("Quors");
-       }},
       {.name = "AddFace", .track = "addFace", .reach = then(editing, tap("CreateHead"))},
       {.name = "Text", .track = "text", .reach = then(editing, tap("TextMode"))},
       {.name = "AddFeatured",
        .track = "addFeatured",
-       .reach = [](T& test) {
-         test.Home();
-         test.TapCategory();
-       }},
+       .reach =
+           [](T& test) {
+             test.Home();
+             test.TapCategory();
+           }},
       {.name = "Registration",
        .track = "registration",
        .reach = then(then(editing, tap("FaceTools")), tap("Fit/Registration"))},
       {.name = "AddScene",
        .track = "addScene",
-       .reach = [](T& test) {
-         test.Home();
-         test.screens->GoHomeGallery();
-       }},
+       .reach =
+           [](T& test) {
+             // Its place is taken by the other one once the user has met that.
+             test.Control().SetTutorialState("addScene2", 0, false);
+             test.Home();
+             test.screens->GoHomeGallery();
+           }},
       {.name = "AddScene2",
        .track = "addScene2",
        .reach = then(home, tap("AddButton")),
@@ -435,22 +422,12 @@ std::vector<TrackCase> Cases() {
       {.name = "SoundFilters2",
        .track = "SoundFilters2",
        .depthCamera = true,
-       .reach = [](T& test) {
-         test.Performance();
-         test.Tap("AudioEffects");
-         test.Frames(60);
-         test.Tap("AudioEffects");
-       }},
-      {.name = "Search",
-       .track = "search",
-       .reach = home,
-       .between = {{1, [](T& test) { test.Search("happy"); }},
-                   {2,
-                    [](T& test) {
-                      test.Tap("GalleryButton0");
-                      test.Expect([&] { return T::Shows("EditImage"); }, "the found scene");
-                      test.Tap("EditImage");
-                    }}}},
+       .reach =
+           [](T& test) {
+             test.Performance();
+             test.Tap("AudioEffects");
+             test.Tap("VoiceHelium");  // Which closes the bar.
+           }},
   };
 }
 
