@@ -75,6 +75,7 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
     if (mirror != TableControls::NoHandle) _controls[i]->SetMirrorHandle(_controls[mirror].Get());
   }
   _lastRecordedValueForControl.assign(_controls.size(), Vec2(0));
+  _lastFrameRecorded.assign(_controls.size(), 0);
   _timeOfLastRecord = 0;
   controlTrackSnapshot = head.GetControlTracks();
   SetupPreviewCurves();
@@ -287,6 +288,8 @@ void PuppetControls::Begin() {
   }
   _currentControl->SetSize(selectedHandleSize);
   _currentControl->isPicked = true;
+  _lastFrameRecorded.at(_currentControl->controllerIndex) = _loopTimer->currentTrackIndex;
+  if (MirrorApplies()) _lastFrameRecorded.at(Mirror()->controllerIndex) = _loopTimer->currentTrackIndex;
 }
 
 void PuppetControls::Hold() {
@@ -422,6 +425,25 @@ void PuppetControls::ResetControls() {
 
 void PuppetControls::RunSmoothingKernel() {
   if (_puppetChar) ::RunSmoothingKernel(_puppetChar->GetControlTracks(), kernelWeight);
+}
+
+void PuppetControls::BlendControl(int) {
+  if (!_puppetChar || !_currentControl) return;
+  ::BlendControl(_puppetChar->GetControlTracks(), _currentControl->controllerIndex,
+                 Vec2(_currentControl->PrimaryControlValue), Window());
+  _puppetChar->SetModified();
+}
+
+void PuppetControls::SetInterpolatedTrackValues(Vec3 newValue, int localControlIndex) {
+  if (!_puppetChar || !_loopTimer) return;
+  ControlTracks& tracks = _puppetChar->GetControlTracks();
+  if (localControlIndex < 0 || localControlIndex >= std::ssize(tracks) ||
+      localControlIndex >= std::ssize(_lastFrameRecorded))
+    return;
+  ::SetInterpolatedTrackValues(tracks[localControlIndex], Vec2(newValue),
+                               _lastFrameRecorded[localControlIndex],
+                               _loopTimer->fractionalTrackIndex);
+  _puppetChar->SetModified();
 }
 
 void PuppetControls::ResizeTrackArrays(int trackLength) {

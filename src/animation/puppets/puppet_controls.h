@@ -149,6 +149,11 @@ class PuppetControls : public engine::Component {
   /// otherwise the selected one and its mirror.
   void ResetControls();
   void RunSmoothingKernel();
+  /// The selected handle cross-faded into its own track, both ways round the playhead.
+  void BlendControl(int index);
+  /// A control's track filled from the sample it last recorded up to the playhead, with a ramp to
+  /// `newValue`. A touch on a dot starts that count at the playhead for it and its mirror.
+  void SetInterpolatedTrackValues(Vec3 newValue, int localControlIndex);
   /// After a new loop length: the snapshot follows.
   void ResizeTrackArrays(int trackLength);
   void HideControls();
@@ -208,6 +213,7 @@ class PuppetControls : public engine::Component {
   float _tapTimer = 0;
   Vec2 _vLastTouchLocation{0}, _vInitialTouchPos{0}, _vLastTouchPos{0};
   float _timeOfLastRecord = 0;
+  std::vector<int> _lastFrameRecorded;
   std::vector<Vec2> _lastRecordedValueForControl;
   Vec3 _currentControlSnapshotValue{0}, _currentControlSnapshotValueMirror{0};
 };
