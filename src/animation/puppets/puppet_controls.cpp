@@ -23,6 +23,8 @@ constexpr Color ResetColor{1, 0, 0, 1};
 constexpr float LongestStripLoop = 30;
 /// Of the marker's arrows, before the head's roll.
 constexpr float ArrowDegrees = 45;
+/// How fast an edited stretch of the graphs cools back, per second.
+constexpr float GraphCoolRate = 4;
 
 Rgba8 ToRgba8(Color color) {
   const auto byte = [](float v) {
@@ -170,6 +172,7 @@ void PuppetControls::UpdatePuppetControls() {
   if (!_puppetChar || !_loopTimer) return;
   Script_CharacterPlayback::blendIn = Clamp01(Script_CharacterPlayback::blendIn + CappedDelta());
 
+  CoolGraphs();
   const TouchEvents touch = ReadTouches(host.touches());
   const bool handling = host.takesTouches();
   if (handling) {
@@ -181,7 +184,7 @@ void PuppetControls::UpdatePuppetControls() {
     } else if (_currentControl && touch.held && _editMade) {
       std::vector<HandleValue> values = HandleValues();
       DoFrameDataBlendToSnapshot(_puppetChar->GetControlTracks(), controlTrackSnapshot, values,
-                                 Window());
+                                 Window(), Marker());
       _puppetChar->SetModified();
     }
   }
@@ -222,7 +225,8 @@ void PuppetControls::Release(const TouchEvents&) {
       _puppetChar->SetModified();
     } else if (_recording && _editMade) {
       std::vector<HandleValue> values = HandleValues();
-      DoFrameDataBlend(tracks, values, Window(), false, _loopTimer->time, _loopTimer->loopLength);
+      DoFrameDataBlend(tracks, values, Window(), false, _loopTimer->time, _loopTimer->loopLength,
+                       _currentControl->controllerIndex, Marker());
       TakeValues(values);
       _puppetChar->SetModified();
     }
@@ -301,6 +305,7 @@ void PuppetControls::Hold() {
   if (LengthSquared(_vInitialTouchPos - _vLastTouchLocation) > EditDistance * scale ||
       _tapTimer > EditHoldTime)
     _editMade = true;
+  if (_editMade) MarkPreviewSample(_loopTimer->currentTrackIndex, 0);
 
   // The UI's world has a unit to the pixel, so the finger's way on the screen is the drag.
   Vec2 drag = RotateInputToHeadAlignment(_vLastTouchLocation - _vInitialTouchPos,
@@ -473,13 +478,16 @@ void PuppetControls::SetupPreviewCurves() {
   const int n =
       static_cast<int>(std::ceil(_loopTimer->loopLength * _loopTimer->sampleFrequencyHertz));
   const float width = host.canvasWidth();
+  _xGraphColors.assign(std::max(n, 0), XGraphColor);
+  _yGraphColors.assign(std::max(n, 0), YGraphColor);
+  _graphThickness.assign(std::max(n, 0), GraphlineThickness);
   for (ui::Line* line : {XGraphLine.Get(), YGraphLine.Get()}) {
     if (!line) continue;
     line->points.assign(std::max(n, 0), Vec2(0, curveOffset));
     for (int k = 0; k < n; ++k) line->points[k].x = -width / 2 + width * k / std::max(n - 1, 1);
+    // Each sample has its own colour.
+    line->color = Color(1);
   }
-  if (XGraphLine) XGraphLine->color = XGraphColor;
-  if (YGraphLine) YGraphLine->color = YGraphColor;
   if (MaxGraphLine) {
     _maxGraphTexture = std::make_shared<render::Texture>(Picture(std::max(n, 1), 1));
     MaxGraphLine->sprite = {.texture = _maxGraphTexture};
@@ -505,6 +513,10 @@ void PuppetControls::UpdateGraphMeshes() {
       line->points[k].y =
           isX ? curveOffset - value.x * curveScale : curveOffset + value.y * curveScale;
     }
+    line->colors = isX ? _xGraphColors : _yGraphColors;
+    line->widths.resize(_graphThickness.size());
+    std::ranges::transform(_graphThickness, line->widths.begin(),
+                           [](float halfThickness) { return -2 * halfThickness; });
   }
 
   const int now = _loopTimer->currentTrackIndex;
@@ -518,6 +530,20 @@ void PuppetControls::UpdateGraphMeshes() {
     for (int k = last + 1; k < samples; ++k) SetMaxCurveEffect(k);
   }
   _lastMaxCalculated = now;
+}
+
+void PuppetControls::MarkPreviewSample(int sample, float weight) {
+  if (sample < 0 || sample >= std::ssize(_graphThickness)) return;
+  _xGraphColors[sample] = Lerp(XGraphColorHot, XGraphColor, weight);
+  _yGraphColors[sample] = Lerp(YGraphColorHot, YGraphColor, weight);
+  _graphThickness[sample] = Lerp(GraphlineThicknessHot, GraphlineThickness, weight);
+}
+
+void PuppetControls::CoolGraphs() {
+  const float along = GraphCoolRate * engine::Time::Delta();
+  for (Color& color : _xGraphColors) color = Lerp(color, XGraphColor, along);
+  for (Color& color : _yGraphColors) color = Lerp(color, YGraphColor, along);
+  for (float& thickness : _graphThickness) thickness = Lerp(thickness, GraphlineThickness, along);
 }
 
 void PuppetControls::SetMaxCurveEffect(int sample) {
@@ -674,7 +700,7 @@ void PuppetControls::RecordCapture() {
                              [](Vec3 v) { return Vec2(v); });
     }
   } else {
-    DoFrameDataBlendToSnapshot(tracks, controlTrackSnapshot, values, Window());
+    DoFrameDataBlendToSnapshot(tracks, controlTrackSnapshot, values, Window(), Marker());
   }
   _puppetChar->SetModified();
   SetMaxCurveEffect(_loopTimer->GetTrackIndexFromTime(_loopTimer->time));

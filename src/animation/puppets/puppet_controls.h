@@ -84,6 +84,12 @@ class PuppetControls : public engine::Component {
   float maxCurveScale = 30, maxCurveOffset = 220;
   /// The X graph runs downwards as the value grows.
   Color XGraphColor{0.35f, 0.62f, 1, 0.9f}, YGraphColor{1, 0.72f, 0.3f, 0.9f};
+  /// Where an edit has just been written the graphs glow, brighter than white can show, and
+  /// thicken; each frame they cool back.
+  Color XGraphColorHot = Color(2.5f, 1.85f, 1, 1.25f) * 0.7f;
+  Color YGraphColorHot = Color(1, 1.5f, 2.5f, 1.25f) * 0.7f;
+  /// Half the graphs' thickness, in canvas units and negative, at rest and where just edited.
+  float GraphlineThickness = -2, GraphlineThicknessHot = -5;
 
   MirrorMode mirrorMode = MirrorMode::off;
   ControlMode controlMode = ControlMode::face;
@@ -172,6 +178,12 @@ class PuppetControls : public engine::Component {
   static Color GetMaxColor(float value);
   void HideMainSelectionHandle();
   void HidePreviewCurves();
+  /// One sample of both graphs between just edited, at 0, and at rest, at 1.
+  void MarkPreviewSample(int sample, float weight);
+  /// Of the graphs' samples: their colours and their negative half thickness.
+  std::span<const Color> XGraphColors() const { return _xGraphColors; }
+  std::span<const Color> YGraphColors() const { return _yGraphColors; }
+  std::span<const float> GraphThickness() const { return _graphThickness; }
 
  private:
   TableControls& Table() const { return Character::GetHeadset().GetTableControls(); }
@@ -195,6 +207,10 @@ class PuppetControls : public engine::Component {
   void RecordCapture();
   MocapControls* Mocap() const { return _mocapControls.Get(); }
   float PlayheadX() const;
+  void CoolGraphs();
+  MarkSample Marker() {
+    return [this](int sample, float weight) { MarkPreviewSample(sample, weight); };
+  }
 
   engine::Ref<Character> _puppetChar;
   engine::Ref<Script_LoopProgressionBar> _loopTimer;
@@ -204,6 +220,8 @@ class PuppetControls : public engine::Component {
   ControlTracks controlTrackSnapshot;
   std::shared_ptr<render::Texture> _maxGraphTexture;
   int _lastMaxCalculated = 0;
+  std::vector<Color> _xGraphColors, _yGraphColors;
+  std::vector<float> _graphThickness;
 
   bool _recording = true;
   bool _bCurrentControl = false;

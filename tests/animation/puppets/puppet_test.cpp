@@ -83,6 +83,27 @@ TEST_F(Puppet, ARecordedDragLandsAtThePassingSamplesAndJoinsTheLoop) {
   EXPECT_LT(jump, 0.2f) << "The loop has no jump";
 }
 
+TEST_F(Puppet, AnEditGlowsOnTheGraphsWhereItWroteAndCoolsBack) {
+  puppet.SetRecord(true);
+  clock.blendWidth = 1;
+  Step();
+  start = DotOf("Jaw");
+  Drag("Jaw", {0, -60}, 10);
+  const int last = clock.currentTrackIndex;
+  const auto glow = [&](int sample) {
+    return puppet.GraphThickness()[sample] - puppet.GraphlineThickness;
+  };
+  EXPECT_LT(glow(last - 2), -2) << "Thick where the finger dragged";
+  EXPECT_GT(puppet.XGraphColors()[last - 2].r, puppet.XGraphColor.r);
+  EXPECT_GT(puppet.YGraphColors()[last - 2].b, puppet.YGraphColor.b);
+  EXPECT_LT(glow(last + 10), glow(last + 25)) << "and less so along the join";
+  EXPECT_EQ(glow(last + 60), 0) << "Untouched half a loop away";
+  EXPECT_EQ(puppet.XGraphColors()[last + 60], puppet.XGraphColor);
+
+  for (int frame = 0; frame < 60; ++frame) Step();
+  EXPECT_GT(glow(last - 2), -0.01f) << "Two seconds later it has cooled";
+}
+
 TEST_F(Puppet, AMirroredDragMovesTheOtherSideWithXTurned) {
   puppet.SetRecord(true);
   mirror = true;
