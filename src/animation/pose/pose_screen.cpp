@@ -10,6 +10,7 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
+#include "app/kit/slide_control.h"
 #include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "core/report.h"
@@ -29,6 +30,9 @@ constexpr float LollipopSide = 36, ArrowSide = 24;
 constexpr float PlayheadDot = 20;
 constexpr float GraphWidth = 4;
 constexpr float LengthPanelWidth = 480;
+/// The response-curve editor, a tuning aid under the top bar.
+constexpr float PlotterWidth = 640, PlotHeight = 200, PlotLine = 4;
+constexpr std::string_view CurvePlotSetting = "debug.curve_plot";
 /// The strip that shows how much the face moves, just under the timeline's bar.
 constexpr float StripY = -20, StripHalfHeight = 4;
 constexpr std::string_view ControlModeKey = "controlMode";
@@ -76,6 +80,7 @@ void PoseScreen::Build() {
   BuildLengthPanel();
   BuildTimeline();
   BuildGraphs();
+  BuildCurvePlotter();
   BuildTouchIndicators();
 
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
@@ -274,6 +279,80 @@ void PoseScreen::BuildGraphs() {
   controls.selectionHandleYAxis = yArrow.Find<ui::Image>();
 }
 
+void PoseScreen::BuildCurvePlotter() {
+  using namespace kit;
+  PuppetControls& controls = *puppetControls;
+  controls.showControlCurvePlot = host::CurrentSettings().Flag(std::string(CurvePlotSetting), false);
+
+  const Node name = Label("PlotterControlName", "", Theme::Body).OneLine().Grow();
+  const Node axis = Dispatched(Button("PlotterAxis", "X", ButtonStyle::Secondary)).Width(120);
+  const Node plot = Shape("PlotRect", Theme::Raised, Theme::SmallRadius).Height(PlotHeight);
+  const Node zero = Shape("PlotZero", Theme::Hairline).Height(Theme::LineWidth).Stretch();
+  zero.Transform().SetAnchors({0, 0.5f}, {1, 0.5f});
+  zero.Transform().SetSizeDelta({0, Theme::LineWidth});
+  plot.Add({zero});
+  ui::Line& curve = engine::Object::Create("PlotCurve", &plot.Object()).Add<ui::Line>();
+  curve.color = Theme::AccentInk;
+
+  // Each side of zero in a column: how soon it eases out, how fast it moves, and where it stops.
+  struct Slider {
+    std::string name, caption;
+    float min, max;
+  };
+  const std::array<Slider, 6> sliders = {{{"NegEaseOut", "Ease -", 0, 4},
+                                          {"PosEaseOut", "Ease +", 0, 4},
+                                          {"NegScale", "Scale -", 0, 0.1f},
+                                          {"PosScale", "Scale +", 0, 0.1f},
+                                          {"NegMax", "Limit -", -3, 0},
+                                          {"PosMax", "Limit +", 0, 3}}};
+  Nodes minus, plus;
+  std::array<engine::Ref<SlideControl>, 6> bound;
+  for (std::size_t i = 0; i < sliders.size(); ++i) {
+    const Node slider = SlideControl::Build(sliders[i].name, sliders[i].caption, sliders[i].min,
+                                            sliders[i].max);
+    bound[i] = slider.Find<SlideControl>();
+    (i % 2 == 0 ? minus : plus).push_back(slider);
+  }
+  const Node columns = Row("PlotterSliders", {Column("Minus", minus).Spacing(Theme::Tight).Grow(),
+                                              Column("Plus", plus).Spacing(Theme::Tight).Grow()})
+                           .Spacing(Theme::Gap);
+  const Node card = Card("CurvePlotter", {Row("PlotterHead", {name, axis}).Spacing(Theme::Gap),
+                                          plot, columns})
+                        .Width(PlotterWidth)
+                        .Pin(ui::Align::Top, {0, -(Theme::BarHeight + Theme::Gap)})
+                        .CatchesTouches()
+                        .Hidden()
+                        .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels));
+
+  CurvePlotter& plotter = card.Object().Add<CurvePlotter>();
+  plotter.curve = curve;
+  plotter.thickness = PlotLine;
+  plotter.rect = plot.Transform();
+  plotter.label = axis.Object().FindDescendant("Label")->Require<ui::Text>();
+  plotter.plotterControlName = name.Find<ui::Text>();
+  plotter.negEaseOutSlider = bound[0]->Owner();
+  plotter.sliderValues = [bound] {
+    return CurvePlotter::Curve{bound[0]->ControlValue, bound[1]->ControlValue,
+                               bound[2]->ControlValue, bound[3]->ControlValue,
+                               bound[4]->ControlValue, bound[5]->ControlValue};
+  };
+  plotter.setSliderValues = [bound](const CurvePlotter::Curve& curve) {
+    const std::array values = {curve.negEaseOut, curve.posEaseOut, curve.negScale,
+                               curve.posScale,   curve.negMax,     curve.posMax};
+    for (std::size_t i = 0; i < bound.size(); ++i) bound[i]->SetValue(values[i]);
+  };
+  plotter.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
+  plotter.onAxisChanged = [this](bool isX) { puppetControls->SetInitialPlotterValues(isX); };
+  // A touch on the editor is not the puppet's.
+  ui::EventTrigger::Of(card.Object()).onDown.Add([plotter = engine::Ref(plotter)](const auto&) {
+    if (plotter) plotter->SetButtonDown();
+  });
+  Facet<ButtonDispatch>().OnClick("PlotterAxis", [this] {
+    if (puppetControls->plotterX) puppetControls->plotterX->SwitchLabel();
+  });
+  controls.plotterX = plotter;
+}
+
 void PoseScreen::ShowTransportState() {
   // The time stays on screen beside the lollipop, on the side away from the nearer edge.
   const bool right = _loopDetente->GetDetentePosition().x > 0;
@@ -439,6 +518,7 @@ void PoseScreen::LeavePose() {
     cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
   puppetControls->HideMainSelectionHandle();
   puppetControls->HidePreviewCurves();
+  if (puppetControls->plotterX) puppetControls->plotterX->Owner().SetActive(false);
 }
 
 void PoseScreen::SetDetenteToPointer() {

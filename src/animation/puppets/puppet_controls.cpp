@@ -25,6 +25,9 @@ constexpr float LongestStripLoop = 30;
 constexpr float ArrowDegrees = 45;
 /// How fast an edited stretch of the graphs cools back, per second.
 constexpr float GraphCoolRate = 4;
+/// The curve editor samples a response this often over these inputs, and plots outputs of -1 to 1.
+constexpr int PlotPoints = 120;
+constexpr float PlotReach = 20.0f / 3;
 
 Rgba8 ToRgba8(Color color) {
   const auto byte = [](float v) {
@@ -198,6 +201,7 @@ void PuppetControls::UpdatePuppetControls() {
   Play(handling && touch.held && _currentControl && controlMode != ControlMode::emoji);
   PlaceHandles();
   PlaceSelectionMarker();
+  UpdatePlotter();
 }
 
 void PuppetControls::Release(const TouchEvents&) {
@@ -281,6 +285,7 @@ void PuppetControls::Begin() {
     if (controlMode == ControlMode::emoji) SetPuppetMode(ControlMode::face);
     Select(found);
     mirrorMode = host.mirrorButtonOn() ? MirrorMode::on : MirrorMode::off;
+    if (plotterX) SetInitialPlotterValues(plotterX->isX);
   }
   if (!_currentControl) return;
 
@@ -704,6 +709,45 @@ void PuppetControls::RecordCapture() {
   }
   _puppetChar->SetModified();
   SetMaxCurveEffect(_loopTimer->GetTrackIndexFromTime(_loopTimer->time));
+}
+
+// The curve editor
+
+void PuppetControls::SetInitialPlotterValues(bool isX) {
+  if (!plotterX || !_currentControl) return;
+  const TableControls::NControlHandle& entry = Table().ControlHandles[_currentControl->controllerIndex];
+  const int d = isX ? 0 : 1;
+  plotterX->setSliderValues({.negEaseOut = entry.vMinusEaseOut[d],
+                             .posEaseOut = entry.vPlusEaseOut[d],
+                             .negScale = entry.vMinusScale[d],
+                             .posScale = entry.vPlusScale[d],
+                             .negMax = entry.vMin[d],
+                             .posMax = entry.vMax[d]});
+}
+
+void PuppetControls::UpdatePlotter() {
+  if (!plotterX) return;
+  const bool shown = _currentControl && showControlCurvePlot;
+  plotterX->Owner().SetActive(shown);
+  if (!shown) return;
+  if (plotterX->GetCurvePointCount() != PlotPoints) plotterX->SetCurvePointCount(PlotPoints);
+  const int index = _currentControl->controllerIndex;
+  TableControls& table = Table();
+  TableControls::NControlHandle& entry = table.ControlHandles[index];
+  const bool isX = plotterX->isX;
+  const int d = isX ? 0 : 1;
+  const CurvePlotter::Curve curve = plotterX->sliderValues();
+  entry.vMinusEaseOut[d] = curve.negEaseOut;
+  entry.vPlusEaseOut[d] = curve.posEaseOut;
+  entry.vMinusScale[d] = curve.negScale;
+  entry.vPlusScale[d] = curve.posScale;
+  entry.vMin[d] = curve.negMax;
+  entry.vMax[d] = curve.posMax;
+  _plotValues.resize(PlotPoints);
+  table.PlotAnimCurve(-PlotReach, PlotReach, index, !isX, _plotValues);
+  plotterX->DoPlot(_plotValues, -1, 1);
+  if (plotterX->plotterControlName)
+    plotterX->plotterControlName->text = entry.name + ":" + (isX ? "X" : "Y");
 }
 
 Vec3 PuppetControls::GetSnapshotTrackValue(int trackIndex, int controlIndex) const {

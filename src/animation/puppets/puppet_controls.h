@@ -91,6 +91,11 @@ class PuppetControls : public engine::Component {
   /// Half the graphs' thickness, in canvas units and negative, at rest and where just edited.
   float GraphlineThickness = -2, GraphlineThicknessHot = -5;
 
+  /// The response-curve editor, a tuning aid: it shows the selected handle's curve on one axis
+  /// while `showControlCurvePlot` is set, and its sliders change the control table.
+  engine::Ref<CurvePlotter> plotterX;
+  bool showControlCurvePlot = false;
+
   MirrorMode mirrorMode = MirrorMode::off;
   ControlMode controlMode = ControlMode::face;
   bool isRecordingiPhoneX = false;
@@ -136,6 +141,8 @@ class PuppetControls : public engine::Component {
   void StopiPhoneXRecord();
   /// Every dot takes its table handle's position, and counts as changed.
   void PushTableControlValsIntoHandles();
+  /// Loads the curve editor's sliders from the selected handle's table entry, on one axis.
+  void SetInitialPlotterValues(bool isX);
 
   /// Of the snapshot taken when the edit began; z is 0.
   Vec3 GetSnapshotTrackValue(int trackIndex, int controlIndex) const;
@@ -208,6 +215,7 @@ class PuppetControls : public engine::Component {
   MocapControls* Mocap() const { return _mocapControls.Get(); }
   float PlayheadX() const;
   void CoolGraphs();
+  void UpdatePlotter();
   MarkSample Marker() {
     return [this](int sample, float weight) { MarkPreviewSample(sample, weight); };
   }
@@ -222,6 +230,7 @@ class PuppetControls : public engine::Component {
   int _lastMaxCalculated = 0;
   std::vector<Color> _xGraphColors, _yGraphColors;
   std::vector<float> _graphThickness;
+  std::vector<float> _plotValues;
 
   bool _recording = true;
   bool _bCurrentControl = false;
