@@ -11,6 +11,7 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/kit/slide_control.h"
+#include "app/kit/timeline_aids.h"
 #include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "core/report.h"
@@ -170,6 +171,11 @@ void PoseScreen::BuildTimeline() {
   const Node detente = Shape("Detente", Theme::Accent, Theme::SmallRadius)
                            .Add({stick.Pin(ui::Align::Center), lollipop.Pin(ui::Align::Center)});
   stick.Transform().SetPivot({0.5f, 0});
+  // The blend window wraps round the loop: what sticks out at one end of the screen shows at the
+  // other, through a copy of the detente.
+  const Node wrap = Shape("DetenteWrap", Theme::Accent, Theme::SmallRadius)
+                        .With<Script_DetenteWrapObject>(detente.Transform())
+                        .Hidden();
   const Node edge = Shape("TextEdge", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
   const Node left = Shape("TextEdgeLeft", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
   const Node leftValue = Label("Value", "0.0", Theme::Small).OneLine();
@@ -183,7 +189,8 @@ void PoseScreen::BuildTimeline() {
                          .With<Script_TrackDetente>()
                          .Bind(_loopDetente);
   track.Transform().SetAnchoredPosition({0, BarY - Theme::TouchTarget / 2});
-  panel.Add({hitbox, groove, track, detente.Pin(ui::Align::Center, {0, centreY}),
+  panel.Add({hitbox, groove, track, wrap.Pin(ui::Align::Center, {0, centreY}),
+             detente.Pin(ui::Align::Center, {0, centreY}),
              left.Pin(ui::Align::Center, {0, centreY}), edge.Pin(ui::Align::Center, {0, centreY})});
   // The played part lies over the groove and under the detente.
   groove.Object().SetAsFirstSibling();
@@ -201,6 +208,7 @@ void PoseScreen::BuildTimeline() {
   Script_TrackDetente& detent = *_loopDetente;
   detent.visualDetente = detente.Transform();
   detent._image = detente.Find<ui::Image>();
+  detent._imageWrap = wrap.Find<ui::Image>();
   detent.StickTransform = stick.Transform();
   detent.lollipopRect = lollipop.Transform();
   detent.lollipopImage = arrow.Find<ui::Image>();

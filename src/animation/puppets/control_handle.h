@@ -50,6 +50,7 @@ class ControlHandle : public engine::Component {
   }
   ControlHandle* GetMirrorHandle() const { return _mirrorControl.Get(); }
   Vec3 GetControlValue() const { return PrimaryControlValue; }
+  Vec3 GetBaseControlValue() const { return PrimaryControlValue; }
   void SetPickColor(Color color) { selectColor = color; }
   void SetNonPickColor(Color color) { nonSelectColor1 = color; }
 
