@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animation/capture/performance_mode.h"
+#include "animation/capture/press_handler.h"
 #include "animation/pose/emoji_bar.h"
 #include "animation/puppets/pose_input.h"
 #include "app/controller/button_dispatch.h"
@@ -10,9 +11,11 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
 #include "app/kit/slide_control.h"
 #include "app/kit/timeline_aids.h"
 #include "app/kit/widgets.h"
+#include "cloud/session/events.h"
 #include "core/localizer.h"
 #include "core/report.h"
 #include "platform/engine/input.h"
@@ -506,6 +509,11 @@ void PoseScreen::GoPose(int characterIndex) {
   frame.applyButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<EmojiBar>().ShowEmojiBar();
+  // A take of the face capture starts again from asking for the camera.
+  if (const auto& record = Facet<PerformanceMode>().poseMocapRecordShelf) {
+    for (PressHandler* press : record->Owner().GetAllInChildren<PressHandler>(engine::Among::All))
+      press->Reset();
+  }
   open.loopTimerPanel->SetActive(true);
   clock.SetTimerMode(emoji ? Script_LoopProgressionBar::timeMode::simple
                            : Script_LoopProgressionBar::timeMode::full);
@@ -518,6 +526,8 @@ void PoseScreen::GoPose(int characterIndex) {
   SetMirrorModeButton();
   puppetControls->ShowControls();
   UIState = UIStates::Pose;
+  if (Facet<ScreenUser>().HasCloud()) Facet<ScreenUser>().Cloud<CloudEvents>().EventPose();
+  if (const auto& wait = Facet<ScreenDialogs>().waitDialog) wait->ClearWaitDialog();
   frame.SetTitle("pose");
 }
 
@@ -681,6 +691,8 @@ void PoseScreen::CheckForDurationMismatch() {
   const int samples = clock.GetLoopSampleCount();
   if (shortest == samples) return;
   Log::Info("An animation had length of {} in a scene with anim length of {}", shortest, samples);
+  if (const auto& sceneId = scene->GetCreatorSceneId())
+    Log::Info("This happened in sceneId: {}", *sceneId);
   if (shortest < ShortestTrack) {
     return QV::Report::Error(
         fmt::format("Character playback attemping to play scene shorter than 1 "
