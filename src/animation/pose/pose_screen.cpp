@@ -293,7 +293,8 @@ void PoseScreen::BuildGraphs() {
 void PoseScreen::BuildCurvePlotter() {
   using namespace kit;
   PuppetControls& controls = *puppetControls;
-  controls.showControlCurvePlot = host::CurrentSettings().Flag(std::string(CurvePlotSetting), false);
+  controls.showControlCurvePlot =
+      host::CurrentSettings().Flag(std::string(CurvePlotSetting), false);
 
   const Node name = Label("PlotterControlName", "", Theme::Body).OneLine().Grow();
   const Node axis = Dispatched(Button("PlotterAxis", "X", ButtonStyle::Secondary)).Width(120);
@@ -319,21 +320,21 @@ void PoseScreen::BuildCurvePlotter() {
   Nodes minus, plus;
   std::array<engine::Ref<SlideControl>, 6> bound;
   for (std::size_t i = 0; i < sliders.size(); ++i) {
-    const Node slider = SlideControl::Build(sliders[i].name, sliders[i].caption, sliders[i].min,
-                                            sliders[i].max);
+    const Node slider =
+        SlideControl::Build(sliders[i].name, sliders[i].caption, sliders[i].min, sliders[i].max);
     bound[i] = slider.Find<SlideControl>();
     (i % 2 == 0 ? minus : plus).push_back(slider);
   }
   const Node columns = Row("PlotterSliders", {Column("Minus", minus).Spacing(Theme::Tight).Grow(),
                                               Column("Plus", plus).Spacing(Theme::Tight).Grow()})
                            .Spacing(Theme::Gap);
-  const Node card = Card("CurvePlotter", {Row("PlotterHead", {name, axis}).Spacing(Theme::Gap),
-                                          plot, columns})
-                        .Width(PlotterWidth)
-                        .Pin(ui::Align::Top, {0, -(Theme::BarHeight + Theme::Gap)})
-                        .CatchesTouches()
-                        .Hidden()
-                        .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels));
+  const Node card =
+      Card("CurvePlotter", {Row("PlotterHead", {name, axis}).Spacing(Theme::Gap), plot, columns})
+          .Width(PlotterWidth)
+          .Pin(ui::Align::Top, {0, -(Theme::BarHeight + Theme::Gap)})
+          .CatchesTouches()
+          .Hidden()
+          .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels));
 
   CurvePlotter& plotter = card.Object().Add<CurvePlotter>();
   plotter.curve = curve;

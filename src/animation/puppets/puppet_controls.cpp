@@ -298,7 +298,8 @@ void PuppetControls::Begin() {
   _currentControl->SetSize(selectedHandleSize);
   _currentControl->isPicked = true;
   _lastFrameRecorded.at(_currentControl->controllerIndex) = _loopTimer->currentTrackIndex;
-  if (MirrorApplies()) _lastFrameRecorded.at(Mirror()->controllerIndex) = _loopTimer->currentTrackIndex;
+  if (MirrorApplies())
+    _lastFrameRecorded.at(Mirror()->controllerIndex) = _loopTimer->currentTrackIndex;
 }
 
 void PuppetControls::Hold() {
@@ -715,7 +716,8 @@ void PuppetControls::RecordCapture() {
 
 void PuppetControls::SetInitialPlotterValues(bool isX) {
   if (!plotterX || !_currentControl) return;
-  const TableControls::NControlHandle& entry = Table().ControlHandles[_currentControl->controllerIndex];
+  const TableControls::NControlHandle& entry =
+      Table().ControlHandles[_currentControl->controllerIndex];
   const int d = isX ? 0 : 1;
   plotterX->setSliderValues({.negEaseOut = entry.vMinusEaseOut[d],
                              .posEaseOut = entry.vPlusEaseOut[d],
