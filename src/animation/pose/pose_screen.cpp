@@ -482,6 +482,7 @@ void PoseScreen::ConnectHost() {
       Facet<OpenScene>().loopTimer->SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
     host::Prefs().SetInt(ControlModeKey, mode == Mode::emoji ? 0 : 1);
   };
+  host.handleSet = [this] { return _handleSet; };
   host.canvasWidth = [this] { return Facet<ScreenFrame>().GetCanvasWidthHeight().x; };
 }
 

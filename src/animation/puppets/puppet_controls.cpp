@@ -282,7 +282,7 @@ void PuppetControls::Begin() {
   if (found) {
     _bCurrentControl = true;
     _vLastTouchPos = finger;
-    if (controlMode == ControlMode::emoji) SetPuppetMode(ControlMode::face);
+    if (controlMode == ControlMode::emoji) SetPuppetMode(host.handleSet());
     Select(found);
     mirrorMode = host.mirrorButtonOn() ? MirrorMode::on : MirrorMode::off;
     if (plotterX) SetInitialPlotterValues(plotterX->isX);

@@ -47,6 +47,8 @@ class PuppetControls : public engine::Component {
     std::function<void(ControlMode)> modeChanged = [](ControlMode) {};
     /// A take of the face capture has ended: the screen's edges stop pointing at the face.
     std::function<void()> hideEdgeAlerts = [] {};
+    /// The set of dots that the mode button shows, to which a touch on a dot leads from the emoji.
+    std::function<ControlMode()> handleSet = [] { return ControlMode::face; };
     /// Canvas units across the screen, over which the graphs spread the loop.
     std::function<float()> canvasWidth = [] { return 720.0f; };
   };

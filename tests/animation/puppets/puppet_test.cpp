@@ -159,6 +159,21 @@ TEST_F(Puppet, ModesShowTheirOwnHandles) {
   EXPECT_FALSE(puppet.GetCurrentHandle());
 }
 
+TEST_F(Puppet, ATouchOnADotInTheEmojiSetGoesBackToTheSetItShows) {
+  using Mode = PuppetControls::ControlMode;
+  puppet.host.handleSet = [] { return Mode::tongue; };
+  puppet.SetPuppetMode(Mode::tongue);
+  puppet.SetPuppetMode(Mode::emoji);
+  Step();
+  finger = DotOf("Tongue");
+  phases = {TouchPhase::Began};
+  Step();
+  EXPECT_EQ(puppet.controlMode, Mode::tongue);
+  ASSERT_TRUE(puppet.GetCurrentHandle());
+  EXPECT_EQ(puppet.GetCurrentHandle()->controllerIndex, Index("Tongue"));
+  EXPECT_TRUE(puppet.GetCurrentHandle()->Owner().IsActiveSelf());
+}
+
 }  // namespace
 
 namespace {
