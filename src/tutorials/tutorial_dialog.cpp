@@ -529,7 +529,8 @@ void Script_TutorialDialog::Withdraw() {
     gate->progressionControl.clear();
   }
   if (videoPlayer) videoPlayer->Stop();
-  if (OverlayRoot().IsActiveSelf()) OverlayRoot().SetActive(false);
+  // Also while the scene is taken down, when the root may be gone first.
+  if (engine::Object* root = Owner().Parent(); root && root->IsActiveSelf()) root->SetActive(false);
 }
 
 void Script_TutorialDialog::OnDisable() {
