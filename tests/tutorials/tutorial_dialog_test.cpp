@@ -165,6 +165,19 @@ TEST_F(Tutorials, AStepWhoseControlGoesHidesUntilItIsBack) {
   EXPECT_TRUE(Gate().isTutorialInProgress);
 }
 
+TEST_F(Tutorials, ThePointerFollowsAControlThatMovesMoreThanAHair) {
+  Show(2);
+  engine::Object& control = *engine::Object::Find("SettingsButton");
+  const Vec3 start = Dialog().fingerIndicator->LocalPosition();
+  const float scale = ScreenFrame::GetMainCanvasScale();
+  control.SetPosition(control.Position() + Vec3(0.4f * scale, 0, 0));
+  StepFrames();
+  EXPECT_EQ(Dialog().fingerIndicator->LocalPosition(), start);
+  control.SetPosition(control.Position() + Vec3(0, -30 * scale, 0));
+  StepFrames();
+  EXPECT_NEAR(Dialog().fingerIndicator->LocalPosition().y, start.y - 30, 0.01f);
+}
+
 TEST_F(Tutorials, AStepReplacedByAnotherTakesItsBlockAlong) {
   Show(0);
   ASSERT_TRUE(Dialog().backgroundBlock->IsEnabled());
