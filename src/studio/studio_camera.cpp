@@ -17,11 +17,13 @@
 #include "head/head_hooks.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "scene/sharing/saving_and_posting.h"
 #include "studio/head_placement.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 
 using namespace kit;
 
@@ -353,6 +355,31 @@ void StudioCamera::MakeSceneFromCapture() {
   add.TakeOwnership();
   // A photo for a waiting mashup has taken its animation with its heads.
   if (add.photoFromGallery) add.UpdateCurrentScene();
+}
+
+void StudioCamera::ApplyCapturedPhoto() {
+  NewScene& add = Facet<NewScene>();
+  OpenScene& open = Facet<OpenScene>();
+  ScreenDialogs& dialogs = Facet<ScreenDialogs>();
+  if (!add._highResCameraCapture) return dialogs.waitDialog->ClearWaitDialog();
+  render::Texture& capture = *add._highResCameraCapture;
+  capture.SetPixels(FixPhotoOrientation(capture.Pixels(), engine::Screen::Size()));
+  Facet<InputBlock>().Timeout(0);
+  add.blackoutObject->SetActive(true);
+  _photoScript->Owner().Parent()->SetActive(false);
+
+  add.CreateNewSceneFromPhoto(add._highResCameraCapture);
+  add.UpdateCurrentScene();
+  add.DeallocatePhoto();
+  add.blackoutObject->SetActive(false);
+  dialogs.waitDialog->ClearWaitDialog();
+  open.SetTimelineContinue();
+  StudioFraming& framing = Facet<StudioFraming>();
+  framing.UpdateBlinds();
+  framing.ReCenterStudioImage(false);
+  add._imagesNeedCleanup = true;
+  Facet<SavingAndPosting>().SavePrivate(true);
+  Facet<InputBlock>().Timein();
 }
 
 void StudioCamera::EndPhoto(bool stopCamera) {

@@ -54,6 +54,9 @@ class StudioCamera : public virtual ScreenFacet {
   void TakePhoto();
   /// Leaves the camera; with `stopCamera` it also stops.
   void EndPhoto(bool stopCamera);
+  /// Apply on the camera screen, a frame after the wait dialog: the photo that the camera took
+  /// becomes the new scene, saved on the device. Without one, the dialog goes and nothing else.
+  void ApplyCapturedPhoto();
   /// The part of the photo that has the screen's aspect, cut from its middle.
   static Picture FixPhotoOrientation(Picture photo, IVec2 screen);
 
@@ -81,7 +84,7 @@ class StudioCamera : public virtual ScreenFacet {
   void BuildHandles(const kit::Node& quad);
   void HideHandles();
 
-  std::optional<QV::Facetrack> _facetrack;  ///< Keeps the face model while the preview runs.
+  std::optional<QV::Facetrack> _facetrack;        ///< Keeps the face model while the preview runs.
   engine::Ref<ui::Image> _facetrackPreviewImage;  ///< Shows what the preview scene draws.
   LandmarkSmoother _smoother;
   std::vector<Vec2> _landmarks;

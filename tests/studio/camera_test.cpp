@@ -1,3 +1,4 @@
+#include "platform/engine/screen.h"
 #include "platform/host/settings.h"
 #include "studio/studio_camera.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -58,6 +59,39 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_FALSE(screens._facetrackPreviewInstance);
   EXPECT_EQ(handlesShown(), 0);
   EXPECT_FALSE(screens._highResCameraCapture);
+  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDialogDown) {
+  host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
+  OpenCamera();
+  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ButtonHandler& apply = screens.applyButton->Owner().Require<ButtonHandler>();
+  screens.Apply(&apply);
+  Wait(0.2f);
+  EXPECT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+
+  // The portrait in the middle of a picture much taller than the screen.
+  const Picture portrait = test::LoadPortrait(0);
+  Picture tall(portrait.width, 3 * portrait.height, {90, 90, 90, 255});
+  for (int y = 0; y < portrait.height; ++y) {
+    std::ranges::copy(portrait.Row(y), tall.Row(portrait.height + y).begin());
+  }
+  screens._highResCameraCapture = std::make_shared<render::Texture>(std::move(tall));
+  screens.Apply(&apply);
+  Wait(1);
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  HeadScene& scene = *screens._headSceneInstance;
+  EXPECT_EQ(scene.GetCharCount(), 1);
+  const IVec2 screen = engine::Screen::Size();
+  EXPECT_NEAR(scene.GetImageAspect(), float(screen.x) / screen.y, 0.01f) << "Cut to the screen";
+  EXPECT_FALSE(screens._highResCameraCapture);
+  EXPECT_TRUE(screens._imagesNeedCleanup);
+  EXPECT_TRUE(std::filesystem::exists(scene.GetScenePath())) << "Saved on the device";
+  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
   EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
   EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
