@@ -97,6 +97,27 @@ TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDial
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
+TEST(CameraResolutions, ThePreviewFillsItsLimitAndThePhotoScaleKeepsToTheCamerasAndItsOwn) {
+  struct Case {
+    IVec2 photo, previewLimit, photoLimit, preview;
+    float scale;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1280, 720}, {560, 560}, {2048, 2048}, {560, 315}, 1280 / 560.0f},
+           {{512, 600}, {560, 560}, {2048, 2048}, {478, 560}, 512 / 478.0f},
+           {{4000, 3000}, {480, 480}, {1920, 1080}, {480, 360}, 1080 / 360.0f},
+           // Halves go to even.
+           {{1000, 500}, {361, 361}, {1280, 960}, {361, 180}, 1000 / 361.0f},
+           // A camera that says nothing yet is taken as a single pixel.
+           {{0, 0}, {420, 420}, {1280, 960}, {420, 420}, 1 / 420.0f},
+       }) {
+    const auto chosen =
+        Script_PhotoQuad::ChooseCameraResolutions(c.photo, c.previewLimit, c.photoLimit);
+    EXPECT_EQ(chosen.preview, c.preview) << c.photo.x << " x " << c.photo.y;
+    EXPECT_FLOAT_EQ(chosen.photoScale, c.scale) << c.photo.x << " x " << c.photo.y;
+  }
+}
+
 TEST(FixPhotoOrientation, CutsEqualBandsToTheScreensAspect) {
   const Picture tall = test::Lopsided(1920, 1080);
   EXPECT_EQ(StudioCamera::FixPhotoOrientation(tall, {1080, 2340}).Size(), IVec2(1920, 1080))
