@@ -7,6 +7,7 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/kit/haptic.h"
 #include "app/kit/notices.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/events.h"
@@ -218,6 +219,7 @@ void StudioCamera::GetCameraAccess(bool /*trueDepth*/, std::function<void(bool)>
 void StudioCamera::GoPhoto2() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   NewScene& add = Facet<NewScene>();
+  Haptic::Prepare(Haptic::Type::Warning);
   UIState = UIStates::Photo;
   add.CheckForHeadSceneDelete();
   frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
@@ -409,6 +411,7 @@ void StudioCamera::CheckForFaceInPhoto() {
 
 void StudioCamera::TakePhoto() {
   if (UIState != UIStates::Photo || !_photoScript->Initialized) return;
+  Haptic::Play(Haptic::Type::Warning);
   shutterButton->OffScreen(ButtonMoveRate, true);
   flipCameraButton->OffScreen(ButtonMoveRate, true);
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
