@@ -252,14 +252,20 @@ void StudioCamera::StartPreview() {
 }
 
 void StudioCamera::WaitForCameraTexture() {
-  const engine::Ref<Script_PhotoQuad> quad = _photoScript;
-  QV::LambdaDelay::Until([quad] { return !quad || quad->Initialized || quad->failed; },
-                         [self = engine::Ref(this)] {
-                           // The user may have gone meanwhile, and the camera with the screen.
-                           if (!self || self->UIState != UIStates::Photo) return;
-                           if (!self->_photoScript->Initialized) return self->NoCameraFound();
-                           self->ShowCameraScreen();
-                         });
+  QV::LambdaDelay::Until(
+      [self = engine::Ref(this)] { return !self || self->CameraHasStartedOrGone(); },
+      [self = engine::Ref(this)] {
+        // The user may have gone meanwhile, and the camera with the screen.
+        if (!self || self->UIState != UIStates::Photo) return;
+        if (!self->_photoScript->Initialized) return self->NoCameraFound();
+        self->ShowCameraScreen();
+      });
+}
+
+bool StudioCamera::CameraHasStartedOrGone() const {
+  // A user who leaves the screen meanwhile takes the camera along.
+  return UIState != UIStates::Photo || !_photoScript || _photoScript->Initialized ||
+         _photoScript->failed;
 }
 
 void StudioCamera::NoCameraFound() {
@@ -337,14 +343,14 @@ void StudioCamera::FlipCamera() {
 }
 
 void StudioCamera::WaitAndSetupCameraPreview() {
-  const engine::Ref<Script_PhotoQuad> quad = _photoScript;
-  QV::LambdaDelay::Until([quad] { return !quad || quad->Initialized || quad->failed; },
-                         [self = engine::Ref(this)] {
-                           if (!self || self->UIState != UIStates::Photo) return;
-                           if (!self->_photoScript->Initialized) return self->NoCameraFound();
-                           self->SetupCameraPreview();
-                           self->flipCameraButton->OnScreen(ButtonMoveRate);
-                         });
+  QV::LambdaDelay::Until(
+      [self = engine::Ref(this)] { return !self || self->CameraHasStartedOrGone(); },
+      [self = engine::Ref(this)] {
+        if (!self || self->UIState != UIStates::Photo) return;
+        if (!self->_photoScript->Initialized) return self->NoCameraFound();
+        self->SetupCameraPreview();
+        self->flipCameraButton->OnScreen(ButtonMoveRate);
+      });
 }
 
 // The live face check

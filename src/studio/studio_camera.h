@@ -113,6 +113,7 @@ class StudioCamera : public virtual ScreenFacet {
   void WaitAndSetupCameraPreview();
   void ShowCameraScreen();
   void NoCameraFound();
+  bool CameraHasStartedOrGone() const;
   /// Makes the scene of the live head afresh, at the preview's size, or shows the head outline.
   void SetupCameraPreview();
   void DestroyPreviewScene();
