@@ -21,6 +21,7 @@
 #include "cloud/social/scene_downloads.h"
 #include "cloud/social/scene_files.h"
 #include "cloud/social/server_lists.h"
+#include "core/device_screen_scale.h"
 #include "core/lambda_delay.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
@@ -136,12 +137,16 @@ void Mashups::Build() {
 
 void Mashups::BuildBar() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node row = Row("MashupButtonShelf", {BarEntry("EditImageMashup", "add", "mashupCreate"),
+  // A device with a depth camera has a create entry of its own, which leads on to a performance.
+  const Node create = BarEntry("EditImageMashup", "add", "mashupCreate");
+  const Node depthCreate = BarEntry("EditImageMashup", "face_retouching_natural", "mashupCreate");
+  const Node row = Row("MashupButtonShelf", {create, depthCreate.Hidden(),
                                              BarEntry("Mashup", "grid_view", "mashupMore")})
                        .Spacing(Theme::Gap)
                        .Padding(ui::Insets::Symmetric(Theme::Gap, 0));
   row.Bind(mashupButtonShelf);
-  mashupBarCreateButton = row.Object().FindDescendant("EditImageMashup");
+  mashupBarCreateButton = create.Object();
+  mashupBarCreateButtoniPhoneX = depthCreate.Object();
   mashupMoreButton = row.Object().FindDescendant("Mashup");
   const Node scroller = Scroller("MashupScroll", row)
                             .Height(EntrySide + 48)
@@ -180,6 +185,16 @@ void Mashups::BuildBar() {
   // In the place of "+", which the galleries do not offer while they pick a scene to remix.
   cancelMashupButton =
       frame.AddTopBarButton(Dispatched(IconButton("CancelMashup", "close")), ui::Align::Right, 1);
+}
+
+void Mashups::Initialize() {
+  if (QV::DeviceScreenScale::HasTrueDepthCamera()) CorrectForTrueDepthDevice();
+}
+
+void Mashups::CorrectForTrueDepthDevice() {
+  mashupBarCreateButton->SetActive(false);
+  mashupBarCreateButton = mashupBarCreateButtoniPhoneX;
+  mashupBarCreateButton->SetActive(true);
 }
 
 void Mashups::ShowGalleryMashupMode() {
