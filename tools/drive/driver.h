@@ -43,6 +43,8 @@ class Driver {
   /// Whether a file chooser waits for a `pick`.
   bool IsChoosingFile() const { return _desktop.IsChoosingFile(); }
   std::string State() const { return _app.state(); }
+  /// False once the app has gone to the background, as it may by itself.
+  bool HasFocus() const { return _world.HasFocus(); }
   /// How long the app has run, by its own clock.
   double Seconds() const { return _seconds; }
 

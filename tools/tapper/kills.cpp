@@ -1,6 +1,7 @@
 // The killer: SIGKILL in the middle of saving, posting and exporting, and a start on what is left.
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -12,9 +13,12 @@
 namespace tapper {
 namespace {
 
-/// The kill comes this long, at most, after the tap that starts the work: in real time, which
-/// the app's clock keeps while it saves or encodes.
-constexpr double LongestDelay = 4;
+/// The kill comes at a random moment of the work, whose length is known from a launch that
+/// finished it, and guessed as this before: in real seconds, which the app's clock keeps while it
+/// saves or encodes.
+constexpr double FirstGuess = 3;
+/// A little beyond the end as well, for what follows the work.
+constexpr double Overshoot = 1.1;
 
 /// From the home screen to the save options of a new scene.
 constexpr char NewSceneSteps[] = R"(
@@ -115,11 +119,14 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
   SceneIds saved = ScenesOf(ending);
 
   int killed = 0;
+  std::map<std::string_view, double> lengths;  // Of each errand's work, as last measured.
   for (int round = 1; round <= plan.actions; ++round) {
     std::mt19937_64 chance(plan.seed * 1'000'003 + static_cast<std::uint64_t>(round));
     const Errand& errand = Errands[std::uniform_int_distribution<std::size_t>(
         0, std::size(Errands) - 1)(chance)];
-    const double delay = std::uniform_real_distribution<double>(0, LongestDelay)(chance);
+    const auto length = lengths.find(errand.name);
+    const double delay = std::uniform_real_distribution<double>(
+        0, Overshoot * (length == lengths.end() ? FirstGuess : length->second))(chance);
     const std::string origin = fmt::format("kill {}, {}", round, errand.name);
 
     ending = Launch(
@@ -130,9 +137,12 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
           RunSteps(driver, errand.steps, origin, photo);
           if (!errand.choice.empty()) driver.Do(Command(fmt::format("tap {}", errand.choice), origin));
           report.Send("ready");
+          const auto start = std::chrono::steady_clock::now();
           driver.Do(Command(fmt::format("tap {}", errand.start), origin));
           driver.Do(Command(fmt::format("until {}", errand.done), origin));
-          report.Send("finished");
+          report.Send("finished", std::to_string(std::chrono::duration<double>(
+                                                     std::chrono::steady_clock::now() - start)
+                                                     .count()));
           driver.Do(Command("wait 1", origin));
         },
         [&](const Line& line, pid_t launch) {
@@ -142,7 +152,9 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
         });
     const bool wasKilled = ending.how == fmt::format("killed by {}", strsignal(SIGKILL));
     if (!ending.Last("fail").empty() || (!ending.clean && !wasKilled)) return fail(round, ending);
-    killed += wasKilled && !HasLine(ending, "finished");
+    const bool finished = HasLine(ending, "finished");
+    killed += wasKilled && !finished;
+    if (finished) lengths[errand.name] = std::stod(ending.Last("finished"));
     saved = ScenesOf(ending);
     if (plan.verbose) fmt::print("{}: {} after {:.2f} s\n", origin, ending.how, delay);
   }

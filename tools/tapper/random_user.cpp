@@ -19,7 +19,9 @@ namespace {
 
 /// Logged errors that random use explains, each with its cause. Anything else fails the run.
 const std::vector<std::string> ExplainedErrors = {
-    "Failed to load image: No picture is in",  // The broken picture, picked on purpose.
+    "Failed to load image: No picture is in",  // The broken picture, picked on purpose,
+    "Couldn't load an image of type",           // as the photo library tells it.
+    "The social network is unavailable",        // A sign-in with it, which this system lacks.
 };
 /// Those that the backend's absence explains, while it is away and for a while after: all. Every
 /// request fails then, and the cloud code logs each failure in words of its own, most without the
@@ -134,6 +136,9 @@ class RandomUser {
   bool Act(int index) {
     _chance.seed(ActionSeed(_plan.seed, index));
     _index = index;
+    // The app goes to the background by itself, on a back at the home screen: its user brings it
+    // to the front again.
+    if (!_driver.HasFocus()) Do("restore");
     if (_driver.IsChoosingFile() && Chance(0.8)) {
       Pick();
       return false;
@@ -259,22 +264,27 @@ class RandomUser {
     if (!drive::AimAt(SaveSteps[0]).point) return;
     for (std::string_view step : SaveSteps) {
       if (step == "pick") {
-        for (float waited = 0; !_driver.IsChoosingFile(); waited += StepPause) {
-          if (waited > StepPatience) return;
-          Do(fmt::format("wait {}", StepPause));
-        }
+        if (!AwaitQuietly([&] { return _driver.IsChoosingFile(); })) return;
         Pick();
         continue;
       }
       const std::string control(step == "audience"
                                     ? (Chance(0.5) ? "PrivateDropDown" : "PublicDropDown")
                                     : step);
-      for (float waited = 0; !drive::AimAt(control).point; waited += StepPause) {
-        if (waited > StepPatience) return;
-        Do(fmt::format("wait {}", StepPause));
-      }
+      if (!AwaitQuietly([&] { return drive::AimAt(control).point.has_value(); })) return;
       Do("tap " + control);
     }
+  }
+
+  /// Waits, for StepPatience at most, with a line for the wait as a whole.
+  bool AwaitQuietly(const std::function<bool()>& condition) {
+    float waited = 0;
+    for (; !condition(); waited += StepPause) {
+      if (waited > StepPatience) break;
+      _driver.Do(Command(fmt::format("wait {}", StepPause), "waiting in an errand"));
+    }
+    if (waited > 0) Note(fmt::format("wait {}", waited));
+    return waited <= StepPatience;
   }
 
   void Pick() {
