@@ -112,7 +112,8 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
   Ending ending = Launch(app, plan, [&](drive::Driver& driver, const Report& report) {
     SignUp(driver);
     RunSteps(driver, NewSceneSteps, "first scene", photo);
-    RunSteps(driver, "tap PrivateDropDown\ntap Post\nuntil visible ExportDialog", "first scene", {});
+    RunSteps(driver, "tap PrivateDropDown\ntap Post\nuntil visible ExportDialog", "first scene",
+             {});
     CheckLeftovers({}, report);
   });
   if (!ending.clean) return fail(0, ending);
@@ -122,8 +123,8 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
   std::map<std::string_view, double> lengths;  // Of each errand's work, as last measured.
   for (int round = 1; round <= plan.actions; ++round) {
     std::mt19937_64 chance(plan.seed * 1'000'003 + static_cast<std::uint64_t>(round));
-    const Errand& errand = Errands[std::uniform_int_distribution<std::size_t>(
-        0, std::size(Errands) - 1)(chance)];
+    const Errand& errand =
+        Errands[std::uniform_int_distribution<std::size_t>(0, std::size(Errands) - 1)(chance)];
     const auto length = lengths.find(errand.name);
     const double delay = std::uniform_real_distribution<double>(
         0, Overshoot * (length == lengths.end() ? FirstGuess : length->second))(chance);
@@ -135,14 +136,16 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
           driver.Do(Command("until state Home", origin));
           CheckLeftovers(saved, report);
           RunSteps(driver, errand.steps, origin, photo);
-          if (!errand.choice.empty()) driver.Do(Command(fmt::format("tap {}", errand.choice), origin));
+          if (!errand.choice.empty())
+            driver.Do(Command(fmt::format("tap {}", errand.choice), origin));
           report.Send("ready");
           const auto start = std::chrono::steady_clock::now();
           driver.Do(Command(fmt::format("tap {}", errand.start), origin));
           driver.Do(Command(fmt::format("until {}", errand.done), origin));
-          report.Send("finished", std::to_string(std::chrono::duration<double>(
-                                                     std::chrono::steady_clock::now() - start)
-                                                     .count()));
+          report.Send(
+              "finished",
+              std::to_string(
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()));
           driver.Do(Command("wait 1", origin));
         },
         [&](const Line& line, pid_t launch) {
@@ -166,8 +169,9 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
     OpenFromOwnGallery(driver, SceneFiles());
   });
   if (!ending.clean) return fail(plan.actions + 1, ending);
-  fmt::print("Seed {}: {} kills ({} during the work); the app started each time, and all {} scenes open\n",
-             plan.seed, plan.actions, killed, ScenesOf(ending).size());
+  fmt::print(
+      "Seed {}: {} kills ({} during the work); the app started each time, and all {} scenes open\n",
+      plan.seed, plan.actions, killed, ScenesOf(ending).size());
   return EXIT_SUCCESS;
 }
 

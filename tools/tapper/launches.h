@@ -28,8 +28,8 @@ struct Line {
 
 /// How a launch ended, and all that it sent.
 struct Ending {
-  bool clean = false;   ///< It exited with status 0.
-  std::string how;      ///< Otherwise the signal or the status.
+  bool clean = false;  ///< It exited with status 0.
+  std::string how;     ///< Otherwise the signal or the status.
   std::vector<Line> lines;
 
   /// The text of the last line of that kind, or empty.

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     plan.data = std::filesystem::absolute(data);
     plan.pictures = std::filesystem::absolute(pictures);
     if (!shots.empty()) plan.shots = std::filesystem::absolute(shots);
-    return kills ? tapper::RunKiller(QuorvelApp(), plan) : tapper::RunRandomUser(QuorvelApp(), plan);
+    return kills ? tapper::RunKiller(QuorvelApp(), plan)
+                 : tapper::RunRandomUser(QuorvelApp(), plan);
   });
 }

@@ -69,8 +69,8 @@ void OpenOne(drive::Driver& driver, const std::string& scene) {
 SceneIds SceneFiles() {
   SceneIds scenes;
   std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(Storage::GetFolderPath(Storage::Folder::Scenes), error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(
+           Storage::GetFolderPath(Storage::Folder::Scenes), error)) {
     if (entry.path().extension() == SceneExtension) scenes.insert(entry.path().stem().string());
   }
   return scenes;
@@ -88,7 +88,8 @@ std::string FirstUnreadable(const SceneIds& scenes) {
   for (const std::string& scene : scenes) {
     const auto record = HeadScene::LoadHeadSceneStore(HeadScene::GetScenePath(scene));
     if (!record) return scene + ": its file does not read";
-    const Path photo = Storage::GetFilePath(Storage::Folder::Images, record->bgImageChecksum + ".jpg");
+    const Path photo =
+        Storage::GetFilePath(Storage::Folder::Images, record->bgImageChecksum + ".jpg");
     if (!std::filesystem::exists(photo)) return scene + ": its photo is missing";
   }
   return {};

@@ -20,8 +20,9 @@ namespace {
 /// Logged errors that random use explains, each with its cause. Anything else fails the run.
 const std::vector<std::string> ExplainedErrors = {
     "Failed to load image: No picture is in",  // The broken picture, picked on purpose,
-    "Couldn't load an image of type",           // as the photo library tells it.
-    "The social network is unavailable",        // A sign-in with it, which this system lacks.
+    "Couldn't load an image of type",          // as the photo library tells it.
+    "The social network is unavailable",       // A sign-in with it, which this system lacks,
+    "Facebook login error",                    // and the login's word for that.
 };
 /// Those that the backend's absence explains, while it is away and for a while after: all. Every
 /// request fails then, and the cloud code logs each failure in words of its own, most without the
@@ -45,10 +46,18 @@ constexpr float ScreenWidth = 540, ScreenHeight = 960;
 /// elsewhere.
 const std::vector<std::string>& Texts() {
   static const std::vector<std::string> texts = [] {
-    std::vector<std::string> list = {
-        "Hello there", "Привет, мир", "你好，世界", "こんにちは", "😀🎉👍🏽 🧑‍🚀", "", "   ",
-        "#tag @someone", "'; DROP TABLE scenes; --", "../../../etc/passwd", "%s%n{}{0}\\",
-        "Ünïcødé ﷺ עברית العربية"};
+    std::vector<std::string> list = {"Hello there",
+                                     "Привет, мир",
+                                     "你好，世界",
+                                     "こんにちは",
+                                     "😀🎉👍🏽 🧑‍🚀",
+                                     "",
+                                     "   ",
+                                     "#tag @someone",
+                                     "'; DROP TABLE scenes; --",
+                                     "../../../etc/passwd",
+                                     "%s%n{}{0}\\",
+                                     "Ünïcødé ﷺ עברית العربية"};
     std::string longText;
     while (longText.size() < 4000) longText += "A very long line of text 多言語 ";
     list.push_back(longText);
@@ -220,8 +229,8 @@ class RandomUser {
       const bool tutorial = object->Name().starts_with("Tutorial");
       weights.push_back(tutorial ? 6 : object->Get<ButtonHandler>() ? 3 : 1);
     }
-    return controls[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(
-        _chance)];
+    return controls[std::discrete_distribution<std::size_t>(weights.begin(),
+                                                            weights.end())(_chance)];
   }
 
   Vec2 SomeSpot() {
@@ -268,9 +277,8 @@ class RandomUser {
         Pick();
         continue;
       }
-      const std::string control(step == "audience"
-                                    ? (Chance(0.5) ? "PrivateDropDown" : "PublicDropDown")
-                                    : step);
+      const std::string control(
+          step == "audience" ? (Chance(0.5) ? "PrivateDropDown" : "PublicDropDown") : step);
       if (!AwaitQuietly([&] { return drive::AimAt(control).point.has_value(); })) return;
       Do("tap " + control);
     }
@@ -288,10 +296,12 @@ class RandomUser {
   }
 
   void Pick() {
-    const std::vector<std::string> pictures = {
-        (_plan.pictures / "grace_hopper.jpg").string(), (_plan.pictures / "grace_hopper.jpg").string(),
-        (_plan.pictures / "two_faces.jpg").string(), (_plan.pictures / "no_face.jpg").string(),
-        (_plan.data / "broken.jpg").string(), "none"};
+    const std::vector<std::string> pictures = {(_plan.pictures / "grace_hopper.jpg").string(),
+                                               (_plan.pictures / "grace_hopper.jpg").string(),
+                                               (_plan.pictures / "two_faces.jpg").string(),
+                                               (_plan.pictures / "no_face.jpg").string(),
+                                               (_plan.data / "broken.jpg").string(),
+                                               "none"};
     Do("pick " + Quoted(OneOf(pictures)));
   }
 
