@@ -17,12 +17,15 @@
 namespace tapper {
 namespace {
 
+/// A file in the data folder that claims to be a picture and is none.
+constexpr char BrokenPicture[] = "broken.jpg";
+
 /// Logged errors that random use explains, each with its cause. Anything else fails the run.
 const std::vector<std::string> ExplainedErrors = {
-    "Failed to load image: No picture is in",  // The broken picture, picked on purpose,
-    "Couldn't load an image of type",          // as the photo library tells it.
-    "The social network is unavailable",       // A sign-in with it, which this system lacks,
-    "Facebook login error",                    // and the login's word for that.
+    BrokenPicture,                        // Picked on purpose, and named in what is logged,
+    "Couldn't load an image of type",     // or not, as the photo library tells it.
+    "The social network is unavailable",  // A sign-in with it, which this system lacks,
+    "Facebook login error",               // and the login's word for that.
 };
 /// Those that the backend's absence explains, while it is away and for a while after: all. Every
 /// request fails then, and the cloud code logs each failure in words of its own, most without the
@@ -300,7 +303,7 @@ class RandomUser {
                                                (_plan.pictures / "grace_hopper.jpg").string(),
                                                (_plan.pictures / "two_faces.jpg").string(),
                                                (_plan.pictures / "no_face.jpg").string(),
-                                               (_plan.data / "broken.jpg").string(),
+                                               (_plan.data / BrokenPicture).string(),
                                                "none"};
     Do("pick " + Quoted(OneOf(pictures)));
   }
@@ -466,7 +469,7 @@ void WriteBrokenPicture(const Path& file) {
 
 int RunRandomUser(const runtime::App& app, const Plan& plan) {
   std::filesystem::create_directories(plan.data);
-  WriteBrokenPicture(plan.data / "broken.jpg");
+  WriteBrokenPicture(plan.data / BrokenPicture);
 
   Tally tally;
   while (tally.next < plan.actions) {
