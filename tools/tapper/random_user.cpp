@@ -22,10 +22,11 @@ constexpr char BrokenPicture[] = "broken.jpg";
 
 /// Logged errors that random use explains, each with its cause. Anything else fails the run.
 const std::vector<std::string> ExplainedErrors = {
-    BrokenPicture,                        // Picked on purpose, and named in what is logged,
-    "Couldn't load an image of type",     // or not, as the photo library tells it.
-    "The social network is unavailable",  // A sign-in with it, which this system lacks,
-    "Facebook login error",               // and the login's word for that.
+    BrokenPicture,                           // Picked on purpose, and named in what is logged,
+    "Couldn't load an image of type",        // or not, as the photo library tells it.
+    "Couldn't load image from camera roll",  // and the import after it.
+    "The social network is unavailable",     // A sign-in with it, which this system lacks,
+    "Facebook login error",                  // and the login's word for that.
 };
 /// Those that the backend's absence explains, while it is away and for a while after: all. Every
 /// request fails then, and the cloud code logs each failure in words of its own, most without the
