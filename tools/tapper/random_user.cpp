@@ -363,8 +363,9 @@ class RandomUser {
     _idleActions = look == _look ? _idleActions + 1 : 0;
     _look = std::move(look);
     if (_idleActions > MostIdleActions) {
-      throw std::runtime_error(
-          fmt::format("nothing on screen has changed for {} actions", _idleActions));
+      throw std::runtime_error(fmt::format(
+          "nothing on screen has changed for {} actions; the state is {}; the screen:\n{}",
+          _idleActions, _driver.State(), fmt::join(drive::DescribeScreen(), "\n")));
     }
   }
 
