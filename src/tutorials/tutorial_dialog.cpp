@@ -53,7 +53,9 @@ constexpr float ArrowSize = 88;
 constexpr Color PointerShadow = Rgb(0x000000, 0.55f);
 constexpr Vec2 ShadowOffset{2, -3};
 constexpr float ArrowStandOff = 12;  ///< Between the arrow's tip and the control.
-constexpr float HandArtSize = 320;   ///< Before the pulse scales it to about a third.
+constexpr float HandArtSize = 300;   ///< Before the pulse scales it to about a third.
+/// How far the hand reaches from the point of its finger, at its largest.
+constexpr float HandReach = HandArtSize * 0.4f * 0.5f;
 constexpr float VignetteSize = 128;  ///< Before it is scaled up.
 constexpr float VignetteDim = 0.66f;
 constexpr float ClearRadius = 0.045f, DimRadius = 0.11f;  // Of the vignette, in its sizes.
@@ -333,8 +335,11 @@ void Script_TutorialDialog::SetSimpleTrans() {
 void Script_TutorialDialog::PlaceAround(Vec2 target, Vec2 targetHalfSize, float gap, bool always) {
   const Vec2 screen = ui::RectTransform::Of(OverlayRoot()).Size();
   const float height = std::max(dialogTrans->Height(), 1.0f);
-  // Clear of the control's own edge, and of the arrow between them.
-  const float clearance = gap + targetHalfSize.y + (arrowTrans->IsActiveSelf() ? ArrowSize : 0);
+  // Clear of the control's own edge, and of the pointer between them.
+  const float pointer = arrowTrans->IsActiveSelf()        ? ArrowStandOff + ArrowSize
+                        : fingerIndicator->IsActiveSelf() ? HandReach
+                                                          : 0;
+  const float clearance = gap + targetHalfSize.y + pointer;
 
   Vec2 pivot{Lerp(LeftPivot, RightPivot, target.x / screen.x + 0.5f),
              target.y < 0 ? -clearance / height : 1 + clearance / height};
@@ -524,7 +529,8 @@ void Script_TutorialDialog::Withdraw() {
     gate->progressionControl.clear();
   }
   if (videoPlayer) videoPlayer->Stop();
-  if (OverlayRoot().IsActiveSelf()) OverlayRoot().SetActive(false);
+  // Also while the scene is taken down, when the root may be gone first.
+  if (engine::Object* root = Owner().Parent(); root && root->IsActiveSelf()) root->SetActive(false);
 }
 
 void Script_TutorialDialog::OnDisable() {

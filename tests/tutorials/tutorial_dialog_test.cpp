@@ -69,10 +69,23 @@ TEST_F(Tutorials, AStepPassesOnlyAfterTheDismissWaitAndLeadsToTheNext) {
   EXPECT_TRUE(Shows("t1")) << "It auto-progresses";
   EXPECT_EQ(screens.currentTutorialIndex, 1);
 
+  const Path path = Script_TutorialDialog::GetDataPath();
   const std::optional<TutorialProgressionStore> file =
-      QV::Storage::LoadFile<TutorialProgressionStore>(Script_TutorialDialog::GetDataPath());
+      QV::Storage::LoadFile<TutorialProgressionStore>(path);
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->tutorialTracks.back().second.tutorials[0].completed);
+
+  // The stored form: compressed quickly, the members in order, enumerations as numbers.
+  const Bytes bytes = *ReadFile(path);
+  QV::Storage::InputStream stream(bytes);
+  EXPECT_EQ(QV::Storage::Header::ReadHeader(stream)->flags, QV::Storage::Flags::CompressedFast);
+  const Bytes payload = *QV::Storage::LoadFileBytes(path);
+  EXPECT_THAT(std::string(payload.begin(), payload.end()),
+              StartsWith(R"({"tutorialTracks":{"intro2":{"active":false,"trackName":"intro2",)"
+                         R"("tutorials":[{"progressionType":2,"completed":false,"showArrow":false,)"
+                         R"("uistate":0,"control":"Canvas","progressionControl":"Canvas",)"
+                         R"("tag":"TutIntroWelcome1","autoprogresses":false,"function":0,)"
+                         R"("positionUpdated":true,"videoTutorialIndex":-1},{)"));
 }
 
 TEST_F(Tutorials, APassthroughStepTakesTheFirstTouchAfterTheWait) {
@@ -150,6 +163,19 @@ TEST_F(Tutorials, AStepWhoseControlGoesHidesUntilItIsBack) {
   StepFrames(2);
   EXPECT_TRUE(Shows("t2"));
   EXPECT_TRUE(Gate().isTutorialInProgress);
+}
+
+TEST_F(Tutorials, ThePointerFollowsAControlThatMovesMoreThanAHair) {
+  Show(2);
+  engine::Object& control = *engine::Object::Find("SettingsButton");
+  const Vec3 start = Dialog().fingerIndicator->LocalPosition();
+  const float scale = ScreenFrame::GetMainCanvasScale();
+  control.SetPosition(control.Position() + Vec3(0.4f * scale, 0, 0));
+  StepFrames();
+  EXPECT_EQ(Dialog().fingerIndicator->LocalPosition(), start);
+  control.SetPosition(control.Position() + Vec3(0, -30 * scale, 0));
+  StepFrames();
+  EXPECT_NEAR(Dialog().fingerIndicator->LocalPosition().y, start.y - 30, 0.01f);
 }
 
 TEST_F(Tutorials, AStepReplacedByAnotherTakesItsBlockAlong) {
