@@ -108,7 +108,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
       status._loadPending = false;
       Facet<InputBlock>().Timein();
       Facet<OpenScene>()._acquireMode = AcquireMode::search;
-      return Facet<NewScene>().CreateNewScene(tile.imageURL);
+      return Facet<NewScene>().CreateNewScene(tile.imageURL, tile.userId);
     }
     // The gallery comes back where it was; one that a link opens has its own place.
     grid.SetGalleryPosition(grid.getGalleryPosition());
@@ -169,6 +169,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return DownloadSceneFailed(false);
   status._gotResult = false;
+  Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   const std::string userId = tile.userId, sceneId = tile.sceneId;
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
@@ -255,6 +256,7 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return;
   Facet<GalleryStatus>()._loadPending = true;
+  Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;

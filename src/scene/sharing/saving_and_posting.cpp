@@ -18,6 +18,7 @@
 #include "cloud/social/scene_deletion.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
+#include "gallery/gallery_navigation.h"
 #include "platform/base/log.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
@@ -108,8 +109,13 @@ void SavingAndPosting::BuildPostDialog() {
 void SavingAndPosting::OpenSaveDialog() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  shareTagFieldSave1->SetText(scene->GetShareTag1().value_or(""));
-  shareTagFieldSave2->SetText(scene->GetShareTag2().value_or(""));
+  const bool remix = Facet<OpenScene>()._mashupPending;
+  EmptySaveTags();
+  // A remix is a scene of its own, which takes none of its source's tags.
+  if (!remix) {
+    shareTagFieldSave1->SetText(SuggestedTag1(*scene));
+    shareTagFieldSave2->SetText(scene->GetShareTag2().value_or(""));
+  }
   savingPublic = host::Prefs().GetInt(LastSavePublicKey, 1) != 0;
   Facet<OpenScene>().SetTimelinePause();
   sharing::SlideOn(*saveDialog);
@@ -143,6 +149,7 @@ void SavingAndPosting::CloseSave() {
 }
 
 void SavingAndPosting::ConfirmSave() {
+  _cloudButtonHeld = false;
   if (!savingPublic) return SavePrivate(false);
   if (!Tuner::Data.ShowCommunityContentWarning ||
       host::Prefs().GetInt(CommunityStandardsKey, 0) != 0) {
@@ -264,7 +271,7 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
 void SavingAndPosting::OpenPost() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  shareTagFieldShare1->SetText(scene->GetShareTag1().value_or(""));
+  shareTagFieldShare1->SetText(SuggestedTag1(*scene));
   shareTagFieldShare2->SetText(scene->GetShareTag2().value_or(""));
   _cacheTag1 = shareTagFieldShare1->GetText();
   _cacheTag2 = shareTagFieldShare2->GetText();
@@ -295,6 +302,19 @@ void SavingAndPosting::CompletePublicPost() {
 }
 
 // Pieces
+
+void SavingAndPosting::EmptySaveTags() {
+  shareTagFieldSave1->SetText("");
+  shareTagFieldSave2->SetText("");
+}
+
+std::string SavingAndPosting::SuggestedTag1(const HeadScene& scene) const {
+  if (std::string tag = scene.GetShareTag1().value_or(""); !tag.empty()) return tag;
+  // A scene found through a tag or a search is offered that word.
+  std::string_view searched = Facet<GalleryNavigation>()._searchTag;
+  if (searched.starts_with('#')) searched.remove_prefix(1);
+  return std::string(searched);
+}
 
 bool SavingAndPosting::IsPublic() const {
   const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
@@ -368,9 +388,18 @@ bool SavingAndPosting::HasPublicState() const {
   return mine && std::filesystem::exists(scene->GetScenePath(), error);
 }
 
+void SavingAndPosting::HideCloudButton() {
+  _cloudButtonHeld = true;
+  _cloudButtonShown = false;
+  CloudButton->OffScreen(true);
+}
+
 void SavingAndPosting::UpdateCloudButton() {
-  const bool show = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
-                    !Facet<Exporting>().IsExporting() && HasPublicState();
+  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
+                       !Facet<Exporting>().IsExporting();
+  // The next preview, after editing or an export, shows it again.
+  if (!preview) _cloudButtonHeld = false;
+  const bool show = preview && !_cloudButtonHeld && HasPublicState();
   if (show == _cloudButtonShown) return;
   _cloudButtonShown = show;
   if (!show) return CloudButton->OffScreen(true);

@@ -6,6 +6,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 
+class HeadScene;
+
 /// Keeps a finished scene on the device only (private), or also in the cloud gallery (public),
 /// with its two share tags. Another user's scene is saved as a new scene of the user's own, and
 /// theirs is left as it was, in the cloud and on the device.
@@ -48,8 +50,15 @@ class SavingAndPosting : public virtual ScreenFacet {
   void CompletePublicPost();
   void SetPublic() { CompletePublicPost(); }
 
+  /// The preview empties the save dialog's tags, which its opening fills again.
+  void EmptySaveTags();
+
   /// A first tag that is empty takes the second one.
   void MoveTag2ToEmptyTag1();
+
+  /// Takes the cloud button off this preview, until the scene is saved again or the preview is
+  /// left: a remix that has just been accepted is the user's new scene.
+  void HideCloudButton();
 
   bool IsPublic() const;
   /// Whether the scene that shows is the user's own and has been saved: it has a public state.
@@ -62,6 +71,8 @@ class SavingAndPosting : public virtual ScreenFacet {
   void BuildSaveDialog();
   void BuildPostDialog();
   void StoreTags();
+  /// The scene's first tag, or else the tag or search that the galleries show.
+  std::string SuggestedTag1(const HeadScene& scene) const;
   /// Makes another user's scene a new one of the user's own. False when it is the user's already.
   bool TakeOverIfNotMine();
   /// Writes the scene file; false, with the message shown, when the disk refused.
@@ -74,6 +85,7 @@ class SavingAndPosting : public virtual ScreenFacet {
   engine::Ref<Script_UIPanelMover> saveDialog, postDialog;
   engine::Ref<Script_Shelf> CloudButton;
   bool _cloudButtonShown = false;
+  bool _cloudButtonHeld = false;  ///< HideCloudButton holds it off.
   engine::Ref<ui::InputField> shareTagFieldShare1, shareTagFieldShare2;
   std::string _cacheTag1, _cacheTag2;
   engine::Ref<ui::InputField> shareTagFieldSave1, shareTagFieldSave2;
