@@ -179,14 +179,13 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   open.needsSave = false;
   if (!quietMode) {
     CloseSave();
-    Facet<Sharing>().Share();
+    Facet<Sharing>().Share("Saved Locally");
   }
   // An own scene that was public also leaves the gallery; a copy was never in it.
   if (wasPublic && IsPublic()) return SetPrivate();
   ShowPublicState(IsPublic());
   if (quietMode) return;
   if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
-  Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
   Facet<EngagementPrompts>().AfterPrivateSave();
 }
 
@@ -229,9 +228,8 @@ void SavingAndPosting::Post(bool isExporting) {
         screen->Facet<Exporting>().ClearExportCache();
         screen->ShowPublicState(true);
         screen->CloseSave();
-        screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPublic");
         if (isExporting) return screen->Facet<Exporting>().Export();
-        screen->Facet<Sharing>().Share();
+        screen->Facet<Sharing>().Share("Saved To Cloud");
         screen->Facet<EngagementPrompts>().AfterPublicSave();
       });
 }
