@@ -227,7 +227,6 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
         *open.GetCurrentHeadScene());
     record->cachedShareState = false;
     open._currentScene = record;
-    self->Facet<ScreenFrame>().SetStudioTitleText(record->Name);
   };
   files.DownloadSceneImage(
       *imageId, false,
@@ -275,7 +274,6 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
 
 void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   OpenScene& open = Facet<OpenScene>();
-  ScreenFrame& frame = Facet<ScreenFrame>();
   if (open._headSceneInstance) open._headSceneInstance->Owner().Destroy();
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   if (!scene.Load(path, true, false, false)) {
@@ -293,8 +291,8 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   open.loopTimer->previewing = true;
 
   Facet<GalleryStatus>()._loadPending = false;
+  // Its creator's name shows under the bar, whose title is the preview's, as for any scene.
   Facet<StudioFlow>().PreviewScene(false);
-  if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {

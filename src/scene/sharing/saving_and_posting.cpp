@@ -18,7 +18,10 @@
 #include "cloud/social/scene_deletion.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
+#include "app/controller/gallery_status.h"
 #include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/stat_field.h"
 #include "platform/base/log.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
@@ -26,6 +29,9 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/panels.h"
 #include "scene/sharing/sharing.h"
+#include "studio/new_scene.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 
@@ -34,6 +40,7 @@ using namespace kit;
 namespace {
 
 constexpr float UploadToastSeconds = 10;
+constexpr float TagHeight = Theme::TouchTarget;
 
 std::optional<std::string> TagOf(const ui::InputField& field) {
   const std::string& text = field.GetText();
@@ -66,6 +73,12 @@ void SavingAndPosting::Build() {
   buttons.OnClick("Private", [this] { SetPrivate(true); });
   buttons.OnClick("ClosePost", [this] { ClosePost(); });
   buttons.OnClick("CancelPost", [this] { CancelPost(); });
+
+  BuildPreviewTags();
+  buttons.OnClick("PreviewTag1", [this] { OpenPreviewTag(1); });
+  buttons.OnClick("PreviewTag2", [this] { OpenPreviewTag(2); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { UpdatePreviewTags(); });
+  Facet<ScreenFrame>().onShelvesOff.Add([this] { _previewTagsShown = false; });
 }
 
 void SavingAndPosting::BuildSaveDialog() {
@@ -104,6 +117,24 @@ void SavingAndPosting::BuildPostDialog() {
   sharing::SlidingCard("PostDialog", "PostCard", rows)
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
       .Bind(postDialog);
+}
+
+void SavingAndPosting::BuildPreviewTags() {
+  const auto tag = [](const char* name, StatNumbers stat, engine::Ref<ui::Text>& text) {
+    const Node button =
+        Dispatched(Button(name, "", ButtonStyle::Secondary, "sell")).Height(TagHeight);
+    const Node label(*button.Object().FindDescendant("Label"));
+    label.Object().Add<Script_SetValue>().stat = stat;
+    label.Bind(text);
+    return Row(std::string(name) + "Panel", {button});
+  };
+  // Below the creator, views and date of the preview, at the left.
+  const auto& info = ui::RectTransform::Of(Facet<StudioFlow>().SceneInfo->Owner());
+  const float top = info.AnchoredPosition().y - info.SizeDelta().y - Theme::Tight;
+  const Node row = Row("PreviewTags", {tag("PreviewTag1", StatNumbers::searchTag1, previewTag1Button),
+                                       tag("PreviewTag2", StatNumbers::searchTag2, previewTag2Button)})
+                       .Pin(ui::Align::TopLeft, {Theme::Gap, top});
+  _previewTags = &Facet<ScreenFrame>().AddShelf(row, {-1, 0});
 }
 
 void SavingAndPosting::OpenSaveDialog() {
@@ -190,6 +221,10 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
 }
 
 void SavingAndPosting::Post(bool isExporting) {
+  Publish(isExporting ? PublishedFor::Export : PublishedFor::SaveDialog);
+}
+
+void SavingAndPosting::Publish(PublishedFor from) {
   host::Prefs().SetInt(LastSavePublicKey, 1);
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
@@ -207,15 +242,19 @@ void SavingAndPosting::Post(bool isExporting) {
     open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }
   Facet<InputBlock>().Timeout(0);
-  Facet<ScreenDialogs>().quickMessage->SetMessage("UploadingToCloud", UploadToastSeconds);
+  // The post dialog closes at once, and the message tells what goes on meanwhile.
+  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  if (from == PublishedFor::PostDialog) toast.SetMessage("UploadingToCloud", UploadToastSeconds);
   using Results = CloudPublishing::UploadSceneResults;
   Facet<ScreenUser>().Cloud<CloudPublishing>().UploadScene(
-      *scene, [screen = engine::Ref(this), isExporting](Results result) {
+      *scene, [screen = engine::Ref(this), from](Results result) {
         if (!screen) return;
         screen->Facet<InputBlock>().Timein();
+        Script_QuickMessage& toast = *screen->Facet<ScreenDialogs>().quickMessage;
         if (result != Results::Success) {
           // The scene file is saved; the record stays as the cloud has it.
           screen->ShowPublicState(screen->IsPublic());
+          if (from == PublishedFor::PostDialog) toast.SetMessage("UploadingToCloud");
           return screen->Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
         }
         OpenScene& open = screen->Facet<OpenScene>();
@@ -228,9 +267,16 @@ void SavingAndPosting::Post(bool isExporting) {
         screen->Facet<Exporting>().ClearExportCache();
         screen->ShowPublicState(true);
         screen->CloseSave();
-        if (isExporting) return screen->Facet<Exporting>().Export();
-        screen->Facet<Sharing>().Share("Saved To Cloud");
-        screen->Facet<EngagementPrompts>().AfterPublicSave();
+        switch (from) {
+          case PublishedFor::Export:
+            return screen->Facet<Exporting>().Export();
+          case PublishedFor::PostDialog:
+            toast.SetMessage("SceneSetPublic");
+            return screen->Facet<GalleryStats>().UpdateAllStats();
+          case PublishedFor::SaveDialog:
+            screen->Facet<Sharing>().Share("Saved To Cloud");
+            return screen->Facet<EngagementPrompts>().AfterPublicSave();
+        }
       });
 }
 
@@ -296,7 +342,54 @@ void SavingAndPosting::CompletePublicPost() {
   // The save dialog's fields take the post dialog's tags, so that Post keeps them.
   shareTagFieldSave1->SetText(shareTagFieldShare1->GetText());
   shareTagFieldSave2->SetText(shareTagFieldShare2->GetText());
-  Post(false);
+  Publish(PublishedFor::PostDialog);
+}
+
+// The tags on the preview
+
+void SavingAndPosting::UpdatePreviewTags() {
+  const OpenScene& open = Facet<OpenScene>();
+  const bool show = UIState == UIStates::PresentHeads && !open.imageEditMode &&
+                    !open._mashupPending && !Facet<Exporting>().IsExporting() &&
+                    open.GetCurrentHeadScene();
+  if (show) {
+    previewTag1Button->Owner().Require<Script_SetValue>().UpdateVal();
+    previewTag2Button->Owner().Require<Script_SetValue>().UpdateVal();
+    SetPreviewTagVisibility();
+  }
+  if (show == _previewTagsShown) return;
+  _previewTagsShown = show;
+  if (show) {
+    _previewTags->OnScreen(ButtonMoveRate);
+  } else {
+    _previewTags->OffScreen(true);
+  }
+}
+
+void SavingAndPosting::SetPreviewTagVisibility() {
+  for (const ui::Text* tag : {previewTag1Button.Get(), previewTag2Button.Get()}) {
+    // The text, its button, and the button's wrapper.
+    tag->Owner().Parent()->Parent()->SetActive(!tag->text.empty());
+  }
+}
+
+void SavingAndPosting::OpenPreviewTag(int which) {
+  OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  const std::string tag = (which == 1 ? scene->GetShareTag1() : scene->GetShareTag2()).value_or("");
+  if (tag.empty()) return;
+  // The scene gives way to the gallery, and the back button returns to the one it came from.
+  GalleryNavigation& navigation = Facet<GalleryNavigation>();
+  navigation.AddGalleryToBackList();
+  Facet<GalleryStatus>()._currentGallery = "#" + tag;
+  Facet<NewScene>().CheckForHeadSceneDelete();
+  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFraming>().HideBlinds();
+  Facet<ScreenFrame>().ShelvesOff();
+  UIState = UIStates::Home;
+  const bool images = Tuner::Data.IncludeImagesFromSearchTag;
+  navigation.GoToSearchTagGallery(tag, !images, images);
 }
 
 // Pieces

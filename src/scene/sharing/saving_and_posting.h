@@ -56,6 +56,13 @@ class SavingAndPosting : public virtual ScreenFacet {
   /// A first tag that is empty takes the second one.
   void MoveTag2ToEmptyTag1();
 
+  // The tags on the preview, each of which opens the gallery of its tag
+
+  /// Shows each tag that has a text.
+  void SetPreviewTagVisibility();
+  /// The gallery of the open scene's first (1) or second (2) tag, in place of the scene.
+  void OpenPreviewTag(int which);
+
   /// Takes the cloud button off this preview, until the scene is saved again or the preview is
   /// left: a remix that has just been accepted is the user's new scene.
   void HideCloudButton();
@@ -70,6 +77,13 @@ class SavingAndPosting : public virtual ScreenFacet {
  private:
   void BuildSaveDialog();
   void BuildPostDialog();
+  /// Where a publication began: the save dialog then opens the export dialog, the post dialog
+  /// only says so, and an export that waited for it follows.
+  enum class PublishedFor { SaveDialog, PostDialog, Export };
+  void Publish(PublishedFor from);
+  void BuildPreviewTags();
+  /// Each frame: the tags show on the preview of a scene that has them.
+  void UpdatePreviewTags();
   void StoreTags();
   /// The scene's first tag, or else the tag or search that the galleries show.
   std::string SuggestedTag1(const HeadScene& scene) const;
@@ -90,5 +104,9 @@ class SavingAndPosting : public virtual ScreenFacet {
   std::string _cacheTag1, _cacheTag2;
   engine::Ref<ui::InputField> shareTagFieldSave1, shareTagFieldSave2;
   engine::Ref<ui::Text> saveStatusText;
+  engine::Ref<Script_Shelf> _previewTags;
+  /// The tags' texts, each in a wrapper that shows it or not.
+  engine::Ref<ui::Text> previewTag1Button, previewTag2Button;
+  bool _previewTagsShown = false;
   engine::Ref<ui::Image> _publicChosen, _privateChosen;  ///< Radio marks beside the choices.
 };
