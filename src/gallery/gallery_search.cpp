@@ -297,7 +297,8 @@ void GallerySearch::SetupUIFromSearch(const std::string& ownerId) {
   open.InitializeHeadSceneInstance();
   Facet<NewScene>()._headSceneOwner = ownerId;
   Facet<StudioFlow>().PreviewScene(true);
-  if (HeadScene* scene = open.GetCurrentHeadScene()) open._characterPlayback->SetScene(*scene, true);
+  if (HeadScene* scene = open.GetCurrentHeadScene())
+    open._characterPlayback->SetScene(*scene, true);
 }
 
 void GallerySearch::ClearSearchField() {

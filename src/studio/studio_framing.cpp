@@ -529,8 +529,7 @@ void StudioFraming::TransformMainCamToHeadsceneCam(engine::Object& object) {
   object.SetParent(Facet<StudioFaces>().canvasInstances.Get(), engine::Keep::WorldPlacement);
 }
 
-void StudioFraming::TransformHeadsceneCamToMainCam(engine::Object& object,
-                                                   engine::Object& parent) {
+void StudioFraming::TransformHeadsceneCamToMainCam(engine::Object& object, engine::Object& parent) {
   object.SetParent(&parent, engine::Keep::WorldPlacement);
   if (const auto camera = GetCurrentHeadSceneMainCamera()) {
     CarryBetweenCameras(object, *camera, Facet<ScreenFrame>().GetMainCamera());

@@ -1,9 +1,8 @@
-#include "studio/studio_spaces.h"
-
 #include <gtest/gtest.h>
 
-#include "tests/app/controller/screen_fixture.h"
 #include "platform/base/maths.h"
+#include "studio/studio_spaces.h"
+#include "tests/app/controller/screen_fixture.h"
 #include "tests/support/pictures.h"
 
 namespace {
@@ -90,7 +89,8 @@ TEST_F(StudioSpacesOnAScene, ACaptionCarriedToTheSceneLandsOnThePhotoWhereItShow
   const Vec3 onPhoto = screens.ConvertPoint_UIToHeadSpace(onScreen);
   EXPECT_NEAR(caption.Position().x, onPhoto.x, 1e-4f) << "head-space x is mirrored";
   EXPECT_NEAR(caption.Position().y, onPhoto.y, 1e-4f);
-  const Vec3 seen = glm::inverse(scene.Owner().Rotation()) * (caption.Position() - scene.Owner().Position());
+  const Vec3 seen =
+      glm::inverse(scene.Owner().Rotation()) * (caption.Position() - scene.Owner().Position());
   EXPECT_NEAR(seen.z, ahead.z * k, 1e-4f) << "in front of the scene's camera";
   ExpectNear(caption.WorldScale(), scale * k);
   // Seen through either camera, it is turned the same way.

@@ -5,6 +5,7 @@
 #include "app/controller/app_root.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
@@ -18,7 +19,6 @@
 #include "cloud/social/scene_deletion.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
-#include "app/controller/gallery_status.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/stat_field.h"
@@ -131,9 +131,10 @@ void SavingAndPosting::BuildPreviewTags() {
   // Below the creator, views and date of the preview, at the left.
   const auto& info = ui::RectTransform::Of(Facet<StudioFlow>().SceneInfo->Owner());
   const float top = info.AnchoredPosition().y - info.SizeDelta().y - Theme::Tight;
-  const Node row = Row("PreviewTags", {tag("PreviewTag1", StatNumbers::searchTag1, previewTag1Button),
-                                       tag("PreviewTag2", StatNumbers::searchTag2, previewTag2Button)})
-                       .Pin(ui::Align::TopLeft, {Theme::Gap, top});
+  const Node row =
+      Row("PreviewTags", {tag("PreviewTag1", StatNumbers::searchTag1, previewTag1Button),
+                          tag("PreviewTag2", StatNumbers::searchTag2, previewTag2Button)})
+          .Pin(ui::Align::TopLeft, {Theme::Gap, top});
   _previewTags = &Facet<ScreenFrame>().AddShelf(row, {-1, 0});
 }
 
