@@ -69,7 +69,15 @@ void SavingAndPosting::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { UpdateCloudButton(); });
   Facet<ScreenFrame>().onShelvesOff.Add([this] { _cloudButtonShown = false; });
   buttons.OnClick("Cloud", [this] { OpenPost(); });
-  buttons.OnClick("Public", [this] { CompletePublicPost(); });
+  buttons.OnClick("Public", [this] {
+    // The first time, the user reads the community standards, and then chooses again.
+    if (Tuner::Data.ShowCommunityContentWarning &&
+        host::Prefs().GetInt(CommunityStandardsKey, 0) == 0) {
+      return Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+          "communitystandards", "ok", [](bool) { host::Prefs().SetInt(CommunityStandardsKey, 1); });
+    }
+    CompletePublicPost();
+  });
   buttons.OnClick("Private", [this] { SetPrivate(true); });
   buttons.OnClick("ClosePost", [this] { ClosePost(); });
   buttons.OnClick("CancelPost", [this] { CancelPost(); });
