@@ -135,6 +135,7 @@ void SettingsScreen::BuildPanel() {
                                filter,
                                watermark,
                                Entry("ClearCache", "clearCache", "cleaning_services"),
+                               Entry("ResetTutorials", "resetTutorials", "school"),
                                Divider(),
                                Entry("ContactSupport", "contactSupport", "mail"),
                                Entry("UploadLogs", "sendLogs", "bug_report"),

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/controller/screen_facet.h"
+#include "platform/base/types.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "tutorials/tutorial_model.h"
@@ -40,6 +42,8 @@ class TutorialControl : public virtual ScreenFacet {
   void DoManualTutorial(const std::string& key, int index);
   /// Opens the dialog on that step, pointing at `target`.
   void DoTutorial(engine::Object& target, TutorialTrack& track, int index);
+  /// The track of that name in the live content, or null.
+  TutorialTrack* FindTrack(const std::string& trackName);
   /// The step after the last manually shown one.
   void DoNextManualTutorial();
 
@@ -68,6 +72,21 @@ class TutorialControl : public virtual ScreenFacet {
 
   /// Pulls the character's animation to zero over `time` seconds.
   engine::Routine IEnumBlendAnimToZero(engine::Ref<Character> c, float time);
+  /// The same for any animation: `zero` takes the factor of each frame, and answers false once
+  /// there is nothing left to blend.
+  static engine::Routine BlendToZero(std::function<bool(float)> zero, float time);
+  /// Runs the action of a step that is being shown.
+  void RunStepFunction(TutorialFunctions function);
+  /// Tells analytics that the user passed step `n` of `count`.
+  void ReportTutorialStep(const std::string& trackName, int n, int count);
+
+  /// Whether a step is on screen, and whether it holds the buttons. ButtonDispatch keeps both.
+  bool TutorialDisplaying() const;
+  bool IsTutorialInProgress() const;
+
+  /// The setting that lets a run start as if the user had passed every tutorial, as scripts and
+  /// tests of other screens do; the progress file is then left alone.
+  static constexpr char ShowSetting[] = "tutorials.show";
 
   engine::Ref<Script_TutorialDialog> tutorialDialog;
   std::string currentTutorialTag;  ///< The last manually shown track.
@@ -84,6 +103,8 @@ class TutorialControl : public virtual ScreenFacet {
  private:
   void ScanActiveTrack();
   void HideOutOfStateStep();
+  void StartBlendToZero();
+  void PassAllInMemory();
 
   int _tutorialUpdates = 0;
 };

@@ -15,9 +15,9 @@ enum class ProgressionType : int32_t {
   blockOnControl = 0,  ///< No button; a hand at the control, which the user must release.
   continues = 1,       ///< "Continue", or the control itself.
   continuesNoVignette = 2,
-  completed = 3,  ///< "Done!" in the completed colours.
+  completed = 3,    ///< "Done!" in the completed colours.
   passthrough = 4,  ///< Input reaches the screen; the first touch after the wait passes it.
-  hold = 5,  ///< As `completed`, but the scan of automatic tracks never shows it.
+  hold = 5,         ///< As `completed`, but the scan of automatic tracks never shows it.
   blockOnControlNoVignette = 6,
 };
 BOOST_DESCRIBE_ENUM(ProgressionType, blockOnControl, continues, continuesNoVignette, completed,
@@ -63,9 +63,9 @@ struct TutorialEntry {
   /// except for `blockOnControlNoVignette`.
   bool showArrow = false;
   UIStates uistate = UIStates::Any;  ///< Where the step may show; `Any` matches every state.
-  std::string control;  ///< The object pointed at; "Canvas" is the whole screen.
-  std::string progressionControl;  ///< The button whose release passes the step.
-  std::string tag;  ///< The localisation key of the step's text.
+  std::string control;               ///< The object pointed at; "Canvas" is the whole screen.
+  std::string progressionControl;    ///< The button whose release passes the step.
+  std::string tag;                   ///< The localisation key of the step's text.
   /// Once passed, the next step of a manually run track shows at once.
   bool autoprogresses = false;
   TutorialFunctions function = TutorialFunctions::none;
@@ -89,9 +89,9 @@ struct TutorialEntry {
         positionUpdated(positionUpdated),
         videoTutorialIndex(tutorialVideoClip) {}
 };
-BOOST_DESCRIBE_STRUCT(TutorialEntry, (), (progressionType, completed, showArrow, uistate, control,
-                                          progressionControl, tag, autoprogresses, function,
-                                          positionUpdated, videoTutorialIndex))
+BOOST_DESCRIBE_STRUCT(TutorialEntry, (),
+                      (progressionType, completed, showArrow, uistate, control, progressionControl,
+                       tag, autoprogresses, function, positionUpdated, videoTutorialIndex))
 
 /// A named, ordered list of steps.
 struct TutorialTrack {

@@ -20,6 +20,7 @@ using Failure = std::runtime_error;
 
 // In seconds of the app's clock.
 constexpr float FrameLength = 1.0f / 30;
+constexpr char TutorialsSetting[] = "tutorials.show";
 constexpr float TapLength = 2 * FrameLength;
 constexpr float PinchLength = 0.5f;
 constexpr float PatienceForTarget = 5;
@@ -50,6 +51,10 @@ void Driver::Run(std::span<const Command> commands) {
 }
 
 void Driver::Start(std::span<const Command> commands) {
+  // A script of another screen would be stopped by the first-use tips; one about them asks for
+  // them with "set tutorials.show true".
+  host::Settings& settings = host::CurrentSettings();
+  if (!settings.Find(TutorialsSetting)) settings.Set(TutorialsSetting, "false");
   // What comes first prepares the start.
   for (; !commands.empty(); commands = commands.subspan(1)) {
     const Command& command = commands.front();

@@ -63,9 +63,10 @@ Script_Shelf* ShelfUnder(const ButtonHandler& button) {
 // Clicks
 
 void ButtonDispatch::ClickUp(ButtonHandler& button) {
+  // A step that waits for one button takes only a release of the button last pressed.
   if (tutorial.isTutorialInProgress) {
-    if (!tutorial.Awaits(button.Name())) return;
-    tutorial.confirm();
+    if (!tutorial.Awaits(button.Name()) || _buttonDown.Get() != &button) return;
+    if (tutorial.confirm) tutorial.confirm();
   }
 
   ResetInputTimer();
@@ -103,6 +104,7 @@ void ButtonDispatch::SimulateClick(ButtonHandler& button) {
 
 void ButtonDispatch::ClickDown(ButtonHandler& button) {
   ResetInputTimer();
+  _buttonDown = button;
   _dragCounter = 0;
   onAnyPress(button);
   if (Script_Shelf* shelf = ShelfUnder(button)) shelf->SetSpeed({});

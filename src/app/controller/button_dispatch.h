@@ -62,6 +62,7 @@ class ButtonDispatch : public virtual ScreenFacet, public ButtonHost {
   std::map<std::pair<std::string, UIStates>, ButtonAction> _actions;
 
   engine::Ref<ButtonHandler> _pressedButton;  // Whose long press is being timed.
+  engine::Ref<ButtonHandler> _buttonDown;     // The button last pressed.
   float _pressedButtonTimer = 0;
 
   int _dragCounter = 0;                     // Frames since the last press or drag.

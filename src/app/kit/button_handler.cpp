@@ -46,7 +46,7 @@ void ButtonHandler::OnClickUp(const ui::PointerEvent& event) {
   if (host && host->tutorial.isTutorialInProgress) {
     // A step that appeared during the press must not leave the button shrunk.
     if (!host->tutorial.Awaits(Name()) || !_heldSincePress) return Shrink(false);
-    host->tutorial.confirm();
+    if (host->tutorial.confirm) host->tutorial.confirm();
     host->ClickUp(*this);
   } else if (_heldSincePress && !tooltipBecameActive) {
     Click();
@@ -204,7 +204,7 @@ void FaceButtonHandler::OnClickDown(const ui::PointerEvent&) {
 void FaceButtonHandler::OnClickUp(const ui::PointerEvent&) {
   if (ButtonHost* host = ButtonHost::Current(); host && host->tutorial.isTutorialInProgress) {
     if (Name() != host->tutorial.progressionControl) return;
-    host->tutorial.confirm();
+    if (host->tutorial.confirm) host->tutorial.confirm();
   }
   colorOverride = false;
   image->fillCenter = false;

@@ -38,9 +38,9 @@
 #include "scene/sharing/sharing.h"
 #include "studio/apply_and_cancel.h"
 #include "studio/face_registration.h"
+#include "studio/head_placement.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
-#include "studio/head_placement.h"
 #include "studio/photo_import.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_captions.h"
@@ -50,6 +50,7 @@
 #include "studio/studio_spaces.h"
 #include "studio/studio_undo.h"
 #include "tutorials/help_videos.h"
+#include "tutorials/tutorial_control.h"
 
 class VelvaneAws;
 
@@ -82,9 +83,7 @@ using ScreenFacets = ScreenSum<
     PerformanceMode, PerformanceRecording,
 
     // Tutorials and help
-    HelpVideos,
-    // TODO(#16): ResetTutorials. Each frame: the prompt of the active track, and the hiding of a
-    //   step that is out of its state. The dialog fills ButtonHost::tutorial.
+    TutorialControl, HelpVideos,
 
     DebugTools>;
 // clang-format on

@@ -23,6 +23,7 @@
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "platform/runtime/app.h"
+#include "tutorials/tutorial_dialog.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr float FirebaseDelaySeconds = 2;
 void WipeForNewBranch() {
   QV::Storage::DeleteAllTempData();
   QV::Storage::DeleteAllFiles(QV::Storage::Folder::Login);
-  // TODO(#16): Script_TutorialDialog::ClearDataFile().
+  Script_TutorialDialog::ClearDataFile();
   ViewedLists::ResetViewed();
   host::Prefs().DeleteAll();
   host::Prefs().SetString(BranchKey, QV::AwsConstants::BranchName);
