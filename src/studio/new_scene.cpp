@@ -63,6 +63,8 @@ void NewScene::Build() {
   dispatch.OnClick("CloseImport", [this] { CloseAdd(); });
 }
 
+void NewScene::Initialize() { newButton->OnScreen(ButtonMoveRate); }
+
 void NewScene::BuildPanel() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   Box("BlackOut")

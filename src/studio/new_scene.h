@@ -51,6 +51,8 @@ class NewScene : public virtual ScreenFacet {
 
  protected:
   void Build();
+  /// The button comes on with the home screen.
+  void Initialize();
 
  private:
   void BuildPanel();
