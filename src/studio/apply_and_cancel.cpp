@@ -47,7 +47,10 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
   switch (UIState) {
     case UIStates::Photo:
       Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
-      // TODO(#11): one frame later the camera's apply step makes the photo a new scene.
+      // One frame for the wait dialog to show while the scene is made.
+      QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+        if (self) self->Facet<StudioCamera>().ApplyCapturedPhoto();
+      });
       break;
     case UIStates::Pose:
       ApplyPose();

@@ -21,6 +21,7 @@
 #include "cloud/social/scene_downloads.h"
 #include "cloud/social/scene_files.h"
 #include "cloud/social/server_lists.h"
+#include "core/device_screen_scale.h"
 #include "core/lambda_delay.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
@@ -35,11 +36,12 @@
 #include "platform/base/text.h"
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
+#include "scene/sharing/saving_and_posting.h"
 #include "studio/mashup_button.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
-#include "studio/studio_flow.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
@@ -135,23 +137,27 @@ void Mashups::Build() {
 
 void Mashups::BuildBar() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node row = Row("MashupButtonShelf", {BarEntry("EditImageMashup", "add", "mashupCreate"),
+  // A device with a depth camera has a create entry of its own, which leads on to a performance.
+  const Node create = BarEntry("EditImageMashup", "add", "mashupCreate");
+  const Node depthCreate = BarEntry("EditImageMashup", "face_retouching_natural", "mashupCreate");
+  const Node row = Row("MashupButtonShelf", {create, depthCreate.Hidden(),
                                              BarEntry("Mashup", "grid_view", "mashupMore")})
                        .Spacing(Theme::Gap)
                        .Padding(ui::Insets::Symmetric(Theme::Gap, 0));
   row.Bind(mashupButtonShelf);
-  mashupBarCreateButton = row.Object().FindDescendant("EditImageMashup");
+  mashupBarCreateButton = create.Object();
+  mashupBarCreateButtoniPhoneX = depthCreate.Object();
   mashupMoreButton = row.Object().FindDescendant("Mashup");
   const Node scroller = Scroller("MashupScroll", row)
                             .Height(EntrySide + 48)
                             .Dock(ui::Align::Top, HeadingHeight + Theme::Gap);
   scroller.Bind(mashupScroll);
   const Node heading = Label("MashupHeading", "mashupHeading", Theme::Note)
-                          .Align(ui::Align::Center)
-                          .FitOneLine()
-                          .Localized()
-                          .Height(HeadingHeight)
-                          .Dock(ui::Align::Top, Theme::Tight);
+                           .Align(ui::Align::Center)
+                           .FitOneLine()
+                           .Localized()
+                           .Height(HeadingHeight)
+                           .Dock(ui::Align::Top, Theme::Tight);
   heading.Bind(mashupHeading);
   const Node bar = Box("MashupBar", {heading, scroller, Divider().Dock(ui::Align::Top)})
                        .Background(Theme::Surface)
@@ -178,6 +184,16 @@ void Mashups::BuildBar() {
   // In the place of "+", which the galleries do not offer while they pick a scene to remix.
   cancelMashupButton =
       frame.AddTopBarButton(Dispatched(IconButton("CancelMashup", "close")), ui::Align::Right, 1);
+}
+
+void Mashups::Initialize() {
+  if (QV::DeviceScreenScale::HasTrueDepthCamera()) CorrectForTrueDepthDevice();
+}
+
+void Mashups::CorrectForTrueDepthDevice() {
+  mashupBarCreateButton->SetActive(false);
+  mashupBarCreateButton = mashupBarCreateButtoniPhoneX;
+  mashupBarCreateButton->SetActive(true);
 }
 
 void Mashups::ShowGalleryMashupMode() {
@@ -645,7 +661,7 @@ void Mashups::GoPreviewFromMashup() {
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::PreviewSlot);
   Facet<StudioFlow>().PreviewScene(true);
-  // TODO(#13): the panel of CloudButton hides.
+  Facet<SavingAndPosting>().HideCloudButton();
   open._mashupPending = false;
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }

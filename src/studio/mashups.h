@@ -32,6 +32,8 @@ class Mashups : public virtual ScreenFacet {
   /// without the list of samples.
   bool OpenMashup();
   void SetShowMashupCreateMore();
+  /// On a device with a depth camera: its own create entry in the bar.
+  void CorrectForTrueDepthDevice();
   void FillOutMashupBar();
   /// The "new" badge of the preview's mashup button.
   void SetMashupBarStatus();
@@ -84,6 +86,8 @@ class Mashups : public virtual ScreenFacet {
   engine::Ref<ui::RectTransform> mashupButtonShelf;  ///< The row that scrolls.
   engine::Ref<ui::ScrollView> mashupScroll;
   engine::Ref<engine::Object> mashupBarCreateButton, mashupMoreButton;
+  /// The create entry of a device with a depth camera, which takes the other's place there.
+  engine::Ref<engine::Object> mashupBarCreateButtoniPhoneX;
   engine::Ref<engine::Object> mashupNewFlag;
   engine::Ref<Script_Shelf> saveButtonMashup, shareButtonMashup, addButtonMashup;
   engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
@@ -101,6 +105,7 @@ class Mashups : public virtual ScreenFacet {
 
  protected:
   void Build();
+  void Initialize();
 
  private:
   void BuildBar();

@@ -7,21 +7,25 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/kit/haptic.h"
 #include "app/kit/notices.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/events.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
+#include "core/native_share.h"
 #include "core/perf.h"
 #include "head/facetrack.h"
 #include "head/head_hooks.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "scene/sharing/saving_and_posting.h"
 #include "studio/head_placement.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 
 using namespace kit;
 
@@ -29,6 +33,8 @@ namespace {
 
 constexpr float ShutterSize = 152;
 constexpr float HandleSize = 12;
+/// A camera that has given no picture in this time counts as none.
+constexpr float FirstFrameSeconds = 10;
 
 }  // namespace
 
@@ -38,10 +44,35 @@ bool Script_PhotoQuad::Initialize() {
   _cameras = media::ListCameras();
   cameraDeviceCount = static_cast<int>(_cameras.size());
   _current = 0;
+  _switchedFrom.reset();
   return !_cameras.empty() && StartCurrent();
 }
 
+float Script_PhotoQuad::SetUpCameraResolutions() {
+  media::Camera& camera = *_cameras.at(_current);
+  const CameraResolutions chosen = ChooseCameraResolutions(
+      camera.PhotoResolution(), {Perf::GetCameraPreviewLimitX(), Perf::GetCameraPreviewLimitY()},
+      {Perf::GetCameraLimitX(), Perf::GetCameraLimitY()});
+  camera.RequestPreviewResolution(chosen.preview);
+  return chosen.photoScale;
+}
+
+Script_PhotoQuad::CameraResolutions Script_PhotoQuad::ChooseCameraResolutions(IVec2 photo,
+                                                                              IVec2 previewLimit,
+                                                                              IVec2 photoLimit) {
+  const Vec2 full = glm::max(Vec2(photo), Vec2(1));
+  const float a = std::min(previewLimit.x / full.x, previewLimit.y / full.y);
+  // Halves to even, as the device's own rounding does.
+  const Vec2 preview =
+      glm::max(Vec2(std::nearbyint(a * full.x), std::nearbyint(a * full.y)), Vec2(1));
+  return {.preview = IVec2(preview),
+          .photoScale = std::min(std::min(float(photoLimit.x), full.x) / preview.x,
+                                 std::min(float(photoLimit.y), full.y) / preview.y)};
+}
+
 bool Script_PhotoQuad::StartCurrent() {
+  Initialized = failed = false;
+  _photoScale = SetUpCameraResolutions();
   media::Camera& camera = *_cameras.at(_current);
   try {
     camera.Start();
@@ -50,32 +81,63 @@ bool Script_PhotoQuad::StartCurrent() {
     return false;
   }
   cameraFrontFacing = camera.IsFrontFacing();
-  Picture preview = camera.Preview();
-  if (preview.IsEmpty()) return false;
-  _camTex = std::make_shared<render::Texture>(std::move(preview));
-  image->sprite = {.texture = _camTex};
-  SetImageScale();
-  Initialized = true;
+  _waitedFor = 0;
+  Update();
   return true;
 }
 
-void Script_PhotoQuad::NextCamera() {
+void Script_PhotoQuad::ShowPreview(Picture frame) {
+  _waitedFor.reset();
+  const IVec2 size = frame.Size();
+  // Only the first start asks for the photo's size; a camera switched to keeps its own. The width
+  // comes from the preview's height, as a phone's sensor lies across its screen.
+  if (!_switchedFrom) {
+    _cameras[_current]->RequestPhotoResolution(
+        {static_cast<int>(std::lround(_photoScale * size.y)),
+         static_cast<int>(std::lround(_photoScale * size.x))});
+  }
+  _camTex = std::make_shared<render::Texture>(std::move(frame));
+  _camTex->name = "CamTex";
+  image->sprite = {.texture = _camTex};
+  image->SetEnabled(true);
+  SetImageScale();
+  Initialized = true;
+  _switchedFrom.reset();
+  if (auto switched = std::exchange(_switched, nullptr)) switched();
+}
+
+void Script_PhotoQuad::StartFailed() {
+  _waitedFor.reset();
+  Log::Error("The camera gave no picture");
+  _cameras[_current]->Stop();
+  // The preview never goes without a picture: the camera before takes over again.
+  if (const std::optional<std::size_t> previous = std::exchange(_switchedFrom, std::nullopt)) {
+    _current = *previous;
+    if (StartCurrent()) return;
+  }
+  failed = true;
+  if (auto switched = std::exchange(_switched, nullptr)) switched();
+}
+
+void Script_PhotoQuad::NextCamera(std::function<void()> switched) {
   if (cameraDeviceCount <= 1) return;
   const std::size_t previous = _current;
   StopCamera();
+  image->SetEnabled(false);
   _current = (_current + 1) % _cameras.size();
-  if (StartCurrent()) return;
-  // The preview never goes without a picture: the camera before takes over again.
-  _current = previous;
-  StartCurrent();
+  _switchedFrom = previous;
+  _switched = std::move(switched);
+  if (!StartCurrent()) StartFailed();
 }
 
 void Script_PhotoQuad::StopCamera() {
+  _waitedFor.reset();
+  _switched = nullptr;
+  Initialized = false;
   if (!_camTex) return;
   if (_current < _cameras.size()) _cameras[_current]->Stop();
   _camTex.reset();
   image->sprite = {};
-  Initialized = false;
 }
 
 Picture Script_PhotoQuad::TakePhoto() {
@@ -86,6 +148,13 @@ Picture Script_PhotoQuad::TakePhoto() {
 }
 
 void Script_PhotoQuad::Update() {
+  if (_waitedFor) {
+    Picture first = _cameras[_current]->Preview();
+    if (!first.IsEmpty()) return ShowPreview(std::move(first));
+    *_waitedFor += engine::Time::UnscaledDelta();
+    if (*_waitedFor > FirstFrameSeconds) StartFailed();
+    return;
+  }
   if (!Initialized || !_camTex) return;
   Picture frame = _cameras[_current]->Preview();
   if (frame.Size() != _camTex->Pixels().Size()) {
@@ -137,8 +206,20 @@ void StudioCamera::Build() {
 }
 
 void StudioCamera::GoPhoto() {
+  GetCameraAccess(false, [self = engine::Ref(this)](bool granted) {
+    // A refusal ends here: the platform has said what the user can do about it.
+    if (self && granted) self->GoPhoto2();
+  });
+}
+
+void StudioCamera::GetCameraAccess(bool /*trueDepth*/, std::function<void(bool)> completion) {
+  NativeShare::RequestCameraAuth(std::move(completion));
+}
+
+void StudioCamera::GoPhoto2() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   NewScene& add = Facet<NewScene>();
+  Haptic::Prepare(Haptic::Type::Warning);
   UIState = UIStates::Photo;
   add.CheckForHeadSceneDelete();
   frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
@@ -161,7 +242,33 @@ void StudioCamera::StartPreview() {
     HeadHooks::Current().loadFaceModel();
   }
   _smoother.Restart();
-  if (_photoScript->Initialized || _photoScript->Initialize()) return ShowCameraScreen();
+  // A camera that runs already only needs its screen.
+  if (_photoScript->Initialized) return ShowCameraScreen();
+  // The quad looks for the first frame as it updates, and draws nothing until then.
+  _photoScript->image->SetEnabled(false);
+  _photoScript->Owner().Parent()->SetActive(true);
+  if (!_photoScript->Initialize()) return NoCameraFound();
+  WaitForCameraTexture();
+}
+
+void StudioCamera::WaitForCameraTexture() {
+  QV::LambdaDelay::Until(
+      [self = engine::Ref(this)] { return !self || self->CameraHasStartedOrGone(); },
+      [self = engine::Ref(this)] {
+        // The user may have gone meanwhile, and the camera with the screen.
+        if (!self || self->UIState != UIStates::Photo) return;
+        if (!self->_photoScript->Initialized) return self->NoCameraFound();
+        self->ShowCameraScreen();
+      });
+}
+
+bool StudioCamera::CameraHasStartedOrGone() const {
+  // A user who leaves the screen meanwhile takes the camera along.
+  return UIState != UIStates::Photo || !_photoScript || _photoScript->Initialized ||
+         _photoScript->failed;
+}
+
+void StudioCamera::NoCameraFound() {
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("NoCamerasFound");
   EndPhoto(true);
@@ -225,10 +332,25 @@ void StudioCamera::FlipCamera() {
   HideHandles();
   _smoother.Restart();
   flipCameraButton->OffScreen(true);
-  _photoScript->NextCamera();
-  if (!_photoScript->Initialized) return;
-  SetupCameraPreview();
-  flipCameraButton->OnScreen(ButtonMoveRate);
+  if (_photoScript->cameraDeviceCount <= 1) return;
+  // The scene's memory goes back before another camera takes its share.
+  HeadScene::CleanupAsync([self = engine::Ref(this)] {
+    if (!self || self->UIState != UIStates::Photo) return;
+    self->_photoScript->NextCamera([self] {
+      if (self) self->WaitAndSetupCameraPreview();
+    });
+  });
+}
+
+void StudioCamera::WaitAndSetupCameraPreview() {
+  QV::LambdaDelay::Until(
+      [self = engine::Ref(this)] { return !self || self->CameraHasStartedOrGone(); },
+      [self = engine::Ref(this)] {
+        if (!self || self->UIState != UIStates::Photo) return;
+        if (!self->_photoScript->Initialized) return self->NoCameraFound();
+        self->SetupCameraPreview();
+        self->flipCameraButton->OnScreen(ButtonMoveRate);
+      });
 }
 
 // The live face check
@@ -295,6 +417,7 @@ void StudioCamera::CheckForFaceInPhoto() {
 
 void StudioCamera::TakePhoto() {
   if (UIState != UIStates::Photo || !_photoScript->Initialized) return;
+  Haptic::Play(Haptic::Type::Warning);
   shutterButton->OffScreen(ButtonMoveRate, true);
   flipCameraButton->OffScreen(ButtonMoveRate, true);
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
@@ -353,6 +476,31 @@ void StudioCamera::MakeSceneFromCapture() {
   add.TakeOwnership();
   // A photo for a waiting mashup has taken its animation with its heads.
   if (add.photoFromGallery) add.UpdateCurrentScene();
+}
+
+void StudioCamera::ApplyCapturedPhoto() {
+  NewScene& add = Facet<NewScene>();
+  OpenScene& open = Facet<OpenScene>();
+  ScreenDialogs& dialogs = Facet<ScreenDialogs>();
+  if (!add._highResCameraCapture) return dialogs.waitDialog->ClearWaitDialog();
+  render::Texture& capture = *add._highResCameraCapture;
+  capture.SetPixels(FixPhotoOrientation(capture.Pixels(), engine::Screen::Size()));
+  Facet<InputBlock>().Timeout(0);
+  add.blackoutObject->SetActive(true);
+  _photoScript->Owner().Parent()->SetActive(false);
+
+  add.CreateNewSceneFromPhoto(add._highResCameraCapture);
+  add.UpdateCurrentScene();
+  add.DeallocatePhoto();
+  add.blackoutObject->SetActive(false);
+  dialogs.waitDialog->ClearWaitDialog();
+  open.SetTimelineContinue();
+  StudioFraming& framing = Facet<StudioFraming>();
+  framing.UpdateBlinds();
+  framing.ReCenterStudioImage(false);
+  add._imagesNeedCleanup = true;
+  Facet<SavingAndPosting>().SavePrivate(true);
+  Facet<InputBlock>().Timein();
 }
 
 void StudioCamera::EndPhoto(bool stopCamera) {

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr float FarAway = 100000;
+/// Boxes whose farthest corners lie this near alike are taken to be the same size, in pixels.
+constexpr float AlikeDistance = 0.5f;
 /// Of the screen, before the boxes' own scale.
 constexpr Vec2 FirstBoxShare{0.25f, 0.1f};
 /// Of a caption's bar on the timeline, in canvas units.
@@ -110,6 +112,7 @@ void StudioCaptions::Build() {
   FrameLoop& frames = Facet<FrameLoop>();
   frames.EachFrame(FrameStep::Overlays, {UIStates::EditText}, [this] {
     ForEachBox([](Script_TextBoxMover& box) { box.UpdateHighlightPosition(); });
+    HideCoveredPlaceholders();
   });
   // Whatever moved the camera in this frame, they stay on their spot of the photo.
   frames.EachFrame(
@@ -243,20 +246,21 @@ void StudioCaptions::ClickScreen(const ui::PointerEvent& event) {
   const Vec3 pointer(event.position - Vec2(engine::Screen::Size()) / 2.0f, 0);
 
   // Among boxes that overlap under the finger, the one whose farthest corner is nearest wins: the
-  // smaller one.
+  // smaller one. Of boxes that lie alike, such as a new one over the first, the selected one keeps
+  // the finger, so that the second tap types into it, and otherwise the one drawn on top.
   float best = FarAway;
   engine::Ref<Script_TextBoxMover> chosen;
   ForEachBox([&](Script_TextBoxMover& box) {
     const ui::RectTransform& rect = box.Box();
+    if (!rect.LocalRect().Contains(Vec2(rect.Owner().InverseTransformPoint(pointer)))) return;
     float farthest = 0;
     for (const Vec3& corner : rect.WorldCorners()) {
       farthest = std::max(farthest, glm::distance(Vec2(pointer), Vec2(corner)));
     }
-    const bool inside =
-        rect.LocalRect().Contains(Vec2(rect.Owner().InverseTransformPoint(pointer)));
-    if (inside && farthest < best) {
+    const bool alike = std::abs(farthest - best) <= AlikeDistance;
+    if (alike ? chosen != previous : farthest < best) {
       chosen = box;
-      best = farthest;
+      best = std::min(best, farthest);
     }
   });
   if (chosen) chosen->Select();
@@ -297,6 +301,28 @@ void StudioCaptions::ShowAllText() {
 
 void StudioCaptions::HideAllText() {
   ForEachBox([](Script_TextBoxMover& box) { box.Hide(); });
+}
+
+void StudioCaptions::HideCoveredPlaceholders() {
+  // The "Add text" of an empty box would show through the words of a box drawn over it.
+  for (std::size_t i = 0; i < inputMovers.size(); ++i) {
+    const engine::Ref<Script_TextBoxMover>& box = inputMovers[i];
+    if (!box) continue;
+    const ui::RectTransform& rect = box->Box();
+    const Vec3 middle = rect.Owner().TransformPoint(Vec3(rect.LocalRect().Center(), 0));
+    const bool covered = std::any_of(inputMovers.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                     inputMovers.end(), [&](const auto& over) {
+                                       if (!over || !over->Box().Owner().IsActiveInTree()) {
+                                         return false;
+                                       }
+                                       const ui::RectTransform& above = over->Box();
+                                       const Vec3 local =
+                                           above.Owner().InverseTransformPoint(middle);
+                                       return above.LocalRect().Contains(Vec2(local));
+                                     });
+    engine::Object& hint = box->placeholderText->Owner();
+    if (hint.IsActiveSelf() == covered) hint.SetActive(!covered);
+  }
 }
 
 void StudioCaptions::HideAllTextHints() {

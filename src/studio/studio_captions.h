@@ -68,6 +68,8 @@ class StudioCaptions : public virtual ScreenFacet {
   void ShowAllText();
   void HideAllText();
   void HideAllTextHints();
+  /// Each frame of the caption screen: the "Add text" of a box goes while one lies over its middle.
+  void HideCoveredPlaceholders();
   /// The same as ShowAllText, for a scene that is only watched.
   void ShowAllMemeTexts() { ShowAllText(); }
   /// Each frame: they come and go with the loop's time; the selected one pulses.

@@ -1,3 +1,4 @@
+#include "platform/engine/screen.h"
 #include "platform/host/settings.h"
 #include "studio/studio_camera.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -61,6 +62,60 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
   EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDialogDown) {
+  host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
+  OpenCamera();
+  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ButtonHandler& apply = screens.applyButton->Owner().Require<ButtonHandler>();
+  screens.Apply(&apply);
+  Wait(0.2f);
+  EXPECT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+
+  // The portrait in the middle of a picture much taller than the screen.
+  const Picture portrait = test::LoadPortrait(0);
+  Picture tall(portrait.width, 3 * portrait.height, {90, 90, 90, 255});
+  for (int y = 0; y < portrait.height; ++y) {
+    std::ranges::copy(portrait.Row(y), tall.Row(portrait.height + y).begin());
+  }
+  screens._highResCameraCapture = std::make_shared<render::Texture>(std::move(tall));
+  screens.Apply(&apply);
+  Wait(1);
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  HeadScene& scene = *screens._headSceneInstance;
+  EXPECT_EQ(scene.GetCharCount(), 1);
+  const IVec2 screen = engine::Screen::Size();
+  EXPECT_NEAR(scene.GetImageAspect(), float(screen.x) / screen.y, 0.01f) << "Cut to the screen";
+  EXPECT_FALSE(screens._highResCameraCapture);
+  EXPECT_TRUE(screens._imagesNeedCleanup);
+  EXPECT_TRUE(std::filesystem::exists(scene.GetScenePath())) << "Saved on the device";
+  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST(CameraResolutions, ThePreviewFillsItsLimitAndThePhotoScaleKeepsToTheCamerasAndItsOwn) {
+  struct Case {
+    IVec2 photo, previewLimit, photoLimit, preview;
+    float scale;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1280, 720}, {560, 560}, {2048, 2048}, {560, 315}, 1280 / 560.0f},
+           {{512, 600}, {560, 560}, {2048, 2048}, {478, 560}, 512 / 478.0f},
+           {{4000, 3000}, {480, 480}, {1920, 1080}, {480, 360}, 1080 / 360.0f},
+           // Halves go to even.
+           {{1000, 500}, {361, 361}, {1280, 960}, {361, 180}, 1000 / 361.0f},
+           // A camera that says nothing yet is taken as a single pixel.
+           {{0, 0}, {420, 420}, {1280, 960}, {420, 420}, 1 / 420.0f},
+       }) {
+    const auto chosen =
+        Script_PhotoQuad::ChooseCameraResolutions(c.photo, c.previewLimit, c.photoLimit);
+    EXPECT_EQ(chosen.preview, c.preview) << c.photo.x << " x " << c.photo.y;
+    EXPECT_FLOAT_EQ(chosen.photoScale, c.scale) << c.photo.x << " x " << c.photo.y;
+  }
 }
 
 TEST(FixPhotoOrientation, CutsEqualBandsToTheScreensAspect) {

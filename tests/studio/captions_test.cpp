@@ -200,6 +200,29 @@ TEST_F(Captions, APressPicksTheSmallestBoxUnderTheFingerAndASecondTapTypes) {
   EXPECT_FALSE(large.inputField->IsEditing()) << "The next tap on a box only selects it";
 }
 
+TEST_F(Captions, ANewBoxOverTheFirstTypesAtTheFirstTapAndHidesTheFirstsPlaceholder) {
+  Script_TextBoxMover& first = Box(0);
+  screens.CreateMemeText();
+  Script_TextBoxMover& added = Box(1);
+  StepFrames();
+  ASSERT_EQ(screens._selectedText, engine::Ref(&added));
+  EXPECT_FALSE(first.placeholderText->Owner().IsActiveSelf()) << "Under the new one";
+  EXPECT_TRUE(added.placeholderText->Owner().IsActiveSelf());
+
+  screens.StudioCaptions::ClickScreen(At({0, 0}));
+  screens.ClearDrag();
+  EXPECT_EQ(screens._selectedText, engine::Ref(&added));
+  EXPECT_TRUE(added.inputField->IsEditing()) << "The selected one of two alike keeps the tap";
+
+  // With neither selected, the one drawn on top takes it; once it is gone, the first shows again.
+  screens.DeselectText();
+  screens.StudioCaptions::ClickScreen(At({0, 0}));
+  EXPECT_EQ(screens._selectedText, engine::Ref(&added));
+  screens.DeleteMemeText();
+  StepFrames();
+  EXPECT_TRUE(first.placeholderText->Owner().IsActiveSelf());
+}
+
 TEST_F(Captions, EmptyOnesAreClearedAndTheDeleteButtonTakesTheSelectedOne) {
   Box(0).SetText("kept");
   Script_TextBoxMover& empty = AddAt({0, 200}, {200, 80}, "");

@@ -351,4 +351,18 @@ TEST_F(Registration, TheSelectedRingPulses) {
   EXPECT_EQ(screens._stasmHandleScripts[31]->Owner().LocalScale().x, 1) << "The others stay still";
 }
 
+TEST_F(Registration, OpensAgainInTheModeOfTheLastAndItsButtonSaysSo) {
+  const auto modeLabel = [&] {
+    return screens.RegistrationToolBar->Owner().FindDescendant("Label")->Require<ui::Text>().text;
+  };
+  EXPECT_EQ(modeLabel(), "One point");
+  screens.ToggleRegistrationMode();
+  Tap("CancelButton");
+  Wait(0.5f);
+  screens.GoRegistration(true);
+  Wait(1);
+  EXPECT_TRUE(reg._registrationBrushMode);
+  EXPECT_EQ(modeLabel(), "Feature");
+}
+
 }  // namespace

@@ -894,20 +894,30 @@ void PerformanceMode::FillOutAudioBar() {
   for (int row = 0; row * columns < std::ssize(presets); ++row) {
     Nodes buttons;
     for (int i = row * columns; i < std::min<int>((row + 1) * columns, std::ssize(presets)); ++i) {
-      const Node button =
-          Dispatched(Button("Voice" + presets[i].Name, presets[i].Name, ButtonStyle::Secondary))
-              .Localized()
-              .FitOneLine()
-              .Grow();
+      const Node button = Dispatched<AudioButtonHandler>(
+                              Button("Voice" + presets[i].Name, "", ButtonStyle::Secondary))
+                              .FitOneLine()
+                              .Grow();
+      AudioButtonHandler& handler = button.Find<AudioButtonHandler>();
+      handler.label = button.Object().FindDescendant("Label")->Require<ui::Text>();
+      handler.SetInfo(presets[i].Name, i);
+      button.Localized();
       button.Object().SetSiblingIndex(i);
       _audioButtons.emplace_back(button.Object());
       buttons.push_back(button);
-      Facet<ButtonDispatch>().OnClick(button.Object().Name(), [this, i] { SetAudioEffect(i); });
+      Facet<ButtonDispatch>().OnClick(button.Object().Name(), [this](ButtonHandler& pressed) {
+        SetAudioEffect(static_cast<AudioButtonHandler&>(pressed).presetIndex);
+      });
     }
     // Empty places keep the last row's buttons as wide as the others.
     while (std::ssize(buttons) < columns) buttons.push_back(Node("Spare").Grow());
     Row("Voices", buttons).Spacing(Theme::Tight).Height(Theme::TouchTarget).In(*audioButtonShelf);
   }
+}
+
+void AudioButtonHandler::SetInfo(std::string name, int preset) {
+  if (label) label->text = std::move(name);
+  presetIndex = preset;
 }
 
 void PerformanceMode::ClearOutAudioBar() {

@@ -28,6 +28,21 @@ class PerfSelectionRect : public engine::Component {
   float _time = 0;
 };
 
+/// A button of the voice bar, which stands for one voice preset. It gives a little under a finger,
+/// and a click picks its preset.
+class AudioButtonHandler : public ButtonHandler {
+ public:
+  static constexpr float PressedScale = 0.98f;
+
+  AudioButtonHandler() { clickScale = PressedScale; }
+
+  engine::Ref<ui::Text> label;
+  int presetIndex = 0;
+
+  /// `name` is the preset's localisation key.
+  void SetInfo(std::string name, int preset);
+};
+
 /// Performance mode: the user's own face, seen by a depth camera, drives every head of the open
 /// scene live, the scene's camera follows the user's head, a tap on a head takes it in or out of
 /// the performance, and a voice can be chosen for the recording that PerformanceRecording makes.

@@ -10,6 +10,7 @@
 #include "app/controller/screen_frame.h"
 #include "app/kit/widgets.h"
 #include "core/csv.h"
+#include "platform/base/maths.h"
 #include "platform/base/package.h"
 #include "platform/base/text.h"
 #include "platform/engine/screen.h"
@@ -30,6 +31,10 @@ constexpr float ArrivedWithin = 5;
 constexpr float MostStrength = 1.5f;
 constexpr std::string_view ClearName = "clear";
 constexpr std::string_view AlwaysShown = "smile";
+/// A strength shows this large, and then eases back to its base look at these rates a second.
+constexpr float ShownScale = 1.5f;
+constexpr float ShrinkRate = 3, FadeRate = 2;
+constexpr float FadedWithin = 0.001f;
 
 }  // namespace
 
@@ -70,8 +75,10 @@ void EmojiBar::SetupEmojiBar() {
                               .Size(_buttonSize - RowGap)
                               .Add({strength.Pin({0.5f, 1}, {0, 12})});
       button.Find<ui::Image>().catchesTouches = true;
-      Button& entry = _buttons.emplace_back(
-          Button{data.name, button.Object(), strength.Find<ui::Text>(), std::nullopt});
+      Script_EmojiStrText& label = strength.Object().Add<Script_EmojiStrText>();
+      label.textObject = strength.Find<ui::Text>();
+      Button& entry =
+          _buttons.emplace_back(Button{data.name, button.Object(), label, std::nullopt});
       try {
         entry.play = EmojiAnimationControl::LoadEmojiAnimation(data.name + "_Play");
       } catch (const std::exception& error) {
@@ -162,7 +169,7 @@ void EmojiBar::Release(Button& button) {
   if (button.play && button.name != ClearName)
     Facet<PoseScreen>().emojiAnimController->RemoveEmojiAnim(*button.play);
   for (Button& each : _buttons) {
-    if (button.name == ClearName || &each == &button) each.label->Owner().SetActive(false);
+    if (button.name == ClearName || &each == &button) each.label->Hide();
   }
 }
 
@@ -203,6 +210,24 @@ void EmojiBar::Drag(Button& button, const ui::PointerEvent& event) {
 
 void EmojiBar::ShowStrength(Button& button) {
   const float strength = button.play ? button.play->currentUserStrength : 1;
-  button.label->text = fmt::format("{:.0f}%", strength * 100);
-  button.label->Owner().SetActive(true);
+  button.label->textObject->text = fmt::format("{:.0f}%", strength * 100);
+  button.label->SetAnim(ShownScale, Color(1));
+  button.label->Show();
+}
+
+void Script_EmojiStrText::SetAnim(float scale, Color color) {
+  Owner().SetLocalScale(Vec3(scale));
+  if (textObject) textObject->color = color;
+  _isAnimating = true;
+  Owner().SetActive(true);
+}
+
+void Script_EmojiStrText::Update() {
+  if (!_isDone) return;
+  if (!_isAnimating) return Owner().SetActive(false);
+  const float dt = engine::Time::Delta();
+  Owner().SetLocalScale(Lerp(Owner().LocalScale(), baseSize, dt * ShrinkRate));
+  if (!textObject) return;
+  textObject->color = Lerp(textObject->color, baseColor, dt * FadeRate);
+  if (std::abs(textObject->color.a - baseColor.a) < FadedWithin) _isAnimating = false;
 }

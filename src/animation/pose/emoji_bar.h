@@ -10,6 +10,26 @@
 #include "platform/ui/events.h"
 #include "platform/ui/text.h"
 
+/// The strength over an emoji's button. It shows at once, at the size and colour it is given, and
+/// once hidden it shrinks and fades to its base look, and then goes.
+class Script_EmojiStrText : public engine::Component {
+ public:
+  Color baseColor{0.7f, 0.7f, 0.7f, 0};
+  Vec3 baseSize{1};
+  engine::Ref<ui::Text> textObject;
+
+  void SetAnim(float scale, Color color);
+  void Show() { _isDone = false; }
+  void Hide() { _isDone = true; }
+
+ protected:
+  void Update() override;
+
+ private:
+  bool _isAnimating = false;
+  bool _isDone = false;
+};
+
 /// The emoji of the pose screen: four rows of buttons that play an expression while held. A drag
 /// up or down on one sets its strength, and on "clear" that of all.
 class EmojiBar : public virtual ScreenFacet {
@@ -37,7 +57,7 @@ class EmojiBar : public virtual ScreenFacet {
   struct Button {
     std::string name;
     engine::Ref<engine::Object> object;
-    engine::Ref<ui::Text> label;
+    engine::Ref<Script_EmojiStrText> label;
     std::optional<EmojiAnimation> play;
     float initialTouchY = 0;
   };

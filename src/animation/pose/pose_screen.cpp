@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animation/capture/performance_mode.h"
+#include "animation/capture/press_handler.h"
 #include "animation/pose/emoji_bar.h"
 #include "animation/puppets/pose_input.h"
 #include "app/controller/button_dispatch.h"
@@ -10,7 +11,11 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
+#include "app/controller/screen_user.h"
+#include "app/kit/slide_control.h"
+#include "app/kit/timeline_aids.h"
 #include "app/kit/widgets.h"
+#include "cloud/session/events.h"
 #include "core/localizer.h"
 #include "core/report.h"
 #include "platform/engine/input.h"
@@ -29,6 +34,9 @@ constexpr float LollipopSide = 36, ArrowSide = 24;
 constexpr float PlayheadDot = 20;
 constexpr float GraphWidth = 4;
 constexpr float LengthPanelWidth = 480;
+/// The response-curve editor, a tuning aid under the top bar.
+constexpr float PlotterWidth = 640, PlotHeight = 200, PlotLine = 4;
+constexpr std::string_view CurvePlotSetting = "debug.curve_plot";
 /// The strip that shows how much the face moves, just under the timeline's bar.
 constexpr float StripY = -20, StripHalfHeight = 4;
 constexpr std::string_view ControlModeKey = "controlMode";
@@ -76,6 +84,7 @@ void PoseScreen::Build() {
   BuildLengthPanel();
   BuildTimeline();
   BuildGraphs();
+  BuildCurvePlotter();
   BuildTouchIndicators();
 
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
@@ -165,6 +174,11 @@ void PoseScreen::BuildTimeline() {
   const Node detente = Shape("Detente", Theme::Accent, Theme::SmallRadius)
                            .Add({stick.Pin(ui::Align::Center), lollipop.Pin(ui::Align::Center)});
   stick.Transform().SetPivot({0.5f, 0});
+  // The blend window wraps round the loop: what sticks out at one end of the screen shows at the
+  // other, through a copy of the detente.
+  const Node wrap = Shape("DetenteWrap", Theme::Accent, Theme::SmallRadius)
+                        .With<Script_DetenteWrapObject>(detente.Transform())
+                        .Hidden();
   const Node edge = Shape("TextEdge", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
   const Node left = Shape("TextEdgeLeft", Theme::Ink, Theme::Round).Size(12, 40).Hidden();
   const Node leftValue = Label("Value", "0.0", Theme::Small).OneLine();
@@ -178,7 +192,8 @@ void PoseScreen::BuildTimeline() {
                          .With<Script_TrackDetente>()
                          .Bind(_loopDetente);
   track.Transform().SetAnchoredPosition({0, BarY - Theme::TouchTarget / 2});
-  panel.Add({hitbox, groove, track, detente.Pin(ui::Align::Center, {0, centreY}),
+  panel.Add({hitbox, groove, track, wrap.Pin(ui::Align::Center, {0, centreY}),
+             detente.Pin(ui::Align::Center, {0, centreY}),
              left.Pin(ui::Align::Center, {0, centreY}), edge.Pin(ui::Align::Center, {0, centreY})});
   // The played part lies over the groove and under the detente.
   groove.Object().SetAsFirstSibling();
@@ -196,6 +211,7 @@ void PoseScreen::BuildTimeline() {
   Script_TrackDetente& detent = *_loopDetente;
   detent.visualDetente = detente.Transform();
   detent._image = detente.Find<ui::Image>();
+  detent._imageWrap = wrap.Find<ui::Image>();
   detent.StickTransform = stick.Transform();
   detent.lollipopRect = lollipop.Transform();
   detent.lollipopImage = arrow.Find<ui::Image>();
@@ -272,6 +288,81 @@ void PoseScreen::BuildGraphs() {
   controls.selectionHandleBase = marker.Object();
   controls.selectionHandleXAxis = xArrow.Find<ui::Image>();
   controls.selectionHandleYAxis = yArrow.Find<ui::Image>();
+}
+
+void PoseScreen::BuildCurvePlotter() {
+  using namespace kit;
+  PuppetControls& controls = *puppetControls;
+  controls.showControlCurvePlot =
+      host::CurrentSettings().Flag(std::string(CurvePlotSetting), false);
+
+  const Node name = Label("PlotterControlName", "", Theme::Body).OneLine().Grow();
+  const Node axis = Dispatched(Button("PlotterAxis", "X", ButtonStyle::Secondary)).Width(120);
+  const Node plot = Shape("PlotRect", Theme::Raised, Theme::SmallRadius).Height(PlotHeight);
+  const Node zero = Shape("PlotZero", Theme::Hairline).Height(Theme::LineWidth).Stretch();
+  zero.Transform().SetAnchors({0, 0.5f}, {1, 0.5f});
+  zero.Transform().SetSizeDelta({0, Theme::LineWidth});
+  plot.Add({zero});
+  ui::Line& curve = engine::Object::Create("PlotCurve", &plot.Object()).Add<ui::Line>();
+  curve.color = Theme::AccentInk;
+
+  // Each side of zero in a column: how soon it eases out, how fast it moves, and where it stops.
+  struct Slider {
+    std::string name, caption;
+    float min, max;
+  };
+  const std::array<Slider, 6> sliders = {{{"NegEaseOut", "Ease -", 0, 4},
+                                          {"PosEaseOut", "Ease +", 0, 4},
+                                          {"NegScale", "Scale -", 0, 0.1f},
+                                          {"PosScale", "Scale +", 0, 0.1f},
+                                          {"NegMax", "Limit -", -3, 0},
+                                          {"PosMax", "Limit +", 0, 3}}};
+  Nodes minus, plus;
+  std::array<engine::Ref<SlideControl>, 6> bound;
+  for (std::size_t i = 0; i < sliders.size(); ++i) {
+    const Node slider =
+        SlideControl::Build(sliders[i].name, sliders[i].caption, sliders[i].min, sliders[i].max);
+    bound[i] = slider.Find<SlideControl>();
+    (i % 2 == 0 ? minus : plus).push_back(slider);
+  }
+  const Node columns = Row("PlotterSliders", {Column("Minus", minus).Spacing(Theme::Tight).Grow(),
+                                              Column("Plus", plus).Spacing(Theme::Tight).Grow()})
+                           .Spacing(Theme::Gap);
+  const Node card =
+      Card("CurvePlotter", {Row("PlotterHead", {name, axis}).Spacing(Theme::Gap), plot, columns})
+          .Width(PlotterWidth)
+          .Pin(ui::Align::Top, {0, -(Theme::BarHeight + Theme::Gap)})
+          .CatchesTouches()
+          .Hidden()
+          .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels));
+
+  CurvePlotter& plotter = card.Object().Add<CurvePlotter>();
+  plotter.curve = curve;
+  plotter.thickness = PlotLine;
+  plotter.rect = plot.Transform();
+  plotter.label = axis.Object().FindDescendant("Label")->Require<ui::Text>();
+  plotter.plotterControlName = name.Find<ui::Text>();
+  plotter.negEaseOutSlider = bound[0]->Owner();
+  plotter.sliderValues = [bound] {
+    return CurvePlotter::Curve{bound[0]->ControlValue, bound[1]->ControlValue,
+                               bound[2]->ControlValue, bound[3]->ControlValue,
+                               bound[4]->ControlValue, bound[5]->ControlValue};
+  };
+  plotter.setSliderValues = [bound](const CurvePlotter::Curve& curve) {
+    const std::array values = {curve.negEaseOut, curve.posEaseOut, curve.negScale,
+                               curve.posScale,   curve.negMax,     curve.posMax};
+    for (std::size_t i = 0; i < bound.size(); ++i) bound[i]->SetValue(values[i]);
+  };
+  plotter.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
+  plotter.onAxisChanged = [this](bool isX) { puppetControls->SetInitialPlotterValues(isX); };
+  // A touch on the editor is not the puppet's.
+  ui::EventTrigger::Of(card.Object()).onDown.Add([plotter = engine::Ref(plotter)](const auto&) {
+    if (plotter) plotter->SetButtonDown();
+  });
+  Facet<ButtonDispatch>().OnClick("PlotterAxis", [this] {
+    if (puppetControls->plotterX) puppetControls->plotterX->SwitchLabel();
+  });
+  controls.plotterX = plotter;
 }
 
 void PoseScreen::ShowTransportState() {
@@ -391,6 +482,7 @@ void PoseScreen::ConnectHost() {
       Facet<OpenScene>().loopTimer->SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
     host::Prefs().SetInt(ControlModeKey, mode == Mode::emoji ? 0 : 1);
   };
+  host.handleSet = [this] { return _handleSet; };
   host.canvasWidth = [this] { return Facet<ScreenFrame>().GetCanvasWidthHeight().x; };
 }
 
@@ -419,6 +511,11 @@ void PoseScreen::GoPose(int characterIndex) {
   frame.applyButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<EmojiBar>().ShowEmojiBar();
+  // A take of the face capture starts again from asking for the camera.
+  if (const auto& record = Facet<PerformanceMode>().poseMocapRecordShelf) {
+    for (PressHandler* press : record->Owner().GetAllInChildren<PressHandler>(engine::Among::All))
+      press->Reset();
+  }
   open.loopTimerPanel->SetActive(true);
   clock.SetTimerMode(emoji ? Script_LoopProgressionBar::timeMode::simple
                            : Script_LoopProgressionBar::timeMode::full);
@@ -431,6 +528,8 @@ void PoseScreen::GoPose(int characterIndex) {
   SetMirrorModeButton();
   puppetControls->ShowControls();
   UIState = UIStates::Pose;
+  if (Facet<ScreenUser>().HasCloud()) Facet<ScreenUser>().Cloud<CloudEvents>().EventPose();
+  if (const auto& wait = Facet<ScreenDialogs>().waitDialog) wait->ClearWaitDialog();
   frame.SetTitle("pose");
 }
 
@@ -439,6 +538,7 @@ void PoseScreen::LeavePose() {
     cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
   puppetControls->HideMainSelectionHandle();
   puppetControls->HidePreviewCurves();
+  if (puppetControls->plotterX) puppetControls->plotterX->Owner().SetActive(false);
 }
 
 void PoseScreen::SetDetenteToPointer() {
@@ -593,6 +693,8 @@ void PoseScreen::CheckForDurationMismatch() {
   const int samples = clock.GetLoopSampleCount();
   if (shortest == samples) return;
   Log::Info("An animation had length of {} in a scene with anim length of {}", shortest, samples);
+  if (const auto& sceneId = scene->GetCreatorSceneId())
+    Log::Info("This happened in sceneId: {}", *sceneId);
   if (shortest < ShortestTrack) {
     return QV::Report::Error(
         fmt::format("Character playback attemping to play scene shorter than 1 "

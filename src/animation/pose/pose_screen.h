@@ -65,6 +65,7 @@ class PoseScreen : public virtual ScreenFacet {
   void BuildLengthPanel();
   void BuildTimeline();
   void BuildGraphs();
+  void BuildCurvePlotter();
   void ShowTransportState();
   void ShowHandleSetOnEyeButton();
   void BuildTouchIndicators();

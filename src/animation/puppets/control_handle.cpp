@@ -61,10 +61,13 @@ void ControlHandle::OverrideControlValue(Vec3 vControlValue) {
   vPermanentControlOffset = PrimaryControlValue = vControlValue;
 }
 
-void CurvePlotter::SetCurvePointCount(int count) { _positions.assign(std::max(count, 0), {}); }
+void CurvePlotter::SetCurvePointCount(int count) {
+  _positions.assign(std::max(count, 0), {});
+  if (curve) curve->points.assign(_positions.begin(), _positions.end());
+}
 
 void CurvePlotter::DoPlot(std::span<const float> vals, float floor, float ceiling) {
-  if (!rect || vals.size() < 2) return;
+  if (!rect || vals.size() < 2 || ceiling == floor) return;
   const auto corners = rect->WorldCorners();
   const float left = corners[1].x, right = corners[2].x;
   const float bottom = corners[0].y, top = corners[1].y;
@@ -76,11 +79,21 @@ void CurvePlotter::DoPlot(std::span<const float> vals, float floor, float ceilin
   }
   if (!curve) return;
   curve->inWorldSpace = true;
+  curve->width = thickness;
   curve->points.assign(_positions.begin(), _positions.begin() + std::ssize(vals));
 }
 
 void CurvePlotter::SwitchLabel() {
   isX = !isX;
   if (label) label->text.assign(1, isX ? 'X' : 'Y');
-  if (onAxisChanged) onAxisChanged(isX);
+  holdTouches(false);
+  onAxisChanged(isX);
+}
+
+void CurvePlotter::OnEnable() {
+  if (negEaseOutSlider) negEaseOutSlider->SetActive(true);
+}
+
+void CurvePlotter::OnDisable() {
+  if (negEaseOutSlider) negEaseOutSlider->SetActive(false);
 }

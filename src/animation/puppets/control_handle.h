@@ -1,6 +1,7 @@
 // The dots of the puppet on the screen, and the editor's plot of a handle's response. Main thread.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -49,6 +50,7 @@ class ControlHandle : public engine::Component {
   }
   ControlHandle* GetMirrorHandle() const { return _mirrorControl.Get(); }
   Vec3 GetControlValue() const { return PrimaryControlValue; }
+  Vec3 GetBaseControlValue() const { return PrimaryControlValue; }
   void SetPickColor(Color color) { selectColor = color; }
   void SetNonPickColor(Color color) { nonSelectColor1 = color; }
 
@@ -60,27 +62,47 @@ class ControlHandle : public engine::Component {
   engine::Ref<ControlHandle> _mirrorControl;
 };
 
-/// Draws a handle's response curve in a rectangle, for tuning the control table.
+/// Draws a handle's response curve in a rectangle, for tuning the control table, beside the six
+/// values of the plotted axis, which sliders of the screen show and set.
 class CurvePlotter : public engine::Component {
  public:
+  /// The response of one axis of a handle: on each side of zero, how soon it eases out, how much a
+  /// unit of input moves it, and its limit, negative on the minus side.
+  struct Curve {
+    float negEaseOut = 0, posEaseOut = 0, negScale = 0, posScale = 0, negMax = 0, posMax = 0;
+  };
+
   int pointCount = 100;
   engine::Ref<ui::Line> curve;
+  float thickness = 0.5f;  ///< Of the line, in the rectangle's units.
   engine::Ref<ui::RectTransform> rect;
-  engine::Ref<ui::Text> label;
+  /// "X" or "Y", and the edited handle's name with its axis.
+  engine::Ref<ui::Text> label, plotterControlName;
   bool isX = true;
-  std::string plotterControlName;
-  /// Asked to load the editor's values for the axis that the label now shows.
-  std::function<void(bool isX)> onAxisChanged;
+
+  /// The sliders' values, and setting them.
+  std::function<Curve()> sliderValues = [] { return Curve{}; };
+  std::function<void(const Curve&)> setSliderValues = [](const Curve&) {};
+  /// Shown with the plotter and hidden with it; the other sliders keep as they are.
+  engine::Ref<engine::Object> negEaseOutSlider;
+  /// Tells the screen that a touch on the editor is no drag of the puppet.
+  std::function<void(bool)> holdTouches = [](bool) {};
+  /// Asked to load the sliders for the axis that the label now shows.
+  std::function<void(bool isX)> onAxisChanged = [](bool) {};
 
   void SetCurvePointCount(int count);
+  int GetCurvePointCount() const { return static_cast<int>(_positions.size()); }
   /// The values side by side across the rectangle, 0 on its middle line, and `ceiling - floor`
-  /// one rectangle high.
+  /// one rectangle high. The line takes the first as many points as there are values.
   void DoPlot(std::span<const float> vals, float floor, float ceiling);
+  void SetButtonDown() { holdTouches(true); }
   /// Between the x and the y axis.
   void SwitchLabel();
 
  protected:
   void Start() override { SetCurvePointCount(pointCount); }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   std::vector<Vec2> _positions;

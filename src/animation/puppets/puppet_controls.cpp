@@ -23,6 +23,11 @@ constexpr Color ResetColor{1, 0, 0, 1};
 constexpr float LongestStripLoop = 30;
 /// Of the marker's arrows, before the head's roll.
 constexpr float ArrowDegrees = 45;
+/// How fast an edited stretch of the graphs cools back, per second.
+constexpr float GraphCoolRate = 4;
+/// The curve editor samples a response this often over these inputs, and plots outputs of -1 to 1.
+constexpr int PlotPoints = 120;
+constexpr float PlotReach = 20.0f / 3;
 
 Rgba8 ToRgba8(Color color) {
   const auto byte = [](float v) {
@@ -75,6 +80,7 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
     if (mirror != TableControls::NoHandle) _controls[i]->SetMirrorHandle(_controls[mirror].Get());
   }
   _lastRecordedValueForControl.assign(_controls.size(), Vec2(0));
+  _lastFrameRecorded.assign(_controls.size(), 0);
   _timeOfLastRecord = 0;
   controlTrackSnapshot = head.GetControlTracks();
   SetupPreviewCurves();
@@ -169,6 +175,7 @@ void PuppetControls::UpdatePuppetControls() {
   if (!_puppetChar || !_loopTimer) return;
   Script_CharacterPlayback::blendIn = Clamp01(Script_CharacterPlayback::blendIn + CappedDelta());
 
+  CoolGraphs();
   const TouchEvents touch = ReadTouches(host.touches());
   const bool handling = host.takesTouches();
   if (handling) {
@@ -180,7 +187,7 @@ void PuppetControls::UpdatePuppetControls() {
     } else if (_currentControl && touch.held && _editMade) {
       std::vector<HandleValue> values = HandleValues();
       DoFrameDataBlendToSnapshot(_puppetChar->GetControlTracks(), controlTrackSnapshot, values,
-                                 Window());
+                                 Window(), Marker());
       _puppetChar->SetModified();
     }
   }
@@ -194,6 +201,7 @@ void PuppetControls::UpdatePuppetControls() {
   Play(handling && touch.held && _currentControl && controlMode != ControlMode::emoji);
   PlaceHandles();
   PlaceSelectionMarker();
+  UpdatePlotter();
 }
 
 void PuppetControls::Release(const TouchEvents&) {
@@ -221,7 +229,8 @@ void PuppetControls::Release(const TouchEvents&) {
       _puppetChar->SetModified();
     } else if (_recording && _editMade) {
       std::vector<HandleValue> values = HandleValues();
-      DoFrameDataBlend(tracks, values, Window(), false, _loopTimer->time, _loopTimer->loopLength);
+      DoFrameDataBlend(tracks, values, Window(), false, _loopTimer->time, _loopTimer->loopLength,
+                       _currentControl->controllerIndex, Marker());
       TakeValues(values);
       _puppetChar->SetModified();
     }
@@ -273,9 +282,10 @@ void PuppetControls::Begin() {
   if (found) {
     _bCurrentControl = true;
     _vLastTouchPos = finger;
-    if (controlMode == ControlMode::emoji) SetPuppetMode(ControlMode::face);
+    if (controlMode == ControlMode::emoji) SetPuppetMode(host.handleSet());
     Select(found);
     mirrorMode = host.mirrorButtonOn() ? MirrorMode::on : MirrorMode::off;
+    if (plotterX) SetInitialPlotterValues(plotterX->isX);
   }
   if (!_currentControl) return;
 
@@ -287,6 +297,9 @@ void PuppetControls::Begin() {
   }
   _currentControl->SetSize(selectedHandleSize);
   _currentControl->isPicked = true;
+  _lastFrameRecorded.at(_currentControl->controllerIndex) = _loopTimer->currentTrackIndex;
+  if (MirrorApplies())
+    _lastFrameRecorded.at(Mirror()->controllerIndex) = _loopTimer->currentTrackIndex;
 }
 
 void PuppetControls::Hold() {
@@ -298,6 +311,7 @@ void PuppetControls::Hold() {
   if (LengthSquared(_vInitialTouchPos - _vLastTouchLocation) > EditDistance * scale ||
       _tapTimer > EditHoldTime)
     _editMade = true;
+  if (_editMade) MarkPreviewSample(_loopTimer->currentTrackIndex, 0);
 
   // The UI's world has a unit to the pixel, so the finger's way on the screen is the drag.
   Vec2 drag = RotateInputToHeadAlignment(_vLastTouchLocation - _vInitialTouchPos,
@@ -424,6 +438,25 @@ void PuppetControls::RunSmoothingKernel() {
   if (_puppetChar) ::RunSmoothingKernel(_puppetChar->GetControlTracks(), kernelWeight);
 }
 
+void PuppetControls::BlendControl(int) {
+  if (!_puppetChar || !_currentControl) return;
+  ::BlendControl(_puppetChar->GetControlTracks(), _currentControl->controllerIndex,
+                 Vec2(_currentControl->PrimaryControlValue), Window());
+  _puppetChar->SetModified();
+}
+
+void PuppetControls::SetInterpolatedTrackValues(Vec3 newValue, int localControlIndex) {
+  if (!_puppetChar || !_loopTimer) return;
+  ControlTracks& tracks = _puppetChar->GetControlTracks();
+  if (localControlIndex < 0 || localControlIndex >= std::ssize(tracks) ||
+      localControlIndex >= std::ssize(_lastFrameRecorded))
+    return;
+  ::SetInterpolatedTrackValues(tracks[localControlIndex], Vec2(newValue),
+                               _lastFrameRecorded[localControlIndex],
+                               _loopTimer->fractionalTrackIndex);
+  _puppetChar->SetModified();
+}
+
 void PuppetControls::ResizeTrackArrays(int trackLength) {
   controlTrackSnapshot.resize(_controls.size());
   for (ControlTrack& track : controlTrackSnapshot) track.animTrack.assign(trackLength, Vec2(0));
@@ -451,13 +484,16 @@ void PuppetControls::SetupPreviewCurves() {
   const int n =
       static_cast<int>(std::ceil(_loopTimer->loopLength * _loopTimer->sampleFrequencyHertz));
   const float width = host.canvasWidth();
+  _xGraphColors.assign(std::max(n, 0), XGraphColor);
+  _yGraphColors.assign(std::max(n, 0), YGraphColor);
+  _graphThickness.assign(std::max(n, 0), GraphlineThickness);
   for (ui::Line* line : {XGraphLine.Get(), YGraphLine.Get()}) {
     if (!line) continue;
     line->points.assign(std::max(n, 0), Vec2(0, curveOffset));
     for (int k = 0; k < n; ++k) line->points[k].x = -width / 2 + width * k / std::max(n - 1, 1);
+    // Each sample has its own colour.
+    line->color = Color(1);
   }
-  if (XGraphLine) XGraphLine->color = XGraphColor;
-  if (YGraphLine) YGraphLine->color = YGraphColor;
   if (MaxGraphLine) {
     _maxGraphTexture = std::make_shared<render::Texture>(Picture(std::max(n, 1), 1));
     MaxGraphLine->sprite = {.texture = _maxGraphTexture};
@@ -483,6 +519,10 @@ void PuppetControls::UpdateGraphMeshes() {
       line->points[k].y =
           isX ? curveOffset - value.x * curveScale : curveOffset + value.y * curveScale;
     }
+    line->colors = isX ? _xGraphColors : _yGraphColors;
+    line->widths.resize(_graphThickness.size());
+    std::ranges::transform(_graphThickness, line->widths.begin(),
+                           [](float halfThickness) { return -2 * halfThickness; });
   }
 
   const int now = _loopTimer->currentTrackIndex;
@@ -496,6 +536,20 @@ void PuppetControls::UpdateGraphMeshes() {
     for (int k = last + 1; k < samples; ++k) SetMaxCurveEffect(k);
   }
   _lastMaxCalculated = now;
+}
+
+void PuppetControls::MarkPreviewSample(int sample, float weight) {
+  if (sample < 0 || sample >= std::ssize(_graphThickness)) return;
+  _xGraphColors[sample] = Lerp(XGraphColorHot, XGraphColor, weight);
+  _yGraphColors[sample] = Lerp(YGraphColorHot, YGraphColor, weight);
+  _graphThickness[sample] = Lerp(GraphlineThicknessHot, GraphlineThickness, weight);
+}
+
+void PuppetControls::CoolGraphs() {
+  const float along = GraphCoolRate * engine::Time::Delta();
+  for (Color& color : _xGraphColors) color = Lerp(color, XGraphColor, along);
+  for (Color& color : _yGraphColors) color = Lerp(color, YGraphColor, along);
+  for (float& thickness : _graphThickness) thickness = Lerp(thickness, GraphlineThickness, along);
 }
 
 void PuppetControls::SetMaxCurveEffect(int sample) {
@@ -652,10 +706,50 @@ void PuppetControls::RecordCapture() {
                              [](Vec3 v) { return Vec2(v); });
     }
   } else {
-    DoFrameDataBlendToSnapshot(tracks, controlTrackSnapshot, values, Window());
+    DoFrameDataBlendToSnapshot(tracks, controlTrackSnapshot, values, Window(), Marker());
   }
   _puppetChar->SetModified();
   SetMaxCurveEffect(_loopTimer->GetTrackIndexFromTime(_loopTimer->time));
+}
+
+// The curve editor
+
+void PuppetControls::SetInitialPlotterValues(bool isX) {
+  if (!plotterX || !_currentControl) return;
+  const TableControls::NControlHandle& entry =
+      Table().ControlHandles[_currentControl->controllerIndex];
+  const int d = isX ? 0 : 1;
+  plotterX->setSliderValues({.negEaseOut = entry.vMinusEaseOut[d],
+                             .posEaseOut = entry.vPlusEaseOut[d],
+                             .negScale = entry.vMinusScale[d],
+                             .posScale = entry.vPlusScale[d],
+                             .negMax = entry.vMin[d],
+                             .posMax = entry.vMax[d]});
+}
+
+void PuppetControls::UpdatePlotter() {
+  if (!plotterX) return;
+  const bool shown = _currentControl && showControlCurvePlot;
+  plotterX->Owner().SetActive(shown);
+  if (!shown) return;
+  if (plotterX->GetCurvePointCount() != PlotPoints) plotterX->SetCurvePointCount(PlotPoints);
+  const int index = _currentControl->controllerIndex;
+  TableControls& table = Table();
+  TableControls::NControlHandle& entry = table.ControlHandles[index];
+  const bool isX = plotterX->isX;
+  const int d = isX ? 0 : 1;
+  const CurvePlotter::Curve curve = plotterX->sliderValues();
+  entry.vMinusEaseOut[d] = curve.negEaseOut;
+  entry.vPlusEaseOut[d] = curve.posEaseOut;
+  entry.vMinusScale[d] = curve.negScale;
+  entry.vPlusScale[d] = curve.posScale;
+  entry.vMin[d] = curve.negMax;
+  entry.vMax[d] = curve.posMax;
+  _plotValues.resize(PlotPoints);
+  table.PlotAnimCurve(-PlotReach, PlotReach, index, !isX, _plotValues);
+  plotterX->DoPlot(_plotValues, -1, 1);
+  if (plotterX->plotterControlName)
+    plotterX->plotterControlName->text = entry.name + ":" + (isX ? "X" : "Y");
 }
 
 Vec3 PuppetControls::GetSnapshotTrackValue(int trackIndex, int controlIndex) const {

@@ -47,6 +47,8 @@ class PuppetControls : public engine::Component {
     std::function<void(ControlMode)> modeChanged = [](ControlMode) {};
     /// A take of the face capture has ended: the screen's edges stop pointing at the face.
     std::function<void()> hideEdgeAlerts = [] {};
+    /// The set of dots that the mode button shows, to which a touch on a dot leads from the emoji.
+    std::function<ControlMode()> handleSet = [] { return ControlMode::face; };
     /// Canvas units across the screen, over which the graphs spread the loop.
     std::function<float()> canvasWidth = [] { return 720.0f; };
   };
@@ -84,6 +86,17 @@ class PuppetControls : public engine::Component {
   float maxCurveScale = 30, maxCurveOffset = 220;
   /// The X graph runs downwards as the value grows.
   Color XGraphColor{0.35f, 0.62f, 1, 0.9f}, YGraphColor{1, 0.72f, 0.3f, 0.9f};
+  /// Where an edit has just been written the graphs glow, brighter than white can show, and
+  /// thicken; each frame they cool back.
+  Color XGraphColorHot = Color(2.5f, 1.85f, 1, 1.25f) * 0.7f;
+  Color YGraphColorHot = Color(1, 1.5f, 2.5f, 1.25f) * 0.7f;
+  /// Half the graphs' thickness, in canvas units and negative, at rest and where just edited.
+  float GraphlineThickness = -2, GraphlineThicknessHot = -5;
+
+  /// The response-curve editor, a tuning aid: it shows the selected handle's curve on one axis
+  /// while `showControlCurvePlot` is set, and its sliders change the control table.
+  engine::Ref<CurvePlotter> plotterX;
+  bool showControlCurvePlot = false;
 
   MirrorMode mirrorMode = MirrorMode::off;
   ControlMode controlMode = ControlMode::face;
@@ -130,6 +143,8 @@ class PuppetControls : public engine::Component {
   void StopiPhoneXRecord();
   /// Every dot takes its table handle's position, and counts as changed.
   void PushTableControlValsIntoHandles();
+  /// Loads the curve editor's sliders from the selected handle's table entry, on one axis.
+  void SetInitialPlotterValues(bool isX);
 
   /// Of the snapshot taken when the edit began; z is 0.
   Vec3 GetSnapshotTrackValue(int trackIndex, int controlIndex) const;
@@ -149,6 +164,11 @@ class PuppetControls : public engine::Component {
   /// otherwise the selected one and its mirror.
   void ResetControls();
   void RunSmoothingKernel();
+  /// The selected handle cross-faded into its own track, both ways round the playhead.
+  void BlendControl(int index);
+  /// A control's track filled from the sample it last recorded up to the playhead, with a ramp to
+  /// `newValue`. A touch on a dot starts that count at the playhead for it and its mirror.
+  void SetInterpolatedTrackValues(Vec3 newValue, int localControlIndex);
   /// After a new loop length: the snapshot follows.
   void ResizeTrackArrays(int trackLength);
   void HideControls();
@@ -167,6 +187,12 @@ class PuppetControls : public engine::Component {
   static Color GetMaxColor(float value);
   void HideMainSelectionHandle();
   void HidePreviewCurves();
+  /// One sample of both graphs between just edited, at 0, and at rest, at 1.
+  void MarkPreviewSample(int sample, float weight);
+  /// Of the graphs' samples: their colours and their negative half thickness.
+  std::span<const Color> XGraphColors() const { return _xGraphColors; }
+  std::span<const Color> YGraphColors() const { return _yGraphColors; }
+  std::span<const float> GraphThickness() const { return _graphThickness; }
 
  private:
   TableControls& Table() const { return Character::GetHeadset().GetTableControls(); }
@@ -190,6 +216,11 @@ class PuppetControls : public engine::Component {
   void RecordCapture();
   MocapControls* Mocap() const { return _mocapControls.Get(); }
   float PlayheadX() const;
+  void CoolGraphs();
+  void UpdatePlotter();
+  MarkSample Marker() {
+    return [this](int sample, float weight) { MarkPreviewSample(sample, weight); };
+  }
 
   engine::Ref<Character> _puppetChar;
   engine::Ref<Script_LoopProgressionBar> _loopTimer;
@@ -199,6 +230,9 @@ class PuppetControls : public engine::Component {
   ControlTracks controlTrackSnapshot;
   std::shared_ptr<render::Texture> _maxGraphTexture;
   int _lastMaxCalculated = 0;
+  std::vector<Color> _xGraphColors, _yGraphColors;
+  std::vector<float> _graphThickness;
+  std::vector<float> _plotValues;
 
   bool _recording = true;
   bool _bCurrentControl = false;
@@ -208,6 +242,7 @@ class PuppetControls : public engine::Component {
   float _tapTimer = 0;
   Vec2 _vLastTouchLocation{0}, _vInitialTouchPos{0}, _vLastTouchPos{0};
   float _timeOfLastRecord = 0;
+  std::vector<int> _lastFrameRecorded;
   std::vector<Vec2> _lastRecordedValueForControl;
   Vec3 _currentControlSnapshotValue{0}, _currentControlSnapshotValueMirror{0};
 };

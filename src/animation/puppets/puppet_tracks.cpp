@@ -107,6 +107,16 @@ void DoControlDeltaBlendToSnapshot(ControlTracks& tracks, const ControlTracks& s
   }
 }
 
+void BlendControl(ControlTracks& tracks, int control, Vec2 value, const BlendWindow& window) {
+  if (control < 0 || control >= std::ssize(tracks) || !Fits(tracks[control], window.sampleCount))
+    return;
+  for (int k = 0; k < window.width; ++k) {
+    const float weight = window.RaisedCosine(k);
+    Fade(tracks[control], window.Forward(k), value, weight);
+    Fade(tracks[control], window.Backward(k), value, weight);
+  }
+}
+
 void DoBackwardBlend(ControlTracks& tracks, int control, Vec2 value, const BlendWindow& window) {
   const int length = window.BackwardLength();
   if (length < 1 || control < 0 || control >= std::ssize(tracks) ||
@@ -207,6 +217,24 @@ bool RecordSamples(ControlTracks& tracks, std::span<const HandleValue> handles,
     }
   }
   return true;
+}
+
+void SetInterpolatedTrackValues(ControlTrack& track, Vec2 value, int& lastRecorded,
+                                float fractionalIndex) {
+  const int N = static_cast<int>(track.animTrack.size());
+  if (N <= 0) return;
+  lastRecorded = WrapSample(lastRecorded, N);
+  float passed = fractionalIndex - static_cast<float>(lastRecorded);
+  if (passed < 0) passed += static_cast<float>(N);
+  const int whole = static_cast<int>(std::floor(passed));
+  if (whole <= 0) return;
+  const Vec2 from = track.animTrack[lastRecorded];
+  // The ramp reaches the value at the playhead, and the sample after it holds the value too.
+  for (int m = 1; m <= std::min(whole + 1, N - 1); ++m) {
+    track.animTrack[WrapSample(lastRecorded + m, N)] =
+        Lerp(from, value, static_cast<float>(m) / passed);
+  }
+  lastRecorded = WrapSample(lastRecorded + whole, N);
 }
 
 Vec2 RotateInputToHeadAlignment(Vec2 input, float rollDegrees) {

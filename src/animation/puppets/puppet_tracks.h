@@ -51,6 +51,9 @@ void DoFrameDataBlendToSnapshot(ControlTracks& tracks, const ControlTracks& snap
 /// Keeps the snapshot's motion, shifted by each handle's change, which fades along the loop.
 void DoControlDeltaBlendToSnapshot(ControlTracks& tracks, const ControlTracks& snapshot,
                                    std::span<const HandleValue> handles, const BlendWindow& window);
+/// Cross-fades one handle into its own track around the playhead, both ways. Unlike the joining
+/// blend it neither smooths nor touches needsUpdate.
+void BlendControl(ControlTracks& tracks, int control, Vec2 value, const BlendWindow& window);
 /// Leads the animation before the playhead into one handle's value.
 void DoBackwardBlend(ControlTracks& tracks, int control, Vec2 value, const BlendWindow& window);
 /// The same for all handles, with a Hermite curve.
@@ -70,6 +73,13 @@ void RunSmoothingKernel(ControlTracks& tracks, float kernelWeight = 2);
 bool RecordSamples(ControlTracks& tracks, std::span<const HandleValue> handles,
                    std::span<const Vec2> lastRecorded, float fromTime, float toTime,
                    float sampleFrequencyHertz);
+
+/// Fills one track from the sample it last recorded, `lastRecorded`, up to the playhead's
+/// fractional sample index: a straight ramp from the value held there to `value`, which the sample
+/// after the playhead holds too. A playhead behind `lastRecorded` has wrapped, and the ramp runs
+/// across the loop's end. `lastRecorded` moves on to the playhead's sample.
+void SetInterpolatedTrackValues(ControlTrack& track, Vec2 value, int& lastRecorded,
+                                float fractionalIndex);
 
 /// A drag on the screen, turned as much as the head is rolled in the picture.
 Vec2 RotateInputToHeadAlignment(Vec2 input, float rollDegrees);

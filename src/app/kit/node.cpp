@@ -117,10 +117,10 @@ Node Node::OneLine() const {
   return *this;
 }
 
-Node Node::FitOneLine() const {
+Node Node::FitOneLine(float minSize) const {
   ui::TextStyle& style = Find<ui::Text>().style;
   style.bestFit = true;
-  style.minSize = Theme::Small.size;
+  style.minSize = minSize;
   return OneLine();
 }
 

@@ -71,8 +71,8 @@ class Node {
   Node Rounded(float cornerRadius) const;
   /// Keeps its label on one line, with an ellipsis if need be.
   Node OneLine() const;
-  /// The same, but a long translation gets smaller before it is cut short.
-  Node FitOneLine() const;
+  /// The same, but a long translation gets smaller, down to `minSize`, before it is cut short.
+  Node FitOneLine(float minSize = Theme::Small.size) const;
   /// Lets touches through its own graphic, or makes that stop them.
   Node CatchesTouches(bool catches = true) const;
 

@@ -17,6 +17,8 @@ constexpr float SwitchKnobSize = 40;
 constexpr float SliderTrackHeight = 8;
 constexpr float SliderKnobSize = 40;
 constexpr Vec2 ToolButtonSize{128, Theme::BarHeight};
+/// A tool's label is small already; a long word in some languages may shrink a little further.
+constexpr float ToolLabelMinSize = 18;
 constexpr float FieldPadding = 24;
 constexpr float FocusRingWidth = 3;
 
@@ -169,7 +171,9 @@ Node ToolButton(std::string name, std::string icon, std::string label) {
   const Node node = IconButton(std::move(name), std::move(icon));
   node.Find<ui::Image>().padding = {.top = Theme::Gap,
                                     .bottom = ToolButtonSize.y - Theme::Gap - Theme::IconSize};
-  const Node text = Label("Label", std::move(label), Theme::Small).OneLine().Align(Align::Center);
+  const Node text = Label("Label", std::move(label), Theme::Small)
+                        .FitOneLine(ToolLabelMinSize)
+                        .Align(Align::Center);
   return node.Size(ToolButtonSize.x, ToolButtonSize.y)
       .Add({text.Dock(Align::Bottom, Theme::Tight)});
 }

@@ -67,7 +67,6 @@ using ScreenFacets = ScreenSum<
     // The studio
     StudioSpaces, StudioFlow, StudioUndo, NewScene, PhotoImport, StudioCamera, StudioFraming,
     ApplyAndCancel, Mashups, StudioFaces, HeadPlacement, FaceRegistration, StudioCaptions,
-    // TODO(#11): at the start, newButton and CorrectForTrueDepthDevice.
 
     // Puppeteering
     PoseScreen, EmojiBar, PoseCamera,

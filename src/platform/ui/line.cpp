@@ -23,18 +23,32 @@ Vec2 Mitre(const std::vector<Vec2>& path, std::size_t i) {
 
 void Line::Paint(Painter& painter) const {
   std::vector<Vec2> path;
-  for (const Vec2& point : points) {
-    const Vec2 pixel = inWorldSpace ? WorldToScreen({point, 0}) : painter.Where().ToScreen(point);
-    if (path.empty() || !NearlyEqual(path.back(), pixel)) path.push_back(pixel);
+  std::vector<std::size_t> from;  // The point that each of the path's comes from.
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vec2 pixel =
+        inWorldSpace ? WorldToScreen({points[i], 0}) : painter.Where().ToScreen(points[i]);
+    if (!path.empty() && NearlyEqual(path.back(), pixel)) continue;
+    path.push_back(pixel);
+    from.push_back(i);
   }
 
-  const float halfWidth = width * painter.Where().Scale().x / 2;
-  const float reach = halfWidth + 1;  // With room for the smooth edge.
-  const Brush brush{.color = color, .box = {.halfSize = {RoundedBox::Endless, halfWidth}}};
-  const auto edge = [&](std::size_t i, float side) {
-    return Corner{.position = path[i] + Mitre(path, i) * side * reach, .inBox = {0, side * reach}};
+  const bool ownColors = colors.size() == points.size();
+  const bool ownWidths = widths.size() == points.size();
+  const float toPixels = painter.Where().Scale().x / 2;
+  const auto halfWidthAt = [&](std::size_t i) {
+    return (ownWidths ? widths[from[i]] : width) * toPixels;
   };
+  const auto colorAt = [&](std::size_t i) { return ownColors ? colors[from[i]] * color : color; };
   for (std::size_t i = 1; i < path.size(); ++i) {
+    // The smooth edge is measured in the stretch's middle width, and each end keeps its own.
+    const float halfWidth = (halfWidthAt(i - 1) + halfWidthAt(i)) / 2;
+    const Brush brush{.color = (colorAt(i - 1) + colorAt(i)) / 2.0f,
+                      .box = {.halfSize = {RoundedBox::Endless, halfWidth}}};
+    const auto edge = [&](std::size_t at, float side) {
+      const float reach = halfWidthAt(at) + 1;  // With room for the smooth edge.
+      return Corner{.position = path[at] + Mitre(path, at) * side * reach,
+                    .inBox = {0, side * (halfWidth + 1)}};
+    };
     painter.Polygon(std::array{edge(i - 1, 1), edge(i, 1), edge(i, -1), edge(i - 1, -1)}, brush);
   }
 }

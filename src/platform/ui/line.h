@@ -15,6 +15,10 @@ class Line final : public Graphic {
   /// Whether the points are in the UI's world, and not in the object's own space.
   bool inWorldSpace = false;
   float width = 2;  ///< In the object's units either way.
+  /// If one a point: each point's own colour, under the graphic's, and its own width. A stretch
+  /// between two points blends theirs.
+  std::vector<Color> colors;
+  std::vector<float> widths;
 
   void Paint(Painter& painter) const override;
 };

@@ -176,8 +176,14 @@ TEST_F(Performance, TheVoiceBarOffersEveryPresetAndKeepsTheChoice) {
   Enter();
   Tap("AudioEffects");
   Wait(0.5f);
-  for (const QV::PitchShiftSettings& preset : QV::PitchShiftSettings::Presets) {
-    EXPECT_TRUE(engine::Object::Find("Voice" + preset.Name)) << preset.Name;
+  const auto& presets = QV::PitchShiftSettings::Presets;
+  for (int i = 0; i < std::ssize(presets); ++i) {
+    const engine::Object* button = engine::Object::Find("Voice" + presets[i].Name);
+    ASSERT_TRUE(button) << presets[i].Name;
+    const auto* handler = button->Get<AudioButtonHandler>();
+    ASSERT_TRUE(handler) << presets[i].Name;
+    EXPECT_EQ(handler->presetIndex, i);
+    EXPECT_EQ(handler->label->text, Localizer::LocalizeString(presets[i].Name));
   }
   Tap("VoiceHelium");
   Wait(0.5f);

@@ -159,6 +159,13 @@ TEST_F(Pose, DraggingAnEmojiSetsItsStrengthAndClearSetsAllUpToAWhole) {
   for (int step = 0; step < 40; ++step) MoveBy({0, 100});
   Release();
   EXPECT_EQ(strength("wink"), "150%");
+  // The figure fades once the finger lifts, and then goes.
+  const engine::Object& label = *emoji("wink")->FindDescendant("Strength");
+  Wait(0.5f);
+  EXPECT_TRUE(label.IsActiveSelf());
+  EXPECT_LT(label.Require<ui::Text>().color.a, 0.9f);
+  Wait(5);
+  EXPECT_FALSE(label.IsActiveSelf());
 }
 
 TEST_F(Pose, ATapOnAnEmojiInTheFaceSetOnlyLeadsBackToTheEmoji) {

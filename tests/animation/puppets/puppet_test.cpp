@@ -83,6 +83,27 @@ TEST_F(Puppet, ARecordedDragLandsAtThePassingSamplesAndJoinsTheLoop) {
   EXPECT_LT(jump, 0.2f) << "The loop has no jump";
 }
 
+TEST_F(Puppet, AnEditGlowsOnTheGraphsWhereItWroteAndCoolsBack) {
+  puppet.SetRecord(true);
+  clock.blendWidth = 1;
+  Step();
+  start = DotOf("Jaw");
+  Drag("Jaw", {0, -60}, 10);
+  const int last = clock.currentTrackIndex;
+  const auto glow = [&](int sample) {
+    return puppet.GraphThickness()[sample] - puppet.GraphlineThickness;
+  };
+  EXPECT_LT(glow(last - 2), -2) << "Thick where the finger dragged";
+  EXPECT_GT(puppet.XGraphColors()[last - 2].r, puppet.XGraphColor.r);
+  EXPECT_GT(puppet.YGraphColors()[last - 2].b, puppet.YGraphColor.b);
+  EXPECT_LT(glow(last + 10), glow(last + 25)) << "and less so along the join";
+  EXPECT_EQ(glow(last + 60), 0) << "Untouched half a loop away";
+  EXPECT_EQ(puppet.XGraphColors()[last + 60], puppet.XGraphColor);
+
+  for (int frame = 0; frame < 60; ++frame) Step();
+  EXPECT_GT(glow(last - 2), -0.01f) << "Two seconds later it has cooled";
+}
+
 TEST_F(Puppet, AMirroredDragMovesTheOtherSideWithXTurned) {
   puppet.SetRecord(true);
   mirror = true;
@@ -136,6 +157,21 @@ TEST_F(Puppet, ModesShowTheirOwnHandles) {
   EXPECT_TRUE(shown(21) && !shown(20));
   EXPECT_EQ(puppet.mirrorMode, PuppetControls::MirrorMode::on) << "The tongue keeps the mirror";
   EXPECT_FALSE(puppet.GetCurrentHandle());
+}
+
+TEST_F(Puppet, ATouchOnADotInTheEmojiSetGoesBackToTheSetItShows) {
+  using Mode = PuppetControls::ControlMode;
+  puppet.host.handleSet = [] { return Mode::tongue; };
+  puppet.SetPuppetMode(Mode::tongue);
+  puppet.SetPuppetMode(Mode::emoji);
+  Step();
+  finger = DotOf("Tongue");
+  phases = {TouchPhase::Began};
+  Step();
+  EXPECT_EQ(puppet.controlMode, Mode::tongue);
+  ASSERT_TRUE(puppet.GetCurrentHandle());
+  EXPECT_EQ(puppet.GetCurrentHandle()->controllerIndex, Index("Tongue"));
+  EXPECT_TRUE(puppet.GetCurrentHandle()->Owner().IsActiveSelf());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST(Blends, EachWritesTheHandlesExactValueAtThePlayhead) {
       {"delta",
        [&](auto& t, auto& h, auto& w) { DoControlDeltaBlendToSnapshot(t, snapshot, h, w); }},
       {"backward", [&](auto& t, auto&, auto& w) { DoBackwardBlend(t, 0, value, w); }},
+      {"control", [&](auto& t, auto&, auto& w) { BlendControl(t, 0, value, w); }},
       {"all", [](auto& t, auto& h, auto& w) { DoBackwardBlendAllHandles(t, h, w); }},
   };
   for (const auto& [name, blend] : blends) {
@@ -61,6 +62,7 @@ TEST(Blends, WrapRoundLoopsShorterThanTheirWindows) {
       std::vector<HandleValue> handles{{{1, 1}, true}, {{-1, 0}, true}};
       const BlendWindow window = Window(samples, current);
       DoBackwardBlend(tracks, 0, {1, 1}, window);
+      BlendControl(tracks, 1, {-1, 0}, window);
       DoBackwardBlendAllHandles(tracks, handles, window);
       DoFrameDataBlendToSnapshot(tracks, snapshot, handles, window);
       DoControlDeltaBlendToSnapshot(tracks, snapshot, handles, window);
@@ -72,6 +74,56 @@ TEST(Blends, WrapRoundLoopsShorterThanTheirWindows) {
           EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(v), Vec2(1))));
       }
     }
+  }
+}
+
+TEST(Blends, OneControlFadesAlikeBothWaysAndLeavesTheOthers) {
+  ControlTracks tracks = Tracks(2, 120);
+  BlendControl(tracks, 1, {1, -1}, Window(120, 2, 0.5f));  // 15 samples wide
+  const auto& track = tracks[1].animTrack;
+  EXPECT_EQ(track[2], Vec2(1, -1));
+  for (const int k : {1, 5, 14}) {
+    EXPECT_EQ(track[2 + k], track[(2 - k + 120) % 120]) << k;
+    EXPECT_GT(track[2 + k].x, 0) << k;
+    EXPECT_LT(track[2 + k].x, track[2 + k - 1].x) << k;
+  }
+  EXPECT_EQ(track[17], Vec2(0)) << "beyond the window";
+  EXPECT_THAT(tracks[0].animTrack, Each(Vec2(0)));
+}
+
+TEST(Recording, AFillRampsFromTheLastRecordedSampleToThePlayhead) {
+  struct Case {
+    const char* name;
+    int last;
+    float playhead;
+    std::vector<int> ramp;  // The samples written, in order; the last holds the value.
+    int lastAfter;
+  };
+  const std::vector<Case> cases = {
+      {"within the loop", 4, 8, {5, 6, 7, 8, 9}, 8},
+      {"between samples", 4, 6.5f, {5, 6, 7}, 6},
+      {"across the end", 9, 2, {10, 11, 0, 1, 2, 3}, 2},
+      {"not a sample on", 4, 4.6f, {}, 4},
+  };
+  for (const Case& c : cases) {
+    ControlTrack track{"", std::vector<Vec2>(12, Vec2(0))};
+    track.animTrack[c.last] = {1, 1};
+    int last = c.last;
+    SetInterpolatedTrackValues(track, {3, -1}, last, c.playhead);
+    EXPECT_EQ(last, c.lastAfter) << c.name;
+    const float passed = c.playhead - c.last + (c.playhead < c.last ? 12 : 0);
+    for (std::size_t m = 0; m < c.ramp.size(); ++m) {
+      const float along = std::min((m + 1) / passed, 1.0f);
+      EXPECT_NEAR(track.animTrack[c.ramp[m]].x, 1 + 2 * along, 1e-5f) << c.name << " " << m;
+      EXPECT_NEAR(track.animTrack[c.ramp[m]].y, 1 - 2 * along, 1e-5f) << c.name << " " << m;
+    }
+    if (!c.ramp.empty()) {
+      EXPECT_EQ(track.animTrack[c.ramp.back()], Vec2(3, -1)) << c.name;
+    }
+    EXPECT_EQ(track.animTrack[c.last], Vec2(1, 1)) << c.name << ": its start stays";
+    int written = 1 + static_cast<int>(c.ramp.size());
+    for (const Vec2& v : track.animTrack) written -= v != Vec2(0);
+    EXPECT_EQ(written, 0) << c.name << ": nothing else";
   }
 }
 

@@ -7,8 +7,8 @@
 #include "platform/base/log.h"
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
-#include "platform/media/movie/movie_reader.h"
 #include "platform/media/movie/ffmpeg.h"
+#include "platform/media/movie/movie_reader.h"
 #include "platform/media/picture_codec.h"
 
 extern "C" {
@@ -25,7 +25,14 @@ constexpr char NoCamera[] = "none";
 /// the app's clock from the moment that it starts.
 class FileCamera final : public Camera {
  public:
-  explicit FileCamera(Path file) : _file(std::move(file)) {}
+  /// Reads the file at once, so that its size is known before it starts.
+  explicit FileCamera(Path file) : _file(std::move(file)) {
+    try {
+      Load();
+    } catch (const std::runtime_error& e) {
+      Log::Warning("{}", e.what());
+    }
+  }
 
   bool IsFrontFacing() const override { return false; }
   IVec2 PhotoResolution() const override { return _size; }
@@ -34,18 +41,7 @@ class FileCamera final : public Camera {
 
   void Start() override {
     if (_running) return;
-    std::optional<Bytes> contents = ReadFile(_file);
-    if (!contents) throw std::runtime_error("video.camera: there is no file " + _file.string());
-    if (const std::optional<PictureInfo> info = ReadPictureInfo(*contents)) {
-      std::optional<Picture> picture = DecodePicture(*contents);
-      if (!picture) throw std::runtime_error("video.camera: a picture that does not decode");
-      _still = ApplyOrientation(std::move(*picture), info->orientation);
-      _size = _still.Size();
-    } else {
-      // MovieReader throws for what is no movie either.
-      _movie = std::make_unique<MovieReader>(std::move(*contents));
-      _size = _movie->FramePicture().Size();
-    }
+    if (!_movie && _still.IsEmpty()) Load();
     _startedAt = engine::Time::Unscaled();
     _running = true;
   }
@@ -70,6 +66,22 @@ class FileCamera final : public Camera {
   Picture Capture() override {
     if (!_running) throw std::runtime_error("The camera does not run");
     return Preview();
+  }
+
+ private:
+  void Load() {
+    std::optional<Bytes> contents = ReadFile(_file);
+    if (!contents) throw std::runtime_error("video.camera: there is no file " + _file.string());
+    if (const std::optional<PictureInfo> info = ReadPictureInfo(*contents)) {
+      std::optional<Picture> picture = DecodePicture(*contents);
+      if (!picture) throw std::runtime_error("video.camera: a picture that does not decode");
+      _still = ApplyOrientation(std::move(*picture), info->orientation);
+      _size = _still.Size();
+    } else {
+      // MovieReader throws for what is no movie either.
+      _movie = std::make_unique<MovieReader>(std::move(*contents));
+      _size = _movie->FramePicture().Size();
+    }
   }
 
  private:
@@ -146,14 +158,16 @@ class DeviceCamera final : public Camera {
     format->flags |= AVFMT_FLAG_NONBLOCK;
     AVDictionary* options = nullptr;
     if (atPreviewSize) {
-      const std::string size = std::to_string(_previewSize.x) + "x" + std::to_string(_previewSize.y);
+      const std::string size =
+          std::to_string(_previewSize.x) + "x" + std::to_string(_previewSize.y);
       av_dict_set(&options, "video_size", size.c_str(), 0);
     }
     const int opened = avformat_open_input(&format, _device.c_str(), InputFormat(), &options);
     av_dict_free(&options);
     ffmpeg::Check(opened, "open the camera " + _device);
     _format.reset(format);
-    if (_format->nb_streams < 1) throw std::runtime_error("The camera " + _device + " shows nothing");
+    if (_format->nb_streams < 1)
+      throw std::runtime_error("The camera " + _device + " shows nothing");
   }
 
   /// Decodes what has come since the last call, keeping the newest picture.

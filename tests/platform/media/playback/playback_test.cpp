@@ -167,12 +167,15 @@ TEST_F(Playback, TheCameraFileComesBeforeTheSystemsDevicesAndNoneLeavesNoCamera)
   ASSERT_EQ(cameras.size(), devices + 1);
   Camera& file = *cameras.front();
   EXPECT_FALSE(file.IsFrontFacing());
+  EXPECT_EQ(file.PhotoResolution(), IVec2(512, 600)) << "Known before it starts";
   file.Start();
   const Picture preview = file.Preview();
   EXPECT_EQ(preview.Size(), IVec2(512, 600));
   EXPECT_EQ(file.Capture(), preview);
   file.Stop();
   EXPECT_THROW(file.Capture(), std::runtime_error);
+  file.Start();
+  EXPECT_EQ(file.Preview(), preview) << "Again after a stop";
 
   host::CurrentSettings().Set("video.camera", (profile.Root() / "gone.jpg").string());
   cameras = ListCameras();
