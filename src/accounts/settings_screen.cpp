@@ -235,6 +235,12 @@ void SettingsScreen::CloseSettingsDialog(bool delay) {
 
 // The user name
 
+void SettingsScreen::UpdateCurrentUser() {
+  ScreenUser& user = Facet<ScreenUser>();
+  user._selectedUser = user.GetUser();
+  user._currentSceneLiked = false;
+}
+
 void SettingsScreen::Username() {
   nameChangeField->SetText("");
   usernameChangeDialog->SetActive(true);

@@ -21,6 +21,9 @@ class SettingsScreen : public virtual ScreenFacet {
   void OpenSettingsDialog();
   void CloseSettingsDialog(bool delay);
 
+  /// The signed-in user becomes the one whom the screens show, with no like of theirs known.
+  void UpdateCurrentUser();
+
   // The user name
   void Username();
   void EnterUsername();

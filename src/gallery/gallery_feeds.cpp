@@ -1,5 +1,6 @@
 #include "gallery/gallery_feeds.h"
 
+#include "accounts/settings_screen.h"
 #include "app/controller/app_focus.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/gallery_status.h"
@@ -129,7 +130,8 @@ void GalleryFeeds::LoadFeed(const std::string& name) {
   ScreenUser& user = Facet<ScreenUser>();
   Facet<GalleryNavigation>()._searchTag.clear();
   status._gotResult = false;
-  if (name != "liked") user._selectedUser = user.GetUser();
+  // A list of likes is of the user who shows.
+  if (name != "liked") Facet<SettingsScreen>().UpdateCurrentUser();
 
   const FeedKind* feed = FindFeed(name);
   if (!feed) {

@@ -134,7 +134,8 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
   });
 }
 
-void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRankNumbers) {
+void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRankNumbers,
+                                             bool includeImageSearch) {
   InputBlock& block = Facet<InputBlock>();
   if (tag.empty() || !Facet<ScreenUser>().HasCloud()) return block.Timein();
   ScreenUser& screen = Facet<ScreenUser>();
@@ -145,7 +146,7 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
       std::make_shared<QuerySceneHelper>(static_cast<CloudFacet&>(screen.Cloud<CloudSession>()));
   const VelvaneTunables& tunables = Tuner::Data;
   _querySceneHelper->QuerySceneTagsBegin(
-      tag, tunables.SceneQueryListLength, tunables.MaxImageSearch, false, false, false,
+      tag, tunables.SceneQueryListLength, tunables.MaxImageSearch, includeImageSearch, false, false,
       [self = engine::Ref(this), tag, addRankNumbers](QV::SceneList list) {
         if (!self) return;
         self->_querySceneHelper = nullptr;

@@ -18,7 +18,9 @@ class GalleryNavigation : public virtual ScreenFacet {
   void GoBackGallery();
 
   void GoToUserGallery(const std::string& userId);
-  void GoToSearchTagGallery(const std::string& tag, bool addRankNumbers);
+  /// `includeImageSearch` adds pictures found on the web for the tag.
+  void GoToSearchTagGallery(const std::string& tag, bool addRankNumbers,
+                            bool includeImageSearch = false);
   void GoToServerListGallery(const std::string& label, const std::string& description);
   /// From a scene back to the galleries; `setGallery` also reloads the current one.
   void ReturnToGalleries(bool setGallery);

@@ -23,7 +23,9 @@
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
 #include "platform/base/text.h"
+#include "scene/model/head_scene.h"
 #include "studio/new_scene.h"
+#include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/tutorial_control.h"
 
@@ -295,6 +297,16 @@ void GallerySearch::SetSearchGallery(GalleryStates state) {
   status._currentGallery = tag;
   Facet<GalleryHome>().SetUpGallery();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+}
+
+void GallerySearch::SetupUIFromSearch(const std::string& ownerId) {
+  OpenScene& open = Facet<OpenScene>();
+  Facet<ScreenFrame>().studioTitle->OnScreen(TitleMoveRate);
+  open.InitializeHeadSceneInstance();
+  Facet<NewScene>()._headSceneOwner = ownerId;
+  Facet<StudioFlow>().PreviewScene(true);
+  if (HeadScene* scene = open.GetCurrentHeadScene())
+    open._characterPlayback->SetScene(*scene, true);
 }
 
 void GallerySearch::ClearSearchField() {

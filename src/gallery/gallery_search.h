@@ -27,6 +27,8 @@ class GallerySearch : public virtual ScreenFacet {
   void SetSearchGallery(GalleryStates state);
   /// After a change of language: empties the field and reloads a named feed.
   void ClearSearchField();
+  /// Shows the scene that a found picture has just become, as `ownerId`'s, playing.
+  void SetupUIFromSearch(const std::string& ownerId);
 
   void OpenSearch();
   void CloseSearch();

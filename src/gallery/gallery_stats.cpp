@@ -1,7 +1,10 @@
 #include "gallery/gallery_stats.h"
 
+#include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
+#include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/kit/widgets.h"
 #include "cloud/session/scene_records.h"
 #include "cloud/session/user_records.h"
 #include "core/localizer.h"
@@ -21,6 +24,38 @@ std::string FormatNumberString(std::int64_t number) {
   }
   return result;
 }
+
+// The message of the day
+
+void GalleryStats::Build() {
+  using namespace kit;
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  // Above the bar of feeds, over the gallery, which it leaves alone once it is put away.
+  const Node card =
+      Row("MotdCard", {Label("MOTD", "", Theme::Body).Grow().Bind(MOTD),
+                       Icon("Close", "close", Theme::MutedInk).Size(Theme::SmallIconSize)})
+          .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap))
+          .Background(Theme::Raised, Theme::CardRadius)
+          .Grow()
+          .OnClick([this] { _motdShown = false; });
+  Row("MotdBanner", {card})
+      .Hidden()
+      .Align(ui::Align::Bottom)
+      .Stretch({.left = Theme::Gap, .right = Theme::Gap, .bottom = Theme::BarHeight + Theme::Gap})
+      .In(frame.Layer(ScreenLayer::Bars));
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
+    MOTD->Owner().Parent()->Parent()->SetActive(_motdShown && UIState == UIStates::Home);
+  });
+}
+
+void GalleryStats::SetMOTD(const std::string& message) {
+  if (message.empty()) return;
+  MOTD->text = message.starts_with('#') ? Localizer::LocalizeString(message.substr(1)) : message;
+  _motdShown = true;
+  MOTD->Owner().Parent()->Parent()->SetActive(UIState == UIStates::Home);
+}
+
+// The stat fields
 
 void GalleryStats::UpdateAllStats() {
   _valueList.clear();

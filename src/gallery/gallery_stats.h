@@ -22,12 +22,21 @@ class GalleryStats : public virtual ScreenFacet {
   /// has data, and whose it is.
   std::string GetStatString(StatNumbers stat, Script_SetValue& setVal);
 
+  /// Shows a message of the day on the home screen, until a tap puts it away. A message that
+  /// begins with '#' is the key of a text; an empty one changes nothing.
+  void SetMOTD(const std::string& message);
+
   engine::Ref<ui::Text> mastheadName, mastheadFollowers, mastheadFollowing, mastheadLikes;
+  engine::Ref<ui::Text> MOTD;
   /// The name last shown for a user or a scene's creator.
   std::string _currentUserName;
   /// Whether the open scene is a new one, never saved.
   bool _newScene = false;
 
+ protected:
+  void Build();
+
  private:
+  bool _motdShown = false;
   std::vector<engine::Ref<Script_SetValue>> _valueList;
 };

@@ -109,7 +109,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
       status._loadPending = false;
       Facet<InputBlock>().Timein();
       Facet<OpenScene>()._acquireMode = AcquireMode::search;
-      return Facet<NewScene>().CreateNewScene(tile.imageURL);
+      return Facet<NewScene>().CreateNewScene(tile.imageURL, tile.userId);
     }
     // The gallery comes back where it was; one that a link opens has its own place.
     grid.SetGalleryPosition(grid.getGalleryPosition());
@@ -170,6 +170,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return DownloadSceneFailed(false);
   status._gotResult = false;
+  Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   const std::string userId = tile.userId, sceneId = tile.sceneId;
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
@@ -227,7 +228,6 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
         *open.GetCurrentHeadScene());
     record->cachedShareState = false;
     open._currentScene = record;
-    self->Facet<ScreenFrame>().SetStudioTitleText(record->Name);
   };
   files.DownloadSceneImage(
       *imageId, false,
@@ -256,6 +256,7 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return;
   Facet<GalleryStatus>()._loadPending = true;
+  Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;
@@ -274,7 +275,6 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
 
 void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   OpenScene& open = Facet<OpenScene>();
-  ScreenFrame& frame = Facet<ScreenFrame>();
   if (open._headSceneInstance) open._headSceneInstance->Owner().Destroy();
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   if (!scene.Load(path, true, false, false)) {
@@ -292,8 +292,8 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
   open.loopTimer->previewing = true;
 
   Facet<GalleryStatus>()._loadPending = false;
+  // Its creator's name shows under the bar, whose title is the preview's, as for any scene.
   Facet<StudioFlow>().PreviewScene(false);
-  if (const auto& record = open._currentScene) frame.SetStudioTitleText(record->Name);
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {

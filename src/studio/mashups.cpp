@@ -36,6 +36,7 @@
 #include "platform/base/text.h"
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
+#include "scene/sharing/saving_and_posting.h"
 #include "studio/mashup_button.h"
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
@@ -683,7 +684,7 @@ void Mashups::GoPreviewFromMashup() {
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::PreviewSlot);
   Facet<StudioFlow>().PreviewScene(true);
-  // TODO(#13): the panel of CloudButton hides.
+  Facet<SavingAndPosting>().HideCloudButton();
   open._mashupPending = false;
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }

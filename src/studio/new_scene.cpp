@@ -1,5 +1,6 @@
 #include "studio/new_scene.h"
 
+#include "accounts/settings_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -17,6 +18,7 @@
 #include "core/perf.h"
 #include "core/report.h"
 #include "core/www_downloader.h"
+#include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
 #include "head/head_set.h"
 #include "platform/engine/screen.h"
@@ -187,7 +189,7 @@ bool NewScene::CreateNewSceneFromFile(const Path& fileLocation, bool newScene) {
   return true;
 }
 
-void NewScene::CreateNewScene(const std::string& imageURL) {
+void NewScene::CreateNewScene(const std::string& imageURL, const std::string& tileUserId) {
   Facet<InputBlock>().Timeout(0);
   CheckForHeadSceneDelete();
   savingPublic = host::Prefs().GetInt("LastSavePublic", 1) != 0;
@@ -199,20 +201,21 @@ void NewScene::CreateNewScene(const std::string& imageURL) {
     return WebImageFailed();
   }
   FreeMemoryForPhoto();
-  HeadScene::CleanupAsync([self = engine::Ref(this), imageURL] {
+  HeadScene::CleanupAsync([self = engine::Ref(this), imageURL, tileUserId] {
     if (!self) return;
     QV::WWWDownloader::DownloadBytes(
         imageURL,
-        [self, imageURL](const std::optional<Bytes>& bytes) {
+        [self, imageURL, tileUserId](const std::optional<Bytes>& bytes) {
           if (!self) return;
           if (!bytes) return self->WebImageFailed();
-          self->CreateNewScene2(imageURL, *bytes);
+          self->CreateNewScene2(imageURL, tileUserId, *bytes);
         },
         QV::WWWDownloader::DownloadType::searchImage);
   });
 }
 
-void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) {
+void NewScene::CreateNewScene2(const std::string& imageURL, const std::string& tileUserId,
+                               const Bytes& bytes) {
   constexpr float PlaceholderHeight = 8;
   OpenScene& open = Facet<OpenScene>();
   HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
@@ -226,13 +229,13 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const Bytes& bytes) 
   scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
   open.loopTimer->InitializeForNewScene(scene);
   CreateAutomaticHeads(scene);
-  open._characterPlayback->SetScene(scene, true);
   _imagesNeedCleanup = true;
-  // TODO(#10): SetupUIFromSearch and the user who is shown.
+  Facet<GallerySearch>().SetupUIFromSearch(tileUserId);
+  Facet<SettingsScreen>().UpdateCurrentUser();
+  Facet<GalleryStats>()._newScene = true;
   UpdateCurrentScene();
   Facet<GalleryStats>().UpdateAllStats();
   Facet<InputBlock>().Timein();
-  Facet<StudioFlow>().PreviewScene(true);
   Facet<Mashups>().OpenMashup();
   TakeOwnership();
 }

@@ -18,8 +18,9 @@ class NewScene : public virtual ScreenFacet {
   void CreateNewSceneFromPhoto(render::TexturePtr& texture);
   /// False, with no new scene, for a file that is no usable picture.
   bool CreateNewSceneFromFile(const Path& fileLocation, bool newScene);
-  /// A found picture on the web becomes the scene. Only an http or https address is fetched.
-  void CreateNewScene(const std::string& imageURL);
+  /// A found picture on the web becomes the scene, the user's own once it shows. Only an http or
+  /// https address is fetched; `tileUserId` is whose the tile was.
+  void CreateNewScene(const std::string& imageURL, const std::string& tileUserId = "");
   /// The new scene's record, as the signed-in user's.
   void UpdateCurrentScene();
   /// On a device short of memory, lets go of what can be loaded again before a photo is decoded.
@@ -58,6 +59,7 @@ class NewScene : public virtual ScreenFacet {
   /// A head for each found face, up to the tunable's number.
   void CreateAutomaticHeads(HeadScene& scene);
   HeadScene& InstantiateHeadScene();
-  void CreateNewScene2(const std::string& imageURL, const Bytes& bytes);
+  void CreateNewScene2(const std::string& imageURL, const std::string& tileUserId,
+                       const Bytes& bytes);
   void WebImageFailed();
 };

@@ -12,6 +12,7 @@
 #include "app/kit/widgets.h"
 #include "core/device_screen_scale.h"
 #include "core/report.h"
+#include "gallery/scene_reports.h"
 #include "head/shroud.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -420,7 +421,7 @@ void StudioFaces::Wireframe() {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
   scene->SetWireframe(!scene->GetWireframe());
-  // TODO(#13): the document-settings dialog slides off screen and is hidden.
+  Facet<SceneReports>().CloseDocumentSettings();
   if (wireframeButton) wireframeButton->SetState(scene->GetWireframe());
   Facet<TutorialControl>().RunTutorialOnce("wireframe");
 }

@@ -1,5 +1,6 @@
 #include "studio/studio_flow.h"
 
+#include "accounts/settings_screen.h"
 #include "animation/capture/performance_mode.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/app_root.h"
@@ -27,6 +28,7 @@
 #include "gallery/stat_field.h"
 #include "platform/engine/screen.h"
 #include "scene/sharing/exporting.h"
+#include "scene/sharing/saving_and_posting.h"
 #include "studio/apply_and_cancel.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
@@ -169,7 +171,7 @@ void StudioFlow::PreviewScene2(bool flashWire) {
   Facet<GalleryStatus>()._loadPending = false;
   Facet<GalleryStatus>()._gotResult = true;
   Facet<Mashups>().SetMashupBarStatus();
-  // TODO(#13): the tag fields of the save dialog empty.
+  Facet<SavingAndPosting>().EmptySaveTags();
 
   frame.GetMainCamera().clear = render::Clear::Depth;
   Facet<StudioUndo>().ResetUndo();
@@ -319,8 +321,7 @@ void StudioFlow::EditImage() {
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
 
   ScreenUser& user = Facet<ScreenUser>();
-  _currentSceneLiked = false;
-  user._selectedUser = user.GetUser();
+  Facet<SettingsScreen>().UpdateCurrentUser();
   Facet<GalleryNavigation>()._galleryUser = user.GetUser();
   if (user.HasCloud() && open._headSceneInstance) {
     user.Cloud<CloudEvents>().EventEditScene(open._headSceneInstance.Get());
@@ -386,8 +387,7 @@ void StudioFlow::BackToPreview() {
   } else if (_cachedSceneUser) {
     user._selectedUser = _cachedSceneUser;
   } else {
-    user._selectedUser = user.GetUser();
-    _currentSceneLiked = false;
+    Facet<SettingsScreen>().UpdateCurrentUser();
   }
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
@@ -438,7 +438,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     return Facet<ApplyAndCancel>().Cancel(frame.backButton->Owner().Get<ButtonHandler>());
   }
 
-  // TODO(#13): a new scene that was never saved asks first.
+  // The preview leaves without a question: changes were asked about on the way back from editing.
   NewScene& add = Facet<NewScene>();
   add.CleanupImagesIfNeeded(true);
   add.DeallocatePhoto();

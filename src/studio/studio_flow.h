@@ -54,7 +54,6 @@ class StudioFlow : public virtual ScreenFacet {
   bool _headControlsShowing = false;
   bool textEditMode = false;
   bool _editViaMashup = false;
-  bool _currentSceneLiked = false;
   /// The scene's user, kept while it is edited.
   ScreenUser::Account _cachedSceneUser;
 

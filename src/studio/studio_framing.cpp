@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "studio/face_registration.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_spaces.h"
 
 using namespace kit;
@@ -496,6 +497,46 @@ void StudioFraming::SetBlindColor(Color color) {
 }
 
 // The mouth's light
+
+// Between the canvas and the scene
+
+namespace {
+
+/// Puts `object` where it stands to `to` as it stood to `from`, at the scale of `to`.
+void CarryBetweenCameras(engine::Object& object, const render::Camera& from,
+                         const render::Camera& to) {
+  const float k = to.orthographicSize / from.orthographicSize;
+  const engine::Object& a = from.Owner();
+  const engine::Object& b = to.Owner();
+  const Quat turn = b.Rotation() * glm::inverse(a.Rotation());
+  const Vec3 seen = glm::inverse(a.Rotation()) * (object.Position() - a.Position());
+  object.SetPosition(b.Position() + b.Rotation() * (k * seen));
+  object.SetRotation(turn * object.Rotation());
+  object.SetLocalScale(object.LocalScale() * k);
+}
+
+}  // namespace
+
+engine::Ref<render::Camera> StudioFraming::GetCurrentHeadSceneMainCamera() const {
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  return scene ? scene->GetAlbedoCamera() : nullptr;
+}
+
+void StudioFraming::TransformMainCamToHeadsceneCam(engine::Object& object) {
+  const auto camera = GetCurrentHeadSceneMainCamera();
+  if (!camera) return;
+  CarryBetweenCameras(object, Facet<ScreenFrame>().GetMainCamera(), *camera);
+  object.SetParent(Facet<StudioFaces>().canvasInstances.Get(), engine::Keep::WorldPlacement);
+}
+
+void StudioFraming::TransformHeadsceneCamToMainCam(engine::Object& object, engine::Object& parent) {
+  object.SetParent(&parent, engine::Keep::WorldPlacement);
+  if (const auto camera = GetCurrentHeadSceneMainCamera()) {
+    CarryBetweenCameras(object, *camera, Facet<ScreenFrame>().GetMainCamera());
+  }
+}
+
+// The mouth light
 
 void StudioFraming::OnDragMouthLight(const ui::PointerEvent& event) {
   // Without a head there is nothing to light.

@@ -14,6 +14,7 @@
 #include "app/controller/screen_facet.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/render/camera.h"
 #include "platform/ui/events.h"
 
 namespace studio {
@@ -113,6 +114,18 @@ class StudioFraming : public virtual ScreenFacet {
   /// The performance's crop blinds, in a translucent grey while its framing is panned.
   void ShowPerformanceCropBlindsForPan();
   void SetBlindColor(Color color);
+
+  // Between the canvas and the scene
+
+  /// The camera through which the scene's photo is drawn; null without a scene.
+  engine::Ref<render::Camera> GetCurrentHeadSceneMainCamera() const;
+  /// Moves an object that shows in front of the canvas's camera to the same place in front of the
+  /// scene's camera, where the scene's renders see it: a caption that joins an export. It keeps
+  /// its placement relative to the camera, and its distances and scale follow the ratio of the two
+  /// cameras' sizes. It then lies among the objects that the canvas lends the scene.
+  void TransformMainCamToHeadsceneCam(engine::Object& object);
+  /// The way back, under `parent`, where the canvas shows it again.
+  void TransformHeadsceneCamToMainCam(engine::Object& object, engine::Object& parent);
 
   /// The drag that tunes the current head's mouth light.
   void OnDragMouthLight(const ui::PointerEvent& event);

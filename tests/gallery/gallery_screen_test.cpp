@@ -278,6 +278,28 @@ TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
   EXPECT_EQ(screens.mastheadLikes->text, "1.5K");
 }
 
+TEST_F(Gallery, AMessageOfTheDayShowsOnTheHomeScreenUntilATapPutsItAway) {
+  ASSERT_EQ(screens.UIState, UIStates::Home);
+  const engine::Object& banner = *screens.MOTD->Owner().Parent()->Parent();
+  screens.SetMOTD("");
+  StepFrames();
+  EXPECT_FALSE(banner.IsActiveSelf()) << "An empty message is none";
+  screens.SetMOTD("#Share");
+  StepFrames();
+  ASSERT_TRUE(banner.IsActiveInTree());
+  EXPECT_EQ(screens.MOTD->text, Localizer::LocalizeString("Share")) << "the text of the key";
+  screens.SetMOTD("Welcome back");
+  EXPECT_EQ(screens.MOTD->text, "Welcome back") << "as written";
+  screens.UIState = UIStates::PresentHeads;
+  StepFrames();
+  EXPECT_FALSE(banner.IsActiveSelf()) << "It belongs to the home screen";
+  screens.UIState = UIStates::Home;
+  StepFrames();
+  Tap("MotdCard");
+  StepFrames();
+  EXPECT_FALSE(banner.IsActiveSelf());
+}
+
 TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditingIsSaved) {
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   screens.SetHeadSceneInstance(scene);

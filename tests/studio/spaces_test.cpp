@@ -1,7 +1,7 @@
-#include "studio/studio_spaces.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/base/maths.h"
+#include "studio/studio_spaces.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/pictures.h"
 
@@ -61,6 +61,48 @@ TEST_F(StudioSpacesOnAScene, RectSizesHoldTheCameraOffsetAndFirstFramingIgnoresT
   EXPECT_NEAR(size.y, 50 * cameras.Ratio() - 0.5f, 1e-4f);
   EXPECT_NEAR(screens.GetOrthographicRatio(), 1 / camera.orthographicSize, 1e-5f);
   ExpectNear(screens.ConvertPoint_HeadSceneWorldToUIWorld({0.4f, 0.2f, 0}), before);
+}
+
+TEST_F(StudioSpacesOnAScene, ACaptionCarriedToTheSceneLandsOnThePhotoWhereItShowedAndComesBack) {
+  // A photo taller than wide, framed off centre and zoomed in, so that no mirror or offset cancels.
+  screens.CreateNewSceneFromFile(test::Portraits()[0], true);
+  Wait(0.5f);
+  ASSERT_TRUE(screens._headSceneInstance);
+  const float depth = screens._headSceneInstance->GetSceneCamera()->Owner().Position().z;
+  screens.SetCurrentCameraPosAndSize({0.3f, -0.2f, depth}, 0.6f);
+  const render::Camera& main = screens.GetMainCamera();
+  const render::Camera& scene = *screens.GetCurrentHeadSceneMainCamera();
+  const float k = scene.orthographicSize / main.orthographicSize;
+
+  engine::Object& holder = engine::Object::Create("Holder", &screens.Layer(ScreenLayer::Stage));
+  engine::Object& caption = engine::Object::Create("Caption", &holder);
+  const Vec3 onScreen{120, -75, 0};
+  const Vec3 ahead{0, 0, 50};
+  caption.SetPosition(main.Owner().Position() + main.Owner().Rotation() * (onScreen + ahead));
+  caption.SetRotation(main.Owner().Rotation() * Euler({0, 0, 30}));
+  caption.SetLocalScale({2, 3, 1});
+  const Vec3 position = caption.Position(), scale = caption.WorldScale();
+  const Quat rotation = caption.Rotation();
+
+  screens.TransformMainCamToHeadsceneCam(caption);
+  EXPECT_EQ(caption.Parent(), screens.StudioFaces::canvasInstances.Get());
+  const Vec3 onPhoto = screens.ConvertPoint_UIToHeadSpace(onScreen);
+  EXPECT_NEAR(caption.Position().x, onPhoto.x, 1e-4f) << "head-space x is mirrored";
+  EXPECT_NEAR(caption.Position().y, onPhoto.y, 1e-4f);
+  const Vec3 seen =
+      glm::inverse(scene.Owner().Rotation()) * (caption.Position() - scene.Owner().Position());
+  EXPECT_NEAR(seen.z, ahead.z * k, 1e-4f) << "in front of the scene's camera";
+  ExpectNear(caption.WorldScale(), scale * k);
+  // Seen through either camera, it is turned the same way.
+  const Quat seenTurn = glm::inverse(scene.Owner().Rotation()) * caption.Rotation();
+  const Quat shownTurn = glm::inverse(main.Owner().Rotation()) * rotation;
+  EXPECT_NEAR(std::abs(glm::dot(seenTurn, shownTurn)), 1, 1e-5f);
+
+  screens.TransformHeadsceneCamToMainCam(caption, holder);
+  EXPECT_EQ(caption.Parent(), &holder);
+  ExpectNear(caption.Position(), position);
+  ExpectNear(caption.WorldScale(), scale);
+  EXPECT_NEAR(std::abs(glm::dot(caption.Rotation(), rotation)), 1, 1e-5f);
 }
 
 }  // namespace

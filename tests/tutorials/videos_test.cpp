@@ -20,6 +20,7 @@ TEST(Onboarding, EndsOnAPageThatExistsWhateverIsTuned) {
     app.Drive(
         fmt::format("until text Let’s go!\n tap Page{}/NextButton\n until state Login", lastPage));
   }
+  Tuner::Data = {};
 }
 
 TEST(Onboarding, GoesOnWithoutAClipThatCannotPlay) {

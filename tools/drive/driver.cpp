@@ -46,6 +46,10 @@ Driver::Driver(const runtime::App& app, Path shotFolder)
 
 void Driver::Run(std::span<const Command> commands) {
   Start(commands);
+  Close();
+}
+
+void Driver::Close() {
   Blaming("while closing", [&] { _world.NotifyQuit(); });
 }
 
@@ -91,10 +95,16 @@ void Driver::CarryOut(const Command& command) {
       return Stroke(words[0], {}, numbers[0]);
     case Verb::Drag:
       return Stroke(words[0], {numbers[0], numbers[1]}, numbers[2]);
+    case Verb::Stroke:
+      return Stroke(Vec2(numbers[0], numbers[1]), {numbers[2], numbers[3]}, numbers[4]);
+    case Verb::Wheel:
+      return Wheel({numbers[0], numbers[1]}, numbers[2]);
     case Verb::Pinch:
       return Pinch(numbers[0], numbers[1]);
     case Verb::Type:
       return Type(words[0], words[1]);
+    case Verb::Write:
+      return Write(words[0]);
     case Verb::Back:
       Input::Current().Send(engine::KeyPress{Key::Escape});
       return Frame();
@@ -142,12 +152,23 @@ Aim Driver::Reach(const std::string& target) {
 }
 
 void Driver::Stroke(const std::string& target, Vec2 distance, float seconds) {
+  Stroke(*Reach(target).point, distance, seconds);
+}
+
+void Driver::Stroke(Vec2 start, Vec2 distance, float seconds) {
   Input& input = Input::Current();
-  const Vec2 start = *Reach(target).point;
   input.TouchDown(0, start);
   Frame();
   Animate(seconds, [&](float progress) { input.TouchMove(0, start + distance * progress); });
   input.TouchUp(0, start + distance);
+  Frame();
+}
+
+void Driver::Wheel(Vec2 point, float notches) {
+  Input& input = Input::Current();
+  input.MovePointer(point);
+  Frame();
+  input.TurnWheel({0, notches});
   Frame();
 }
 
@@ -170,8 +191,13 @@ void Driver::Pinch(float scale, float degrees) {
 
 void Driver::Type(const std::string& target, const std::string& text) {
   Stroke(target, {}, TapLength);
+  if (!ui::InputField::Editing()) throw Failure(fmt::format("\"{}\" takes no text", target));
+  Write(text);
+}
+
+void Driver::Write(const std::string& text) {
   const ui::InputField* field = ui::InputField::Editing();
-  if (!field) throw Failure(fmt::format("\"{}\" takes no text", target));
+  if (!field) throw Failure("no field is being edited");
 
   Input& input = Input::Current();
   input.Send(engine::KeyPress{Key::SelectAll});
@@ -209,6 +235,7 @@ void Driver::Frame() {
   const auto due = std::chrono::steady_clock::now() + std::chrono::duration<float>(FrameLength);
   _desktop.Pump();
   _world.Step(FrameLength);
+  _seconds += FrameLength;
 
   CheckLog();
   for (const std::string& text : VisibleTexts()) {

@@ -31,6 +31,22 @@ class Driver {
   /// The same in pieces, for a test that acts between the commands. The app stays open.
   void Start(std::span<const Command> commands);
   void Continue(std::span<const Command> commands);
+  void Do(const Command& command) { Continue({&command, 1}); }
+  /// Closes the app that Start started.
+  void Close();
+  /// Whether the app has asked to quit, as its user may make it do.
+  bool HasQuit() const { return _world.IsQuitRequested(); }
+
+  /// Replaces the errors that `expect-error` and earlier calls made no failure.
+  void ExpectErrors(std::vector<std::string> errors) { _expectedErrors = std::move(errors); }
+
+  /// Whether a file chooser waits for a `pick`.
+  bool IsChoosingFile() const { return _desktop.IsChoosingFile(); }
+  std::string State() const { return _app.state(); }
+  /// False once the app has gone to the background, as it may by itself.
+  bool HasFocus() const { return _world.HasFocus(); }
+  /// How long the app has run, by its own clock.
+  double Seconds() const { return _seconds; }
 
  private:
   void Blaming(const std::string& origin, const std::function<void()>& work);
@@ -38,8 +54,11 @@ class Driver {
 
   Aim Reach(const std::string& target);
   void Stroke(const std::string& target, Vec2 distance, float seconds);
+  void Stroke(Vec2 start, Vec2 distance, float seconds);
+  void Wheel(Vec2 point, float notches);
   void Pinch(float scale, float degrees);
   void Type(const std::string& target, const std::string& text);
+  void Write(const std::string& text);
   void Until(const std::string& kind, const std::string& value);
   void Shot(const std::string& name) const;
 
@@ -59,6 +78,7 @@ class Driver {
 
   host::ScriptedDesktop _desktop;
   engine::World _world;
+  double _seconds = 0;
 };
 
 }  // namespace drive

@@ -24,8 +24,11 @@ constexpr Syntax Grammar[] = {
     {"tap",          Verb::Tap,          "NAME"},
     {"hold",         Verb::Hold,         "NAME SECONDS"},
     {"drag",         Verb::Drag,         "NAME DX DY SECONDS"},
+    {"stroke",       Verb::Stroke,       "X Y DX DY SECONDS"},
+    {"wheel",        Verb::Wheel,        "X Y NOTCHES"},
     {"pinch",        Verb::Pinch,        "SCALE DEGREES"},
     {"type",         Verb::Type,         "NAME TEXT"},
+    {"write",        Verb::Write,        "TEXT"},
     {"back",         Verb::Back,         ""},
     {"pick",         Verb::Pick,         "FILE"},
     {"wait",         Verb::Wait,         "SECONDS"},
@@ -47,7 +50,7 @@ bool IsOneOf(std::string_view word, std::string_view choices) {
 }
 
 bool IsNumber(std::string_view argument) {
-  return IsOneOf(argument, "DX|DY|SECONDS|SCALE|DEGREES");
+  return IsOneOf(argument, "X|Y|DX|DY|SECONDS|NOTCHES|SCALE|DEGREES");
 }
 
 bool IsQuoted(std::string_view text) {

@@ -140,16 +140,22 @@ std::vector<std::string> VisibleTexts() {
   return texts;
 }
 
-std::vector<std::string> DescribeScreen() {
-  std::vector<std::string> lines;
+std::vector<Touchable> TouchableTargets() {
+  std::vector<Touchable> targets;
   const std::vector<Sighting> sightings = Look();
-  for (const ui::EventTrigger* trigger : engine::FindAll<ui::EventTrigger>()) {
+  for (ui::EventTrigger* trigger : engine::FindAll<ui::EventTrigger>()) {
     const auto area = VisibleArea(trigger->Owner(), sightings);
     if (!area || !trigger->IsActive()) continue;
     const Aim aim = AimInside(trigger->Owner(), *area);
-    if (!aim.point) continue;
-    lines.push_back(
-        fmt::format("target {} at {:.0f}, {:.0f}", trigger->Name(), aim.point->x, aim.point->y));
+    if (aim.point) targets.push_back({trigger->Owner(), *aim.point});
+  }
+  return targets;
+}
+
+std::vector<std::string> DescribeScreen() {
+  std::vector<std::string> lines;
+  for (const auto& [object, point] : TouchableTargets()) {
+    lines.push_back(fmt::format("target {} at {:.0f}, {:.0f}", object->Name(), point.x, point.y));
   }
   for (const std::string& text : VisibleTexts()) lines.push_back("text " + text);
   return lines;

@@ -21,6 +21,15 @@ struct Aim {
 
 Aim AimAt(std::string_view target);
 
+/// An object that listens for touches and that a touch would reach now, at `point`.
+struct Touchable {
+  engine::Ref<engine::Object> object;
+  Vec2 point;  ///< In screen pixels.
+};
+
+/// Every such object, in the order of the scene tree.
+std::vector<Touchable> TouchableTargets();
+
 /// Whether some of the target is on the screen, though perhaps behind something else.
 bool IsVisible(std::string_view target);
 

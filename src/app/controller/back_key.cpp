@@ -31,6 +31,11 @@ bool IsOnTop(engine::Object& button) {
   return ui::Raycast(ui::RectTransform::Of(button).ScreenRect().Center()) == &button;
 }
 
+/// The cancel buttons of panels that leave the screen's back button uncovered. Escape closes such
+/// a panel first: leaving the screen under it would keep it open over the next, where its choices
+/// act on a scene that has gone.
+constexpr const char* PanelCancelButtons[] = {"CloseExport"};
+
 }  // namespace
 
 void BackKey::Build() {
@@ -40,6 +45,12 @@ void BackKey::Build() {
 }
 
 void BackKey::GoBack() {
+  for (const char* name : PanelCancelButtons) {
+    engine::Object* cancel = engine::Object::Find(name);
+    if (cancel && IsOnTop(*cancel)) {
+      return ButtonDispatch::SimulateClick(cancel->Require<ButtonHandler>());
+    }
+  }
   if (UIState == UIStates::Home && Facet<GalleryStatus>()._backGalleryList.empty()) {
     // A second scene is a clip that plays over this one.
     if (engine::World::Current().SceneCount() == 1) NativeShare::SuspendToBackground();

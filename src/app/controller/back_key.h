@@ -2,8 +2,9 @@
 
 #include "app/controller/screen_facet.h"
 
-/// Escape presses the screen's back or cancel button, unless something covers that. On a home
-/// screen with nowhere to go back to, it minimises the window.
+/// Escape presses the screen's back or cancel button, unless something covers that; with the export
+/// dialog open, it closes that. On a home screen with nowhere to go back to, it minimises the
+/// window.
 class BackKey : public virtual ScreenFacet {
  protected:
   void Build();

@@ -5,6 +5,7 @@
 #include "app/controller/app_root.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
+#include "app/controller/gallery_status.h"
 #include "app/controller/input_block.h"
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_dialogs.h"
@@ -18,6 +19,9 @@
 #include "cloud/social/scene_deletion.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
+#include "gallery/gallery_navigation.h"
+#include "gallery/gallery_stats.h"
+#include "gallery/stat_field.h"
 #include "platform/base/log.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
@@ -25,6 +29,9 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/panels.h"
 #include "scene/sharing/sharing.h"
+#include "studio/new_scene.h"
+#include "studio/studio_flow.h"
+#include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/tutorial_control.h"
@@ -34,6 +41,7 @@ using namespace kit;
 namespace {
 
 constexpr float UploadToastSeconds = 10;
+constexpr float TagHeight = Theme::TouchTarget;
 
 std::optional<std::string> TagOf(const ui::InputField& field) {
   const std::string& text = field.GetText();
@@ -62,10 +70,24 @@ void SavingAndPosting::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { UpdateCloudButton(); });
   Facet<ScreenFrame>().onShelvesOff.Add([this] { _cloudButtonShown = false; });
   buttons.OnClick("Cloud", [this] { OpenPost(); });
-  buttons.OnClick("Public", [this] { CompletePublicPost(); });
+  buttons.OnClick("Public", [this] {
+    // The first time, the user reads the community standards, and then chooses again.
+    if (Tuner::Data.ShowCommunityContentWarning &&
+        host::Prefs().GetInt(CommunityStandardsKey, 0) == 0) {
+      return Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+          "communitystandards", "ok", [](bool) { host::Prefs().SetInt(CommunityStandardsKey, 1); });
+    }
+    CompletePublicPost();
+  });
   buttons.OnClick("Private", [this] { SetPrivate(true); });
   buttons.OnClick("ClosePost", [this] { ClosePost(); });
   buttons.OnClick("CancelPost", [this] { CancelPost(); });
+
+  BuildPreviewTags();
+  buttons.OnClick("PreviewTag1", [this] { OpenPreviewTag(1); });
+  buttons.OnClick("PreviewTag2", [this] { OpenPreviewTag(2); });
+  Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { UpdatePreviewTags(); });
+  Facet<ScreenFrame>().onShelvesOff.Add([this] { _previewTagsShown = false; });
 }
 
 void SavingAndPosting::BuildSaveDialog() {
@@ -109,11 +131,35 @@ void SavingAndPosting::BuildPostDialog() {
       .Bind(postDialog);
 }
 
+void SavingAndPosting::BuildPreviewTags() {
+  const auto tag = [](const char* name, StatNumbers stat, engine::Ref<ui::Text>& text) {
+    const Node button =
+        Dispatched(Button(name, "", ButtonStyle::Secondary, "sell")).Height(TagHeight);
+    const Node label(*button.Object().FindDescendant("Label"));
+    label.Object().Add<Script_SetValue>().stat = stat;
+    label.Bind(text);
+    return Row(std::string(name) + "Panel", {button});
+  };
+  // Below the creator, views and date of the preview, at the left.
+  const auto& info = ui::RectTransform::Of(Facet<StudioFlow>().SceneInfo->Owner());
+  const float top = info.AnchoredPosition().y - info.SizeDelta().y - Theme::Tight;
+  const Node row =
+      Row("PreviewTags", {tag("PreviewTag1", StatNumbers::searchTag1, previewTag1Button),
+                          tag("PreviewTag2", StatNumbers::searchTag2, previewTag2Button)})
+          .Pin(ui::Align::TopLeft, {Theme::Gap, top});
+  _previewTags = &Facet<ScreenFrame>().AddShelf(row, {-1, 0});
+}
+
 void SavingAndPosting::OpenSaveDialog() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  shareTagFieldSave1->SetText(scene->GetShareTag1().value_or(""));
-  shareTagFieldSave2->SetText(scene->GetShareTag2().value_or(""));
+  const bool remix = Facet<OpenScene>()._mashupPending;
+  EmptySaveTags();
+  // A remix is a scene of its own, which takes none of its source's tags.
+  if (!remix) {
+    shareTagFieldSave1->SetText(SuggestedTag1(*scene));
+    shareTagFieldSave2->SetText(scene->GetShareTag2().value_or(""));
+  }
   savingPublic = host::Prefs().GetInt(LastSavePublicKey, 1) != 0;
   Facet<OpenScene>().SetTimelinePause();
   sharing::SlideOn(*saveDialog);
@@ -148,6 +194,7 @@ void SavingAndPosting::CloseSave() {
 }
 
 void SavingAndPosting::ConfirmSave() {
+  _cloudButtonHeld = false;
   if (!savingPublic) return SavePrivate(false);
   if (!Tuner::Data.ShowCommunityContentWarning ||
       host::Prefs().GetInt(CommunityStandardsKey, 0) != 0) {
@@ -177,18 +224,21 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   open.needsSave = false;
   if (!quietMode) {
     CloseSave();
-    Facet<Sharing>().Share();
+    Facet<Sharing>().Share("Saved Locally");
   }
   // An own scene that was public also leaves the gallery; a copy was never in it.
   if (wasPublic && IsPublic()) return SetPrivate();
   ShowPublicState(IsPublic());
   if (quietMode) return;
   if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
-  Facet<ScreenDialogs>().quickMessage->SetMessage("SavedLocally");
   Facet<EngagementPrompts>().AfterPrivateSave();
 }
 
 void SavingAndPosting::Post(bool isExporting) {
+  Publish(isExporting ? PublishedFor::Export : PublishedFor::SaveDialog);
+}
+
+void SavingAndPosting::Publish(PublishedFor from) {
   host::Prefs().SetInt(LastSavePublicKey, 1);
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
@@ -206,15 +256,19 @@ void SavingAndPosting::Post(bool isExporting) {
     open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }
   Facet<InputBlock>().Timeout(0);
-  Facet<ScreenDialogs>().quickMessage->SetMessage("UploadingToCloud", UploadToastSeconds);
+  // The post dialog closes at once, and the message tells what goes on meanwhile.
+  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  if (from == PublishedFor::PostDialog) toast.SetMessage("UploadingToCloud", UploadToastSeconds);
   using Results = CloudPublishing::UploadSceneResults;
   Facet<ScreenUser>().Cloud<CloudPublishing>().UploadScene(
-      *scene, [screen = engine::Ref(this), isExporting](Results result) {
+      *scene, [screen = engine::Ref(this), from](Results result) {
         if (!screen) return;
         screen->Facet<InputBlock>().Timein();
+        Script_QuickMessage& toast = *screen->Facet<ScreenDialogs>().quickMessage;
         if (result != Results::Success) {
           // The scene file is saved; the record stays as the cloud has it.
           screen->ShowPublicState(screen->IsPublic());
+          if (from == PublishedFor::PostDialog) toast.SetMessage("UploadingToCloud");
           return screen->Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
         }
         OpenScene& open = screen->Facet<OpenScene>();
@@ -227,10 +281,16 @@ void SavingAndPosting::Post(bool isExporting) {
         screen->Facet<Exporting>().ClearExportCache();
         screen->ShowPublicState(true);
         screen->CloseSave();
-        screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPublic");
-        if (isExporting) return screen->Facet<Exporting>().Export();
-        screen->Facet<Sharing>().Share();
-        screen->Facet<EngagementPrompts>().AfterPublicSave();
+        switch (from) {
+          case PublishedFor::Export:
+            return screen->Facet<Exporting>().Export();
+          case PublishedFor::PostDialog:
+            toast.SetMessage("SceneSetPublic");
+            return screen->Facet<GalleryStats>().UpdateAllStats();
+          case PublishedFor::SaveDialog:
+            screen->Facet<Sharing>().Share("Saved To Cloud");
+            return screen->Facet<EngagementPrompts>().AfterPublicSave();
+        }
       });
 }
 
@@ -269,7 +329,7 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
 void SavingAndPosting::OpenPost() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  shareTagFieldShare1->SetText(scene->GetShareTag1().value_or(""));
+  shareTagFieldShare1->SetText(SuggestedTag1(*scene));
   shareTagFieldShare2->SetText(scene->GetShareTag2().value_or(""));
   _cacheTag1 = shareTagFieldShare1->GetText();
   _cacheTag2 = shareTagFieldShare2->GetText();
@@ -296,10 +356,70 @@ void SavingAndPosting::CompletePublicPost() {
   // The save dialog's fields take the post dialog's tags, so that Post keeps them.
   shareTagFieldSave1->SetText(shareTagFieldShare1->GetText());
   shareTagFieldSave2->SetText(shareTagFieldShare2->GetText());
-  Post(false);
+  Publish(PublishedFor::PostDialog);
+}
+
+// The tags on the preview
+
+void SavingAndPosting::UpdatePreviewTags() {
+  const OpenScene& open = Facet<OpenScene>();
+  const bool show = UIState == UIStates::PresentHeads && !open.imageEditMode &&
+                    !open._mashupPending && !Facet<Exporting>().IsExporting() &&
+                    open.GetCurrentHeadScene();
+  if (show) {
+    previewTag1Button->Owner().Require<Script_SetValue>().UpdateVal();
+    previewTag2Button->Owner().Require<Script_SetValue>().UpdateVal();
+    SetPreviewTagVisibility();
+  }
+  if (show == _previewTagsShown) return;
+  _previewTagsShown = show;
+  if (show) {
+    _previewTags->OnScreen(ButtonMoveRate);
+  } else {
+    _previewTags->OffScreen(true);
+  }
+}
+
+void SavingAndPosting::SetPreviewTagVisibility() {
+  for (const ui::Text* tag : {previewTag1Button.Get(), previewTag2Button.Get()}) {
+    // The text, its button, and the button's wrapper.
+    tag->Owner().Parent()->Parent()->SetActive(!tag->text.empty());
+  }
+}
+
+void SavingAndPosting::OpenPreviewTag(int which) {
+  OpenScene& open = Facet<OpenScene>();
+  const HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene) return;
+  const std::string tag = (which == 1 ? scene->GetShareTag1() : scene->GetShareTag2()).value_or("");
+  if (tag.empty()) return;
+  // The scene gives way to the gallery, and the back button returns to the one it came from.
+  GalleryNavigation& navigation = Facet<GalleryNavigation>();
+  navigation.AddGalleryToBackList();
+  Facet<GalleryStatus>()._currentGallery = "#" + tag;
+  Facet<NewScene>().CheckForHeadSceneDelete();
+  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFraming>().HideBlinds();
+  Facet<ScreenFrame>().ShelvesOff();
+  UIState = UIStates::Home;
+  const bool images = Tuner::Data.IncludeImagesFromSearchTag;
+  navigation.GoToSearchTagGallery(tag, !images, images);
 }
 
 // Pieces
+
+void SavingAndPosting::EmptySaveTags() {
+  shareTagFieldSave1->SetText("");
+  shareTagFieldSave2->SetText("");
+}
+
+std::string SavingAndPosting::SuggestedTag1(const HeadScene& scene) const {
+  if (std::string tag = scene.GetShareTag1().value_or(""); !tag.empty()) return tag;
+  // A scene found through a tag or a search is offered that word.
+  std::string_view searched = Facet<GalleryNavigation>()._searchTag;
+  if (searched.starts_with('#')) searched.remove_prefix(1);
+  return std::string(searched);
+}
 
 bool SavingAndPosting::IsPublic() const {
   const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
@@ -373,9 +493,18 @@ bool SavingAndPosting::HasPublicState() const {
   return mine && std::filesystem::exists(scene->GetScenePath(), error);
 }
 
+void SavingAndPosting::HideCloudButton() {
+  _cloudButtonHeld = true;
+  _cloudButtonShown = false;
+  CloudButton->OffScreen(true);
+}
+
 void SavingAndPosting::UpdateCloudButton() {
-  const bool show = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
-                    !Facet<Exporting>().IsExporting() && HasPublicState();
+  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
+                       !Facet<Exporting>().IsExporting();
+  // The next preview, after editing or an export, shows it again.
+  if (!preview) _cloudButtonHeld = false;
+  const bool show = preview && !_cloudButtonHeld && HasPublicState();
   if (show == _cloudButtonShown) return;
   _cloudButtonShown = show;
   if (!show) return CloudButton->OffScreen(true);

@@ -6,6 +6,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 
+class HeadScene;
+
 /// Keeps a finished scene on the device only (private), or also in the cloud gallery (public),
 /// with its two share tags. Another user's scene is saved as a new scene of the user's own, and
 /// theirs is left as it was, in the cloud and on the device.
@@ -48,8 +50,22 @@ class SavingAndPosting : public virtual ScreenFacet {
   void CompletePublicPost();
   void SetPublic() { CompletePublicPost(); }
 
+  /// The preview empties the save dialog's tags, which its opening fills again.
+  void EmptySaveTags();
+
   /// A first tag that is empty takes the second one.
   void MoveTag2ToEmptyTag1();
+
+  // The tags on the preview, each of which opens the gallery of its tag
+
+  /// Shows each tag that has a text.
+  void SetPreviewTagVisibility();
+  /// The gallery of the open scene's first (1) or second (2) tag, in place of the scene.
+  void OpenPreviewTag(int which);
+
+  /// Takes the cloud button off this preview, until the scene is saved again or the preview is
+  /// left: a remix that has just been accepted is the user's new scene.
+  void HideCloudButton();
 
   bool IsPublic() const;
   /// Whether the scene that shows is the user's own and has been saved: it has a public state.
@@ -61,7 +77,16 @@ class SavingAndPosting : public virtual ScreenFacet {
  private:
   void BuildSaveDialog();
   void BuildPostDialog();
+  /// Where a publication began: the save dialog then opens the export dialog, the post dialog
+  /// only says so, and an export that waited for it follows.
+  enum class PublishedFor { SaveDialog, PostDialog, Export };
+  void Publish(PublishedFor from);
+  void BuildPreviewTags();
+  /// Each frame: the tags show on the preview of a scene that has them.
+  void UpdatePreviewTags();
   void StoreTags();
+  /// The scene's first tag, or else the tag or search that the galleries show.
+  std::string SuggestedTag1(const HeadScene& scene) const;
   /// Makes another user's scene a new one of the user's own. False when it is the user's already.
   bool TakeOverIfNotMine();
   /// Writes the scene file; false, with the message shown, when the disk refused.
@@ -74,9 +99,14 @@ class SavingAndPosting : public virtual ScreenFacet {
   engine::Ref<Script_UIPanelMover> saveDialog, postDialog;
   engine::Ref<Script_Shelf> CloudButton;
   bool _cloudButtonShown = false;
+  bool _cloudButtonHeld = false;  ///< HideCloudButton holds it off.
   engine::Ref<ui::InputField> shareTagFieldShare1, shareTagFieldShare2;
   std::string _cacheTag1, _cacheTag2;
   engine::Ref<ui::InputField> shareTagFieldSave1, shareTagFieldSave2;
   engine::Ref<ui::Text> saveStatusText;
+  engine::Ref<Script_Shelf> _previewTags;
+  /// The tags' texts, each in a wrapper that shows it or not.
+  engine::Ref<ui::Text> previewTag1Button, previewTag2Button;
+  bool _previewTagsShown = false;
   engine::Ref<ui::Image> _publicChosen, _privateChosen;  ///< Radio marks beside the choices.
 };

@@ -12,6 +12,7 @@
 #include "app/kit/widgets.h"
 #include "cloud/session/events.h"
 #include "cloud/social/counters.h"
+#include "core/localizer.h"
 #include "core/native_share.h"
 #include "platform/base/log.h"
 #include "platform/host/preferences.h"
@@ -100,6 +101,10 @@ void Sharing::BuildExportDialog() {
   };
   const Nodes rows{
       Label("ExportTitle", "exportTitle", Theme::Title).Align(ui::Align::Center),
+      Label("SaveShareStatus", "", Theme::Note)
+          .Align(ui::Align::Center)
+          .Hidden()
+          .Bind(saveShareStatusText),
       choice("ExportMP4", "movie", "exportVideo"),
       choice("ExportGIF", "gif_box", "exportGif"),
       choice("ExportGIFLink", "link", "exportGifLink").Hidden().Bind(_exportGifLinkButton),
@@ -113,7 +118,9 @@ void Sharing::BuildExportDialog() {
       .Bind(exportDialog);
 }
 
-void Sharing::Share() {
+void Sharing::Share(std::string_view saveStatus) {
+  saveShareStatusText->text = saveStatus.empty() ? "" : Localizer::LocalizeString(saveStatus);
+  saveShareStatusText->Owner().SetActive(!saveStatus.empty());
   Facet<OpenScene>().SetTimelinePause();
   Facet<Exporting>()._shareMode = ShareMode::email;
   sharing::SlideOn(*exportDialog);

@@ -2,6 +2,7 @@
 
 #include "app/controller/screen_facet.h"
 #include "app/kit/panel_mover.h"
+#include "platform/ui/text.h"
 
 /// The front and the back of an export. In front, the export dialog, where the user chooses what to
 /// make; at the back, the one route by which every finished file leaves: a copy, under the share
@@ -11,8 +12,9 @@ class Sharing : public virtual ScreenFacet {
  public:
   static constexpr char SharedCountKey[] = "sharedCount";
 
-  /// Opens the export dialog.
-  void Share();
+  /// Opens the export dialog. `saveStatus`, a key, says under its title how the scene was just
+  /// saved; the dialog holds it, where a passing message would cover its buttons.
+  void Share(std::string_view saveStatus = {});
   void CloseExportDialog(bool isManualClose, bool backToShare);
   /// A close button: the timeline runs on.
   void CloseShareDialog();
@@ -44,4 +46,5 @@ class Sharing : public virtual ScreenFacet {
   void RunBackToViewTutorial();
 
   engine::Ref<engine::Object> _exportGifLinkButton;
+  engine::Ref<ui::Text> saveShareStatusText;
 };

@@ -97,6 +97,23 @@ TEST_F(Controller, EscapePressesTheCancelButtonUnlessADialogCoversIt) {
   EXPECT_EQ(minimised, 1);
 }
 
+TEST_F(Controller, EscapeClosesTheExportDialogBeforeItLeavesTheScene) {
+  screens.UIState = UIStates::PresentHeads;
+  screens.backButton->OnScreen(ScreenFacet::ButtonMoveRate);
+  const auto dialogIsUp = [] {
+    const engine::Object* close = engine::Object::Find("CloseExport");
+    return close && ui::Raycast(CenterOf("CloseExport")) == close;
+  };
+  screens.Share();
+  Wait(1);
+  ASSERT_TRUE(dialogIsUp());
+
+  PressEscape();
+  Wait(1);
+  EXPECT_FALSE(dialogIsUp());
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+}
+
 TEST_F(Controller, DialogsPauseTheTimelineUntilTheFirstOfThemCloses) {
   Script_LoopProgressionBar& clock = *screens.loopTimer;
   clock.recording = true;

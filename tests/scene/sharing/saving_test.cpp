@@ -125,7 +125,12 @@ TEST_F(Saving, WithTheBackendGonePrivateSavesAndExportsStillWork) {
   screens->ConfirmSave();
   Settle();
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
-  EXPECT_EQ(screens->quickMessage->dialogText->text, Localizer::LocalizeString("SavedLocally"));
+  // The export dialog that opens says so, where no passing message covers its buttons.
+  ASSERT_TRUE(screens->exportDialog->Owner().IsActiveSelf());
+  const engine::Object* status = screens->exportDialog->Owner().FindDescendant("SaveShareStatus");
+  ASSERT_TRUE(status && status->IsActiveInTree());
+  EXPECT_EQ(status->Require<ui::Text>().text, Localizer::LocalizeString("Saved Locally"));
+  EXPECT_FALSE(screens->quickMessage->Owner().IsActiveSelf());
 
   screens->ExportAs(ExportMode::jpg);
   RunUntil([&] { return !screens->IsExporting(); });

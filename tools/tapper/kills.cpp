@@ -1,0 +1,178 @@
+// The killer: SIGKILL in the middle of saving, posting and exporting, and a start on what is left.
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "tools/drive/script.h"
+#include "tools/tapper/launches.h"
+#include "tools/tapper/own_scenes.h"
+#include "tools/tapper/tapper.h"
+
+namespace tapper {
+namespace {
+
+/// The kill comes at a random moment of the work, whose length is known from a launch that
+/// finished it, and guessed as this before: in real seconds, which the app's clock keeps while it
+/// saves or encodes.
+constexpr double FirstGuess = 3;
+/// A little beyond the end as well, for what follows the work.
+constexpr double Overshoot = 1.1;
+
+/// From the home screen to the save options of a new scene.
+constexpr char NewSceneSteps[] = R"(
+tap AddButton
+until visible ImportPopup
+tap CameraRoll
+pick $PHOTO
+until state PresentHeads
+until visible MashupBar
+tap EditImageMashup
+until visible SaveButton
+tap SaveButton
+until visible PrivateDropDown
+)";
+
+/// From the home screen to the export options of the newest own scene.
+constexpr char ExportSteps[] = R"(
+tap Quors
+until visible GalleryButton0
+wait 1
+tap GalleryButton0
+until state PresentHeads
+until visible StudioShare
+tap StudioShare
+until visible ExportGIF
+)";
+
+struct Errand {
+  std::string_view name;
+  std::string_view steps;
+  std::string_view choice;  ///< Tapped after the steps, before the work begins; may be empty.
+  std::string_view start;   ///< The tap that starts the work.
+  std::string_view done;    ///< What shows when it is done.
+};
+
+// clang-format off
+constexpr Errand Errands[] = {
+    {"save",         NewSceneSteps, "PrivateDropDown", "Post",         "visible ExportDialog"},
+    {"post",         NewSceneSteps, "PublicDropDown",  "Post",         "visible ExportDialog"},
+    {"export movie", ExportSteps,   "",                "ExportMP4",    "text Saved to your Pictures"},
+    {"export GIF",   ExportSteps,   "",                "ExportGIF",    "text Saved to your Pictures"},
+    {"export still", ExportSteps,   "",                "ExportImage",  "text Saved to your Pictures"},
+};
+// clang-format on
+
+void RunSteps(drive::Driver& driver, std::string_view steps, const std::string& origin,
+              const std::string& photo) {
+  for (drive::Command& command : drive::ParseScript(steps, origin, photo)) {
+    command.origin = origin + ": " + command.origin;
+    driver.Do(command);
+  }
+}
+
+/// Checks what the launch before left: every scene that was there before it is there still, and
+/// every scene file reads. Sends the scenes as "scene" lines.
+void CheckLeftovers(const SceneIds& before, const Report& report) {
+  const SceneIds files = SceneFiles();
+  for (const std::string& scene : before) {
+    if (!files.contains(scene)) throw std::runtime_error("the saved scene " + scene + " is gone");
+  }
+  if (const std::string fault = FirstUnreadable(files); !fault.empty()) {
+    throw std::runtime_error("after the kill, the scene " + fault);
+  }
+  for (const std::string& scene : files) report.Send("scene", scene);
+}
+
+bool HasLine(const Ending& ending, std::string_view kind) {
+  return std::ranges::any_of(ending.lines, [&](const Line& line) { return line.kind == kind; });
+}
+
+SceneIds ScenesOf(const Ending& ending) {
+  SceneIds scenes;
+  for (const auto& [kind, text] : ending.lines) {
+    if (kind == "scene") scenes.insert(text);
+  }
+  return scenes;
+}
+
+}  // namespace
+
+int RunKiller(const runtime::App& app, const Plan& plan) {
+  const std::string photo = (plan.pictures / "grace_hopper.jpg").string();
+  const auto fail = [&](int kill, const Ending& ending) {
+    const std::string reason = ending.Last("fail");
+    fmt::print(stderr, "The killer failed: seed {}, kill {} of {}\n{}\n", plan.seed, kill,
+               plan.actions, reason.empty() ? "the app died, " + ending.how : reason);
+    return EXIT_FAILURE;
+  };
+
+  // A user with one scene, so that there is something to export from the start.
+  Ending ending = Launch(app, plan, [&](drive::Driver& driver, const Report& report) {
+    SignUp(driver);
+    RunSteps(driver, NewSceneSteps, "first scene", photo);
+    RunSteps(driver, "tap PrivateDropDown\ntap Post\nuntil visible ExportDialog", "first scene",
+             {});
+    CheckLeftovers({}, report);
+  });
+  if (!ending.clean) return fail(0, ending);
+  SceneIds saved = ScenesOf(ending);
+
+  int killed = 0;
+  std::map<std::string_view, double> lengths;  // Of each errand's work, as last measured.
+  for (int round = 1; round <= plan.actions; ++round) {
+    std::mt19937_64 chance(plan.seed * 1'000'003 + static_cast<std::uint64_t>(round));
+    const Errand& errand =
+        Errands[std::uniform_int_distribution<std::size_t>(0, std::size(Errands) - 1)(chance)];
+    const auto length = lengths.find(errand.name);
+    const double delay = std::uniform_real_distribution<double>(
+        0, Overshoot * (length == lengths.end() ? FirstGuess : length->second))(chance);
+    const std::string origin = fmt::format("kill {}, {}", round, errand.name);
+
+    ending = Launch(
+        app, plan,
+        [&](drive::Driver& driver, const Report& report) {
+          driver.Do(Command("until state Home", origin));
+          CheckLeftovers(saved, report);
+          RunSteps(driver, errand.steps, origin, photo);
+          if (!errand.choice.empty())
+            driver.Do(Command(fmt::format("tap {}", errand.choice), origin));
+          report.Send("ready");
+          const auto start = std::chrono::steady_clock::now();
+          driver.Do(Command(fmt::format("tap {}", errand.start), origin));
+          driver.Do(Command(fmt::format("until {}", errand.done), origin));
+          report.Send(
+              "finished",
+              std::to_string(
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()));
+          driver.Do(Command("wait 1", origin));
+        },
+        [&](const Line& line, pid_t launch) {
+          if (line.kind != "ready") return;
+          std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+          kill(launch, SIGKILL);
+        });
+    const bool wasKilled = ending.how == fmt::format("killed by {}", strsignal(SIGKILL));
+    if (!ending.Last("fail").empty() || (!ending.clean && !wasKilled)) return fail(round, ending);
+    const bool finished = HasLine(ending, "finished");
+    killed += wasKilled && !finished;
+    if (finished) lengths[errand.name] = std::stod(ending.Last("finished"));
+    saved = ScenesOf(ending);
+    if (plan.verbose) fmt::print("{}: {} after {:.2f} s\n", origin, ending.how, delay);
+  }
+
+  // At last every scene opens from the own gallery.
+  ending = Launch(app, plan, [&](drive::Driver& driver, const Report& report) {
+    driver.Do(Command("until state Home", "at last"));
+    CheckLeftovers(saved, report);
+    OpenFromOwnGallery(driver, SceneFiles());
+  });
+  if (!ending.clean) return fail(plan.actions + 1, ending);
+  fmt::print(
+      "Seed {}: {} kills ({} during the work); the app started each time, and all {} scenes open\n",
+      plan.seed, plan.actions, killed, ScenesOf(ending).size());
+  return EXIT_SUCCESS;
+}
+
+}  // namespace tapper

@@ -1,0 +1,123 @@
+#include "tools/tapper/launches.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/command_line/program.h"
+#include "platform/host/data_lock.h"
+#include "tools/drive/script.h"
+
+namespace tapper {
+namespace {
+
+constexpr char SignUpScript[] = R"(
+until state Onboarding
+tap Page0/NextButton
+tap Page1/NextButton
+tap Page2/NextButton
+tap Page3/NextButton
+until text Guest
+tap GDPRConsentSliderUsername
+tap AcceptUsernameButton
+until state Home
+)";
+
+/// In the new process: the whole launch. Answers its exit status.
+int RunLaunch(const runtime::App& app, const Plan& plan, const Work& work, const Report& report) {
+  try {
+    const command_line::ProfileOptions options{.data = plan.data.string()};
+    const auto profile = options.Open();
+    const host::DataLock lock(app.name);
+    drive::Driver driver(app, plan.shots);
+    driver.Start({});
+    work(driver, report);
+    if (!driver.HasQuit()) driver.Close();
+    return EXIT_SUCCESS;
+  } catch (const std::exception& error) {
+    report.Send("fail", error.what());
+    return EXIT_FAILURE;
+  }
+}
+
+Ending Collect(FILE* stream, pid_t child, const Listener& listener) {
+  Ending ending;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  for (ssize_t length; (length = getline(&buffer, &capacity, stream)) > 0;) {
+    std::string_view text(buffer, static_cast<std::size_t>(length));
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    const std::size_t blank = text.find(' ');
+    Line line{std::string(text.substr(0, blank)),
+              blank == text.npos ? std::string() : std::string(text.substr(blank + 1))};
+    if (listener) listener(line, child);
+    ending.lines.push_back(std::move(line));
+  }
+  std::free(buffer);
+  std::fclose(stream);
+
+  int status = 0;
+  waitpid(child, &status, 0);
+  ending.clean = WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS;
+  ending.how = WIFSIGNALED(status) ? fmt::format("killed by {}", strsignal(WTERMSIG(status)))
+                                   : fmt::format("exit status {}", WEXITSTATUS(status));
+  return ending;
+}
+
+}  // namespace
+
+void Report::Send(std::string_view kind, std::string_view text) const {
+  // One write a line, so that a line is whole even when the process dies right after it.
+  std::string line = fmt::format("{} {}", kind, text);
+  std::ranges::replace(line, '\n', ' ');
+  line += '\n';
+  for (std::string_view rest = line; !rest.empty();) {
+    const ssize_t written = write(_pipe, rest.data(), rest.size());
+    if (written <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string Ending::Last(std::string_view kind) const {
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (line->kind == kind) return line->text;
+  }
+  return {};
+}
+
+Ending Launch(const runtime::App& app, const Plan& plan, const Work& work,
+              const Listener& listener) {
+  int ends[2];
+  if (pipe(ends) != 0) throw std::system_error(errno, std::generic_category(), "No pipe");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "Cannot start the app");
+  if (child == 0) {
+    close(ends[0]);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int status = RunLaunch(app, plan, work, Report(ends[1]));
+    close(ends[1]);
+    std::exit(status);
+  }
+  close(ends[1]);
+  return Collect(fdopen(ends[0], "r"), child, listener);
+}
+
+void SignUp(drive::Driver& driver) {
+  for (const drive::Command& command : drive::ParseScript(SignUpScript, "sign-up", {})) {
+    driver.Do(command);
+  }
+}
+
+drive::Command Command(std::string_view line, const std::string& origin, const std::string& photo) {
+  std::vector<drive::Command> commands = drive::ParseScript(line, origin, photo);
+  if (commands.size() != 1) throw std::logic_error(fmt::format("not one command: {}", line));
+  commands.front().origin = fmt::format("{}: {}", origin, line);
+  return std::move(commands.front());
+}
+
+}  // namespace tapper
