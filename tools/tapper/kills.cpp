@@ -1,6 +1,7 @@
 // The killer: SIGKILL in the middle of saving, posting and exporting, and a start on what is left.
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <thread>
@@ -100,6 +101,9 @@ SceneIds ScenesOf(const Ending& ending) {
 }  // namespace
 
 int RunKiller(const runtime::App& app, const Plan& plan) {
+  // The kills are about what saving, posting and exporting leave behind. Every launch starts as
+  // a user who has seen the tips; the random user and the journeys meet them.
+  setenv("QUORVEL_TUTORIALS_SHOW", "false", 1);
   const std::string photo = (plan.pictures / "grace_hopper.jpg").string();
   const auto fail = [&](int kill, const Ending& ending) {
     const std::string reason = ending.Last("fail");
