@@ -47,7 +47,8 @@ void ButtonHandler::OnClickUp(const ui::PointerEvent& event) {
     // A step that appeared during the press must not leave the button shrunk.
     if (!host->tutorial.Awaits(Name()) || !_heldSincePress) return Shrink(false);
     if (host->tutorial.confirm) host->tutorial.confirm();
-    host->ClickUp(*this);
+    // As an untutored click, so that a face's badge still opens that face's tools.
+    Click();
   } else if (_heldSincePress && !tooltipBecameActive) {
     Click();
   } else if (host && dragging && Name() == "HomeGallery") {

@@ -428,6 +428,23 @@ std::vector<TrackCase> Cases() {
              test.Tap("AudioEffects");
              test.Tap("VoiceHelium");  // Which closes the bar.
            }},
+      {.name = "Search",
+       .track = "search",
+       .reach =
+           [](T& test) {
+             test.Home();
+             test.screens->GoHomeGallery();
+           },
+       // "happy" is a tag of a starter scene.
+       .between = {{1, [](T& test) { test.Search("happy"); }},
+                   {2,
+                    [](T& test) {
+                      test.Tap("GalleryButton0");
+                      test.Expect(
+                          [&test] { return test.screens->UIState == UIStates::PresentHeads; },
+                          "the found scene's preview");
+                      if (!testing::Test::HasFatalFailure()) test.Tap("EditImage");
+                    }}}},
   };
 }
 
