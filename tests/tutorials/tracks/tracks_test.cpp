@@ -340,6 +340,17 @@ std::vector<TrackCase> Cases() {
       {.name = "QuorMeAgain",
        .track = "QuorMeAgain",
        .reach = then(featured, tap("OpenMashupBar"))},
+      {.name = "MashupMore",
+       .track = "mashupMore",
+       .reach =
+           [](T& test) {
+             test.Featured();
+             test.Tap("OpenMashupBar");
+             test.Frames(200);
+             test.Drag("MashupScroll", {-2500, 0});  // The entry comes after the scenes.
+             test.Frames(200);
+             test.Tap("MashupButtonShelf/Mashup");
+           }},
       {.name = "SaveShareAnims",
        .track = "saveShareAnims",
        .reach = then(pose, tap("CancelButton"))},
