@@ -1,4 +1,5 @@
 // The random user: what it does, what it checks after each action, and the tally across launches.
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <random>
@@ -487,7 +488,10 @@ int RunRandomUser(const runtime::App& app, const Plan& plan) {
     }
   }
 
-  // Every scene that it saved and did not delete opens from the own gallery, after a restart.
+  // Every scene that it saved and did not delete opens from the own gallery, after a restart. A
+  // tip that waits for its own control would refuse the taps on the tiles, so this last launch
+  // starts as a user who has seen them all.
+  setenv("QUORVEL_TUTORIALS_SHOW", "false", 1);
   SceneIds kept;
   ++tally.launches;
   const Ending ending = Launch(app, plan, [&](drive::Driver& driver, const Report& report) {
