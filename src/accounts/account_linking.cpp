@@ -181,9 +181,9 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
         if (!screen) return;
         ScreenDialogs& dialogs = screen->Facet<ScreenDialogs>();
         if (!accepted) {
-          return dialogs.singleModalDialog->SetDialog(
-              LocalizeString("abandonedswitch") + " " + me, screen->_ok, {},
-              ModalDialog::NoGarnish, true);
+          return dialogs.singleModalDialog->SetDialog(LocalizeString("abandonedswitch") + " " + me,
+                                                      screen->_ok, {}, ModalDialog::NoGarnish,
+                                                      true);
         }
         screen->Facet<InputBlock>().Timeout(0);
         screen->Facet<ScreenUser>().Cloud<CloudLinking>().SwitchToFbTbAccount(
@@ -204,7 +204,8 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
               if (screen->Facet<GalleryStatus>().galleryState == GalleryStates::myquors) {
                 screen->Facet<GalleryStats>().UpdateAllStats();
               }
-              if (screen->UIState == UIStates::Home) screen->Facet<GalleryFeeds>().SetQuorsGallery();
+              if (screen->UIState == UIStates::Home)
+                screen->Facet<GalleryFeeds>().SetQuorsGallery();
             });
       },
       ModalDialog::NoGarnish, true);
@@ -212,23 +213,22 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
 
 void AccountLinking::TakeLoginForThisAccount() {
   Facet<InputBlock>().Timeout(0);
-  Facet<ScreenUser>().Cloud<CloudLinking>().SetFbTbToThisAccount(
-      [screen = engine::Ref(this)](bool done) {
-        if (!screen) return;
-        screen->Done();
-        ScreenDialogs& dialogs = screen->Facet<ScreenDialogs>();
-        if (!done) return dialogs.PopMessage("DialogNoFacebook");
-        screen->ShowLinked(true);
-        dialogs.singleModalDialog->SetDialog(
-            LocalizeString("DialogFacebookLinked") + " " + screen->MyName(), screen->_ok,
-            [screen](bool) {
-              if (screen) {
-                screen->Facet<EngagementPrompts>().DoNotificationsTest(
-                    NotificationCheck::friendjoined);
-              }
-            },
-            ModalDialog::NoGarnish, true);
-      });
+  Facet<ScreenUser>().Cloud<CloudLinking>().SetFbTbToThisAccount([screen = engine::Ref(this)](
+                                                                     bool done) {
+    if (!screen) return;
+    screen->Done();
+    ScreenDialogs& dialogs = screen->Facet<ScreenDialogs>();
+    if (!done) return dialogs.PopMessage("DialogNoFacebook");
+    screen->ShowLinked(true);
+    dialogs.singleModalDialog->SetDialog(
+        LocalizeString("DialogFacebookLinked") + " " + screen->MyName(), screen->_ok,
+        [screen](bool) {
+          if (screen) {
+            screen->Facet<EngagementPrompts>().DoNotificationsTest(NotificationCheck::friendjoined);
+          }
+        },
+        ModalDialog::NoGarnish, true);
+  });
 }
 
 // Pieces

@@ -115,9 +115,9 @@ bool EngagementPrompts::DoNotificationsTest(NotificationCheck check, int timesAt
               "turnOnNotificationsInSettings", "settings",
               [](bool) { NativeShare::OpenApplicationSettings(); });
           if (user.HasCloud()) {
-            user.Cloud<CloudConsent>().RecordConsentEvent(
-                "Notify", true, Localizer::LocalizeString(ask.message),
-                Localizer::LocalizeString("Ok"));
+            user.Cloud<CloudConsent>().RecordConsentEvent("Notify", true,
+                                                          Localizer::LocalizeString(ask.message),
+                                                          Localizer::LocalizeString("Ok"));
           }
           screen->RegisterNotifications();
         }

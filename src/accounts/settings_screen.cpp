@@ -4,7 +4,6 @@
 
 #include "accounts/account_linking.h"
 #include "accounts/velvane_fb.h"
-
 #include "app/controller/button_dispatch.h"
 #include "app/controller/deep_links.h"
 #include "app/controller/gallery_status.h"
@@ -12,6 +11,7 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/controller/website.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/aws_utils.h"
 #include "cloud/session/consent.h"
@@ -19,6 +19,7 @@
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
 #include "cloud/social/server_lists.h"
+#include "core/device_screen_scale.h"
 #include "core/lambda_delay.h"
 #include "core/localizer.h"
 #include "core/log_recorder.h"
@@ -28,8 +29,6 @@
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
 #include "platform/base/files.h"
-#include "app/controller/website.h"
-#include "core/device_screen_scale.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
 #include "scene/model/head_scene.h"
@@ -126,24 +125,23 @@ void SettingsScreen::BuildPanel() {
   const Node header = Row("Header", {Dispatched(IconButton("CloseSettings", "close")),
                                      Label("Title", "settings", Theme::Title).OneLine().Grow()})
                           .Height(Theme::BarHeight);
-  const Node body = Column("Entries",
-                           {
-                               Entry("Username", "changeUsername", "badge"),
-                               link,
-                               Entry("AppleConnect", "facebookConnect", "link").Hidden(),
-                               Entry("SetLanguage", "language", "translate"),
-                               filter,
-                               watermark,
-                               Entry("ClearCache", "clearCache", "cleaning_services"),
-                               Entry("ResetTutorials", "resetTutorials", "school"),
-                               Divider(),
-                               Entry("ContactSupport", "contactSupport", "mail"),
-                               Entry("UploadLogs", "sendLogs", "bug_report"),
-                               Entry("FAQ", "faq", "help"),
-                               Entry("Legal", "legal", "gavel"),
-                               Divider(),
-                               BuildFollowRow(),
-                           });
+  const Node body = Column("Entries", {
+                                          Entry("Username", "changeUsername", "badge"),
+                                          link,
+                                          Entry("AppleConnect", "facebookConnect", "link").Hidden(),
+                                          Entry("SetLanguage", "language", "translate"),
+                                          filter,
+                                          watermark,
+                                          Entry("ClearCache", "clearCache", "cleaning_services"),
+                                          Entry("ResetTutorials", "resetTutorials", "school"),
+                                          Divider(),
+                                          Entry("ContactSupport", "contactSupport", "mail"),
+                                          Entry("UploadLogs", "sendLogs", "bug_report"),
+                                          Entry("FAQ", "faq", "help"),
+                                          Entry("Legal", "legal", "gavel"),
+                                          Divider(),
+                                          BuildFollowRow(),
+                                      });
   const Node version = Label("Version", "", Theme::Note).Align(Align::Center);
   version.Bind(versionNumberField);
   // The version is set in code, and is no key. A short screen scrolls the entries.
@@ -418,13 +416,12 @@ void SettingsScreen::CheckPrivacyConsent() {
   if (!screen.HasCloud() || !screen.Cloud<CloudConsent>().AllowConsentOps()) return;
   using Results = CloudConsent::ConsentResults;
   screen.Cloud<CloudConsent>().CheckConsent(
-      PrivacyConsentType, [self = engine::Ref(this)](Results result,
-                                                     const std::optional<QV::ConsentEvent>& stored) {
+      PrivacyConsentType,
+      [self = engine::Ref(this)](Results result, const std::optional<QV::ConsentEvent>& stored) {
         if (!self) return;
-        const bool outdated =
-            result == Results::Granted && stored &&
-            QV::AwsUtils::CompareVersionStrings(stored->Version, Tuner::Data.PrivacyPrompt, true) <
-                0;
+        const bool outdated = result == Results::Granted && stored &&
+                              QV::AwsUtils::CompareVersionStrings(
+                                  stored->Version, Tuner::Data.PrivacyPrompt, true) < 0;
         if (result == Results::NotFound || outdated) self->CheckPrivacyConsentDialog();
       });
 }

@@ -126,9 +126,8 @@ std::vector<Path> LibraryPhotos() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       std::string extension = entry.path().extension().string();
-      std::ranges::transform(extension, extension.begin(), [](unsigned char c) {
-        return static_cast<char>(std::tolower(c));
-      });
+      std::ranges::transform(extension, extension.begin(),
+                             [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if (extension != ".jpg" && extension != ".jpeg" && extension != ".png") continue;
       if (!entry.is_regular_file(error)) continue;
       found.push_back({entry.path(), entry.last_write_time(error)});

@@ -6,12 +6,14 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/kit/button_host.h"
+#include "app/kit/widgets.h"
 #include "cloud/session/events.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
 #include "core/native_share.h"
-#include "core/storage.h"
 #include "core/report.h"
+#include "core/storage.h"
 #include "gallery/gallery_grid.h"
 #include "gallery/gallery_home.h"
 #include "platform/base/files.h"
@@ -19,8 +21,6 @@
 #include "platform/host/profile.h"
 #include "platform/media/photo_library.h"
 #include "platform/media/picture_codec.h"
-#include "app/kit/button_host.h"
-#include "app/kit/widgets.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
@@ -131,8 +131,7 @@ void PhotorollButtonHandler::SetImage() {
   std::optional<Picture> thumb = media::LoadPicture(thumbnailPath);
   if (!thumb) return Log::Error("The thumbnail {} does not decode", thumbnailPath);
   const Rect square = CentreSquare(thumb->Size());
-  image->sprite = {.texture = std::make_shared<render::Texture>(std::move(*thumb)),
-                   .area = square};
+  image->sprite = {.texture = std::make_shared<render::Texture>(std::move(*thumb)), .area = square};
 }
 
 PhotorollButtonHandler& PhotoImport::photorollButtonTemplate(engine::Object& parent) {
@@ -151,7 +150,8 @@ PhotorollButtonHandler& PhotoImport::photorollButtonTemplate(engine::Object& par
 void PhotoImport::BuildPhotoBar() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   // Twelve are wider than the screen: the row scrolls sideways.
-  const kit::Node row = kit::Row("PhotorollButtonShelf").Spacing(Theme::Tight).Padding(Theme::Tight);
+  const kit::Node row =
+      kit::Row("PhotorollButtonShelf").Spacing(Theme::Tight).Padding(Theme::Tight);
   row.Bind(photorollButtonShelf);
   const kit::Node bar =
       kit::Box("PhotoRollBar", {kit::Scroller("PhotorollScroller", row).Stretch()})
@@ -171,8 +171,9 @@ void PhotoImport::BuildPhotoBar() {
 std::optional<std::vector<std::string>> PhotoImport::GetCameraRollThumbs(int maxCount) {
   if (NativeShare::IsCameraRollAuthorized() != NativeShare::Authorized) return std::nullopt;
   const int count = std::min(maxCount > 0 ? NativeShare::GetCameraRollPhotos() : 0, maxCount);
-  return NativeShare::CameraRollRetreiveThumbs(0, count, Tuner::Data.SceneAnimThumbHeight,
-                                               QV::Storage::GetFolderPath(QV::Storage::Folder::CameraRoll));
+  return NativeShare::CameraRollRetreiveThumbs(
+      0, count, Tuner::Data.SceneAnimThumbHeight,
+      QV::Storage::GetFolderPath(QV::Storage::Folder::CameraRoll));
 }
 
 std::optional<Bytes> PhotoImport::GetCameraRollImage(int pos) {

@@ -202,8 +202,8 @@ TEST_F(PhotoBar, ShowsTheNewestPhotosAndLeavesAtTheNextTouch) {
     EXPECT_EQ(sprite.texture->Size().y, Tuner::Data.SceneAnimThumbHeight);
   }
   // Named by their place in the library, where the broken one is third.
-  EXPECT_THAT(files, testing::ElementsAre(HasSubstr("thumb3"), HasSubstr("thumb1"),
-                                          HasSubstr("thumb0")));
+  EXPECT_THAT(files,
+              testing::ElementsAre(HasSubstr("thumb3"), HasSubstr("thumb1"), HasSubstr("thumb0")));
   // The newest is 400 x 200, so its thumbnail is 288 x 144 with a square of 72 in its middle.
   const ui::Sprite& newest = thumbs[2]->Require<PhotorollButtonHandler>().image->sprite;
   EXPECT_EQ(newest.texture->Size(), IVec2(288, 144));

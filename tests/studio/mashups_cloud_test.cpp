@@ -84,8 +84,7 @@ TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
 
   // The face has the sample's first head's animation, over the sample's loop.
   auto& source = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
-  const Path path =
-      Aws().Facet<CloudSceneFiles>().GetLocalScenePath(row.UserId, row.SceneId);
+  const Path path = Aws().Facet<CloudSceneFiles>().GetLocalScenePath(row.UserId, row.SceneId);
   ASSERT_TRUE(source.Load(path, false, false, true));
   ASSERT_GE(source.GetCharCount(), 1);
   EXPECT_EQ(Scene().GetAnimationLoopLength(), source.GetAnimationLoopLength());

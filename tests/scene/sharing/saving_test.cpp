@@ -1,13 +1,13 @@
-#include <sys/resource.h>
-
 #include <csignal>
 
+#include <sys/resource.h>
+
 #include "cloud/session/session.h"
-#include "core/storage.h"
-#include "scene/sharing/exporting.h"
 #include "core/localizer.h"
+#include "core/storage.h"
 #include "platform/base/files.h"
 #include "scene/model/head_scene.h"
+#include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
