@@ -439,6 +439,17 @@ std::vector<TrackCase> Cases() {
              test.Tap("AudioEffects");
              test.Tap("VoiceHelium");  // Which closes the bar.
            }},
+      {.name = "Wireframe",
+       .track = "wireframe",
+       .reach = then(then(featured, tap("SceneSettings")), tap("Wireframe")),
+       .after =
+           [](T& test) {
+             // The menu stayed open for the tip; the next press hides the mesh and closes it.
+             test.Tap("Wireframe");
+             const HeadScene* scene = test.screens->GetCurrentHeadScene();
+             EXPECT_TRUE(scene && !scene->GetWireframe());
+             test.Expect([] { return !Tracks::Shows("DocumentSettings"); }, "the menu's close");
+           }},
       {.name = "Search",
        .track = "search",
        .reach =
