@@ -210,6 +210,8 @@ void PoseScreen::BuildTimeline() {
   clock.lollipop = lollipop.Find<ui::Image>();
   clock.detenteText = time.Find<ui::Text>();
   clock.detenteHitBox = hitbox.Find<ui::Image>();
+  // The track catches touches of its own: a hidden timeline must not take taps on other screens.
+  clock.DetenteObject = track.Object();
 
   Script_TrackDetente& detent = *_loopDetente;
   detent.visualDetente = detente.Transform();
