@@ -5,6 +5,7 @@
 #include "animation/capture/performance_mode.h"
 #include "animation/capture/press_handler.h"
 #include "animation/pose/emoji_bar.h"
+#include "animation/pose/pose_camera.h"
 #include "animation/puppets/pose_input.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
@@ -83,6 +84,12 @@ void PoseScreen::Build() {
   emojiAnimController = Owner().Add<EmojiAnimationControl>();
   puppetControls->eac = emojiAnimController;
   ConnectHost();
+  // The playback meets a head whose tracks no longer fit the loop in every state, not just here.
+  PlaybackHost& playback = Facet<OpenScene>()._characterPlayback->host;
+  playback.checkForDurationMismatch = [this] { CheckForDurationMismatch(); };
+  playback.setPoseCameraOffsets = [this](Vec3 offsets, bool isLoop) {
+    Facet<PoseCamera>().SetPoseCameraOffsets(offsets, isLoop);
+  };
   BuildToolBar();
   BuildLengthPanel();
   BuildTimeline();

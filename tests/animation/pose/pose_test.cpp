@@ -350,6 +350,17 @@ TEST_F(Pose, AHiddenTimelineTakesNoTouches) {
   EXPECT_FALSE(engine::Object::Find("LoopTrack"));
 }
 
+TEST_F(Pose, APlayedHeadWhoseTracksAreShorterThanTheLoopMendsTheLoop) {
+  Open();
+  Tap("ApplyButton");
+  Head().CreateAnimControlTracks(60, true);
+  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  clock.time = 3;  // Sample 90, beyond the tracks.
+  screens._characterPlayback->UpdateCharacterPlayback({});
+  EXPECT_FLOAT_EQ(scene.GetAnimationLoopLength(), 2) << "The loop is as long as the tracks";
+  EXPECT_EQ(clock.GetLoopSampleCount(), 60);
+}
+
 TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
   Open();
   const auto dragJaw = [&] {
