@@ -255,6 +255,9 @@ void PoseScreen::BuildTimeline() {
     }
   };
   detent.Initialize(clock);
+  // The handle keeps its size to the finger on screens of other heights.
+  const float tweak = ScreenFrame::DeviceScaleTweak();
+  lollipop.Object().SetLocalScale({tweak, tweak, 1});
   hitbox.Find<UIHitbox>().detente = detent;
   hitbox.Find<UIHitbox>().Initialize();
   const auto hold = [this](const ui::PointerEvent&) { NotifyTouchLoopDetente(); };
