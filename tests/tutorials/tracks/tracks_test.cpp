@@ -479,6 +479,24 @@ std::vector<TrackCase> Cases() {
              host::Prefs().SetString("DeviceFirstDate", "2026-01-01");
              test.Featured();
            }},
+      {.name = "FoundUser",
+       .track = "foundUser",
+       .reach =
+           [](T& test) {
+             test.Home();
+             test.screens->GoHomeGallery();
+             test.Search("Sample Studio");  // A starter account.
+           }},
+      {.name = "CreatedProfileMovie",
+       .track = "createdFacebookAvatar",
+       .reach =
+           [](T& test) {
+             // The profile movie's button shows only with the social network's app, which this
+             // desktop never has; its road is the same.
+             test.OwnScene();
+             test.screens->_shareMode = ShareMode::facebookavatar;
+             test.screens->ExportAs(ExportMode::mov);
+           }},
       {.name = "MyQuors",
        .track = "myQuors",
        .reach =
