@@ -5,6 +5,7 @@
 #include "app/controller/screen_frame.h"
 #include "cloud/social/scene_files.h"
 #include "core/crash_report.h"
+#include "core/lambda_delay.h"
 #include "core/report.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -207,7 +208,12 @@ void Script_GalleryNew::Decorate(GalleryButtonHandler& tile, const QV::SceneQuer
   if (options.checkNewFlags && isNew) tile.showNewFlag = isNew(row);
   if (row.IsUser) {
     tile.showCreator = !row.Name.empty();
-    if (auto* tutorials = FindScreen<TutorialControl>()) tutorials->RunTutorialOnce("foundUser");
+    // Its word points at the first tile, once the new tiles have taken the place of the old.
+    if (auto* tutorials = FindScreen<TutorialControl>()) {
+      QV::LambdaDelay::Frames(1, [tutorials = engine::Ref(tutorials)] {
+        if (tutorials) tutorials->RunTutorialOnce("foundUser");
+      });
+    }
   }
   if (options.leaderboard) {
     tile.isLeaderboard = true;

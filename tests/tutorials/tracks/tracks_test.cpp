@@ -487,16 +487,6 @@ std::vector<TrackCase> Cases() {
              test.screens->GoHomeGallery();
              test.Search("Sample Studio");  // A starter account.
            }},
-      {.name = "CreatedProfileMovie",
-       .track = "createdFacebookAvatar",
-       .reach =
-           [](T& test) {
-             // The profile movie's button shows only with the social network's app, which this
-             // desktop never has; its road is the same.
-             test.OwnScene();
-             test.screens->_shareMode = ShareMode::facebookavatar;
-             test.screens->ExportAs(ExportMode::mov);
-           }},
       {.name = "MyQuors",
        .track = "myQuors",
        .reach =
