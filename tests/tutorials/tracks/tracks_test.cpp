@@ -487,6 +487,17 @@ std::vector<TrackCase> Cases() {
              test.screens->GoHomeGallery();
              test.Search("Sample Studio");  // A starter account.
            }},
+      {.name = "CreatedProfileMovie",
+       .track = "createdFacebookAvatar",
+       .reach =
+           [](T& test) {
+             // The profile movie's button shows only with the social network's app, which this
+             // desktop never has; its road is the same. The movie's end opens the track again.
+             test.OwnScene();
+             test.screens->_shareMode = ShareMode::facebookavatar;
+             test.screens->ExportAs(ExportMode::mov);
+             test.Expect([&test] { return test.Dialog().IsShowing(); }, "the profile movie");
+           }},
       {.name = "MyQuors",
        .track = "myQuors",
        .reach =
