@@ -49,7 +49,7 @@ class Desktop {
   bool OpenLink(const std::string& link);
   /// Opens one of the app's own files in the user's program for it.
   bool OpenFile(const Path& file);
-  /// Shows one of the app's own files in the file manager.
+  /// Shows one of the app's own files, or folders, in the file manager.
   bool ShowFile(const Path& file);
 
   virtual bool CanNotify() = 0;

@@ -11,6 +11,7 @@
 #include "platform/host/profile.h"
 #include "platform/host/scripted_desktop.h"
 #include "platform/media/picture_codec.h"
+#include "app/kit/widgets.h"
 #include "scene/model/head_scene.h"
 #include "tests/app/controller/screen_fixture.h"
 
@@ -55,6 +56,21 @@ class Exports : public test::ScreenFixture {
     } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
     StepFrames();
   }
+
+  /// Releases a button that bears only this name, as other screens do, and waits for its export.
+  void ClickByName(const std::string& name) {
+    ButtonHandler& button = kit::Dispatched(kit::Button(name, "Label"))
+                                .In(screens.Layer(ScreenLayer::Panels))
+                                .Find<ButtonHandler>();
+    screens.ClickUp(button);
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    do {
+      StepFrames();
+    } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
+    Wait(1.5f);  // Until a dialog has slid all the way
+    if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
+  }
+  bool ExportDialogIsOpen() const { return screens.exportDialog->Owner().IsActiveSelf(); }
 
   std::vector<Path> Album(std::string_view filter = "*") const {
     return QV::Storage::GetFilePathListRecursive(host::CurrentFolders().gallery / "Quorvel",
@@ -228,6 +244,33 @@ TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
   ExpectIdle();
   EXPECT_FALSE(screens.singleModalDialog->IsShowing());
   EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
+}
+
+TEST_F(Exports, TheTargetsThatOnlyANameReachesExportForThem) {
+  for (const char* name : {"ExportTwitter", "ExportFacebook", "ExportInstagram"}) ClickByName(name);
+  EXPECT_THAT(Album("*.mp4"), SizeIs(3));
+  ClickByName("ExportSMS");
+  EXPECT_THAT(Album("*.gif"), SizeIs(1));
+  ExpectIdle();
+
+  const std::size_t launched = desktop.Launched().size();
+  ClickByName("OpenCameraRoll");
+  ASSERT_THAT(desktop.Launched(), SizeIs(launched + 1));
+  EXPECT_THAT(desktop.Launched().back(), testing::EndsWith("/gallery/Quorvel"));
+}
+
+TEST_F(Exports, TheShareTargetsAndClosesByNameOpenAndShutTheDialog) {
+  for (const char* name : {"ExportEmail", "ExportPhotoRoll", "ExportClipboard", "ExportMore"}) {
+    ClickByName(name);
+    EXPECT_TRUE(ExportDialogIsOpen()) << name;
+    ClickByName("CloseSharing");
+    EXPECT_FALSE(ExportDialogIsOpen()) << name;
+  }
+  ClickByName("BackToShare");
+  EXPECT_TRUE(ExportDialogIsOpen());
+  ClickByName("CloseSaveAndShareDialog");
+  EXPECT_FALSE(ExportDialogIsOpen());
+  EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery)) << "Nothing was exported";
 }
 
 TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
