@@ -49,8 +49,10 @@ class Desktop {
   bool OpenLink(const std::string& link);
   /// Opens one of the app's own files in the user's program for it.
   bool OpenFile(const Path& file);
-  /// Shows one of the app's own files, or folders, in the file manager.
+  /// Shows one of the app's own files in the file manager.
   bool ShowFile(const Path& file);
+  /// The same for one of the app's own folders, such as its album.
+  bool ShowFolder(const Path& folder);
 
   virtual bool CanNotify() = 0;
   bool Notify(Notification notification);
