@@ -6,6 +6,7 @@
 #include "core/storage.h"
 #include "platform/base/files.h"
 #include "platform/host/preferences.h"
+#include "app/kit/widgets.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 
@@ -106,6 +107,24 @@ TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {
   EXPECT_FALSE(screens->CheckUseWatermark());
   screens->ToggleWatermark();
   EXPECT_TRUE(screens->CheckUseWatermark());
+}
+
+TEST_F(Settings, TheAvatarExplainsItselfOnlyOnTheUsersOwnPage) {
+  OpenScreens();
+  screens->CloseChangeNameField();
+  ButtonHandler& avatar = kit::Dispatched(kit::Button("AvatarIcon", "Label"))
+                              .In(screens->Layer(ScreenLayer::Panels))
+                              .Find<ButtonHandler>();
+  screens->_selectedUser = std::make_shared<QV::VelvaneUser>(*screens->GetUser());
+  screens->_selectedUser->Id = "somebody-else";
+  screens->ClickUp(avatar);
+  Settle();
+  EXPECT_EQ(Message(), "");
+
+  screens->_selectedUser = screens->GetUser();
+  screens->ClickUp(avatar);
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("ConnectFacebookForAvatar"));
 }
 
 }  // namespace
