@@ -137,4 +137,23 @@ TEST_F(ButtonNames, TheStudioTitlesSayTheirTool) {
   }
 }
 
+TEST_F(ButtonNames, RecordFlipsOnlyItsOwnStateAndHomeComesBackToTheGalleries) {
+  ButtonHandler& record = Dispatched(Button("Record", "Label"))
+                              .In(screens.Layer(ScreenLayer::Panels))
+                              .Find<ButtonHandler>();
+  const bool state = record.state;
+  screens.ClickUp(record);
+  EXPECT_NE(record.state, state);
+  EXPECT_FALSE(screens.loopTimer->recording) << "Unlike the pose bar's record";
+
+  screens.ShelvesOff();
+  screens.UIState = UIStates::Studio;
+  Wait(1);
+  ASSERT_FALSE(screens.bottomBarMain->Owner().IsActiveInTree());
+  Click("HomeButton");
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_TRUE(screens.bottomBarMain->Owner().IsActiveInTree());
+}
+
 }  // namespace
+
