@@ -273,6 +273,57 @@ TEST_F(Exports, TheShareTargetsAndClosesByNameOpenAndShutTheDialog) {
   EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery)) << "Nothing was exported";
 }
 
+TEST_F(Exports, AGifLinkWithoutAHostSaysTheUploadFailed) {
+  ClickByName("ExportGIFLink");
+  EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("faileduploadgiphy"));
+  screens.singleModalDialog->Confirm();
+  Wait(0.5f);
+  ExpectIdle();
+}
+
+TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
+  const auto ask = [&](const char* name) {
+    screens.ClickUp(kit::Dispatched(kit::Button(name, "Label"))
+                        .In(screens.Layer(ScreenLayer::Panels))
+                        .Find<ButtonHandler>());
+    Wait(0.5f);
+    return screens.dualModalDialog->IsShowing()
+               ? screens.dualModalDialog->dialogText->text
+               : std::string();
+  };
+  EXPECT_EQ(ask("ExportInvite"), Localizer::LocalizeString("publishfirst"));
+  screens.dualModalDialog->Decline();  // "ClosePublishFirst"
+  Wait(0.5f);
+  ExpectIdle();
+  EXPECT_EQ(screens._exportMode, ExportMode::none);
+
+  // "PostNeedsPost" publishes, which needs the cloud that this screen lacks: the scene is saved
+  // here, and the link is dropped with the upload.
+  EXPECT_EQ(ask("ExportLink"), Localizer::LocalizeString("publishfirst"));
+  screens.dualModalDialog->Confirm();
+  Wait(0.5f);
+  EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("CouldntUploadScene"));
+  EXPECT_FALSE(screens.IsExporting());
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(scene.GetGuid())));
+}
+
+TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
+  screens.Share();
+  Wait(0.5f);
+  Tap("ExportAvatar");
+  Wait(0.5f);
+  ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
+  ClickByName("CloseAvatar");
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_FALSE(engine::Object::Find("TopBlind"));
+  ExpectIdle();
+  EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
+
+  ClickByName("ExportFBAvatar");
+  ExpectIdle();
+  EXPECT_THAT(Album("*.mp4"), SizeIs(1));
+}
+
 TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
   screens.Share();
   Wait(0.5f);

@@ -133,6 +133,16 @@ TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
 }
 
+TEST_F(Saving, WithTheBackendGoneALinkThatWaitsForItsUploadEndsWithIt) {
+  server.Stop();
+  screens->_exportMode = ExportMode::link;
+  screens->Post(true);
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
+  EXPECT_FALSE(screens->IsExporting());
+  EXPECT_FALSE(InputBlocked());
+}
+
 TEST_F(Saving, WithTheBackendGonePrivateSavesAndExportsStillWork) {
   server.Stop();
   screens->OpenSaveDialog();
