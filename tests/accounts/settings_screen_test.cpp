@@ -1,12 +1,12 @@
 // The settings against a real backend: the user name, and the caches.
 #include <filesystem>
 
+#include "app/kit/widgets.h"
 #include "cloud/session/consent.h"
 #include "core/localizer.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
 #include "platform/host/preferences.h"
-#include "app/kit/widgets.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 

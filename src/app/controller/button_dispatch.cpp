@@ -94,7 +94,8 @@ void ButtonDispatch::Dispatch(ButtonHandler& button) {
 }
 
 bool ButtonDispatch::Handles(std::string_view name) const {
-  return std::ranges::any_of(_actions, [name](const auto& entry) { return entry.first.first == name; });
+  return std::ranges::any_of(_actions,
+                             [name](const auto& entry) { return entry.first.first == name; });
 }
 
 void ButtonDispatch::SimulateClick(ButtonHandler& button) {

@@ -27,8 +27,8 @@ std::optional<std::string> AddressOfOwnFile(const Path& file, Kind kind = Kind::
   const Folders& folders = CurrentFolders();
   std::error_code error;
   const Path real = fs::canonical(file, error);
-  const bool isWanted = kind == Kind::File ? fs::is_regular_file(real, error)
-                                           : fs::is_directory(real, error);
+  const bool isWanted =
+      kind == Kind::File ? fs::is_regular_file(real, error) : fs::is_directory(real, error);
   if (!error && isWanted) {
     for (const Path& folder : {folders.files, folders.cache, folders.gallery}) {
       if (IsInside(real, folder)) return "file://" + net::PercentEncodePath(real.string());

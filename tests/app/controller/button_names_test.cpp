@@ -94,8 +94,9 @@ TEST_F(ButtonNames, EachNameHasAnActionAndEachShownOneAControl) {
 
 TEST_F(ButtonNames, ThePagesOpenOnTheSiteOfTheSettings) {
   for (const char* name : {"FAQ", "ReportAbuse", "CopyrightPolicy"}) Click(name);
-  EXPECT_THAT(desktop.Launched(), ElementsAre("https://quorvel.example/faq",
-                                              "https://quorvel.example/", "https://quorvel.example/"));
+  EXPECT_THAT(desktop.Launched(),
+              ElementsAre("https://quorvel.example/faq", "https://quorvel.example/",
+                          "https://quorvel.example/"));
 }
 
 TEST_F(ButtonNames, EachPageOfTheProductOpensInTheBrowser) {
@@ -114,7 +115,8 @@ TEST_F(ButtonNames, EachPageOfTheProductOpensInTheBrowser) {
 TEST_F(ButtonNames, AHelpVideoOpensItsAddressAndClosesThePanel) {
   Click("VidHelp");
   Click("VideoButtonNewFace1");
-  EXPECT_THAT(desktop.Launched(), ElementsAre("https://quorvel.example" + Tuner::Data.NewFaceTutorial));
+  EXPECT_THAT(desktop.Launched(),
+              ElementsAre("https://quorvel.example" + Tuner::Data.NewFaceTutorial));
   EXPECT_EQ(engine::Object::Find("VideoButtonNewFace1"), nullptr);
 }
 
@@ -156,4 +158,3 @@ TEST_F(ButtonNames, RecordFlipsOnlyItsOwnStateAndHomeComesBackToTheGalleries) {
 }
 
 }  // namespace
-

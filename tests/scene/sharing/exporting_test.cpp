@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "core/native_share.h"
 #include "core/storage.h"
@@ -11,7 +12,6 @@
 #include "platform/host/profile.h"
 #include "platform/host/scripted_desktop.h"
 #include "platform/media/picture_codec.h"
-#include "app/kit/widgets.h"
 #include "scene/model/head_scene.h"
 #include "tests/app/controller/screen_fixture.h"
 
@@ -287,9 +287,8 @@ TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
                         .In(screens.Layer(ScreenLayer::Panels))
                         .Find<ButtonHandler>());
     Wait(0.5f);
-    return screens.dualModalDialog->IsShowing()
-               ? screens.dualModalDialog->dialogText->text
-               : std::string();
+    return screens.dualModalDialog->IsShowing() ? screens.dualModalDialog->dialogText->text
+                                                : std::string();
   };
   EXPECT_EQ(ask("ExportInvite"), Localizer::LocalizeString("publishfirst"));
   screens.dualModalDialog->Decline();  // "ClosePublishFirst"

@@ -2,11 +2,11 @@
 
 #include <sys/resource.h>
 
+#include "app/kit/widgets.h"
 #include "cloud/session/session.h"
 #include "core/localizer.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
-#include "app/kit/widgets.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
