@@ -145,7 +145,11 @@ TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
 TEST_F(SocialScreens, EachReportPanelClosesAndAUsernameReportIsFiled) {
   OpenScreens();
   OpenAnnsScene();
-  const auto shown = [](std::string_view name) { return engine::Object::Find(name) != nullptr; };
+  // Once a panel has had the time to slide away.
+  const auto shown = [&](std::string_view name) {
+    for (int frame = 0; frame < 45; ++frame) World().Step(1.0f / 30);
+    return engine::Object::Find(name) != nullptr;
+  };
   Click("SceneSettings");
   Click("CloseDocumentSettings");
   EXPECT_FALSE(shown("ReportScene"));

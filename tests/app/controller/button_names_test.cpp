@@ -31,7 +31,8 @@ constexpr std::string_view WithControl[] = {
     "PerfShareMore", "PerfShareMessenger", "PerfShareClipboard", "PerfShareCameraRoll", "Featured",
     "Trending", "Following", "Leaderboard", "Quors", "GalleryBackButton", "LikeButton",
     "SceneLikesButton", "FollowButton", "CloseNameGallery", "DeleteButton", "CopyButton",
-    "SceneSettings", "CloseDocumentSettings", "BlockUser", "ReportScene", "ReportImage", "ReportTag",
+    "SceneSettings", "Wireframe", "CloseDocumentSettings", "BlockUser", "ReportScene",
+    "ReportImage", "ReportTag",
     "ReportText", "ReportUsername", "CloseReportElement", "ReportOffensive", "ReportSpam",
     "ReportCopyright", "ReportOther", "CloseReportCategory", "English", "French", "German",
     "Spanish", "Russian", "Chinese", "Japanese", "SettingsButton", "CloseSettings", "AppleConnect",
@@ -42,7 +43,7 @@ constexpr std::string_view WithControl[] = {
 
 /// These have no control of their own: other screens, tutorials and scripts reach them by name.
 constexpr std::string_view ByNameOnly[] = {
-    "Record", "CopyrightPolicy", "Select", "Crop", "Share", "FindHead", "Wireframe", "ExportLink",
+    "Record", "CopyrightPolicy", "Select", "Crop", "Share", "FindHead", "ExportLink",
     "ExportInvite", "ExportTwitter", "ExportFacebook", "ExportInstagram", "ExportFBAvatar",
     "ExportSMS", "ExportEmail", "ExportClipboard", "ExportPhotoRoll", "ExportMore", "BackToShare",
     "CloseSharing", "CloseSaveAndShareDialog", "CloseAvatar", "OpenCameraRoll", "SaveDropDown",
