@@ -200,7 +200,7 @@ void OpenCameraRoll() {
   const Path pictures = host::CurrentFolders().gallery;
   const Path album = pictures / AlbumName;
   std::error_code error;
-  host::CurrentDesktop().ShowFile(std::filesystem::is_directory(album, error) ? album : pictures);
+  host::CurrentDesktop().ShowFolder(std::filesystem::is_directory(album, error) ? album : pictures);
 }
 
 bool SaveToCameraRoll(const Path& filePath) {

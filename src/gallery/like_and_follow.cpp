@@ -7,6 +7,7 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/kit/haptic.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/events.h"
 #include "cloud/session/scene_records.h"
@@ -61,6 +62,15 @@ void LikeAndFollow::Build() {
   dispatch.OnClick("LikeButton", [this] { ToggleLike(); });
   dispatch.OnClick("FollowButton", [this] { ToggleFollow(); });
   dispatch.OnClick("FollowMastheadButton", [this] { ToggleFollow(); });
+  // A press that is about to follow or like somebody else is felt.
+  dispatch.onAnyPress.Add([this](ButtonHandler& button) {
+    const ScreenUser& screen = Facet<ScreenUser>();
+    const auto me = screen.GetUser();
+    const bool someoneElse = !(screen._selectedUser && me && screen._selectedUser->Id == me->Id);
+    const bool follows = button.Name() == "FollowButton" && !_currentUserFollowed;
+    const bool likes = button.Name() == "SceneLikesButton" && !screen._currentSceneLiked;
+    if (someoneElse && (follows || likes)) Haptic::Play(Haptic::Type::Light);
+  });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { FollowTheScreen(); });
 }
 

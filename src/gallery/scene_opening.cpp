@@ -9,6 +9,7 @@
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
+#include "app/kit/haptic.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/events.h"
 #include "cloud/session/session.h"
@@ -60,8 +61,10 @@ void SceneOpening::Build() {
     if (!tile || UIState != UIStates::Home) return;
     if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
     button.tooltipBecameActive = true;
+    Haptic::Play(Haptic::Type::Light);
     UIState = UIStates::Delete;
     Facet<GalleryHome>().Grid().SetDeleteMode(true);
+    Facet<ScreenFrame>().SetTitle("SelectForDelete");
     tile->MarkForDelete();
     DeleteMarksChanged();
   });
@@ -70,6 +73,7 @@ void SceneOpening::Build() {
     UIState = UIStates::Home;
     Facet<ScreenFrame>().cancelButton->OffScreen(true);
     Facet<GalleryHome>().SetBackOrSettingsButton();
+    Facet<GalleryHome>().ShowGalleryTitle();
   });
 }
 
@@ -340,6 +344,7 @@ void SceneOpening::DoDelete() {
     self->Facet<GalleryHome>().Grid().deleteMode = false;
     self->UIState = UIStates::Home;
     self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<GalleryHome>().ShowGalleryTitle();
     if (!failed.empty()) self->Facet<ScreenDialogs>().PopMessage("deleteFailed");
     self->Facet<GalleryFeeds>().GetQueryList("quors", true);
   };
@@ -361,6 +366,7 @@ void SceneOpening::DoCopy() {
     self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
     self->UIState = UIStates::Home;
     self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<GalleryHome>().ShowGalleryTitle();
     self->Facet<GalleryFeeds>().GetQueryList("quors", true);
   };
   Facet<InputBlock>().Timeout(0);

@@ -1,6 +1,7 @@
 // The settings against a real backend: the user name, and the caches.
 #include <filesystem>
 
+#include "app/kit/widgets.h"
 #include "cloud/session/consent.h"
 #include "core/localizer.h"
 #include "core/storage.h"
@@ -106,6 +107,24 @@ TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {
   EXPECT_FALSE(screens->CheckUseWatermark());
   screens->ToggleWatermark();
   EXPECT_TRUE(screens->CheckUseWatermark());
+}
+
+TEST_F(Settings, TheAvatarExplainsItselfOnlyOnTheUsersOwnPage) {
+  OpenScreens();
+  screens->CloseChangeNameField();
+  ButtonHandler& avatar = kit::Dispatched(kit::Button("AvatarIcon", "Label"))
+                              .In(screens->Layer(ScreenLayer::Panels))
+                              .Find<ButtonHandler>();
+  screens->_selectedUser = std::make_shared<QV::VelvaneUser>(*screens->GetUser());
+  screens->_selectedUser->Id = "somebody-else";
+  screens->ClickUp(avatar);
+  Settle();
+  EXPECT_EQ(Message(), "");
+
+  screens->_selectedUser = screens->GetUser();
+  screens->ClickUp(avatar);
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("ConnectFacebookForAvatar"));
 }
 
 }  // namespace

@@ -38,11 +38,13 @@ class OwnScenes : public test::ScreenFixture {
 
 TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   EXPECT_FALSE(screens.ownScenesBar->IsActiveSelf());
+  const std::string title = screens.StudioTitleText->text;
   Press(CenterOf("GalleryButton0"));
   Wait(1);
   Release();
   StepFrames();
   ASSERT_TRUE(screens.ownScenesBar->IsActiveInTree());
+  EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("SelectForDelete"));
 
   Tap("DeleteButton");
   ASSERT_TRUE(screens.dualModalDialog->IsShowing());
@@ -56,6 +58,8 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   StepFrames();
   EXPECT_FALSE(Exists(0));
   EXPECT_TRUE(Exists(1));
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.StudioTitleText->text, title) << "The gallery's own title is back";
 
   // Elsewhere the buttons do nothing.
   screens.galleryState = GalleryStates::trending;

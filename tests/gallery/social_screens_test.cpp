@@ -142,6 +142,40 @@ TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
   EXPECT_EQ(std::tie(complaint->Element, complaint->Category), std::tuple("Image", "Copyright"));
 }
 
+TEST_F(SocialScreens, EachReportPanelClosesAndAUsernameReportIsFiled) {
+  OpenScreens();
+  OpenAnnsScene();
+  // Once a panel has had the time to slide away.
+  const auto shown = [&](std::string_view name) {
+    for (int frame = 0; frame < 45; ++frame) World().Step(1.0f / 30);
+    return engine::Object::Find(name) != nullptr;
+  };
+  Click("SceneSettings");
+  Click("CloseDocumentSettings");
+  EXPECT_FALSE(shown("ReportScene"));
+
+  Click("SceneSettings");
+  Click("ReportScene");
+  Click("CloseReportElement");
+  EXPECT_FALSE(shown("ReportImage"));
+  Click("SceneSettings");
+  Click("ReportScene");
+  // The scene has no captions, so a report of its text files nothing.
+  Click("ReportText");
+  Click("CloseReportCategory");
+  EXPECT_FALSE(shown("ReportOther"));
+  EXPECT_FALSE(Stored<VelvaneComplaint>(bob, ann + "," + sceneId));
+
+  Click("SceneSettings");
+  Click("ReportScene");
+  Click("ReportUsername");
+  Click("ReportOther");
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("reportSent"));
+  const auto complaint = Stored<VelvaneComplaint>(bob, ann + "," + sceneId);
+  ASSERT_TRUE(complaint);
+  EXPECT_EQ(std::tie(complaint->Element, complaint->Category), std::tuple("Username", "Other"));
+}
+
 TEST_F(SocialScreens, OnesOwnSceneCannotBeReportedOrBlocked) {
   Become("Ann");
   OpenScreens();

@@ -64,6 +64,25 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
+TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePreview) {
+  host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
+  host::CurrentSettings().Set("device.memory_mb", "8000");
+  OpenCamera();
+  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_FALSE(screens.flipCameraButton->Owner().IsActiveInTree());
+  const auto all = engine::FindAll<ButtonHandler>(engine::Among::All);
+  screens.ClickUp(**std::ranges::find(all, "FlipCamera", &ButtonHandler::Name));
+  Wait(1);
+  EXPECT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_TRUE(screens._photoScript->Initialized);
+  EXPECT_FALSE(screens.flipCameraButton->Owner().IsActiveInTree());
+  EXPECT_GT(std::ranges::count_if(screens.StudioCamera::_stasmUiHandles,
+                                  [](const auto& handle) { return handle->IsActiveSelf(); }),
+            60)
+      << "The face is found again";
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
 TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDialogDown) {
   host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
   OpenCamera();

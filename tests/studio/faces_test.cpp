@@ -1,4 +1,5 @@
 #include "app/kit/theme.h"
+#include "app/kit/widgets.h"
 #include "platform/engine/screen.h"
 #include "platform/render/camera.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -95,6 +96,30 @@ TEST_F(Faces, EachFaceGetsARoundButtonOverItThatAFingerCanHit) {
     EXPECT_NEAR(button.GetRectTrans().ScreenRect().Center().x, onScreen.x, 2);
     EXPECT_NEAR(button.GetRectTrans().ScreenRect().Center().y, onScreen.y, 2);
   }
+}
+
+TEST_F(Faces, TheButtonsThatOnlyANameReachesHideTheFacesWireTheHeadsAndSelect) {
+  const auto click = [&](const char* name) {
+    screens.ClickUp(kit::Dispatched(kit::Button(name, "Label"))
+                        .In(screens.Layer(ScreenLayer::Panels))
+                        .Find<ButtonHandler>());
+    Wait(0.5f);
+  };
+  // It shows the faces' buttons, and then hides them.
+  click("FindHead");
+  EXPECT_THAT(ButtonFaces(), ElementsAre(0, 1));
+  click("FindHead");
+  EXPECT_THAT(screens._faceButtons, IsEmpty());
+
+  const bool wired = Scene().GetWireframe();
+  click("Wireframe");
+  EXPECT_NE(Scene().GetWireframe(), wired);
+  click("Wireframe");
+  EXPECT_EQ(Scene().GetWireframe(), wired);
+
+  click("Select");
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_FALSE(screens.imageEditMode) << "The preview";
 }
 
 TEST_F(Faces, ATapOnAFaceWithoutAHeadMakesOneAndPosesIt) {

@@ -255,6 +255,23 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
   EXPECT_FALSE(screens.LeaveMashupByBack()) << "Without a mashup, the back button is the studio's";
 }
 
+TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
+  OpenScene(1);
+  const auto click = [&](std::string_view name) {
+    const auto all = engine::FindAll<ButtonHandler>(engine::Among::All);
+    screens.ClickUp(**std::ranges::find(all, name, &ButtonHandler::Name));
+    Wait(1);
+  };
+  click("Mashup");
+  EXPECT_TRUE(screens._mashupPending) << "A tap on a gallery scene lends its animation";
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_TRUE(screens.cancelMashupButton->Owner().IsActiveInTree());
+  click("CancelMashup");
+  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(screens.cancelMashupButton->Owner().IsActiveSelf());
+}
+
 TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   HeadScene& scene = OpenScene(1);
   screens._mashupControlTracks = {Still(scene, {0.2f, 0.1f})};

@@ -93,6 +93,11 @@ void ButtonDispatch::Dispatch(ButtonHandler& button) {
   }
 }
 
+bool ButtonDispatch::Handles(std::string_view name) const {
+  return std::ranges::any_of(_actions,
+                             [name](const auto& entry) { return entry.first.first == name; });
+}
+
 void ButtonDispatch::SimulateClick(ButtonHandler& button) {
   const Vec2 center = button.Transform().ScreenRect().Center();
   const ui::PointerEvent event{.position = center, .pressPosition = center};

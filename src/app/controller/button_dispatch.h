@@ -39,6 +39,8 @@ class ButtonDispatch : public virtual ScreenFacet, public ButtonHost {
 
   /// Presses and releases the button as a finger would.
   static void SimulateClick(ButtonHandler& button);
+  /// Whether a release of a button of this name does anything in some state.
+  bool Handles(std::string_view name) const;
 
   // What has happened
 

@@ -20,12 +20,16 @@ bool IsInside(const Path& file, const Path& folder) {
   return !error && std::ranges::mismatch(root, file).in1 == root.end();
 }
 
+enum class Kind { File, Folder };
+
 /// The file's address if, with every link followed, it lies in one of the profile's folders.
-std::optional<std::string> AddressOfOwnFile(const Path& file) {
+std::optional<std::string> AddressOfOwnFile(const Path& file, Kind kind = Kind::File) {
   const Folders& folders = CurrentFolders();
   std::error_code error;
   const Path real = fs::canonical(file, error);
-  if (!error && fs::is_regular_file(real, error)) {
+  const bool isWanted =
+      kind == Kind::File ? fs::is_regular_file(real, error) : fs::is_directory(real, error);
+  if (!error && isWanted) {
     for (const Path& folder : {folders.files, folders.cache, folders.gallery}) {
       if (IsInside(real, folder)) return "file://" + net::PercentEncodePath(real.string());
     }
@@ -58,6 +62,11 @@ bool Desktop::OpenFile(const Path& file) {
 
 bool Desktop::ShowFile(const Path& file) {
   const auto address = AddressOfOwnFile(file);
+  return address && Reveal(*address);
+}
+
+bool Desktop::ShowFolder(const Path& folder) {
+  const auto address = AddressOfOwnFile(folder, Kind::Folder);
   return address && Reveal(*address);
 }
 

@@ -51,6 +51,8 @@ class Desktop {
   bool OpenFile(const Path& file);
   /// Shows one of the app's own files in the file manager.
   bool ShowFile(const Path& file);
+  /// The same for one of the app's own folders, such as its album.
+  bool ShowFolder(const Path& folder);
 
   virtual bool CanNotify() = 0;
   bool Notify(Notification notification);

@@ -248,6 +248,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
   if (!Facet<ScreenUser>().HasCloud()) {
     // Nothing is lost: the scene stays on the device.
     if (SaveSceneFile()) open.needsSave = false;
+    if (from == PublishedFor::Export) Facet<Exporting>().ResetExportVals();
     return Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
   }
 
@@ -269,6 +270,8 @@ void SavingAndPosting::Publish(PublishedFor from) {
           // The scene file is saved; the record stays as the cloud has it.
           screen->ShowPublicState(screen->IsPublic());
           if (from == PublishedFor::PostDialog) toast.SetMessage("UploadingToCloud");
+          // The link waited for this upload, so it is dropped with it.
+          if (from == PublishedFor::Export) screen->Facet<Exporting>().ResetExportVals();
           return screen->Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
         }
         OpenScene& open = screen->Facet<OpenScene>();

@@ -332,4 +332,43 @@ TEST_F(Take, ACopyIsReportedOnlyWhenItWorked) {
   EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("CopyFailed"));
 }
 
+TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
+  Enter();
+  Record(1);
+  media::VideoPlayer& player = *screens.mocapRenderPlayer;
+  const bool playing = player.IsPlaying();
+  Tap("PlayRecordedMocap");
+  EXPECT_NE(player.IsPlaying(), playing);
+  Tap("PlayRecordedMocap");
+  EXPECT_EQ(player.IsPlaying(), playing);
+  Tap("AudioMute");
+  EXPECT_TRUE(player.muted);
+  Tap("AudioMute");
+  EXPECT_FALSE(player.muted);
+
+  // Every share mutes the take first.
+  ASSERT_TRUE(screens.savedTake);
+  Tap("PerfShareCameraRoll");
+  EXPECT_TRUE(player.muted);
+  ASSERT_FALSE(desktop.Launched().empty());
+  EXPECT_THAT(desktop.Launched().back(), HasSubstr(screens.savedTake->filename().string()));
+
+  const std::size_t launched = desktop.Launched().size();
+  Tap("PerfShareMessenger");
+  EXPECT_TRUE(screens.inputBlocker->IsActiveSelf()) << "Until the message is on its way";
+  Wait(1);
+  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+  ASSERT_THAT(desktop.Launched(), SizeIs(launched + 1));
+  EXPECT_THAT(desktop.Launched().back(), HasSubstr("quorvelWithAudio"));
+
+  // A desktop has neither app, so their buttons stay hidden; by name they hand the take on.
+  for (const char* name : {"PerfShareFacebook", "PerfShareInstagram"}) {
+    engine::Object* hidden = screens.performanceShareShelf->Owner().FindDescendant(name);
+    ASSERT_TRUE(hidden && !hidden->IsActiveSelf()) << name;
+    screens.ClickUp(hidden->Require<ButtonHandler>());
+    EXPECT_THAT(desktop.Launched().back(), HasSubstr("quorvelWithAudio")) << name;
+  }
+  EXPECT_THAT(desktop.Launched(), SizeIs(launched + 3));
+}
+
 }  // namespace

@@ -43,6 +43,11 @@ TEST_F(PretendedDesktop, SharesOnlyTheAppsOwnFiles) {
   EXPECT_TRUE(desktop.ShowFile(own) && desktop.CopyFile(own));
   EXPECT_THAT(desktop.Launched(), ElementsAre(testing::EndsWith("/gallery/a%20%231.gif")));
   EXPECT_EQ(desktop.ClipboardText(), desktop.Launched().at(0));
+
+  // A folder is shown only by name of a folder, and only when it is the app's own.
+  EXPECT_FALSE(desktop.ShowFolder(own) || desktop.ShowFolder(secret.parent_path()));
+  EXPECT_TRUE(desktop.ShowFolder(CurrentFolders().gallery));
+  EXPECT_THAT(desktop.Launched(), testing::SizeIs(2));
 }
 
 TEST_F(PretendedDesktop, AnswersOnceAndOnlyWhenPumped) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "core/native_share.h"
 #include "core/storage.h"
@@ -55,6 +56,21 @@ class Exports : public test::ScreenFixture {
     } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
     StepFrames();
   }
+
+  /// Releases a button that bears only this name, as other screens do, and waits for its export.
+  void ClickByName(const std::string& name) {
+    ButtonHandler& button = kit::Dispatched(kit::Button(name, "Label"))
+                                .In(screens.Layer(ScreenLayer::Panels))
+                                .Find<ButtonHandler>();
+    screens.ClickUp(button);
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    do {
+      StepFrames();
+    } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
+    Wait(1.5f);  // Until a dialog has slid all the way
+    if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
+  }
+  bool ExportDialogIsOpen() const { return screens.exportDialog->Owner().IsActiveSelf(); }
 
   std::vector<Path> Album(std::string_view filter = "*") const {
     return QV::Storage::GetFilePathListRecursive(host::CurrentFolders().gallery / "Quorvel",
@@ -228,6 +244,83 @@ TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
   ExpectIdle();
   EXPECT_FALSE(screens.singleModalDialog->IsShowing());
   EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
+}
+
+TEST_F(Exports, TheTargetsThatOnlyANameReachesExportForThem) {
+  for (const char* name : {"ExportTwitter", "ExportFacebook", "ExportInstagram"}) ClickByName(name);
+  EXPECT_THAT(Album("*.mp4"), SizeIs(3));
+  ClickByName("ExportSMS");
+  EXPECT_THAT(Album("*.gif"), SizeIs(1));
+  ExpectIdle();
+
+  const std::size_t launched = desktop.Launched().size();
+  ClickByName("OpenCameraRoll");
+  ASSERT_THAT(desktop.Launched(), SizeIs(launched + 1));
+  EXPECT_THAT(desktop.Launched().back(), testing::EndsWith("/gallery/Quorvel"));
+}
+
+TEST_F(Exports, TheShareTargetsAndClosesByNameOpenAndShutTheDialog) {
+  for (const char* name : {"ExportEmail", "ExportPhotoRoll", "ExportClipboard", "ExportMore"}) {
+    ClickByName(name);
+    EXPECT_TRUE(ExportDialogIsOpen()) << name;
+    ClickByName("CloseSharing");
+    EXPECT_FALSE(ExportDialogIsOpen()) << name;
+  }
+  ClickByName("BackToShare");
+  EXPECT_TRUE(ExportDialogIsOpen());
+  ClickByName("CloseSaveAndShareDialog");
+  EXPECT_FALSE(ExportDialogIsOpen());
+  EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery)) << "Nothing was exported";
+}
+
+TEST_F(Exports, AGifLinkWithoutAHostSaysTheUploadFailed) {
+  ClickByName("ExportGIFLink");
+  EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("faileduploadgiphy"));
+  screens.singleModalDialog->Confirm();
+  Wait(0.5f);
+  ExpectIdle();
+}
+
+TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
+  const auto ask = [&](const char* name) {
+    screens.ClickUp(kit::Dispatched(kit::Button(name, "Label"))
+                        .In(screens.Layer(ScreenLayer::Panels))
+                        .Find<ButtonHandler>());
+    Wait(0.5f);
+    return screens.dualModalDialog->IsShowing() ? screens.dualModalDialog->dialogText->text
+                                                : std::string();
+  };
+  EXPECT_EQ(ask("ExportInvite"), Localizer::LocalizeString("publishfirst"));
+  screens.dualModalDialog->Decline();  // "ClosePublishFirst"
+  Wait(0.5f);
+  ExpectIdle();
+  EXPECT_EQ(screens._exportMode, ExportMode::none);
+
+  // "PostNeedsPost" publishes, which needs the cloud that this screen lacks: the scene is saved
+  // here, and the link is dropped with the upload.
+  EXPECT_EQ(ask("ExportLink"), Localizer::LocalizeString("publishfirst"));
+  screens.dualModalDialog->Confirm();
+  Wait(0.5f);
+  EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("CouldntUploadScene"));
+  EXPECT_FALSE(screens.IsExporting());
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(scene.GetGuid())));
+}
+
+TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
+  screens.Share();
+  Wait(0.5f);
+  Tap("ExportAvatar");
+  Wait(0.5f);
+  ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
+  ClickByName("CloseAvatar");
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_FALSE(engine::Object::Find("TopBlind"));
+  ExpectIdle();
+  EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
+
+  ClickByName("ExportFBAvatar");
+  ExpectIdle();
+  EXPECT_THAT(Album("*.mp4"), SizeIs(1));
 }
 
 TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {

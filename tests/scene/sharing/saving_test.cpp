@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include "app/kit/widgets.h"
 #include "cloud/session/session.h"
 #include "core/localizer.h"
 #include "core/storage.h"
@@ -39,6 +40,20 @@ class Saving : public test::CloudFixture {
     screens->_currentScene->cachedShareState = true;
     ReplaceFile(HeadScene::GetScenePath(scene->GetGuid()), AsBytes("mine"));
   }
+
+  /// Releases the button of this name, hidden or not, or one that bears only the name.
+  void Click(const std::string& name) {
+    const auto all = engine::FindAll<ButtonHandler>(engine::Among::All);
+    const auto found = std::ranges::find(all, name, &ButtonHandler::Name);
+    ButtonHandler& button = found != all.end() ? **found
+                                               : kit::Dispatched(kit::Button(name, "Label"))
+                                                     .In(screens->Layer(ScreenLayer::Panels))
+                                                     .Find<ButtonHandler>();
+    screens->ClickUp(button);
+    Settle();
+    for (int frame = 0; frame < 45; ++frame) World().Step(1.0f / 30);
+  }
+  static bool Shown(std::string_view name) { return engine::Object::Find(name) != nullptr; }
 
   std::string Message() const {
     const auto& dialog = *screens->singleModalDialog;
@@ -118,6 +133,16 @@ TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
 }
 
+TEST_F(Saving, WithTheBackendGoneALinkThatWaitsForItsUploadEndsWithIt) {
+  server.Stop();
+  screens->_exportMode = ExportMode::link;
+  screens->Post(true);
+  Settle();
+  EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
+  EXPECT_FALSE(screens->IsExporting());
+  EXPECT_FALSE(InputBlocked());
+}
+
 TEST_F(Saving, WithTheBackendGonePrivateSavesAndExportsStillWork) {
   server.Stop();
   screens->OpenSaveDialog();
@@ -182,6 +207,30 @@ TEST_F(Saving, ThePostDialogCancelsItsTagsAndPublishesWithThoseItKeeps) {
   EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
   EXPECT_FALSE(screens->IsPublic());
   EXPECT_EQ(scene->GetShareTag1(), "cats");
+}
+
+TEST_F(Saving, TheSaveAndPublishDialogsAnswerTheirButtons) {
+  Click("SaveButton");
+  ASSERT_TRUE(Shown("SaveCard"));
+  const bool wasPublic = screens->SavingAndPosting::savingPublic;
+  Click("SaveDropDown");
+  EXPECT_NE(screens->SavingAndPosting::savingPublic, wasPublic);
+  Click("SaveDropDown");
+  EXPECT_EQ(screens->SavingAndPosting::savingPublic, wasPublic);
+  Click("SavePrivate");
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(scene->GetGuid())));
+  EXPECT_FALSE(screens->IsPublic());
+
+  for (const char* close : {"ClosePost", "CancelPost"}) {
+    Click("Cloud");
+    ASSERT_TRUE(Shown("PostCard")) << close;
+    Click(close);
+    EXPECT_FALSE(Shown("PostCard")) << close;
+  }
+  EXPECT_FALSE(screens->IsPublic());
+  Click("Cloud");
+  Click("Public");
+  EXPECT_TRUE(screens->IsPublic());
 }
 
 TEST_F(Saving, AFailedRemovalFromTheGalleryLeavesTheScenePublic) {
