@@ -113,8 +113,8 @@ host::SettingValues Config::ClientSettings(const std::string& url) const {
 
 Listener::Options ReadListenerOptions(const host::Settings& settings) {
   Listener::Options options{.address = settings.Text("backend.address", "127.0.0.1"),
-                                  .certificate = settings.Text("backend.certificate"),
-                                  .privateKey = settings.Text("backend.private_key")};
+                            .certificate = settings.Text("backend.certificate"),
+                            .privateKey = settings.Text("backend.private_key")};
   if (options.certificate.empty() != options.privateKey.empty()) {
     throw SettingsError("Set both backend.certificate and backend.private_key, or neither");
   }
