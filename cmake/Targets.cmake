@@ -75,6 +75,10 @@ set(QUORVEL_TEST_ENVIRONMENT
     --unset=XDG_CACHE_HOME --unset=XDG_STATE_HOME HOME=${PROJECT_BINARY_DIR}/test-home
     OPENBLAS_NUM_THREADS=1 PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leaks.supp:print_suppressions=0)
+if(QUORVEL_SANITIZE MATCHES "thread")
+  list(APPEND QUORVEL_TEST_ENVIRONMENT
+       TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/races.supp)
+endif()
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-home)
 
 # quorvel_test(NAME ...): a GoogleTest program. Each case runs in a process of its own.

@@ -66,7 +66,7 @@ std::optional<OutsideService> ReadOutside(const host::Settings& settings,
 
 /// In lower case, as the app sends it.
 std::string ReadSupportSecret(const host::Settings& settings) {
-  const std::string secret = ToLowerAscii(settings.Text("backend.support_secret"));
+  std::string secret = ToLowerAscii(settings.Text("backend.support_secret"));
   if (!secret.empty() &&
       (secret.size() != SupportSecretLength || secret.find(':') != secret.npos)) {
     throw SettingsError("backend.support_secret must be 16 characters, none of them a colon");
@@ -112,9 +112,9 @@ host::SettingValues Config::ClientSettings(const std::string& url) const {
 }
 
 Listener::Options ReadListenerOptions(const host::Settings& settings) {
-  const Listener::Options options{.address = settings.Text("backend.address", "127.0.0.1"),
-                                  .certificate = settings.Text("backend.certificate"),
-                                  .privateKey = settings.Text("backend.private_key")};
+  Listener::Options options{.address = settings.Text("backend.address", "127.0.0.1"),
+                            .certificate = settings.Text("backend.certificate"),
+                            .privateKey = settings.Text("backend.private_key")};
   if (options.certificate.empty() != options.privateKey.empty()) {
     throw SettingsError("Set both backend.certificate and backend.private_key, or neither");
   }

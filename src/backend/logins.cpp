@@ -100,7 +100,7 @@ std::string Logins::UserOfSocialToken(std::string_view socialToken) {
 }
 
 std::string Logins::ShowSocialToken(std::string_view socialToken, const std::string& userId) {
-  const std::string holder = UserOfSocialToken(socialToken);
+  std::string holder = UserOfSocialToken(socialToken);
   if (!holder.empty() && holder != userId) {
     _database.Update(tables::Logins, ShownTokensKey(userId),
                      {Change::AddMember("Holders", holder)});

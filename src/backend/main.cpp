@@ -44,7 +44,7 @@ int Serve(const command_line::ProfileOptions& options, int port) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   CLI::App parser("Quorvel's backend: accounts, the gallery and its files.");
   command_line::ProfileOptions options;
   options.AddTo(parser);
@@ -54,4 +54,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, HighestPort))
       ->capture_default_str();
   return command_line::RunProgram(parser, argc, argv, [&] { return Serve(options, port); });
+} catch (const std::exception& error) {
+  // Only a mistake in the options above gets here.
+  fmt::print(stderr, "quorvel-backend: {}\n", error.what());
+  return EXIT_FAILURE;
 }

@@ -42,6 +42,7 @@ template <class T>
 void FromValue(const Value& value, T& target) {
   if (!value.IsNull()) {
     Converter<T>::Read(value, target);
+    // NOLINTNEXTLINE(bugprone-branch-clone): the checker takes the two requirements for one.
   } else if constexpr (requires { target.reset(); }) {
     target.reset();
   } else if constexpr (requires { target.clear(); }) {

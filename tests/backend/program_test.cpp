@@ -27,6 +27,7 @@ class Program : public testing::Test {
   template <class Work>
   static std::vector<std::jthread> ForEachClient(Work work) {
     std::vector<std::jthread> threads;
+    threads.reserve(Clients);
     for (int client = 0; client < Clients; ++client) threads.emplace_back(work, client);
     return threads;
   }

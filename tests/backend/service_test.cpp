@@ -1,5 +1,7 @@
 #include <set>
 
+#include <fmt/format.h>
+
 #include "backend/listener.h"
 #include "tests/backend/requests.h"
 #include "tests/support/log_capture.h"
@@ -62,7 +64,9 @@ TEST(Signatures, HoldOnlyForTheirOwnKeysRequestAndTime) {
 TEST(Backends, SideBySideOnOutsideServicesShareTheirUsers) {
   const OutsideServices outside;
   std::vector<std::string> settings = {"backend.signing_secret=shared"};
-  for (const auto& [key, value] : outside.Settings()) settings.push_back(key + "=" + value);
+  for (const auto& [key, value] : outside.Settings()) {
+    settings.push_back(fmt::format("{}={}", key, value));
+  }
   const TestBackend first(Store::Own, settings), second(Store::Own, settings);
 
   const BackendClient ann = first.LogIn("ann's");

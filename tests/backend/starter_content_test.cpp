@@ -14,7 +14,6 @@ namespace {
 
 using backend::SceneKey;
 using backend::TextOf;
-using testing::Each;
 using testing::Gt;
 using testing::IsEmpty;
 using testing::Not;

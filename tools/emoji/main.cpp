@@ -2,6 +2,8 @@
 // plays ("smile_Play.wtp"), and lists them for the emoji bar in the order given.
 //
 //   emoji CONTROLTABLE KEYS...       in the folder that gets the files
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "animation/puppets/emoji_animation.h"

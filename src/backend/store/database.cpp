@@ -19,9 +19,10 @@ std::vector<Item> Database::ReadAll(Query query) {
 
 Written Database::Put(std::string_view tableName, Item item, Condition condition) {
   const Table& table = TableNamed(tableName);
+  Item key = KeyOf(item, table, table.key);
   return Apply({.kind = Write::Kind::Put,
                 .table = table,
-                .key = KeyOf(item, table, table.key),
+                .key = std::move(key),
                 .item = std::move(item),
                 .condition = std::move(condition)});
 }

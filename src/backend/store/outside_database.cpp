@@ -37,6 +37,7 @@ class ExpressionWriter {
       actionsByClause[clause].push_back(std::move(action));
     }
     std::vector<std::string> clauses;
+    clauses.reserve(actionsByClause.size());
     for (const auto& [clause, actions] : actionsByClause) {
       clauses.push_back(fmt::format("{} {}", clause, fmt::join(actions, ", ")));
     }

@@ -115,7 +115,7 @@ void Exchange::SetHeaders() {
   };
   // To libcurl, "Name:" drops a header of its own, and "Name;" is one with an empty value.
   for (const auto& [name, value] : _request.headers) {
-    add(value.empty() ? name + ";" : name + ": " + value);
+    add(value.empty() ? name + ";" : fmt::format("{}: {}", name, value));
   }
   add("Expect:");
   if (_request.form.empty() && !FindHeader(_request.headers, "Content-Type")) {

@@ -149,8 +149,10 @@ TEST(Http, LoopbackBypassesTheProxy) {
 
 TEST(Http, ManyThreadsSendAndAbortAtOnce) {
   const LoopbackServer server([](const Received& request) { return Reply::Ok(request.target); });
+  constexpr int ThreadCount = 8;
   std::vector<std::jthread> threads;
-  for (int thread = 0; thread < 8; ++thread) {
+  threads.reserve(ThreadCount);
+  for (int thread = 0; thread < ThreadCount; ++thread) {
     threads.emplace_back([&server, thread] {
       for (int i = 0; i < 40; ++i) {
         const std::string path = "/" + std::to_string(thread * 100 + i);
