@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <stdexcept>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <unistd.h>
+
+#include "platform/base/text.h"
+#include "tests/support/movies.h"
 
 namespace bench {
 namespace {
@@ -35,8 +41,8 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
-Goal::Goal(std::string name, double limit, std::function<double()> measure)
-    : name(std::move(name)), limit(limit), measure(std::move(measure)) {
+Goal::Goal(std::string name, double limit, std::function<double()> measure, Process process)
+    : name(std::move(name)), limit(limit), measure(std::move(measure)), process(process) {
   Registry().push_back(this);
 }
 
@@ -44,6 +50,40 @@ std::vector<const Goal*> Goal::All() {
   std::vector<const Goal*> goals = Registry();
   std::ranges::sort(goals, {}, &Goal::name);
   return goals;
+}
+
+double MeasureAlone(const Goal& goal) {
+  const Path program = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string output = test::RunProgram({program.string(), AloneOption, goal.name});
+  std::vector<std::string_view> lines = SplitLines(output);
+  constexpr std::string_view RatioPrefix = "ratio ";
+  std::optional<double> ratio;
+  if (!lines.empty() && lines.back().starts_with(RatioPrefix)) {
+    ratio = ParseNumber<double>(lines.back().substr(RatioPrefix.size()));
+    lines.pop_back();
+  }
+  for (const std::string_view line : lines) fmt::print("{}\n", line);
+  if (!ratio) throw std::runtime_error("The process that measured " + goal.name + " gave no ratio");
+  return *ratio;
+}
+
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  double size = 0, resident = 0;
+  if (!(statm >> size >> resident)) throw std::runtime_error("Cannot read /proc/self/statm");
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double PeakResidentBytes() {
+  constexpr std::string_view Key = "VmHWM:";
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with(Key)) continue;
+    // "VmHWM:    123456 kB", in kibibytes.
+    const std::string_view value = Trim(std::string_view(line).substr(Key.size()));
+    if (const auto kib = ParseNumber<double>(value.substr(0, value.find(' ')))) return *kib * 1024;
+  }
+  throw std::runtime_error("Cannot read the peak from /proc/self/status");
 }
 
 double Ratio(const Work& subject, const Work& reference, const Timing& timing) {

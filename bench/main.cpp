@@ -1,6 +1,6 @@
 // quorvel-bench [GOAL...] measures the named speed goals, or all of them, and ends with one line
 // for each: "goal NAME RATIO LIMIT". A missed goal is reported; only a failure to measure is an
-// error.
+// error. `quorvel-bench --alone NAME` is the process in which a goal of its own is measured.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -43,12 +43,33 @@ void DescribeMachine() {
   bench::Ratio(floor, floor, {.seconds = 0.5});
 }
 
+/// The whole of a process that measures one goal for another.
+int MeasureHere(std::string_view name) {
+  const std::vector<const Goal*> all = Goal::All();
+  const auto found = std::ranges::find(all, name, &Goal::name);
+  if (found == all.end()) return BadUsage;
+  bool measured = Log::Guarded([&] {
+    const double ratio = (*found)->measure();
+    fmt::print("ratio {}\n", ratio);
+  });
+  std::fflush(stdout);
+  return measured ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+double Measure(const Goal& goal) {
+  return goal.process == bench::Process::Own ? bench::MeasureAlone(goal) : goal.measure();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto goals = ChooseGoals(std::span(argv, argc).subspan(1));
-  if (!goals) return BadUsage;
+  const std::span arguments = std::span(argv, argc).subspan(1);
   Log::SetConsole(Log::Console::Problems);
+  if (arguments.size() == 2 && std::string_view(arguments[0]) == bench::AloneOption) {
+    return MeasureHere(arguments[1]);
+  }
+  const auto goals = ChooseGoals(arguments);
+  if (!goals) return BadUsage;
 
   bool measuredAll = Log::Guarded(DescribeMachine);
   std::string summary;
@@ -56,7 +77,7 @@ int main(int argc, char** argv) {
     fmt::print("Measuring {}\n", goal->name);
     std::fflush(stdout);
     measuredAll &= Log::Guarded([&] {
-      const double ratio = goal->measure();
+      const double ratio = Measure(*goal);
       if (ratio > goal->limit) fmt::print("  MISSED\n");
       summary += fmt::format("goal {} {:.3f} {}\n", goal->name, ratio, goal->limit);
     });

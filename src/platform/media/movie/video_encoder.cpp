@@ -1,6 +1,8 @@
 #include "platform/media/movie/video_encoder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -19,6 +21,10 @@ constexpr AVRational Nanosecond{1, 1'000'000'000};
 /// The encoder shares the processor with the drawing, so it spends bits rather than time.
 constexpr const char* Preset = "superfast";
 constexpr const char* Quality = "19";
+/// Left to itself, the encoder takes one and a half threads a core, and each holds frames of its
+/// own: on a large machine that came to hundreds of megabytes for one movie. A few keep up with
+/// the drawing all the same.
+constexpr unsigned MaxThreads = 4;
 
 Owned<AVCodecContext> OpenCodec(const Mp4Settings& settings) {
   Owned<AVCodecContext> codec = ffmpeg::NewCodec(avcodec_find_encoder_by_name("libx264"));
@@ -36,7 +42,8 @@ Owned<AVCodecContext> OpenCodec(const Mp4Settings& settings) {
   codec->max_b_frames = 0;                            // So packets come in the order of showing.
   codec->rc_max_rate = settings.bitRate;
   codec->rc_buffer_size = settings.bitRate;
-  codec->thread_count = 0;
+  codec->thread_count =
+      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads));
   codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(codec->priv_data, "preset", Preset, 0);
   av_opt_set(codec->priv_data, "crf", Quality, 0);
