@@ -4,6 +4,8 @@
 
 #include "app/controller/screen_frame.h"
 #include "cloud/social/scene_files.h"
+#include "core/crash_report.h"
+#include "core/lambda_delay.h"
 #include "core/report.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -206,7 +208,12 @@ void Script_GalleryNew::Decorate(GalleryButtonHandler& tile, const QV::SceneQuer
   if (options.checkNewFlags && isNew) tile.showNewFlag = isNew(row);
   if (row.IsUser) {
     tile.showCreator = !row.Name.empty();
-    if (auto* tutorials = FindScreen<TutorialControl>()) tutorials->RunTutorialOnce("foundUser");
+    // Its word points at the first tile, once the new tiles have taken the place of the old.
+    if (auto* tutorials = FindScreen<TutorialControl>()) {
+      QV::LambdaDelay::Frames(1, [tutorials = engine::Ref(tutorials)] {
+        if (tutorials) tutorials->RunTutorialOnce("foundUser");
+      });
+    }
   }
   if (options.leaderboard) {
     tile.isLeaderboard = true;
@@ -280,6 +287,8 @@ void Script_GalleryNew::FollowWithMasthead() {
 
 void Script_GalleryNew::EnableCulling() {
   if (!_galleryExists) return;
+  // Left set when culling fails part-way, so that the logs go up once the app loses focus.
+  QV::CrashReport::SetCrashKey("Gallery_Culling");
   const float half = engine::Screen::Height() / 2.0f;
   const float scale = CanvasScale(Owner());
   for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
@@ -303,6 +312,7 @@ void Script_GalleryNew::EnableCulling() {
   }
   StartOneLoad();
   CountViews();
+  QV::CrashReport::ClearCrashKey();
 }
 
 void Script_GalleryNew::SetRowActive(int index, bool active) {

@@ -479,13 +479,23 @@ std::vector<TrackCase> Cases() {
              host::Prefs().SetString("DeviceFirstDate", "2026-01-01");
              test.Featured();
            }},
+      {.name = "FoundUser",
+       .track = "foundUser",
+       .reach =
+           [](T& test) {
+             test.Home();
+             test.screens->GoHomeGallery();
+             test.Search("Sample Studio");  // A starter account.
+           }},
       {.name = "MyQuors",
        .track = "myQuors",
        .reach =
            [](T& test) {
              test.Editing();
-             // Kept private, as the dialog offers first; then from the share card to the preview, and home.
-             for (const char* button : {"SaveButton", "Post", "CloseExport", "BackButton", "BackButton"}) {
+             // Kept private, as the dialog offers first; then from the share card to the preview,
+             // and home.
+             for (const char* button :
+                  {"SaveButton", "Post", "CloseExport", "BackButton", "BackButton"}) {
                if (testing::Test::HasFatalFailure()) return;
                test.Tap(button);
              }
