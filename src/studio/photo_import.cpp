@@ -11,6 +11,7 @@
 #include "cloud/session/events.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
+#include "core/localizer.h"
 #include "core/native_share.h"
 #include "core/report.h"
 #include "core/storage.h"
@@ -216,7 +217,8 @@ void PhotoImport::CameraRoll() {
   DisableCameras();
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
     if (!self) return;
-    media::PickImage([self](std::optional<Path> file) {
+    // The chooser's window is named after the button that opened it.
+    media::PickImage(Localizer::LocalizeString("importLibrary"), [self](std::optional<Path> file) {
       QV::LambdaDelay::Frames(FramesAfterChooser, [self, file = std::move(file)] {
         if (self) self->Chosen(file);
       });

@@ -100,7 +100,7 @@ TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
   EXPECT_FALSE(button.newFlag->IsActiveSelf());
   EXPECT_FALSE(screens->galleryBlocker->IsActiveSelf());
   EXPECT_TRUE(screens->IsMashupViewed(row.SceneId, QV::LongTime::GetNow() - 60'000));
-  EXPECT_THAT(screens->quickMessage->dialogText->text, HasSubstr("Moved to 1 face"));
+  EXPECT_THAT(screens->quickMessage->dialogText->text, HasSubstr("Applied to 1 face"));
   EXPECT_EQ(test::ShownMessage(*screens), "");
 }
 

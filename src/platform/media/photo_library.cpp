@@ -24,8 +24,9 @@ ImageProperties GetImageProperties(const Path& file) {
   return properties;
 }
 
-void PickImage(host::FileAnswer answer) {
-  host::CurrentDesktop().ChooseFile({.title = "", .mimeTypes = {"image/*"}}, std::move(answer));
+void PickImage(std::string title, host::FileAnswer answer) {
+  host::CurrentDesktop().ChooseFile({.title = std::move(title), .mimeTypes = {"image/*"}},
+                                    std::move(answer));
 }
 
 }  // namespace media

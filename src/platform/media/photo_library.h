@@ -36,7 +36,8 @@ struct ImageProperties {
 /// Throws std::runtime_error for a missing or unreadable file, and for one that is no picture.
 ImageProperties GetImageProperties(const Path& file);
 
-/// Opens the desktop's chooser on pictures. `answer` gets the chosen file, or nothing.
-void PickImage(host::FileAnswer answer);
+/// Opens the desktop's chooser on pictures, under `title`. `answer` gets the chosen file, or
+/// nothing.
+void PickImage(std::string title, host::FileAnswer answer);
 
 }  // namespace media
