@@ -166,6 +166,8 @@ void StudioFlow::PreviewScene2(bool flashWire) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
   }
   scene->SetCharacterVisibility(true);
+  // A face search on a small device may have let the wrinkles go to make room.
+  if (open.headSetObject) open.headSetObject->ReloadWrinkleMaps();
   Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open._acquireMode));
 
   Facet<GalleryStatus>()._loadPending = false;
@@ -213,9 +215,7 @@ void StudioFlow::PreviewScene2(bool flashWire) {
 
 void StudioFlow::RunPreviewTutorials(UIStates entry) {
   TutorialControl& tutorials = Facet<TutorialControl>();
-  const auto done = [&tutorials](const char* track) {
-    return tutorials.CheckForTutorialCompletion(track, -1);
-  };
+  const auto done = [&tutorials](const char* track) { return tutorials.IsTrackCompleted(track); };
   const bool introDone = done("intro2");
   if (entry == UIStates::Home && introDone && Tuner::Data.IntroTut != 1 &&
       !done("introBackToView")) {
