@@ -81,6 +81,13 @@ if(QUORVEL_SANITIZE MATCHES "thread")
 endif()
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-home)
 
+# A test that has not ended by then hangs. The sanitizers make the longest journeys several times
+# slower, and their bound grows with them.
+set(QUORVEL_TEST_TIMEOUT 300)
+if(QUORVEL_SANITIZE)
+  set(QUORVEL_TEST_TIMEOUT 900)
+endif()
+
 # quorvel_test(NAME ...): a GoogleTest program. Each case runs in a process of its own.
 function(quorvel_test name)
   add_executable(${name})
@@ -91,13 +98,13 @@ function(quorvel_test name)
                                            CROSSCOMPILING_EMULATOR "${QUORVEL_TEST_ENVIRONMENT}")
   string(REGEX REPLACE "_test$" "" prefix ${name})
   gtest_discover_tests(${name} TEST_PREFIX ${prefix}. NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT ${QUORVEL_TEST_TIMEOUT})
 endfunction()
 
 # quorvel_script_test(NAME COMMAND...): a test that passes when the command exits with 0.
 function(quorvel_script_test name)
   add_test(NAME ${name} COMMAND ${QUORVEL_TEST_ENVIRONMENT} ${ARGN})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${QUORVEL_TEST_TIMEOUT})
 endfunction()
 
 # quorvel_fuzzer(NAME lib...): the libFuzzer target in NAME.cpp. An ordinary build only compiles it.

@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   parser.add_flag("--kills", kills, "Kill the app while it saves, posts and exports");
   parser.add_option("--shots", shots, "Leave the screenshot of a failure here")->type_name("DIR");
+  parser
+      .add_option("--shot-every", plan.shotEvery,
+                  "Also leave a screenshot every N actions of the random user")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
   parser.add_flag("--verbose", plan.verbose, "Print each action");
   return command_line::RunProgram(parser, argc, argv, [&] {
     plan.data = std::filesystem::absolute(data);

@@ -424,6 +424,9 @@ void TakeTurns(drive::Driver& driver, const Plan& plan, Tally& tally, const Repo
       Log::Guarded([&] { driver.Do(Command("shot failure", "after a failed check")); });
       throw;
     }
+    if (plan.shotEvery && !plan.shots.empty() && (index + 1) % plan.shotEvery == 0) {
+      driver.Do(Command(fmt::format("shot action-{}", index + 1), "a look back"));
+    }
     if (restart) {
       report.Send("next", std::to_string(index + 1));
       return;

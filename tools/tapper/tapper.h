@@ -29,6 +29,7 @@ struct Plan {
   Path data;          ///< The data folder, which a run may begin empty.
   Path pictures;      ///< Where the portraits are: a face, and `no_face.jpg`.
   Path shots;         ///< Where a failure leaves its screenshot; empty keeps none.
+  int shotEvery = 0;  ///< The random user also leaves one every so many actions, to look back on.
   bool verbose = false;
 };
 

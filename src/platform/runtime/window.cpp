@@ -1,8 +1,13 @@
 #include "platform/runtime/window.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -29,6 +34,28 @@ const char* VideoDrivers() {
   if (IsSet("DISPLAY")) return IsSet("WAYLAND_DISPLAY") ? "x11,wayland" : "x11";
   if (IsSet("WAYLAND_DISPLAY")) return "wayland";
   throw std::runtime_error("There is no display to open a window on (DISPLAY is not set)");
+}
+
+/// Mesa unloads its drawing driver when the display closes, and the driver's own bookkeeping,
+/// which it never frees, is then reachable from nothing. The leak checker would blame it on
+/// whatever is mapped at its address by then, past any suppression; a driver kept loaded stays
+/// among the places that it scans.
+void KeepDriversLoadedForLeakChecks() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* library, std::size_t, void* found) {
+        if (std::string_view(library->dlpi_name).ends_with("_dri.so")) {
+          static_cast<std::vector<std::string>*>(found)->emplace_back(library->dlpi_name);
+        }
+        return 0;
+      },
+      &drivers);
+  // Not while the list is being walked, which holds the loader's lock.
+  for (const std::string& driver : drivers) {
+    dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+#endif
 }
 
 [[noreturn]] void ThrowNoOpenGl() {
@@ -132,6 +159,7 @@ Window::Window(const std::string& title)
     : _window(Open(title), SDL_DestroyWindow),
       _context(SDL_GL_CreateContext(_window.get()), SDL_GL_DeleteContext) {
   if (!_context) ThrowNoOpenGl();
+  KeepDriversLoadedForLeakChecks();
   SDL_GL_SetSwapInterval(1);
   render::Device::UseCurrentContext();
 }
