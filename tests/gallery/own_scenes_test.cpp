@@ -43,6 +43,7 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   Release();
   StepFrames();
   ASSERT_TRUE(screens.ownScenesBar->IsActiveInTree());
+  EXPECT_FALSE(screens.GalleryMasthead->IsActiveSelf());
 
   Tap("DeleteButton");
   ASSERT_TRUE(screens.dualModalDialog->IsShowing());
@@ -56,6 +57,9 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   StepFrames();
   EXPECT_FALSE(Exists(0));
   EXPECT_TRUE(Exists(1));
+  // Delete mode is over, and the masthead is back.
+  EXPECT_FALSE(screens.Grid().deleteMode);
+  EXPECT_TRUE(screens.GalleryMasthead->IsActiveSelf());
 
   // Elsewhere the buttons do nothing.
   screens.galleryState = GalleryStates::trending;

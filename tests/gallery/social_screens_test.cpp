@@ -121,6 +121,30 @@ TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
   EXPECT_FALSE(Follows());
 }
 
+TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
+  // Another scene of Ann's on the same photo, with a tag.
+  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
+  tagged.Tag1 = "navy";
+  PlantScene(tagged);
+  OpenScreens();
+  const auto pictures = [&] {
+    screens->SearchFor("navy", true);
+    Settle();
+    EXPECT_EQ(screens->galleryState, GalleryStates::search);
+    return std::ranges::count_if(*screens->_currentSceneQuery,
+                                 [](const auto& row) { return !row->ImageURL.empty(); });
+  };
+  ASSERT_EQ(pictures(), 1);
+
+  OpenAnnsScene();
+  Click("SceneSettings");
+  Click("BlockUser");
+  ASSERT_TRUE(screens->IsUserBlocked(ann));
+  screens->ReturnToGalleries(false);
+  Settle();
+  EXPECT_EQ(pictures(), 0);
+}
+
 TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
   OpenScreens();
   OpenAnnsScene();
