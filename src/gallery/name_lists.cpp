@@ -177,6 +177,8 @@ void NameLists::PopNameGallery(const std::string& heading) {
     const float height = std::min(MaxListHeight, NameRowHeight * _currentUserQuery->size());
     Node(*_scroller).Height(height);
     nameGalleryHeading->text = Localizer::LocalizeString(heading);
+    // The toast lies above the panels, and the hint is about the gallery underneath.
+    Facet<GalleryHome>().HideEmptyGalleryHint();
     nameGalleryParent->Owner().SetActive(true);
     nameGalleryParent->OffScreen();
     nameGalleryParent->OnScreen(ShelfMoveRate);

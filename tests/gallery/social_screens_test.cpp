@@ -233,9 +233,15 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   Follow(ann);
   Become("Ann");
   OpenScreens();
+  // Over an empty own gallery, whose hint on filling it lies above the panels.
+  screens->galleryState = GalleryStates::myquors;
+  screens->_currentSceneQuery = std::make_shared<QV::SceneRows>();
+  screens->SetUpGallery();
+  ASSERT_EQ(Toast(), Localizer::LocalizeString("tutorialaddimages"));
   screens->PopFollowerList(ann);
   Settle();
   ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens->quickMessage->Owner().IsActiveSelf()) << "the hint gives way to the list";
   EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
   ASSERT_EQ(screens->_currentUserQuery->size(), 1u);
   EXPECT_EQ(screens->_currentUserQuery->front().Id, bob);
