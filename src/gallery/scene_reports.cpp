@@ -21,6 +21,7 @@
 #include "gallery/viewed_lists.h"
 #include "platform/base/text.h"
 #include "scene/model/head_scene.h"
+#include "studio/studio_faces.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -129,7 +130,12 @@ void SceneReports::BuildMenu() {
   const Node block = Entry({"BlockUser", "block", "BlockUser"});
   // Its label says "block" or "unblock", and is set as the menu opens.
   block.Bind(blockUserText);
+  // Bright while the heads show their mesh.
+  const Node wireframe = Entry({"Wireframe", "grid_on", "Wireframe"});
+  wireframe.Find<ButtonHandler>().state = false;
+  wireframe.Bind(Facet<StudioFaces>().wireframeButton);
   const Nodes rows{
+      wireframe,
       Entry({"ReportScene", "flag", "ReportScene"}),
       block,
       Entry({"ReportAbuse", "open_in_new", "ReportAbuse"}, ButtonStyle::Quiet),
@@ -190,6 +196,8 @@ void SceneReports::OpenDocumentSettings() {
   const auto& scene = Facet<OpenScene>()._currentScene;
   const bool blocked = scene && Facet<ViewedLists>().IsUserBlocked(scene->UserId);
   blockUserText->text = Localizer::LocalizeString(blocked ? "UnblockUser" : "BlockUser");
+  const HeadScene* heads = Facet<OpenScene>().GetCurrentHeadScene();
+  Facet<StudioFaces>().wireframeButton->SetState(heads && heads->GetWireframe());
   Slide(*documentSettingsDialog, true);
   Facet<OpenScene>().SetTimelinePause();
 }

@@ -324,7 +324,7 @@ void Mashups::ShowMashupTutorial() {
     // The introduction's word on remixing anything waits for the bar, which the scan skips.
     return tutorials.SetTutorialProgressionState("intro2", 4, ProgressionType::continues);
   }
-  if (tutorials.CheckForTutorialCompletion("introBackToView", -1) &&
+  if (tutorials.IsTrackCompleted("introBackToView") &&
       Localizer::HasLocalization("TutQuorMeAgainCamera")) {
     tutorials.SetTutorialTrackAutoPlay("QuorMeAgain", true);
   }
@@ -364,7 +364,7 @@ void Mashups::SetMashupBarStatus() {
   // The flag also calls the user back to the remixes while their tutorial waits.
   TutorialControl& tutorials = Facet<TutorialControl>();
   const bool tutorialWaits = Localizer::HasLocalization("TutQuorMeAgainCamera") &&
-                             tutorials.CheckForTutorialCompletion("introBackToView", -1) &&
+                             tutorials.IsTrackCompleted("introBackToView") &&
                              !tutorials.CheckForTutorialCompletion("QuorMeAgain", -1);
   mashupNewFlag->SetActive(unseen || tutorialWaits);
   Log::Info("Finished SetMashupBarStatus");
@@ -718,8 +718,8 @@ bool Mashups::LeaveMashupByBack() {
     OpenScene& open = self->Facet<OpenScene>();
     open._mashupPending = false;
     using enum AcquireMode;
-    if (open._acquireMode == search || open._acquireMode == photoroll ||
-        open._acquireMode == photorollPreview || !open._headSceneInstance) {
+    // A photo picked from the bar stays, as its own scene's preview.
+    if (open._acquireMode == search || open._acquireMode == photoroll || !open._headSceneInstance) {
       return self->Facet<GalleryNavigation>().ReturnToGalleries(true);
     }
     if (open._acquireMode == camera) return self->Facet<StudioCamera>().GoPhoto();

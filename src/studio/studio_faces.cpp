@@ -421,7 +421,11 @@ void StudioFaces::Wireframe() {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
   scene->SetWireframe(!scene->GetWireframe());
-  Facet<SceneReports>().CloseDocumentSettings();
+  TutorialControl& tips = Facet<TutorialControl>();
+  // The first time, the menu stays open, so that its tip can point at the entry just pressed.
+  if (tips.CheckForTutorialCompletion("wireframe", 0)) {
+    Facet<SceneReports>().CloseDocumentSettings();
+  }
   if (wireframeButton) wireframeButton->SetState(scene->GetWireframe());
-  Facet<TutorialControl>().RunTutorialOnce("wireframe");
+  tips.RunTutorialOnce("wireframe");
 }

@@ -213,9 +213,7 @@ void StudioFlow::PreviewScene2(bool flashWire) {
 
 void StudioFlow::RunPreviewTutorials(UIStates entry) {
   TutorialControl& tutorials = Facet<TutorialControl>();
-  const auto done = [&tutorials](const char* track) {
-    return tutorials.CheckForTutorialCompletion(track, -1);
-  };
+  const auto done = [&tutorials](const char* track) { return tutorials.IsTrackCompleted(track); };
   const bool introDone = done("intro2");
   if (entry == UIStates::Home && introDone && Tuner::Data.IntroTut != 1 &&
       !done("introBackToView")) {

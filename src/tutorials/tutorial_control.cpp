@@ -139,6 +139,10 @@ bool TutorialControl::DoesTutorialTrackExist(const std::string& trackName) {
   return FindTrack(trackName) != nullptr;
 }
 
+bool TutorialControl::IsTrackCompleted(const std::string& trackName) {
+  return DoesTutorialTrackExist(trackName) && CheckForTutorialCompletion(trackName, -1);
+}
+
 bool TutorialControl::CheckForTutorialCompletion(const std::string& trackName, int tutorialNumber) {
   const TutorialTrack* track = FindTrack(trackName);
   if (!track) {

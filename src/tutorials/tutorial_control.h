@@ -37,6 +37,9 @@ class TutorialControl : public virtual ScreenFacet {
   /// Switches every other track off: at most one plays by itself.
   void SetTutorialTrackAutoPlay(const std::string& trackName, bool enable);
   bool DoesTutorialTrackExist(const std::string& trackName);
+  /// Whether the track's last step is completed. A track that this content lacks (the long
+  /// introduction has no "introBackToView") is not, and is no fault.
+  bool IsTrackCompleted(const std::string& trackName);
 
   /// Shows one step now, when its control is on screen and the screen is in the step's state.
   void DoManualTutorial(const std::string& key, int index);

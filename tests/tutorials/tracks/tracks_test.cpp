@@ -150,6 +150,13 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
     engine::Input::Current().TouchUp(0, start + by);
     Frames(2);
   }
+  /// Answers the file chooser that the app opened, as the user would.
+  void Choose(std::optional<Path> photo) {
+    Expect([this] { return Desktop().IsChoosingFile(); }, "the file chooser");
+    if (HasFatalFailure()) return;
+    Desktop().Pick(std::move(photo));
+    Desktop().Pump();
+  }
   void Frames(int count) {
     RunUntil([&] { return --count < 0; });
   }
@@ -308,6 +315,20 @@ std::vector<TrackCase> Cases() {
   return {
       // The introduction, and what follows it
       {.name = "ShortIntroduction", .track = "intro2", .reach = home},
+      {.name = "LongIntroduction",
+       .track = "intro2",
+       .tune = [](Tunables& t) { t.IntroTut = 1; },
+       .reach = home,
+       // The chooser that the photo step opens.
+       .between = {{8,
+                    [](T& test) {
+                      test.Choose(test::Portraits()[1]);
+                      test.Expect([] { return !Tracks::Shows("MovieBlocker"); }, "the new scene");
+                    }},
+                   // As the step says, back from the remix bar to the new scene.
+                   {9, tap("BackButton")},
+                   // The last word waits for the remix bar, whenever the user opens it again.
+                   {11, tap("OpenMashupBar")}}},
       {.name = "BackToView", .track = "introBackToView", .reach = featured},
       {.name = "BackToViewWithDepthCamera",
        .track = "introBackToView",
@@ -407,12 +428,12 @@ std::vector<TrackCase> Cases() {
       {.name = "AddScene2",
        .track = "addScene2",
        .reach = then(home, tap("AddButton")),
-       .after = [](T& test) { test.Desktop().Pick(std::nullopt); }},
+       .after = [](T& test) { test.Choose(std::nullopt); }},
       {.name = "AddScene2WithoutForcing",
        .track = "addScene2",
        .tune = [](Tunables& t) { t.TutForceCameraRoll = false; },
        .reach = then(home, tap("AddButton")),
-       .after = [](T& test) { test.Desktop().Pick(std::nullopt); }},
+       .after = [](T& test) { test.Choose(std::nullopt); }},
       {.name = "Performance", .track = "Performance", .depthCamera = true, .reach = performance},
       {.name = "PerfLock",
        .track = "PerfLock",
@@ -438,6 +459,17 @@ std::vector<TrackCase> Cases() {
              test.Performance();
              test.Tap("AudioEffects");
              test.Tap("VoiceHelium");  // Which closes the bar.
+           }},
+      {.name = "Wireframe",
+       .track = "wireframe",
+       .reach = then(then(featured, tap("SceneSettings")), tap("Wireframe")),
+       .after =
+           [](T& test) {
+             // The menu stayed open for the tip; the next press hides the mesh and closes it.
+             test.Tap("Wireframe");
+             const HeadScene* scene = test.screens->GetCurrentHeadScene();
+             EXPECT_TRUE(scene && !scene->GetWireframe());
+             test.Expect([] { return !Tracks::Shows("DocumentSettings"); }, "the menu's close");
            }},
       {.name = "Search",
        .track = "search",
