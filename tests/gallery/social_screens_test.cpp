@@ -145,6 +145,26 @@ TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
   EXPECT_EQ(pictures(), 0);
 }
 
+TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
+  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
+  tagged.Tag1 = "navy";
+  PlantScene(tagged);
+  OpenScreens();
+  // As a tapped tag opens it.
+  screens->_currentGallery = "#navy";
+  screens->GoToSearchTagGallery("navy", false);
+  Settle();
+  ASSERT_EQ(screens->galleryState, GalleryStates::tag);
+
+  OpenAnnsScene();
+  screens->ReturnToGalleries(true);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::tag);
+  EXPECT_EQ(screens->_currentGallery, "#navy");
+  EXPECT_EQ(screens->searchPlaceholderText->text, "#navy");
+  EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
+}
+
 TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
   OpenScreens();
   OpenAnnsScene();
