@@ -1,6 +1,7 @@
 // Liking, following, reporting and blocking from the screens, against a real backend.
 #include "cloud/session/scene_records.h"
 #include "core/localizer.h"
+#include "platform/ui/controls.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 
@@ -163,6 +164,35 @@ TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
   EXPECT_EQ(screens->_currentGallery, "#navy");
   EXPECT_EQ(screens->searchPlaceholderText->text, "#navy");
   EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
+}
+
+TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
+  OpenScreens();
+  OpenAnnsScene();
+  const auto tap = [&](std::string_view name) {
+    engine::Object* text = engine::Object::Find(name);
+    ASSERT_TRUE(text) << name;
+    text->Require<ui::Button>().onClick();
+    Settle();
+  };
+  // The creator's name over her scene opens her gallery in its place, and back leads home.
+  tap("Creator");
+  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_FALSE(screens->_headSceneInstance);
+  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->_currentGallery, "@" + ann);
+  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  ASSERT_TRUE(screens->_currentSceneQuery);
+  EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
+
+  tap("LikesCount");
+  EXPECT_EQ(screens->galleryState, GalleryStates::likes);
+
+  // The user's own name at home asks for a new one.
+  screens->SetQuorsGallery();
+  Settle();
+  tap("UserName");
+  EXPECT_TRUE(screens->usernameChangeDialog->IsActiveSelf());
 }
 
 TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
