@@ -471,6 +471,27 @@ std::vector<TrackCase> Cases() {
              EXPECT_TRUE(scene && !scene->GetWireframe());
              test.Expect([] { return !Tracks::Shows("DocumentSettings"); }, "the menu's close");
            }},
+      {.name = "NewQuors",
+       .track = "newQuors",
+       .reach =
+           [](T& test) {
+             // New remixes are not pointed out on the device's first day.
+             host::Prefs().SetString("DeviceFirstDate", "2026-01-01");
+             test.Featured();
+           }},
+      {.name = "MyQuors",
+       .track = "myQuors",
+       .reach =
+           [](T& test) {
+             test.Editing();
+             // Kept private, as the dialog offers first; then from the share card to the preview, and home.
+             for (const char* button : {"SaveButton", "Post", "CloseExport", "BackButton", "BackButton"}) {
+               if (testing::Test::HasFatalFailure()) return;
+               test.Tap(button);
+             }
+             test.Expect([&test] { return test.screens->UIState == UIStates::Home; }, "home");
+             if (!testing::Test::HasFatalFailure()) test.Tap("Quors");
+           }},
       {.name = "Search",
        .track = "search",
        .reach =
