@@ -68,7 +68,8 @@ bool UseRecompressedCopy(std::string& checksum, ImageBytes& bytes) {
   return true;
 }
 
-/// Decodes an incoming image and, when it is large in pixels or in bytes, encodes it anew.
+/// Decodes an incoming image and, when it is large in pixels or in bytes, encodes it anew. Answers
+/// the picture only when it is still the picture of the bytes kept.
 render::TexturePtr RecompressIfLarge(std::string& checksum, ImageBytes& bytes) {
   const auto [texture, downsampled] =
       CreateTextureFromBytes(*bytes, false, Tuner::Data.MaxImageStoreSize);
@@ -76,11 +77,15 @@ render::TexturePtr RecompressIfLarge(std::string& checksum, ImageBytes& bytes) {
   if (!texture || !isLarge) return texture;
 
   Bytes jpeg = EncodeForStore(*texture);
-  if (downsampled || jpeg.size() < bytes->size()) bytes = Share(std::move(jpeg));
+  const bool replaced = downsampled || jpeg.size() < bytes->size();
+  if (replaced) bytes = Share(std::move(jpeg));
   const std::string recompressed = Storage::ChecksumBytes(*bytes) + RecompressedSuffix;
   store.recompressChecksumMap[checksum] = recompressed;
   checksum = recompressed;
-  return texture;
+  // The scene file names the new bytes, and a scene opened from it shows their decoding. The
+  // picture decoded from the old ones would make the scene look otherwise while it is new, and
+  // give its heads an albedo taken from a slightly different photo.
+  return replaced ? nullptr : texture;
 }
 
 IVec2 ThumbSize(IVec2 size, int height) {

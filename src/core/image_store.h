@@ -47,7 +47,7 @@ bool CreateThumb(std::string checksum, const Path& thumbFile, int newHeight, int
 
 /// Completes an image of which the checksum, the bytes or both are known. With `allowRecompress`
 /// a large one becomes a smaller JPEG, and both change; `reduced` then gets the texture that was
-/// decoded on the way, if any. False when there is no such image.
+/// decoded on the way, if it is the picture of the bytes kept. False when there is no such image.
 bool GetOrCreateImageBytes(std::string& checksum, ImageBytes& bytes, render::TexturePtr& reduced,
                            bool allowRecompress);
 

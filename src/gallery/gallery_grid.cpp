@@ -4,6 +4,7 @@
 
 #include "app/controller/screen_frame.h"
 #include "cloud/social/scene_files.h"
+#include "core/crash_report.h"
 #include "core/report.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -280,6 +281,8 @@ void Script_GalleryNew::FollowWithMasthead() {
 
 void Script_GalleryNew::EnableCulling() {
   if (!_galleryExists) return;
+  // Left set when culling fails part-way, so that the logs go up once the app loses focus.
+  QV::CrashReport::SetCrashKey("Gallery_Culling");
   const float half = engine::Screen::Height() / 2.0f;
   const float scale = CanvasScale(Owner());
   for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
@@ -303,6 +306,7 @@ void Script_GalleryNew::EnableCulling() {
   }
   StartOneLoad();
   CountViews();
+  QV::CrashReport::ClearCrashKey();
 }
 
 void Script_GalleryNew::SetRowActive(int index, bool active) {

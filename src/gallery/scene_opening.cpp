@@ -1,5 +1,6 @@
 #include "gallery/scene_opening.h"
 
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -105,6 +106,8 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
       Facet<InputBlock>().Timein();
       return Facet<Mashups>().PickMashupSource(tile);
     }
+    // Another scene gets the blend window of a first pose, not the last scene's.
+    if (const auto& detente = Facet<PoseScreen>()._loopDetente) detente->ClearCachedBlend();
     if (!tile.imageURL.empty()) {
       status._loadPending = false;
       Facet<InputBlock>().Timein();

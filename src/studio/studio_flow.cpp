@@ -166,6 +166,8 @@ void StudioFlow::PreviewScene2(bool flashWire) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
   }
   scene->SetCharacterVisibility(true);
+  // A face search on a small device may have let the wrinkles go to make room.
+  if (open.headSetObject) open.headSetObject->ReloadWrinkleMaps();
   Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open._acquireMode));
 
   Facet<GalleryStatus>()._loadPending = false;

@@ -5,6 +5,7 @@
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "cloud/session/events.h"
@@ -45,6 +46,8 @@ void TutorialControl::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] {
     HideOutOfStateStep();
     ScanActiveTrack();
+    // A toast would sit on the card's button.
+    Facet<ScreenDialogs>().quickMessage->SetRaised(tutorialDialog->IsShowing());
   });
 }
 

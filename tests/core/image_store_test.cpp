@@ -56,6 +56,23 @@ TEST_F(Images, ALargePhotoIsReducedAndComesBackFromTheDisk) {
   EXPECT_THAT(loaded.texture->Pixels(), IsLopsided(4));
 }
 
+// A new scene shows its photo as the scene will show it when it is opened again from its file.
+TEST_F(Images, ARecompressedPhotoLooksAsItWillWhenItComesBackFromTheDisk) {
+  for (const Bytes& file : {Jpeg(3000, 2000), ReadFile(test::Portraits()[1]).value()}) {
+    const Image image(file);
+    ASSERT_TRUE(image.texture);
+    ASSERT_NE(*image.bytes, file) << "It was encoded anew";
+    AddImage(image.checksum, image.bytes);
+    const Picture shown = image.texture->Pixels();
+    PruneAllTextureReferences();
+
+    const Image loaded(image.checksum);
+    ASSERT_TRUE(loaded.texture);
+    EXPECT_EQ(loaded.texture->Size(), shown.Size());
+    EXPECT_TRUE(loaded.texture->Pixels().pixels == shown.pixels) << file.size();
+  }
+}
+
 TEST_F(Images, ASmallPngKeepsItsBytesAndIsSharedWhileItIsHeld) {
   const Bytes png = media::EncodePng(Picture(8, 6, {10, 20, 30, 40}));
   std::optional<Image> first(png);

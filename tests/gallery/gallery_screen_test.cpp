@@ -207,6 +207,21 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
 }
 
+TEST_F(Gallery, AnOpenedSceneForgetsTheLastScenesBlendWindow) {
+  using State = Script_TrackDetente::detenteStates;
+  Script_TrackDetente& detente = *screens._loopDetente;
+  detente.SetDetenteState(State::Pose);
+  const Vec2 first = detente.GetDetenteWidth();
+  detente.SetDetenteWidth({400, 30});
+  detente.SetDetenteState(State::Pose);
+  ASSERT_EQ(detente.GetDetenteWidth(), Vec2(400, 30)) << "Within a scene, the window is kept";
+
+  Show({Scene(0), Scene(1)});
+  screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
+  detente.SetDetenteState(State::Pose);
+  EXPECT_EQ(detente.GetDetenteWidth(), first);
+}
+
 TEST_F(Gallery, APressDarkensATileAndShowsItsCountsUntilTheTintEasesBack) {
   Show({Scene(0), Scene(1)});
   GalleryButtonHandler& tile = *Grid().GetGalleryButtons()[0];

@@ -3,6 +3,7 @@
 #include "core/localizer.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
+#include "platform/host/profile.h"
 #include "platform/media/picture_codec.h"
 #include "platform/render/camera.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -113,6 +114,14 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_FALSE(screens._headSceneInstance);
+}
+
+TEST_F(StudioFlowTest, ThePreviewBringsBackTheWrinklesThatASmallDeviceLetGoForAPhoto) {
+  host::CurrentSettings().Set("device.memory_mb", "1000");
+  NewScene::FreeMemoryForPhoto();
+  ASSERT_FALSE(headset.WrinkleMapsAreLoaded());
+  OpenLandscape();
+  EXPECT_TRUE(headset.WrinkleMapsAreLoaded());
 }
 
 TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {

@@ -5,6 +5,7 @@
 #include "animation/capture/performance_mode.h"
 #include "animation/capture/press_handler.h"
 #include "animation/pose/emoji_bar.h"
+#include "animation/pose/pose_camera.h"
 #include "animation/puppets/pose_input.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
@@ -83,6 +84,12 @@ void PoseScreen::Build() {
   emojiAnimController = Owner().Add<EmojiAnimationControl>();
   puppetControls->eac = emojiAnimController;
   ConnectHost();
+  // The playback meets a head whose tracks no longer fit the loop in every state, not just here.
+  PlaybackHost& playback = Facet<OpenScene>()._characterPlayback->host;
+  playback.checkForDurationMismatch = [this] { CheckForDurationMismatch(); };
+  playback.setPoseCameraOffsets = [this](Vec3 offsets, bool isLoop) {
+    Facet<PoseCamera>().SetPoseCameraOffsets(offsets, isLoop);
+  };
   BuildToolBar();
   BuildLengthPanel();
   BuildTimeline();
@@ -210,6 +217,8 @@ void PoseScreen::BuildTimeline() {
   clock.lollipop = lollipop.Find<ui::Image>();
   clock.detenteText = time.Find<ui::Text>();
   clock.detenteHitBox = hitbox.Find<ui::Image>();
+  // The track catches touches of its own: a hidden timeline must not take taps on other screens.
+  clock.DetenteObject = track.Object();
 
   Script_TrackDetente& detent = *_loopDetente;
   detent.visualDetente = detente.Transform();
@@ -246,6 +255,9 @@ void PoseScreen::BuildTimeline() {
     }
   };
   detent.Initialize(clock);
+  // The handle keeps its size to the finger on screens of other heights.
+  const float tweak = ScreenFrame::DeviceScaleTweak();
+  lollipop.Object().SetLocalScale({tweak, tweak, 1});
   hitbox.Find<UIHitbox>().detente = detent;
   hitbox.Find<UIHitbox>().Initialize();
   const auto hold = [this](const ui::PointerEvent&) { NotifyTouchLoopDetente(); };

@@ -20,6 +20,12 @@ constexpr float ToastFadeSeconds = 1;
 /// Clear of a tool bar with a timeline above it.
 constexpr float ToastElevation = 2 * Theme::BarHeight + Theme::Margin;
 
+ui::Insets Margins(bool raised) {
+  if (raised)
+    return {.left = Theme::Wide, .top = Theme::BarHeight + Theme::Margin, .right = Theme::Wide};
+  return {.left = Theme::Wide, .right = Theme::Wide, .bottom = ToastElevation};
+}
+
 }  // namespace
 
 void Script_WaitDialog::SetWaitDialog(std::string_view dialog, bool showText) {
@@ -58,6 +64,13 @@ void Script_QuickMessage::Update() {
   if (_messageTimer > _messageTime + _fadeTime) Owner().SetActive(false);
 }
 
+void Script_QuickMessage::SetRaised(bool raised) {
+  if (raised == _raised) return;
+  _raised = raised;
+  Owner().Require<ui::Stack>().alignment = raised ? ui::Align::Top : ui::Align::Bottom;
+  ui::RectTransform::Of(Owner()).Stretch(Margins(raised));
+}
+
 Node Script_QuickMessage::Build() {
   const Node node = Row("QuickMessage").Hidden().Align(ui::Align::Bottom);
   auto& toast = node.Object().Add<Script_QuickMessage>();
@@ -69,6 +82,5 @@ Node Script_QuickMessage::Build() {
       Row("Bubble", {message.Align(ui::Align::Center).Bind(toast.dialogText)})
           .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap + Theme::Tight / 2))
           .Background(Theme::Ink, Theme::CardRadius + Theme::Tight);
-  return node.Add({bubble}).Stretch(
-      {.left = Theme::Wide, .right = Theme::Wide, .bottom = ToastElevation});
+  return node.Add({bubble}).Stretch(Margins(false));
 }

@@ -28,6 +28,9 @@ class Script_QuickMessage : public engine::Component {
   /// Replaces the message that shows. It stays for a time that suits its length, and `addTime`
   /// seconds more. `dialog` is a localisation key, unless it is `preLocalized`.
   void SetMessage(std::string_view dialog, float addTime = 0, bool preLocalized = false);
+  /// Shows it below the top bar instead of above the bottom bars, out of the way of a card in the
+  /// lower half of the screen, such as a tutorial's.
+  void SetRaised(bool raised);
 
   engine::Ref<ui::Text> dialogText;
 
@@ -39,4 +42,5 @@ class Script_QuickMessage : public engine::Component {
   float _messageTime = 0;
   float _fadeTime = 0;
   float _messageTimer = 0;
+  bool _raised = false;
 };

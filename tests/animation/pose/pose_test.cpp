@@ -4,6 +4,7 @@
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
 #include "platform/media/picture_codec.h"
+#include "platform/ui/events.h"
 #include "tests/app/controller/screen_fixture.h"
 
 namespace {
@@ -335,6 +336,30 @@ TEST_F(Pose, AFaceCaptureTakeRecordsWhereThePlayheadPasses) {
 }  // namespace
 
 namespace {
+
+TEST_F(Pose, AHiddenTimelineTakesNoTouches) {
+  Open();
+  const Vec2 track = CenterOf("LoopTrack");
+  ASSERT_TRUE(ui::PressTargetAt(track));
+  EXPECT_EQ(ui::PressTargetAt(track)->Name(), "LoopTrack");
+  // As on the way home from a scene.
+  screens.ShelvesOff();
+  StepFrames();
+  const engine::Object* target = ui::PressTargetAt(track);
+  EXPECT_TRUE(!target || target->Name() != "LoopTrack");
+  EXPECT_FALSE(engine::Object::Find("LoopTrack"));
+}
+
+TEST_F(Pose, APlayedHeadWhoseTracksAreShorterThanTheLoopMendsTheLoop) {
+  Open();
+  Tap("ApplyButton");
+  Head().CreateAnimControlTracks(60, true);
+  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  clock.time = 3;  // Sample 90, beyond the tracks.
+  screens._characterPlayback->UpdateCharacterPlayback({});
+  EXPECT_FLOAT_EQ(scene.GetAnimationLoopLength(), 2) << "The loop is as long as the tracks";
+  EXPECT_EQ(clock.GetLoopSampleCount(), 60);
+}
 
 TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
   Open();

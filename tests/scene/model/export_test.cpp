@@ -156,6 +156,24 @@ TEST_F(Export, ASavedScenePlaysAsItDidAndHasItsThumbnails) {
   EXPECT_GT(Psnr(thumb, Still({218, 256})), 27);
 }
 
+// The store encodes a large photo anew; the new scene must already show what its file will.
+TEST_F(Export, ANewSceneOfALargePhotoLooksAsItWillWhenOpenedAgain) {
+  studio.Open(test::Portraits()[1]);
+  ASSERT_THAT(scene.GetBGImageChecksum(), testing::EndsWith("-rc"));
+  studio.Playback().host.idles = [] { return false; };
+  studio.SetAnimCurrentTime(0, 0, false, true, true);
+  const Picture fresh = Still();
+  scene.Save();
+
+  const Path file = scene.GetScenePath();
+  scene.Reset();
+  QV::ImageStore::PruneAllTextureReferences();
+  ASSERT_TRUE(scene.Load(file, true, false, false));
+  studio.Playback().SetScene(scene, false);
+  studio.SetAnimCurrentTime(0, 0, false, true, true);
+  EXPECT_TRUE(Still().pixels == fresh.pixels);
+}
+
 TEST_F(Export, AMovieHoldsOneSeamlessLoop) {
   OpenPortrait();
   ShowCaptions();

@@ -484,8 +484,10 @@ std::vector<TrackCase> Cases() {
        .reach =
            [](T& test) {
              test.Editing();
-             // Kept private, as the dialog offers first; then from the share card to the preview, and home.
-             for (const char* button : {"SaveButton", "Post", "CloseExport", "BackButton", "BackButton"}) {
+             // Kept private, as the dialog offers first; then from the share card to the preview,
+             // and home.
+             for (const char* button :
+                  {"SaveButton", "Post", "CloseExport", "BackButton", "BackButton"}) {
                if (testing::Test::HasFatalFailure()) return;
                test.Tap(button);
              }
