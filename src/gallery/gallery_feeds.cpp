@@ -274,7 +274,7 @@ void GalleryFeeds::DoGoToGallery() {
     case search:
     case tag:
     case serverlist:
-      Facet<GalleryHome>().SetUpGallery();
+      Facet<GallerySearch>().SetSearchGallery(Facet<GalleryStatus>().galleryState);
       break;
     case user: {
       const auto& selected = Facet<ScreenUser>()._selectedUser;

@@ -287,10 +287,9 @@ void GalleryHome::SetUpGallery() {
     // The hint says what to do, in place of the plain word that nothing is here.
     _gallery->noResultsMessage->Owner().SetActive(false);
     toast.SetMessage(EmptyHintKey, EmptyHintExtraSeconds);
-  } else if (toast.Owner().IsActiveSelf() &&
-             toast.dialogText->text == Localizer::LocalizeString(EmptyHintKey)) {
+  } else {
     // That hint belongs to the empty gallery, not to the one after it.
-    toast.Owner().SetActive(false);
+    HideEmptyGalleryHint();
   }
   Facet<GalleryStats>().UpdateAllStats();
   ClearGalleryBlock();
@@ -302,6 +301,14 @@ void GalleryHome::SetUpGallery() {
 void GalleryHome::ClearGalleryBlock() { Facet<InputBlock>().galleryBlocker->SetActive(false); }
 
 // The screen
+
+void GalleryHome::HideEmptyGalleryHint() {
+  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  if (toast.Owner().IsActiveSelf() &&
+      toast.dialogText->text == Localizer::LocalizeString(EmptyHintKey)) {
+    toast.Owner().SetActive(false);
+  }
+}
 
 void GalleryHome::GoHomeGallery() {
   ScreenFrame& frame = Facet<ScreenFrame>();

@@ -15,6 +15,8 @@ class GalleryHome : public virtual ScreenFacet {
   /// The back button in galleries that were reached from another, the settings button in the feeds.
   void SetBackOrSettingsButton();
   void ClearGalleryBlock();
+  /// Puts away the toast that tells how to fill the empty own gallery, when it shows.
+  void HideEmptyGalleryHint();
   Script_GalleryNew& Grid() const { return *_gallery; }
   /// The feed's name, or the tag, list or user that the gallery shows.
   void ShowGalleryTitle();

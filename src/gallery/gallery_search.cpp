@@ -294,7 +294,8 @@ void GallerySearch::SetSearchGallery(GalleryStates state) {
   const std::string& tag = Facet<GalleryNavigation>()._searchTag;
   searchPlaceholderText->text = tag;
   status.galleryState = state;
-  status._currentGallery = tag;
+  // The gallery keeps the name it was opened under: a list's "$" label, not its description, is
+  // what the back list can open again.
   Facet<GalleryHome>().SetUpGallery();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
 }

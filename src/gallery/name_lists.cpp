@@ -1,5 +1,6 @@
 #include "gallery/name_lists.h"
 
+#include "accounts/settings_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -18,11 +19,15 @@
 #include "cloud/social/scene_queries.h"
 #include "core/localizer.h"
 #include "core/report.h"
+#include "gallery/gallery_feeds.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/like_and_follow.h"
 #include "gallery/viewed_lists.h"
+#include "head/head_hooks.h"
+#include "studio/mashups.h"
+#include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 
 using namespace kit;
@@ -44,7 +49,7 @@ using Users = std::shared_ptr<std::vector<QV::UserQueryItem>>;
 
 void NameLists::Build() {
   BuildPanel();
-  MakeCountsClickable();
+  MakeTextsClickable();
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   dispatch.OnClick("CloseNameGallery", [this] { CloseNameGallery(); });
   // On the user's own scene it lists the likers; on another's it likes.
@@ -88,26 +93,73 @@ void NameLists::BuildPanel() {
       .Bind(nameGalleryParent);
 }
 
-void NameLists::MakeCountsClickable() {
-  engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
-  const auto clickable = [this, &masthead](const char* name,
-                                           void (NameLists::*open)(const std::string&)) {
-    engine::Object* count = masthead.FindDescendant(name);
-    if (!count) return;
-    Node(*count).Background(Theme::Clear).OnClick([this, open, name] {
-      // A count obeys a tutorial's hold on the buttons as a button does.
-      const TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
-      if (gate.isTutorialInProgress) {
-        if (gate.progressionControl != name) return;
-        if (gate.confirm) gate.confirm();
-      }
-      const auto& shown = Facet<ScreenUser>()._selectedUser;
-      const auto user = shown ? shown : Facet<ScreenUser>().GetUser();
-      if (user) (this->*open)(user->Id);
-    });
+void NameLists::MakeTextsClickable() {
+  const auto shownUser = [this] {
+    ScreenUser& screen = Facet<ScreenUser>();
+    const auto& user = screen._selectedUser ? screen._selectedUser : screen.GetUser();
+    return user ? user->Id : std::string();
   };
-  clickable("FollowersCount", &NameLists::PopFollowerList);
-  clickable("FollowingCount", &NameLists::PopFollowingList);
+  const auto sceneCreator = [this] {
+    const auto& scene = Facet<OpenScene>()._currentScene;
+    return scene ? scene->UserId : std::string();
+  };
+  engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
+  MakeClickable(masthead.FindDescendant("FollowersCount"), shownUser,
+                [this](const std::string& id) { PopFollowerList(id); });
+  MakeClickable(masthead.FindDescendant("FollowingCount"), shownUser,
+                [this](const std::string& id) { PopFollowingList(id); });
+  MakeClickable(masthead.FindDescendant("LikesCount"), shownUser,
+                [this](const std::string&) { OpenLikedGallery(); });
+  MakeClickable(masthead.FindDescendant("UserName"), shownUser,
+                [this](const std::string& id) { OpenUserOfName(id); });
+  MakeClickable(Facet<StudioFlow>().SceneInfo->Owner().FindDescendant("Creator"), sceneCreator,
+                [this](const std::string& id) { OpenUserOfName(id); });
+}
+
+void NameLists::MakeClickable(engine::Object* text, std::function<std::string()> whose,
+                              std::function<void(const std::string&)> open) {
+  if (!text) return;
+  const std::string name = text->Name();
+  Node node(*text);
+  // A name is hit on its text; a count, a row, on the room it takes.
+  if (!text->Get<ui::Text>()) node.Background(Theme::Clear);
+  node.OnClick([this, name, whose, open] {
+    // A text obeys a tutorial's hold on the buttons as a button does.
+    const TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
+    if (gate.isTutorialInProgress) {
+      if (gate.progressionControl != name) return;
+      if (gate.confirm) gate.confirm();
+    }
+    if (const std::string id = whose(); !id.empty()) open(id);
+  });
+}
+
+void NameLists::OpenUserOfName(const std::string& userId) {
+  GalleryStatus& status = Facet<GalleryStatus>();
+  GalleryNavigation& navigation = Facet<GalleryNavigation>();
+  if (userId != GetAppUserId()) {
+    // The scene or the list gives way to the user's gallery, and back returns to the gallery
+    // before.
+    CloseNameGallery();
+    if (UIState != UIStates::Home) navigation.ReturnToGalleries(false);
+    status.galleryState = GalleryStates::user;
+    navigation.AddGalleryToBackList();
+    status._currentGallery = "@" + userId;
+    return navigation.GoToUserGallery(userId);
+  }
+  if (UIState != UIStates::Home || nameGalleryParent->Owner().IsActiveSelf()) {
+    status.galleryState = GalleryStates::myquors;
+    CloseNameGallery();
+    return Facet<StudioFlow>().LeaveStudio(nullptr, false);
+  }
+  Facet<SettingsScreen>().Username();
+}
+
+void NameLists::OpenLikedGallery() {
+  // The face finder is not needed in the galleries, nor are the samples of the mashup bar.
+  HeadHooks::Current().unloadFaceModel();
+  Facet<Mashups>().ClearOutMashupBar();
+  Facet<GalleryFeeds>().SetLikedGallery();
 }
 
 // The lists
@@ -177,6 +229,8 @@ void NameLists::PopNameGallery(const std::string& heading) {
     const float height = std::min(MaxListHeight, NameRowHeight * _currentUserQuery->size());
     Node(*_scroller).Height(height);
     nameGalleryHeading->text = Localizer::LocalizeString(heading);
+    // The toast lies above the panels, and the hint is about the gallery underneath.
+    Facet<GalleryHome>().HideEmptyGalleryHint();
     nameGalleryParent->Owner().SetActive(true);
     nameGalleryParent->OffScreen();
     nameGalleryParent->OnScreen(ShelfMoveRate);

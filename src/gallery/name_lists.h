@@ -2,6 +2,7 @@
 // user's own open scene. Also the two shortcuts to one user's newest scenes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,16 @@ class NameLists : public virtual ScreenFacet {
 
  private:
   void BuildPanel();
-  void MakeCountsClickable();
+  /// The masthead's name and counts, and the creator's name over a scene, each open what they
+  /// count or name.
+  void MakeTextsClickable();
+  /// `whose` gives the id of the user whom the text is about when it is tapped.
+  void MakeClickable(engine::Object* text, std::function<std::string()> whose,
+                     std::function<void(const std::string&)> open);
+  /// Another user's name opens their gallery; the user's own, away from home or over a list, the
+  /// own scenes, and at home the change of name.
+  void OpenUserOfName(const std::string& userId);
+  void OpenLikedGallery();
   /// What the three lists do with their answer.
   void ListArrived(std::shared_ptr<std::vector<QV::UserQueryItem>> users, const char* heading,
                    bool resetIdleTimer);

@@ -341,7 +341,7 @@ void SceneOpening::DoDelete() {
     }
     HeadScene::DeleteUnreferencedImages();
     self->Facet<InputBlock>().Timein();
-    self->Facet<GalleryHome>().Grid().deleteMode = false;
+    self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
     self->UIState = UIStates::Home;
     self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
     self->Facet<GalleryHome>().ShowGalleryTitle();

@@ -1,5 +1,8 @@
 #include "gallery/viewed_lists.h"
 
+#include <algorithm>
+#include <set>
+
 #include "app/controller/screen_user.h"
 #include "cloud/session/velvane_aws.h"
 #include "platform/host/profile.h"
@@ -87,8 +90,19 @@ void ViewedLists::UnblockSelf() {
 
 void ViewedLists::RemoveBlockedUsers(QV::SceneRows* items) const {
   if (!items) return;
-  std::erase_if(*items,
-                [this](const QV::SceneRow& row) { return !row || IsUserBlocked(row->UserId); });
+  // A picture found for a search carries no author, only the address of its photo, which is
+  // named by the photo's checksum. The scenes found beside it tell whose photo that is.
+  std::set<std::string> blockedPhotos;
+  for (const QV::SceneRow& row : *items) {
+    if (row && !row->ImageId.empty() && IsUserBlocked(row->UserId))
+      blockedPhotos.insert("/" + row->ImageId + ".jpg");
+  }
+  std::erase_if(*items, [&](const QV::SceneRow& row) {
+    if (!row || IsUserBlocked(row->UserId)) return true;
+    return !row->ImageURL.empty() && std::ranges::any_of(blockedPhotos, [&](const auto& name) {
+      return row->ImageURL.ends_with(name);
+    });
+  });
 }
 
 void ViewedLists::RemoveBlockedUsers(std::vector<QV::UserQueryItem>* items) const {

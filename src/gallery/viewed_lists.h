@@ -32,6 +32,7 @@ class ViewedLists : public virtual ScreenFacet {
   /// Unless it is the user's own id, which a switch of accounts may have left there.
   void BlockUser(const std::string& userId);
   void UnblockSelf();
+  /// Also the pictures of a search whose photo is that of a blocked user's scene among the rows.
   void RemoveBlockedUsers(QV::SceneRows* items) const;
   void RemoveBlockedUsers(std::vector<QV::UserQueryItem>* items) const;
 

@@ -45,6 +45,7 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   StepFrames();
   ASSERT_TRUE(screens.ownScenesBar->IsActiveInTree());
   EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("SelectForDelete"));
+  EXPECT_FALSE(screens.GalleryMasthead->IsActiveSelf());
 
   Tap("DeleteButton");
   ASSERT_TRUE(screens.dualModalDialog->IsShowing());
@@ -60,6 +61,9 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   EXPECT_TRUE(Exists(1));
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_EQ(screens.StudioTitleText->text, title) << "The gallery's own title is back";
+  // Delete mode is over, and the masthead is back.
+  EXPECT_FALSE(screens.Grid().deleteMode);
+  EXPECT_TRUE(screens.GalleryMasthead->IsActiveSelf());
 
   // Elsewhere the buttons do nothing.
   screens.galleryState = GalleryStates::trending;

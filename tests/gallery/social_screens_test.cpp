@@ -1,6 +1,7 @@
 // Liking, following, reporting and blocking from the screens, against a real backend.
 #include "cloud/session/scene_records.h"
 #include "core/localizer.h"
+#include "platform/ui/controls.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 
@@ -119,6 +120,79 @@ TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
   EXPECT_EQ(Toast(), Localizer::LocalizeString("userUnblocked"));
   EXPECT_FALSE(screens->IsUserBlocked(ann));
   EXPECT_FALSE(Follows());
+}
+
+TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
+  // Another scene of Ann's on the same photo, with a tag.
+  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
+  tagged.Tag1 = "navy";
+  PlantScene(tagged);
+  OpenScreens();
+  const auto pictures = [&] {
+    screens->SearchFor("navy", true);
+    Settle();
+    EXPECT_EQ(screens->galleryState, GalleryStates::search);
+    return std::ranges::count_if(*screens->_currentSceneQuery,
+                                 [](const auto& row) { return !row->ImageURL.empty(); });
+  };
+  ASSERT_EQ(pictures(), 1);
+
+  OpenAnnsScene();
+  Click("SceneSettings");
+  Click("BlockUser");
+  ASSERT_TRUE(screens->IsUserBlocked(ann));
+  screens->ReturnToGalleries(false);
+  Settle();
+  EXPECT_EQ(pictures(), 0);
+}
+
+TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
+  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
+  tagged.Tag1 = "navy";
+  PlantScene(tagged);
+  OpenScreens();
+  // As a tapped tag opens it.
+  screens->_currentGallery = "#navy";
+  screens->GoToSearchTagGallery("navy", false);
+  Settle();
+  ASSERT_EQ(screens->galleryState, GalleryStates::tag);
+
+  OpenAnnsScene();
+  screens->ReturnToGalleries(true);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::tag);
+  EXPECT_EQ(screens->_currentGallery, "#navy");
+  EXPECT_EQ(screens->searchPlaceholderText->text, "#navy");
+  EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
+}
+
+TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
+  OpenScreens();
+  OpenAnnsScene();
+  const auto tap = [&](std::string_view name) {
+    engine::Object* text = engine::Object::Find(name);
+    ASSERT_TRUE(text) << name;
+    text->Require<ui::Button>().onClick();
+    Settle();
+  };
+  // The creator's name over her scene opens her gallery in its place, and back leads home.
+  tap("Creator");
+  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_FALSE(screens->_headSceneInstance);
+  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->_currentGallery, "@" + ann);
+  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  ASSERT_TRUE(screens->_currentSceneQuery);
+  EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
+
+  tap("LikesCount");
+  EXPECT_EQ(screens->galleryState, GalleryStates::likes);
+
+  // The user's own name at home asks for a new one.
+  screens->SetQuorsGallery();
+  Settle();
+  tap("UserName");
+  EXPECT_TRUE(screens->usernameChangeDialog->IsActiveSelf());
 }
 
 TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
@@ -243,9 +317,15 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   Follow(ann);
   Become("Ann");
   OpenScreens();
+  // Over an empty own gallery, whose hint on filling it lies above the panels.
+  screens->galleryState = GalleryStates::myquors;
+  screens->_currentSceneQuery = std::make_shared<QV::SceneRows>();
+  screens->SetUpGallery();
+  ASSERT_EQ(Toast(), Localizer::LocalizeString("tutorialaddimages"));
   screens->PopFollowerList(ann);
   Settle();
   ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens->quickMessage->Owner().IsActiveSelf()) << "the hint gives way to the list";
   EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
   ASSERT_EQ(screens->_currentUserQuery->size(), 1u);
   EXPECT_EQ(screens->_currentUserQuery->front().Id, bob);
