@@ -706,8 +706,6 @@ bool Mashups::ApplyMashupToNewPhoto() {
 
 bool Mashups::LeaveMashupByBack() {
   OpenScene& open = Facet<OpenScene>();
-  Log::Info("Mashup was pending on back button: {} from acquiremode: {}", open._mashupPending,
-            QV::EnumName(open._acquireMode));
   if (!open._mashupPending) return false;
   ClearMashupTimers();
   ClearMashupFlags();

@@ -496,8 +496,6 @@ void StudioFraming::SetBlindColor(Color color) {
   }
 }
 
-// The mouth's light
-
 // Between the canvas and the scene
 
 namespace {
