@@ -93,9 +93,10 @@ static Node Tool(std::string name, std::string icon, std::string label) {
 
 void StudioFlow::BuildPreviewBars() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  // The introduction points at the edit button through an anchor of its own. The button reads as
-  // the way to create, like the mashup bar's entry.
-  const Node edit = Tool("EditImage", "edit", "create").Add({Node("EditImageTutorial").Stretch()});
+  // The introduction points at the edit button through an anchor of its own. It is called "Edit",
+  // as the tips that point at it say.
+  const Node edit =
+      Tool("EditImage", "edit", "EditScene").Add({Node("EditImageTutorial").Stretch()});
   const Node present = Row("ImagePresentToolBar", {edit})
                            .Localized()
                            .Background(Theme::Ground)
