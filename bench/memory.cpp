@@ -23,18 +23,6 @@ constexpr double PeakLimit = 700 * bench::Megabyte;
 constexpr int LargePhotoSide = 2048;
 constexpr int JpegQuality = 92;
 
-constexpr char SignUp[] = R"(
-until state Onboarding
-tap Page0/NextButton
-tap Page1/NextButton
-tap Page2/NextButton
-tap Page3/NextButton
-until text Guest
-tap GDPRConsentSliderUsername
-tap AcceptUsernameButton
-until state Home
-)";
-
 /// From the home screen: a new scene from $PHOTO, whose first face grins, with a caption.
 constexpr char MakeScene[] = R"(
 tap AddButton
@@ -144,7 +132,7 @@ class Session {
 
 double MeasureLeak() {
   Session session(test::Portraits()[0]);
-  session.Do(SignUp, "sign-up");
+  session.Do(drive::SignUpScript, "sign-up");
   session.Do(MakeScene, "the scene");
   session.Do(SavePrivately, "saving");
   session.Do(LeaveToHome, "home");
@@ -190,7 +178,7 @@ Path WriteFourFaces(const test::TempFolder& folder) {
 double MeasurePeak() {
   const test::TempFolder folder;
   Session session(WriteFourFaces(folder));
-  session.Do(SignUp, "sign-up");
+  session.Do(drive::SignUpScript, "sign-up");
   session.Do(MakeScene, "the scene");
   session.Do("until visible FaceButton3", "four faces");
   session.Do(SavePrivately, "saving");

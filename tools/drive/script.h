@@ -51,4 +51,17 @@ std::vector<Command> ReadScript(const Path& file, const std::string& photo);
 /// The same for a text that stands in for `file`.
 std::vector<Command> ParseScript(std::string_view text, const Path& file, const std::string& photo);
 
+/// From the first start's welcome pages to the home screen, as a guest with the offered name.
+inline constexpr char SignUpScript[] = R"(
+until state Onboarding
+tap Page0/NextButton
+tap Page1/NextButton
+tap Page2/NextButton
+tap Page3/NextButton
+until text Guest
+tap GDPRConsentSliderUsername
+tap AcceptUsernameButton
+until state Home
+)";
+
 }  // namespace drive

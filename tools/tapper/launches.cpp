@@ -15,18 +15,6 @@
 namespace tapper {
 namespace {
 
-constexpr char SignUpScript[] = R"(
-until state Onboarding
-tap Page0/NextButton
-tap Page1/NextButton
-tap Page2/NextButton
-tap Page3/NextButton
-until text Guest
-tap GDPRConsentSliderUsername
-tap AcceptUsernameButton
-until state Home
-)";
-
 /// In the new process: the whole launch. Answers its exit status.
 int RunLaunch(const runtime::App& app, const Plan& plan, const Work& work, const Report& report) {
   try {
@@ -108,7 +96,7 @@ Ending Launch(const runtime::App& app, const Plan& plan, const Work& work,
 }
 
 void SignUp(drive::Driver& driver) {
-  for (const drive::Command& command : drive::ParseScript(SignUpScript, "sign-up", {})) {
+  for (const drive::Command& command : drive::ParseScript(drive::SignUpScript, "sign-up", {})) {
     driver.Do(command);
   }
 }

@@ -3,11 +3,27 @@
 #include "app/kit/eased_move.h"
 #include "platform/engine/screen.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 void Script_UIPanelMover::FixedUpdate() {
   if (!_isMoving || !kit::EaseTowards(Owner(), _moveToPosition, _moveRate)) return;
   _isMoving = false;
   if (std::exchange(_turnOffWhenDone, false)) Owner().SetActive(false);
+}
+
+void Script_UIPanelMover::Leave(bool turnOffWhenDone) {
+  _turnOffWhenDone = turnOffWhenDone;
+  if (turnOffWhenDone) TakeTouches(false);
+}
+
+void Script_UIPanelMover::TakeTouches(bool take) {
+  if (take != _refusesTouches) return;
+  auto& group = ui::GetOrAdd<ui::Group>(Owner());
+  // A group that refuses touches of its own accord is left so.
+  if (!take && !group.catchesTouches) return;
+  group.catchesTouches = take;
+  _refusesTouches = !take;
 }
 
 void Script_UIPanelMover::SetMove(Vec3 offset, float moveRate) {
@@ -16,18 +32,19 @@ void Script_UIPanelMover::SetMove(Vec3 offset, float moveRate) {
   _moveRate = moveRate;
   _isMoving = true;
   _turnOffWhenDone = false;
+  TakeTouches(true);
 }
 
 void Script_UIPanelMover::OffScreen(float moveRate, bool turnOffWhenDone) {
   NoteStart();
   SetMove(_offScreenPos, moveRate);
-  _turnOffWhenDone = turnOffWhenDone;
+  Leave(turnOffWhenDone);
 }
 
 void Script_UIPanelMover::OffScreenNeg(float moveRate, bool turnOffWhenDone) {
   NoteStart();
   SetMove(-_offScreenPos, moveRate);
-  _turnOffWhenDone = turnOffWhenDone;
+  Leave(turnOffWhenDone);
 }
 
 void Script_UIPanelMover::OnScreen() {
@@ -48,6 +65,7 @@ void Script_UIPanelMover::OffScreenNeg() {
 void Script_UIPanelMover::Place(Vec3 position) {
   Owner().SetLocalPosition(position);
   _isMoving = false;
+  TakeTouches(true);
 }
 
 void Script_UIPanelMover::NoteStart() {

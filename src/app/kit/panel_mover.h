@@ -22,6 +22,8 @@ class Script_UIPanelMover : public ui::Element {
   // Eased moves. "Neg" is the opposite side.
 
   void OnScreen(float moveRate) { SetMove({}, moveRate); }
+  /// A panel on its way off that turns off at the end takes no more touches: a second tap on a
+  /// closing dialog must not start what it offered.
   void OffScreen(float moveRate, bool turnOffWhenDone);
   void OffScreenNeg(float moveRate, bool turnOffWhenDone);
   /// To this far from its place on screen.
@@ -40,13 +42,17 @@ class Script_UIPanelMover : public ui::Element {
  protected:
   void Wake() override { NoteStart(); }
   void FixedUpdate() override;
+  void OnDisable() override { TakeTouches(true); }
 
  private:
   /// Once: as it wakes, or earlier if a screen places it while it is inactive.
   void NoteStart();
   void Place(Vec3 position);
+  void Leave(bool turnOffWhenDone);
+  void TakeTouches(bool take);
 
   bool _notedStart = false;
+  bool _refusesTouches = false;  ///< Its group refuses them while it leaves.
   Vec3 _vStartPosition;
   Vec3 _offScreenPos;
 

@@ -1,5 +1,7 @@
 #include "app/kit/panel_mover.h"
 #include "app/kit/shelf.h"
+#include "platform/engine/screen.h"
+#include "platform/ui/events.h"
 #include "tests/app/kit/kit_fixture.h"
 
 namespace {
@@ -115,6 +117,30 @@ TEST_F(Movers, APanelReopenedWhileItClosesStaysOpen) {
   Wait(1);
   EXPECT_FALSE(panel.Owner().IsActiveSelf());
   EXPECT_NEAR(Y(panel), -1280, 0.1f);
+}
+
+TEST_F(Movers, APanelOnItsWayOffTakesNoMoreTouches) {
+  auto& panel = Add<Script_UIPanelMover>([] {
+    return Box("Panel").Stretch().Background(Theme::Surface).With<Script_UIPanelMover>(Vec2(0, -1));
+  });
+  const Vec2 middle = Vec2(engine::Screen::Size()) / 2.0f;
+  const auto takes = [&] {
+    const engine::Object* hit = ui::Raycast(middle);
+    return hit && hit->IsWithin(panel.Owner());
+  };
+  EXPECT_TRUE(takes());
+  panel.OffScreen(15, true);
+  StepFrames();
+  EXPECT_TRUE(panel.Owner().IsActiveSelf());
+  EXPECT_FALSE(takes()) << "while it slides away";
+  panel.OnScreen(15);
+  EXPECT_TRUE(takes()) << "once it is called back";
+
+  panel.OffScreen(15, true);
+  Wait(1);
+  panel.Owner().SetActive(true);
+  panel.OnScreen();
+  EXPECT_TRUE(takes()) << "once it is shown again";
 }
 
 TEST_F(Movers, APanelThatWakesAsItIsFirstOpenedSlidesIn) {
