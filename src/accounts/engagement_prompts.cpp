@@ -73,7 +73,8 @@ void CountAsk(const char* timeKey, const char* counterKey, int attempts) {
 
 /// Whole units since the time under `key`, counting from 1970 when none is stored.
 float ElapsedSince(const char* key, std::int64_t unit) {
-  return static_cast<float>((GetNow() - StoredTime(key).value_or(0)) / unit);
+  const std::int64_t whole = (GetNow() - StoredTime(key).value_or(0)) / unit;
+  return static_cast<float>(whole);
 }
 
 int Sessions() { return AppRoot::GetDeviceSessions(); }

@@ -17,16 +17,38 @@ std::vector<To> Repack(std::span<const From> from) {
   return to;
 }
 
+// Vectors that fill their numbers on construction have constructors of their own, so they are
+// not bytes to copy; they go number by number.
+template <class Vector>
+std::vector<float> VectorsToFloats(std::span<const Vector> vectors) {
+  std::vector<float> floats;
+  floats.reserve(vectors.size() * Vector::length());
+  for (const Vector& vector : vectors) {
+    for (int i = 0; i < Vector::length(); ++i) floats.push_back(vector[i]);
+  }
+  return floats;
+}
+
+template <class Vector>
+std::vector<Vector> FloatsToVectors(std::span<const float> floats) {
+  std::vector<Vector> vectors(floats.size() / Vector::length());
+  auto number = floats.begin();
+  for (Vector& vector : vectors) {
+    for (int i = 0; i < Vector::length(); ++i) vector[i] = *number++;
+  }
+  return vectors;
+}
+
 }  // namespace
 
 std::vector<float> Vector2sToFloats(std::span<const Vec2> vectors) {
-  return Repack<float>(vectors);
+  return VectorsToFloats(vectors);
 }
 std::vector<float> Vector3sToFloats(std::span<const Vec3> vectors) {
-  return Repack<float>(vectors);
+  return VectorsToFloats(vectors);
 }
 std::vector<float> Vector4sToFloats(std::span<const Vec4> vectors) {
-  return Repack<float>(vectors);
+  return VectorsToFloats(vectors);
 }
 std::vector<float> Matrix2x3sToFloats(std::span<const Matrix2x3> matrices) {
   return Repack<float>(matrices);
@@ -40,9 +62,15 @@ Bytes Color32sToBytesRGB(std::span<const Rgba8> pixels) {
   return bytes;
 }
 
-std::vector<Vec2> FloatsToVector2s(std::span<const float> floats) { return Repack<Vec2>(floats); }
-std::vector<Vec3> FloatsToVector3s(std::span<const float> floats) { return Repack<Vec3>(floats); }
-std::vector<Vec4> FloatsToVector4s(std::span<const float> floats) { return Repack<Vec4>(floats); }
+std::vector<Vec2> FloatsToVector2s(std::span<const float> floats) {
+  return FloatsToVectors<Vec2>(floats);
+}
+std::vector<Vec3> FloatsToVector3s(std::span<const float> floats) {
+  return FloatsToVectors<Vec3>(floats);
+}
+std::vector<Vec4> FloatsToVector4s(std::span<const float> floats) {
+  return FloatsToVectors<Vec4>(floats);
+}
 std::vector<Matrix2x3> FloatsToMatrix2x3s(std::span<const float> floats) {
   return Repack<Matrix2x3>(floats);
 }

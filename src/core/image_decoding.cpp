@@ -2,6 +2,7 @@
 // by averaging blocks; the resampler is left with a factor of 1.5 at most.
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "core/hooks.h"
@@ -28,7 +29,7 @@ int SaneLimit(int limit) { return std::clamp(limit, 1, 1 << 20); }
 /// The size of the same shape whose longer side is `limit`.
 IVec2 FitWithin(IVec2 size, int limit) {
   const float exact = static_cast<float>(limit) * ShorterSide(size) / LongerSide(size);
-  const int shorter = std::max(static_cast<int>(exact + 0.5f), 1);
+  const int shorter = std::max(static_cast<int>(std::lround(exact)), 1);
   return size.x > size.y ? IVec2(limit, shorter) : IVec2(shorter, limit);
 }
 

@@ -75,8 +75,7 @@ Path UnusedAlbumPath(const Path& extension) {
   const Path album = host::CurrentFolders().gallery / AlbumName;
   const std::string stamp = QV::LongTime::Format(QV::LongTime::GetDateTimeNow(), "%Y%m%d_%H%M%S");
   for (int number = 1;; ++number) {
-    const Path path =
-        album / fmt::format("{}_{}_{}{}", AlbumName, stamp, number, extension.string());
+    Path path = album / fmt::format("{}_{}_{}{}", AlbumName, stamp, number, extension.string());
     if (!std::filesystem::exists(path)) return path;
   }
 }
@@ -135,6 +134,7 @@ std::vector<Path> LibraryPhotos() {
   }
   std::ranges::stable_sort(found, std::ranges::greater{}, &Found::time);
   std::vector<Path> photos;
+  photos.reserve(found.size());
   for (Found& photo : found) photos.push_back(std::move(photo.path));
   return photos;
 }

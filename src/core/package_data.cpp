@@ -72,7 +72,7 @@ Path GetStreamingAsset(std::string_view filename) {
   if (!IsPlainFileName(filename)) {
     throw std::invalid_argument(fmt::format("Not a file name: \"{:.80}\"", filename));
   }
-  const Path copy = GetStreamingAssetDir() / filename;
+  Path copy = GetStreamingAssetDir() / filename;
   if (!IsCopyCurrent(filename, copy)) CopyFromPackage(filename, copy);
   return copy;
 }

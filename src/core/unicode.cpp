@@ -19,7 +19,8 @@ std::string Recode(std::string text, const char* from, const char* to) {
   // UTF-7 takes up to five bytes for one, and two more to end its last run.
   std::string result(5 * text.size() + 2, '\0');
   const iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
+  // iconv_open reports failure with this very pointer.
+  if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     throw std::system_error(errno, std::generic_category(), "No converter for UTF-7");
   }
 

@@ -233,6 +233,7 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
   rows = std::move(order.rows);
   if (!order.presentedCats.empty() && user.HasCloud()) {
     std::vector<std::string> links;
+    links.reserve(order.presentedCats.size());
     for (const QV::SceneRow& row : order.presentedCats) links.push_back(row->TileLink);
     user.Cloud<CloudEvents>().EventPresentedCats(links);
   }

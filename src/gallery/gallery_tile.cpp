@@ -455,7 +455,7 @@ void GalleryButtonHandler::DestroySprite() {
 void GalleryButtonHandler::OnDisable() {
   ButtonHandler::OnDisable();
   thumbIsLoading = thumbIsLoaded = _isEnabled = false;
-  if (!isUserButton || avatarThumb.size()) DestroySprite();
+  if (!isUserButton || !avatarThumb.empty()) DestroySprite();
 }
 
 void GalleryButtonHandler::Update() {

@@ -44,6 +44,7 @@ std::vector<Vec3> Blurred(std::span<const Vec3> points, float radius) {
 
 std::vector<float> DepthsBehindOutline(const HeadSet& headset) {
   std::vector<Vec3> outline;
+  outline.reserve(OutlineLandmarks.size());
   for (const int landmark : OutlineLandmarks) {
     outline.push_back(headset.LandmarkMesh->Vertices()[landmark]);
   }

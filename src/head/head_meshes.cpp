@@ -72,6 +72,7 @@ render::MeshPtr HeadCorners::MakePreviewMesh(const render::Mesh& baseMesh) const
 render::MeshPtr HeadCorners::MakeMesh(const render::Mesh& source) const {
   const std::vector<int> triangles = Sequence(_bcRemap.size());
   std::vector<Color> colors;
+  colors.reserve(triangles.size());
   for (const int corner : triangles) colors.push_back(CornerColors[corner % 3]);
 
   auto mesh = std::make_shared<render::Mesh>();

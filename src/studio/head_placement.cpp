@@ -96,9 +96,7 @@ namespace {
 
 using QV::FaceLayout;
 
-constexpr Vec2 Rightwards{1, 0};
 constexpr float TemplateLineWidth = 4;
-constexpr int PleaseWaitFrames = 1;
 
 /// The lines of the outline, through landmarks of the layout; closed where the last repeats the
 /// first.

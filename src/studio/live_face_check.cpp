@@ -45,9 +45,10 @@ std::optional<std::span<const Vec2>> LandmarkSmoother::Track(
   if (frameSeconds > 0) _velocity = std::sqrt(squared) / frameSeconds;
 
   const float stillness = 1 - (_velocity - minVelocity) / (maxVelocity - minVelocity);
-  const int window = std::min(
-      {HistoryFrames, std::max(MinWindowFrames, static_cast<int>(0.5f + HistoryFrames * stillness)),
-       _frames + 1});
+  const int window =
+      std::min({HistoryFrames,
+                std::max(MinWindowFrames, static_cast<int>(std::lround(HistoryFrames * stillness))),
+                _frames + 1});
   std::array<float, HistoryFrames> values{};
   const auto median = [&](auto component) {
     for (int k = 0; k < window; ++k) {

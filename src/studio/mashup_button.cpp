@@ -199,8 +199,10 @@ void MashupButtonHandler::SetupStill(const Path& path) {
   std::optional<Picture> picture = media::LoadPicture(path);
   if (!picture || picture->width == 0 || picture->height == 0) return;
   const int side = std::min(picture->width, picture->height);
-  const Rect square{static_cast<float>((picture->width - side) / 2),
-                    static_cast<float>((picture->height - side) / 2), static_cast<float>(side),
+  // The square starts on a whole pixel.
+  const int left = (picture->width - side) / 2;
+  const int top = (picture->height - side) / 2;
+  const Rect square{static_cast<float>(left), static_cast<float>(top), static_cast<float>(side),
                     static_cast<float>(side)};
   auto texture = std::make_shared<render::Texture>(
       std::move(*picture), render::TextureOptions{render::TextureFormat::Rgb});

@@ -70,7 +70,7 @@ Path WriteUpright(const Path& file, const media::ImageProperties& properties) {
     picture = QV::ImageStore::ResampleImage(*picture, size);
   }
   const Picture upright = media::ApplyOrientation(std::move(*picture), properties.exifOrientation);
-  const Path turned = host::CurrentFolders().cache / "importedJPG.jpg";
+  Path turned = host::CurrentFolders().cache / "importedJPG.jpg";
   ReplaceFile(turned, media::EncodeJpeg(upright, TurnedJpegQuality));
   return turned;
 }

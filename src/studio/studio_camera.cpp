@@ -1,5 +1,7 @@
 #include "studio/studio_camera.h"
 
+#include <cmath>
+
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/input_block.h"
@@ -516,7 +518,7 @@ void StudioCamera::EndPhoto(bool stopCamera) {
 Picture StudioCamera::FixPhotoOrientation(Picture photo, IVec2 screen) {
   if (screen.x <= 0 || screen.y <= 0) return photo;
   const auto rows =
-      static_cast<int>(photo.width / (static_cast<double>(screen.x) / screen.y) + 0.5);
+      static_cast<int>(std::lround(photo.width / (static_cast<double>(screen.x) / screen.y)));
   if (rows >= photo.height) return photo;
   Picture kept(photo.width, rows);
   const int first = (photo.height - rows) / 2;

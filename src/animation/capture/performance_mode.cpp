@@ -37,7 +37,6 @@
 namespace {
 
 constexpr Vec2 Downwards{0, -1};
-constexpr Vec2 Upwards{0, 1};
 constexpr float CameraZ = 5;
 constexpr float RecordSide = 144;
 /// Above the controls' bar, with room for the voice's pill.

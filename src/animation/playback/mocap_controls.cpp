@@ -256,7 +256,7 @@ void MocapControls::UpdateExpressionAdaptation(bool foundFaceThisUpdate) {
   }
   strength = std::sqrt(strength);
   const int bins = _histBins;
-  const int bin = std::min(static_cast<int>(0.5f + strength * bins / _histMaxVal), bins - 1);
+  const int bin = std::min(static_cast<int>(std::lround(strength * bins / _histMaxVal)), bins - 1);
   float below = 0, total = 0;
   for (int i = 0; i < bins; ++i) {
     if (i < bin) below += _hist[i];
@@ -295,7 +295,7 @@ void MocapControls::UpdateHeadAngleAdaptation(float angle) {
   const int bins = _angleHistBins;
   const float range = glm::radians(_angleHistDegrees);
   const int bin =
-      std::clamp(static_cast<int>((angle + range) * bins / (2 * range) + 0.5f), 0, bins - 1);
+      std::clamp(static_cast<int>(std::lround((angle + range) * bins / (2 * range))), 0, bins - 1);
 
   const float dt = engine::Time::Delta();
   _angleHist[bin] += dt;

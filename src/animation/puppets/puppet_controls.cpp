@@ -115,6 +115,7 @@ Vec2 PuppetControls::ScreenPoint(const ControlHandle& handle) const {
 
 std::vector<HandleValue> PuppetControls::HandleValues() const {
   std::vector<HandleValue> values;
+  values.reserve(_controls.size());
   for (const auto& handle : _controls)
     values.push_back({Vec2(handle->PrimaryControlValue), handle->needsUpdate});
   return values;

@@ -1,6 +1,7 @@
 #include "cloud/records/rank.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -61,7 +62,7 @@ int ComputeRank(const SceneCounters& counters, const VelvaneTunables& tunables, 
   const Counts counts(counters);
   const float score = tunables.UseThompsonRank ? ThompsonScore(counts, tunables, randomize)
                                                : ClickThroughScore(counts, tunables);
-  return std::min(MaxRank, static_cast<int>(0.5f + Saturate(score) * Steps));
+  return std::min(MaxRank, static_cast<int>(std::lround(Saturate(score) * Steps)));
 }
 
 int ComputeRank(const VelvaneScene& scene, const VelvaneTunables& tunables) {

@@ -73,7 +73,7 @@ IVec2 SplitIntegerPair(std::string_view text) {
 }
 
 std::string BuildThumbString(const ThumbSizes& sizes) {
-  const std::string still = fmt::format("{},{}", sizes.sizeX, sizes.sizeY);
+  std::string still = fmt::format("{},{}", sizes.sizeX, sizes.sizeY);
   if (sizes.animThumbFormat.empty()) return still;
   return fmt::format("{},{},{},{},{}", still, sizes.animThumbFormat, sizes.animSizeX,
                      sizes.animSizeY, sizes.animDt);

@@ -39,7 +39,7 @@ std::optional<std::string> LinkIdOf(const host::SocialNetwork::AppLink& link) {
 }
 
 Location ReadAnswer(const QV::EndpointAnswer& answer) {
-  const Location reply = QV::Storage::TryJsonToObject<Location::value_type>(answer.text);
+  Location reply = QV::Storage::TryJsonToObject<Location::value_type>(answer.text);
   if (answer.timedOut) {
     Log::Warning("Geoloc WWW timed out.");
   } else if (!answer.error.empty()) {

@@ -6,18 +6,23 @@
 #include "cloud/session/cloud_facet.h"
 #include "core/describe.h"
 
+/// The backend's answer to a geolocation request. It lives outside CloudGeolocation because clang
+/// takes a nested struct with member initialisers for one without a default constructor while the
+/// class around it is still incomplete, and then cannot fill an optional of it.
+struct CloudGeolocResponse {
+  std::string IP;
+  std::string Country;    ///< Empty when the backend cannot tell.
+  std::int64_t Time = 0;  ///< The server's clock.
+  std::string LinkEvent;  ///< The JSON of a QV::ZemblorLinkEvent, or empty.
+
+  BOOST_DESCRIBE_CLASS(CloudGeolocResponse, (), (IP, Country, Time, LinkEvent), (), ())
+};
+
 /// What the backend knows of a device before any login: its address and country, the time, and the
 /// link that led to the install.
 class CloudGeolocation : public virtual CloudFacet {
  public:
-  struct GeolocResponse {
-    std::string IP;
-    std::string Country;    ///< Empty when the backend cannot tell.
-    std::int64_t Time = 0;  ///< The server's clock.
-    std::string LinkEvent;  ///< The JSON of a QV::ZemblorLinkEvent, or empty.
-
-    BOOST_DESCRIBE_CLASS(GeolocResponse, (), (IP, Country, Time, LinkEvent), (), ())
-  };
+  using GeolocResponse = CloudGeolocResponse;
   /// Nothing while no request has succeeded.
   using Location = std::optional<GeolocResponse>;
   using LocationCallback = std::function<void(const Location&)>;

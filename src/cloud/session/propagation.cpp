@@ -91,6 +91,7 @@ void CloudPropagation::UpdateFollowPage(const FollowSide& side, int limit,
 
     Log::Info("Updating {} {}", page->items.size(), side.others);
     std::vector<QV::ItemUpdate> updates;
+    updates.reserve(page->items.size());
     for (const cloud::Item& row : page->items) {
       updates.push_back(side.Rewrite(row, *profile, *account));
     }

@@ -46,7 +46,7 @@ QV::SceneList RowsOf(const std::optional<ImageSearchFaceResponse>& response) {
   const std::optional<Pictures> pictures = Parse(*json);
   if (!pictures) return Failure("Image search decoding error", "ImageSearchDecodeError");
 
-  const auto rows = std::make_shared<QV::SceneRows>();
+  auto rows = std::make_shared<QV::SceneRows>();
   for (const auto& [width, height, thumbUrl, url] : *pictures) {
     rows->push_back(std::make_shared<QV::SceneQueryItem>(QV::SceneQueryItem{
         .ThumbX = width, .ThumbY = height, .ThumbURL = thumbUrl, .ImageURL = url}));

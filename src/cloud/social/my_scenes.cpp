@@ -61,7 +61,7 @@ QV::SceneList CloudMyScenes::MergeWithFiles() {
     if (!local->ServerNewest) row = local;
   }
 
-  const auto rows = std::make_shared<QV::SceneRows>();
+  auto rows = std::make_shared<QV::SceneRows>();
   for (const auto& [sceneId, row] : shown) rows->push_back(row);
   CloudOrdering::SortNewestFirst(*rows);
   return rows;

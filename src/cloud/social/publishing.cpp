@@ -245,7 +245,7 @@ void CloudPublishing::AnnounceUpload(const UploadSceneState& uss, const VelvaneS
 // The row
 
 QV::SceneRecord CloudPublishing::CreatePlayerVXScene(const HeadScene& scene) const {
-  const auto record = std::make_shared<VelvaneScene>();
+  auto record = std::make_shared<VelvaneScene>();
   FillInPlayerVXScene(SceneFacts(scene), *record);
   return record;
 }

@@ -57,7 +57,7 @@ QV::SceneList CloudServerLists::HandOut(const std::string& label) {
                       "NoLabelServerSceneList");
     return nullptr;
   }
-  const QV::SceneList list = found->second;
+  QV::SceneList list = found->second;
   if (!list) {
     QV::Report::Error(
         fmt::format("Server scene list {} was null. List may not be checked in?", label),

@@ -9,7 +9,7 @@ std::string UserColumns::Projection() const {
 }
 
 UserList UserColumns::UsersIn(const cloud::QueryResponse& page) const {
-  const auto users = std::make_shared<std::vector<UserQueryItem>>();
+  auto users = std::make_shared<std::vector<UserQueryItem>>();
   for (const cloud::Item& item : page.items) {
     const UserQueryItem user{.Id = AttributeOf<std::string>(item, id),
                              .Name = AttributeOf<std::string>(item, name),

@@ -1,6 +1,7 @@
 #include "scene/encode/export_limits.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/perf.h"
 #include "platform/base/log.h"
@@ -66,7 +67,7 @@ Limits Movie(IVec2 landscape, IVec2 portrait, Aspects aspects, float seconds, in
           .maxBytes = megabytes * Megabyte};
 }
 
-int HalfUp(float value) { return static_cast<int>(value + 0.5f); }
+int HalfUp(float value) { return static_cast<int>(std::lround(value)); }
 
 void FitSize(const Limits& lims, int& width, int& height) {
   const auto currentAspect = [&] { return static_cast<float>(width) / height; };

@@ -25,7 +25,7 @@ Graphic& AddFilling(engine::Object& parent, std::string name, float inset = 0) {
 ui::Text& AddLabel(engine::Object& box, std::string name) {
   auto& label = AddFilling<ui::Text>(box, std::move(name));
   label.style = Letters;
-  label.outline.emplace();
+  label.outline = ui::Text::Outline{};
   label.shadow = {.color = {0, 0, 0, 0.75f}};
   return label;
 }
