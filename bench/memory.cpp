@@ -23,15 +23,8 @@ constexpr double PeakLimit = 700 * bench::Megabyte;
 constexpr int LargePhotoSide = 2048;
 constexpr int JpegQuality = 92;
 
-/// From the home screen: a new scene from $PHOTO, whose first face grins, with a caption.
-constexpr char MakeScene[] = R"(
-tap AddButton
-until visible ImportPopup
-tap CameraRoll
-pick $PHOTO
-until state PresentHeads
-until visible MashupBar
-tap EditImageMashup
+/// In a new scene's editing screen: its first face grins, and it has a caption.
+constexpr char PoseAndCaption[] = R"(
 until visible FaceButton0
 wait 1
 tap FaceButton0
@@ -133,7 +126,8 @@ class Session {
 double MeasureLeak() {
   Session session(test::Portraits()[0]);
   session.Do(drive::SignUpScript, "sign-up");
-  session.Do(MakeScene, "the scene");
+  session.Do(drive::NewSceneScript, "the new scene");
+  session.Do(PoseAndCaption, "the scene");
   session.Do(SavePrivately, "saving");
   session.Do(LeaveToHome, "home");
 
@@ -179,7 +173,8 @@ double MeasurePeak() {
   const test::TempFolder folder;
   Session session(WriteFourFaces(folder));
   session.Do(drive::SignUpScript, "sign-up");
-  session.Do(MakeScene, "the scene");
+  session.Do(drive::NewSceneScript, "the new scene");
+  session.Do(PoseAndCaption, "the scene");
   session.Do("until visible FaceButton3", "four faces");
   session.Do(SavePrivately, "saving");
   session.Do(ExportMovieAndGif, "exporting");

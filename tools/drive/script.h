@@ -64,4 +64,15 @@ tap AcceptUsernameButton
 until state Home
 )";
 
+/// From the home screen to the editing screen of a new scene made from $PHOTO.
+inline constexpr char NewSceneScript[] = R"(
+tap AddButton
+until visible ImportPopup
+tap CameraRoll
+pick $PHOTO
+until state PresentHeads
+until visible MashupBar
+tap EditImageMashup
+)";
+
 }  // namespace drive

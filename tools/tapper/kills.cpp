@@ -21,15 +21,8 @@ constexpr double FirstGuess = 3;
 /// A little beyond the end as well, for what follows the work.
 constexpr double Overshoot = 1.1;
 
-/// From the home screen to the save options of a new scene.
-constexpr char NewSceneSteps[] = R"(
-tap AddButton
-until visible ImportPopup
-tap CameraRoll
-pick $PHOTO
-until state PresentHeads
-until visible MashupBar
-tap EditImageMashup
+/// From a new scene's editing screen to its save options.
+constexpr char SaveOptionsSteps[] = R"(
 until visible SaveButton
 tap SaveButton
 until visible PrivateDropDown
@@ -53,12 +46,13 @@ struct Errand {
   std::string_view choice;  ///< Tapped after the steps, before the work begins; may be empty.
   std::string_view start;   ///< The tap that starts the work.
   std::string_view done;    ///< What shows when it is done.
+  bool newScene = false;    ///< The steps begin in a new scene from the photo.
 };
 
 // clang-format off
 constexpr Errand Errands[] = {
-    {"save",         NewSceneSteps, "PrivateDropDown", "Post",         "visible ExportDialog"},
-    {"post",         NewSceneSteps, "PublicDropDown",  "Post",         "visible ExportDialog"},
+    {"save",         SaveOptionsSteps, "PrivateDropDown", "Post",      "visible ExportDialog", true},
+    {"post",         SaveOptionsSteps, "PublicDropDown",  "Post",      "visible ExportDialog", true},
     {"export movie", ExportSteps,   "",                "ExportMP4",    "text Saved to your Pictures"},
     {"export GIF",   ExportSteps,   "",                "ExportGIF",    "text Saved to your Pictures"},
     {"export still", ExportSteps,   "",                "ExportImage",  "text Saved to your Pictures"},
@@ -115,7 +109,8 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
   // A user with one scene, so that there is something to export from the start.
   Ending ending = Launch(app, plan, [&](drive::Driver& driver, const Report& report) {
     SignUp(driver);
-    RunSteps(driver, NewSceneSteps, "first scene", photo);
+    RunSteps(driver, drive::NewSceneScript, "first scene", photo);
+    RunSteps(driver, SaveOptionsSteps, "first scene", photo);
     RunSteps(driver, "tap PrivateDropDown\ntap Post\nuntil visible ExportDialog", "first scene",
              {});
     CheckLeftovers({}, report);
@@ -139,6 +134,7 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
         [&](drive::Driver& driver, const Report& report) {
           driver.Do(Command("until state Home", origin));
           CheckLeftovers(saved, report);
+          if (errand.newScene) RunSteps(driver, drive::NewSceneScript, origin, photo);
           RunSteps(driver, errand.steps, origin, photo);
           if (!errand.choice.empty())
             driver.Do(Command(fmt::format("tap {}", errand.choice), origin));
