@@ -1,5 +1,6 @@
 #include "tools/drive/script.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>

@@ -16,13 +16,13 @@ constexpr Vec2 Throat(0, -14.5f);
 
 Line MakeLandmarks() {
   const Line reference = FaceLayout::ReferenceFace();
-  const Vec2 left = reference[FaceLayout::LeftEyeOutside];
-  const Vec2 right = reference[FaceLayout::RightEyeOutside];
+  const Vec2& left = reference[FaceLayout::LeftEyeOutside];
+  const Vec2& right = reference[FaceLayout::RightEyeOutside];
   const float scale = EyeSpan / (right.x - left.x);
 
   Line face(reference.size());
   for (int i = 0; i < FaceLayout::DlibOriginalLandmarkCount; ++i) {
-    const Vec2 own = reference[i], partner = reference[FaceLayout::GetMirrorLandmark(i)];
+    const Vec2 &own = reference[i], &partner = reference[FaceLayout::GetMirrorLandmark(i)];
     face[i] = Vec2(partner.x - own.x, left.y + right.y - own.y - partner.y) * scale / 2.0f;
   }
   for (const auto& [upper, lower] : {std::pair{61, 67}, {62, 66}, {63, 65}}) {

@@ -140,7 +140,7 @@ Strip AddOpenSkin(std::span<const Surround> surrounds, Surface& face) {
   use(AddSkin(fineOutline, face));
   use(AddSkin(AroundFace(fineOutline, CraniumLoop), face));
   use(AddSkin(AroundFace(FaceOutline(), HairLoop), face));
-  const Strip rim = AddSkin(AroundFace(FaceOutline(), RimLoop), face);
+  Strip rim = AddSkin(AroundFace(FaceOutline(), RimLoop), face);
   use(rim);
 
   const Line points = PlacesOf(used, face);

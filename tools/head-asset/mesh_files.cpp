@@ -117,6 +117,7 @@ Bytes EncodeHeadNeckWeights(const Head& head) {
 Bytes EncodeShroudWeights(const Shroud& shroud) {
   const std::vector<int> corners = Flattened(shroud.triangles);
   std::vector<Vec2> cornerUvs;
+  cornerUvs.reserve(corners.size());
   for (const int corner : corners) cornerUvs.push_back(shroud.vertices[corner].uv);
 
   ByteWriter file;

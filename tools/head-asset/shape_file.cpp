@@ -32,6 +32,7 @@ Vec3 TangentOf(Vec3 normal) { return glm::normalize(Vec3(normal.z, 0, -normal.x)
 
 std::vector<Entry> NeutralEntries(const Head& head) {
   std::vector<Entry> entries;
+  entries.reserve(head.vertices.size());
   for (const Vertex& vertex : head.vertices) {
     entries.push_back({vertex.position, vertex.normal, TangentOf(vertex.normal), vertex.light});
   }

@@ -34,7 +34,7 @@ Picture Label(const std::string& text, int width) {
 
   IVec2 size;
   pango_layout_get_pixel_size(layout.get(), &size.x, &size.y);
-  cairo_move_to(cairo.get(), (width - size.x) / 2, (LabelHeight - size.y) / 2);
+  cairo_move_to(cairo.get(), (width - size.x) / 2.0, (LabelHeight - size.y) / 2.0);
   pango_cairo_show_layout(cairo.get(), layout.get());
   cairo_surface_flush(surface.get());
 

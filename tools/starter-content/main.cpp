@@ -182,7 +182,7 @@ class Maker {
     for (const auto& head : scene.GetCharList()) head->AssignControlTracks(tracks);
     _studio.Playback().SetScene(scene, false);
 
-    scene.SetShareTag1(source.tags.size() > 0 ? source.tags[0] : HeadScene::OptionalText());
+    scene.SetShareTag1(!source.tags.empty() ? source.tags[0] : HeadScene::OptionalText());
     scene.SetShareTag2(source.tags.size() > 1 ? source.tags[1] : HeadScene::OptionalText());
     AddCaption(source.caption, scene.GetAnimationLoopLength());
     const std::string userId = UserIdOf(source.author);

@@ -1,4 +1,5 @@
 // The killer: SIGKILL in the middle of saving, posting and exporting, and a start on what is left.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "tools/tapper/launches.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,11 @@
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/main/quorvel.h"
 #include "platform/command_line/program.h"
 #include "tools/tapper/tapper.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   tapper::Plan plan;
   std::string data, pictures, shots;
   bool kills = false;
@@ -29,4 +30,8 @@ int main(int argc, char** argv) {
     return kills ? tapper::RunKiller(QuorvelApp(), plan)
                  : tapper::RunRandomUser(QuorvelApp(), plan);
   });
+} catch (const std::exception& error) {
+  // Only a mistake in the options above gets here.
+  fmt::print(stderr, "quorvel-tapper: {}\n", error.what());
+  return EXIT_FAILURE;
 }

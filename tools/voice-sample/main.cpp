@@ -1,5 +1,6 @@
 // Writes a voice to stand in for the microphone in tests: eight seconds of a sung "la", a syllable
 // a beat, over a rising and falling tune. Its one argument is the file.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 

@@ -43,7 +43,7 @@ Path PicturesFolder(const Path& home, const Path& configuration) {
     line = Trim(line);
     if (!line.starts_with(Start)) continue;
     line.remove_prefix(Start.size());
-    const Path folder = ReplaceAll(line.substr(0, line.rfind('"')), "$HOME", home.string());
+    Path folder = ReplaceAll(line.substr(0, line.rfind('"')), "$HOME", home.string());
     if (folder.is_absolute()) return folder;
   }
   return home / "Pictures";

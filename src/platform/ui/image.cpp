@@ -35,8 +35,8 @@ Rect Around(Vec2 center, Vec2 size) {
 Outline Cut(const Outline& outline, Vec2 point, Vec2 normal) {
   Outline kept;
   for (std::size_t i = 0; i < outline.size(); ++i) {
-    const Vec2 from = outline[i];
-    const Vec2 to = outline[(i + 1) % outline.size()];
+    const Vec2& from = outline[i];
+    const Vec2& to = outline[(i + 1) % outline.size()];
     const float fromSide = glm::dot(from - point, normal);
     const float toSide = glm::dot(to - point, normal);
     if (fromSide >= 0) kept.push_back(from);

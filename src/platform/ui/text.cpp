@@ -62,6 +62,7 @@ float Text::PreferredHeight(float width) const {
 GlyphQuads Text::Quads(std::optional<float> thickening) const {
   const TextLayout& layout = Layout();
   std::vector<GlyphId> ids;
+  ids.reserve(layout.glyphs.size());
   for (const TextLayout::Glyph& glyph : layout.glyphs) ids.push_back(glyph.id);
   const float width = Clamp01(thickening.value_or(0) / layout.fontSize);
   if (!_sheet || _sheet->glyphs != ids || _sheet->outline != width) {

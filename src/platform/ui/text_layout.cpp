@@ -75,7 +75,7 @@ class Typesetter {
 
   /// The lines that fit. The last takes the rest of the text, for Pango to end in an ellipsis.
   std::vector<PangoLayoutLine*> ShortenedLines() {
-    const std::vector<PangoLayoutLine*> all = Lines();
+    std::vector<PangoLayoutLine*> all = Lines();
     const float room = std::clamp((_extent.y + Tolerance) / LineHeight(), 1.0f, Unbounded);
     const std::size_t count = std::min(all.size(), static_cast<std::size_t>(room));
     if (count == all.size() && SizeOf(all).x <= _extent.x + Tolerance) return all;

@@ -178,7 +178,7 @@ Eigen::VectorXd SolveWithRules(const NavSet& set, const Problem& problem, int ma
                                double epsilon) {
   std::vector<bool> off(set.nRows, false);
   for (;;) {
-    const Eigen::VectorXd w = Solve(problem, off);
+    Eigen::VectorXd w = Solve(problem, off);
     if (const auto conflict = FindConflict(set, w, epsilon)) {
       std::vector<bool> withoutFirst = off, withoutSecond = off;
       withoutFirst[conflict->first] = true;

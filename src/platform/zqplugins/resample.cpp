@@ -76,7 +76,7 @@ std::span<T> Row(std::span<T> pixels, int width, int y) {
 
 Rgba8 ToPixel(Vec4 levels) {
   const auto round = [](float level) {
-    return static_cast<std::uint8_t>(std::clamp(level, 0.0f, 255.0f) + 0.5f);
+    return static_cast<std::uint8_t>(std::lround(std::clamp(level, 0.0f, 255.0f)));
   };
   return {round(levels.r), round(levels.g), round(levels.b), round(levels.a)};
 }

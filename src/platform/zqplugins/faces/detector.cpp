@@ -82,6 +82,7 @@ std::vector<Detection> SearchLevel(Detector detector, const Image& level,
   const double scale = static_cast<double>(area.width()) / level.nc();
   const dlib::dpoint corner = area.tl_corner();
   std::vector<Detection> detections;
+  detections.reserve(found.size());
   for (const dlib::rect_detection& face : found) {
     detections.push_back({face.detection_confidence,
                           {corner + scale * dlib::dpoint(face.rect.tl_corner()),

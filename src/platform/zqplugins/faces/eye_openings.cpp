@@ -26,7 +26,7 @@ float Redness(Vec3 color) { return (color.r - color.g) / (color.r + color.g + 0.
 std::array<Vec2, 12> Outline(const Lids& lids) {
   std::array<Vec2, 12> outline;
   for (int i = 0; i < 6; ++i) {
-    const Vec2 from = lids[i], to = lids[(i + 1) % 6];
+    const Vec2 &from = lids[i], &to = lids[(i + 1) % 6];
     outline[2 * i] = from;
     outline[2 * i + 1] = (9.0f * (from + to) - lids[(i + 5) % 6] - lids[(i + 2) % 6]) / 16.0f;
   }
