@@ -41,8 +41,8 @@ class PuppetControls : public engine::Component {
     std::function<void()> addUndo = [] {};
     /// Tells the screen that a control other than a dot holds the touch.
     std::function<void(bool)> holdTouches = [](bool) {};
-    /// A touch has taken a dot.
-    std::function<void()> handleTouched = [] {};
+    /// A touch that held a selected dot has lifted.
+    std::function<void()> handleReleased = [] {};
     /// Before a switch, with the set that is left.
     std::function<void(ControlMode)> modeChanging = [](ControlMode) {};
     /// The new set's detente, its preference, and its look.
