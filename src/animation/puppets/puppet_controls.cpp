@@ -90,6 +90,13 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
   RecalcMaxGraphAtAllTimes();
 }
 
+void PuppetControls::SetPuppetCharacter(Character& head) {
+  _puppetChar = head;
+  if (eac) eac->SetCurrentChar(head);
+  // An undo brings back other tracks, and so does a cancel, which may leave the strip hidden.
+  RedrawMaxGraph();
+}
+
 void PuppetControls::ClosePuppetControls() {
   for (const auto& handle : _controls) {
     if (handle) handle->Owner().Destroy();
@@ -575,6 +582,11 @@ void PuppetControls::SetMaxCurveEffect(int sample) {
 void PuppetControls::RecalcMaxGraphAtAllTimes() {
   if (!_puppetChar || _puppetChar->GetControlTracks().empty()) return;
   if (MaxGraphLine) MaxGraphLine->Owner().SetActive(true);
+  RedrawMaxGraph();
+}
+
+void PuppetControls::RedrawMaxGraph() {
+  if (!_puppetChar || _puppetChar->GetControlTracks().empty()) return;
   const int samples = static_cast<int>(_puppetChar->GetControlTracks().front().animTrack.size());
   for (int k = 0; k < samples; ++k) SetMaxCurveEffect(k);
 }

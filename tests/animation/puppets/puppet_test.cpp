@@ -145,7 +145,7 @@ TEST_F(Puppet, ACancelledTouchEndsItsEditAndResetZeroesTheTracks) {
   EXPECT_EQ(undos, 4);
 }
 
-TEST_F(Puppet, AResetShowsAtOnceOnTheActivityStrip) {
+TEST_F(Puppet, AResetOrAnotherHeadShowsAtOnceOnTheActivityStrip) {
   ui::Image& strip = engine::Object::Create("Strip").Add<ui::Image>();
   puppet.MaxGraphLine = strip;
   puppet.SetupPreviewCurves();
@@ -160,6 +160,13 @@ TEST_F(Puppet, AResetShowsAtOnceOnTheActivityStrip) {
   puppet.ResetControls();
   puppet.ResetControls();
   EXPECT_EQ(red(first + 5), 0) << "and at once no longer, wherever the playhead is";
+
+  // An undo gives the dots a head with other tracks.
+  Track("Jaw")[first + 5] = {0, -1};
+  strip.Owner().SetActive(false);
+  puppet.SetPuppetCharacter(Head());
+  EXPECT_GT(red(first + 5), 0);
+  EXPECT_FALSE(strip.Owner().IsActiveSelf()) << "A hidden strip stays hidden";
 }
 
 TEST_F(Puppet, ASecondFingerEndsTheDragAndDeselectsExceptInAStillPose) {
