@@ -1,7 +1,6 @@
 #include "cloud/records/rank.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <fmt/format.h>
 
@@ -62,7 +61,9 @@ int ComputeRank(const SceneCounters& counters, const VelvaneTunables& tunables, 
   const Counts counts(counters);
   const float score = tunables.UseThompsonRank ? ThompsonScore(counts, tunables, randomize)
                                                : ClickThroughScore(counts, tunables);
-  return std::min(MaxRank, static_cast<int>(std::lround(Saturate(score) * Steps)));
+  // Half is added in single precision and the sum cut toward zero, as every device does it: near
+  // 10^7 a float holds only whole numbers, and the sum rounds to even where a rounding would not.
+  return std::min(MaxRank, static_cast<int>(Saturate(score) * Steps + 0.5f));
 }
 
 int ComputeRank(const VelvaneScene& scene, const VelvaneTunables& tunables) {
