@@ -61,8 +61,8 @@ int ComputeRank(const SceneCounters& counters, const VelvaneTunables& tunables, 
   const Counts counts(counters);
   const float score = tunables.UseThompsonRank ? ThompsonScore(counts, tunables, randomize)
                                                : ClickThroughScore(counts, tunables);
-  // Half is added in single precision and the sum cut toward zero, as every device does it: near
-  // 10^7 a float holds only whole numbers, and the sum rounds to even where a rounding would not.
+  // Half is added in single precision and the sum cut toward zero, as every device does it. From
+  // 2^23 on a float holds only whole numbers, and there the sum rounds to even.
   return std::min(MaxRank, static_cast<int>(Saturate(score) * Steps + 0.5f));
 }
 
