@@ -63,6 +63,7 @@ int ComputeRank(const SceneCounters& counters, const VelvaneTunables& tunables, 
                                                : ClickThroughScore(counts, tunables);
   // Half is added in single precision and the sum cut toward zero, as every device does it. From
   // 2^23 on a float holds only whole numbers, and there the sum rounds to even.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return std::min(MaxRank, static_cast<int>(Saturate(score) * Steps + 0.5f));
 }
 
