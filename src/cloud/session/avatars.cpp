@@ -30,6 +30,14 @@ CloudFiles::RemoteFile AvatarFileOf(std::string_view userId) {
           CloudAvatars::GetLocalAvatarPath(userId, AvatarFormat)};
 }
 
+/// The cache keeps longest what was shown last: reading a file does not count as using it.
+PathCallback TouchedOnUse(PathCallback done) {
+  return [done = std::move(done)](const std::optional<Path>& path) {
+    if (path && exists(*path)) QV::Storage::TouchFile(*path);
+    done(path);
+  };
+}
+
 /// A picture that is known only by its address is taken never to change.
 void DownloadOnce(const std::string& userId, const std::string& url, const PathCallback& done) {
   const Path path = AvatarFileOf(userId).localPath;
@@ -75,6 +83,7 @@ void CloudAvatars::DownloadCachedAvatar(const std::string& userId, std::string_v
   if (!avatar || avatar->format != AvatarFormat || !QV::AwsUtils::IsUserId(userId)) {
     return done(std::nullopt);
   }
+  done = TouchedOnUse(std::move(done));
   if (avatar->modtime == 0) return DownloadOnce(userId, avatar->url, WhileAlive(done));
 
   Facet<CloudFiles>().DownloadCachedFileCloudFront(

@@ -5,6 +5,7 @@
 #include "platform/media/picture_codec.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
 #include "tests/support/pictures.h"
+#include "tuning/record/tunables.h"
 
 namespace {
 
@@ -198,6 +199,20 @@ TEST_F(Avatars, OfHostileRowsAreNone) {
   EXPECT_EQ(ReadTextFile(Fetch(id, known).value()), "picture");
   EXPECT_TRUE(Fetch(id, known));
   EXPECT_THAT(web.Requests(), SizeIs(1));
+}
+
+TEST_F(Avatars, ThatWereShownLastOutlastTheOthersInTheCache) {
+  const test::LoopbackServer web({Reply::Ok("picture")});
+  const std::string known = "9,9," + web.Url("/me");
+  const Path mine = Fetch(id, known).value();
+  const Path theirs = Fetch("us-east-1:00000000-0000-4000-8000-000000000001", known).value();
+  ASSERT_EQ(Fetch(id, known), mine);
+
+  Tuner::Data.MaxAvatarCache = 1;
+  VelvaneAws::PruneAvatarCache();
+  EXPECT_TRUE(exists(mine));
+  EXPECT_FALSE(exists(theirs));
+  EXPECT_THAT(web.Requests(), SizeIs(2));
 }
 
 }  // namespace
