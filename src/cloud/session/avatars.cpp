@@ -86,9 +86,11 @@ void CloudAvatars::DownloadCachedAvatar(const std::string& userId, std::string_v
   done = TouchedOnUse(std::move(done));
   if (avatar->modtime == 0) return DownloadOnce(userId, avatar->url, WhileAlive(done));
 
+  // The avatar's time is on the server's clock, and the copy's on this device's.
+  const std::int64_t changed = avatar->modtime - QV::VelvaneAuthCredentials::GetServerTimeOffset();
   Facet<CloudFiles>().DownloadCachedFileCloudFront(
       QV::AwsConstants::QuorvelAvatarsCFDomain(), AvatarFileOf(userId), false,
-      {.serverFileTime = avatar->modtime},
+      {.serverFileTime = std::max<std::int64_t>(changed, 1)},
       [=](CloudFiles::FileResults result, const std::string& key, const Path& path) {
         if (result == CloudFiles::FileResults::Success) return done(path);
         Log::Error("Error downloading avater from user:{} from S3:{}", userId, key);
