@@ -78,7 +78,7 @@ void TutorialControl::HideOutOfStateStep() {
 }
 
 /// The first incomplete step of the first active track shows by itself, once its control is on
-/// screen in its state. A track whose last step is passed stops.
+/// screen in its state and free to touch. A track whose last step is passed stops.
 void TutorialControl::ScanActiveTrack() {
   for (auto& [name, track] : tutorialDialog->Content().tutorialTracks) {
     if (!track.active) continue;
@@ -90,7 +90,9 @@ void TutorialControl::ScanActiveTrack() {
       }
       if (step.progressionType == ProgressionType::hold) return;
       engine::Object* control = engine::Object::Find(step.control);
-      if (control && ShowsIn(step, UIState)) DoTutorial(*control, track, i);
+      if (control && ShowsIn(step, UIState) && !tutorialDialog->WouldWait(step, *control)) {
+        DoTutorial(*control, track, i);
+      }
       return;
     }
     return;
@@ -113,7 +115,7 @@ void TutorialControl::DoManualTutorial(const std::string& key, int index) {
   const TutorialEntry& step = track->tutorials[index];
   if (step.completed) return;
   engine::Object* control = engine::Object::Find(step.control);
-  if (!control || !ShowsIn(step, UIState)) return;
+  if (!control || !ShowsIn(step, UIState) || tutorialDialog->WouldWait(step, *control)) return;
 
   currentTutorialTag = key;
   currentTutorialIndex = index;

@@ -56,6 +56,10 @@ constexpr float ArrowStandOff = 12;  ///< Between the arrow's tip and the contro
 constexpr float HandArtSize = 300;   ///< Before the pulse scales it to about a third.
 /// How far the hand reaches from the point of its finger, at its largest.
 constexpr float HandReach = HandArtSize * 0.4f * 0.5f;
+/// A step bound to a control that something else covers this long withdraws, so that the user can
+/// close what lies over it: a dialog that opened just before the step came, as a sample played.
+/// Less than this is a control on its way, or a panel on its way off.
+constexpr float CoveredPatience = 0.5f;
 constexpr float VignetteSize = 128;  ///< Before it is scaled up.
 constexpr float VignetteDim = 0.66f;
 constexpr float ClearRadius = 0.045f, DimRadius = 0.11f;  // Of the vignette, in its sizes.
@@ -221,6 +225,7 @@ void Script_TutorialDialog::SetTutorial(engine::Object& target, TutorialTrack& t
   dialogImage->SetEnabled(false);
   dialogBox->SetEnabled(false);
   drawDelayFrameCounter = 0;
+  _controlCoveredFor = 0;
   fingerIndicator->SetActive(false);
   continueButton->SetActive(IsContinueBound(step.progressionType));
 
@@ -417,6 +422,9 @@ void Script_TutorialDialog::Update() {
     videoImage->color = Lerp(videoImage->color, Color(1), Time::Delta() * VideoFadeRate);
   // The control went away: so does the step, until it is back.
   if (!controlObject || !controlObject->IsActiveInTree()) return Withdraw();
+  const bool covered = WouldWait(*_currentTutorial, *controlObject);
+  _controlCoveredFor = covered ? _controlCoveredFor + Time::Delta() : 0;
+  if (_controlCoveredFor > CoveredPatience) return Withdraw();
 
   _timeSinceShow -= Time::Delta();
   const ProgressionType type = _currentTutorial->progressionType;
@@ -542,6 +550,25 @@ void Script_TutorialDialog::DestroyVideoPlayer() {
   videoPlayer->Owner().Destroy();
   videoPlayer = nullptr;
   videoImage = nullptr;
+}
+
+bool Script_TutorialDialog::WouldWait(const TutorialEntry& step, engine::Object& control) const {
+  if (!_im || !IsControlBound(step.progressionType)) return false;
+  // What the user can close, a panel or a dialog, over a control of another layer. Waits and
+  // blockers pass by themselves, and a control's own card may show through around it.
+  const ScreenFrame& frame = _im->Facet<ScreenFrame>();
+  const Vec2 middle = ui::RectTransform::Of(control).ScreenRect().Center();
+  for (const ui::Graphic* graphic : ui::RaycastAll(middle)) {
+    const engine::Object& owner = graphic->Owner();
+    if (owner.IsWithin(OverlayRoot())) continue;
+    if (owner.IsWithin(control)) return false;
+    const auto covers = [&](ScreenLayer closable) {
+      const engine::Object& layer = frame.Layer(closable);
+      return owner.IsWithin(layer) && !control.IsWithin(layer);
+    };
+    return covers(ScreenLayer::Panels) || covers(ScreenLayer::Dialogs);
+  }
+  return false;
 }
 
 TutorialGate* Script_TutorialDialog::Gate() const {

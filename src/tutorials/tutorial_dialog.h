@@ -67,6 +67,9 @@ class Script_TutorialDialog : public engine::Component {
   const TutorialTrack* GetCurrentTrack() const { return _currentTutorialTrack; }
   /// Seconds left of the dismiss wait; below 0 once a step can be passed.
   float GetTutorialTime() const { return _timeSinceShow; }
+  /// Whether a step on this control would wait: a panel or a dialog lies over its middle and would
+  /// take the touch that the step asks for, and the user has first to close it.
+  bool WouldWait(const TutorialEntry& step, engine::Object& control) const;
   /// Whether a step is on screen.
   bool IsShowing() const { return _isShowing; }
 
@@ -134,6 +137,7 @@ class Script_TutorialDialog : public engine::Component {
   TutorialTrack* _currentTutorialTrack = nullptr;
   VignetteState _vignetteState = VignetteState::hidden;
   float _timeSinceShow = 0;
+  float _controlCoveredFor = 0;  ///< Seconds.
   bool buttonWasDown = false;
   bool _isShowing = false;
   int drawDelayFrameCounter = 0;

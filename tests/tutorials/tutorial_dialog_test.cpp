@@ -165,6 +165,26 @@ TEST_F(Tutorials, AStepWhoseControlGoesHidesUntilItIsBack) {
   EXPECT_TRUE(Gate().isTutorialInProgress);
 }
 
+TEST_F(Tutorials, AStepWaitsWhileADialogLiesOverItsControl) {
+  Test().tutorials[0].completed = Test().tutorials[1].completed = true;
+  screens.PopMessage("couldnotconnect");
+  screens.SetTutorialTrackAutoPlay("test", true);
+  Wait(1);
+  EXPECT_FALSE(Dialog().IsShowing()) << "It would take the touches that close the dialog";
+  screens.singleModalDialog->Confirm();
+  Wait(1);
+  EXPECT_TRUE(Shows("t2"));
+
+  // A dialog that comes over the step: the step gives way, and comes back when it closes.
+  screens.PopMessage("couldnotconnect");
+  Wait(1);
+  EXPECT_FALSE(Gate().isTutorialInProgress || Gate().tutorialDisplaying);
+  screens.singleModalDialog->Confirm();
+  Wait(1);
+  EXPECT_TRUE(Shows("t2"));
+  EXPECT_TRUE(Gate().isTutorialInProgress);
+}
+
 TEST_F(Tutorials, ThePointerFollowsAControlThatMovesMoreThanAHair) {
   Show(2);
   engine::Object& control = *engine::Object::Find("SettingsButton");

@@ -285,8 +285,13 @@ class RandomUser {
       }
       const std::string control(
           step == "audience" ? (Chance(0.5) ? "PrivateDropDown" : "PublicDropDown") : step);
-      if (!AwaitQuietly([&] { return drive::AimAt(control).point.has_value(); })) return;
-      Do("tap " + control);
+      std::optional<Vec2> point;
+      if (!AwaitQuietly([&] { return (point = drive::AimAt(control).point).has_value(); })) return;
+      // At once, where the control is free now. A bar or a dialog that comes over it meanwhile
+      // takes the touch, as it would a user's, and the errand ends when its next control does not
+      // come.
+      Note("# " + control);
+      Do(fmt::format("stroke {:.0f} {:.0f} 0 0 0.07", point->x, point->y));
     }
   }
 
