@@ -20,9 +20,6 @@ class SavingAndPosting : public virtual ScreenFacet {
   /// Set once the user has seen the community standards.
   static constexpr char CommunityStandardsKey[] = "communitystandardsdisplayed";
 
-  /// The save dialog's choice.
-  bool savingPublic = true;
-
   /// The save dialog, with the tags that the scene has.
   void OpenSaveDialog();
   void SetSavePublic();
@@ -91,6 +88,9 @@ class SavingAndPosting : public virtual ScreenFacet {
   bool TakeOverIfNotMine();
   /// Writes the scene file; false, with the message shown, when the disk refused.
   bool SaveSceneFile();
+  /// The save dialog's choice, which the open scene brings: a new one the last save's, one from a
+  /// gallery its own state.
+  bool& SavingPublic();
   void ShowChoice();
   void ShowPublicState(bool isPublic);
   /// The cloud button shows on the preview of a scene that has a public state.

@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 
 #include "app/kit/widgets.h"
+#include "cloud/mobile/services.h"
 #include "cloud/session/session.h"
 #include "core/localizer.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
+#include "platform/host/preferences.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
@@ -212,11 +214,11 @@ TEST_F(Saving, ThePostDialogCancelsItsTagsAndPublishesWithThoseItKeeps) {
 TEST_F(Saving, TheSaveAndPublishDialogsAnswerTheirButtons) {
   Click("SaveButton");
   ASSERT_TRUE(Shown("SaveCard"));
-  const bool wasPublic = screens->SavingAndPosting::savingPublic;
+  const bool wasPublic = screens->savingPublic;
   Click("SaveDropDown");
-  EXPECT_NE(screens->SavingAndPosting::savingPublic, wasPublic);
+  EXPECT_NE(screens->savingPublic, wasPublic);
   Click("SaveDropDown");
-  EXPECT_EQ(screens->SavingAndPosting::savingPublic, wasPublic);
+  EXPECT_EQ(screens->savingPublic, wasPublic);
   Click("SavePrivate");
   EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(scene->GetGuid())));
   EXPECT_FALSE(screens->IsPublic());
@@ -231,6 +233,45 @@ TEST_F(Saving, TheSaveAndPublishDialogsAnswerTheirButtons) {
   Click("Cloud");
   Click("Public");
   EXPECT_TRUE(screens->IsPublic());
+}
+
+TEST_F(Saving, ASceneIsSavedAgainWhereItIsWhateverTheLastSaveChoseAndEverySaveIsReported) {
+  struct Mirror : mobile::Analytics {
+    void LogEvent(const mobile::Event& event) override { events.push_back(event); }
+    std::vector<mobile::Event> events;
+  };
+  const auto mirror = std::make_shared<Mirror>();
+  mobile::Services::Current().analytics = mirror;
+  mobile::Services::Current().initialized = true;
+  const auto save = [&] {
+    screens->OpenSaveDialog();
+    screens->ConfirmSave();
+    Settle();
+  };
+
+  screens->OpenSaveDialog();
+  screens->SetSavePublic();
+  screens->ConfirmSave();
+  Settle();
+  ASSERT_TRUE(screens->IsPublic());
+  // Another scene was saved on the device only since.
+  host::Prefs().SetInt(SavingAndPosting::LastSavePublicKey, 0);
+  save();
+  EXPECT_TRUE(screens->IsPublic()) << "Saving a published scene keeps it in the gallery";
+
+  screens->OpenSaveDialog();
+  screens->SetSavePrivate();
+  screens->ConfirmSave();
+  Settle();
+  EXPECT_FALSE(screens->IsPublic());
+  EXPECT_FALSE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
+  host::Prefs().SetInt(SavingAndPosting::LastSavePublicKey, 1);
+  save();
+  EXPECT_FALSE(screens->IsPublic()) << "and a private one on the device";
+  EXPECT_FALSE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
+
+  const mobile::Event levelUp{"level_up", {{"level", "1"}}};
+  EXPECT_EQ(std::ranges::count(mirror->events, levelUp), 4);
 }
 
 TEST_F(Saving, AFailedRemovalFromTheGalleryLeavesTheScenePublic) {
