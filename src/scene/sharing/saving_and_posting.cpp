@@ -256,7 +256,9 @@ void SavingAndPosting::Publish(PublishedFor from) {
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
-  StoreTags();
+  // An export that waits for the upload comes from the preview, whose save fields are empty: the
+  // scene keeps the tags that it has.
+  if (from != PublishedFor::Export) StoreTags();
   TakeOverIfNotMine();
   if (!Facet<ScreenUser>().HasCloud()) {
     // Nothing is lost: the scene stays on the device.

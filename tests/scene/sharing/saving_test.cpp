@@ -135,6 +135,19 @@ TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
 }
 
+TEST_F(Saving, ALinkThatWaitsForItsUploadPublishesTheSceneWithItsTags) {
+  scene->SetShareTag1("cats");
+  scene->SetShareTag2("hats");
+  scene->Save();
+  screens->EmptySaveTags();  // as the preview leaves them
+  screens->_exportMode = ExportMode::link;
+  screens->Post(true);
+  Settle();
+  ASSERT_TRUE(screens->IsPublic());
+  EXPECT_EQ(scene->GetShareTag1(), "cats");
+  EXPECT_EQ(scene->GetShareTag2(), "hats");
+}
+
 TEST_F(Saving, WithTheBackendGoneALinkThatWaitsForItsUploadEndsWithIt) {
   server.Stop();
   screens->_exportMode = ExportMode::link;
