@@ -229,6 +229,7 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
 
   const bool wasPublic = IsPublic();
   TakeOverIfNotMine();
+  ShowAsOwnScene();
   if (!SaveSceneFile()) return;
   Facet<Exporting>().ClearExportCache();
   open.needsSave = false;
@@ -260,6 +261,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
   // scene keeps the tags that it has.
   if (from != PublishedFor::Export) StoreTags();
   TakeOverIfNotMine();
+  ShowAsOwnScene();
   if (!Facet<ScreenUser>().HasCloud()) {
     // Nothing is lost: the scene stays on the device.
     if (SaveSceneFile()) open.needsSave = false;
@@ -484,6 +486,15 @@ bool SavingAndPosting::TakeOverIfNotMine() {
   if (open._currentScene) open._currentScene->cachedShareState = false;
   Facet<Exporting>().ClearExportCache();
   return true;
+}
+
+void SavingAndPosting::ShowAsOwnScene() {
+  ScreenUser& user = Facet<ScreenUser>();
+  if (!user.HasCloud()) return;
+  // The preview, and the way back to it from editing, show the user as its creator.
+  user._selectedUser = user.GetUser();
+  user._currentSceneLiked = false;
+  Facet<StudioFlow>()._cachedSceneUser = user._selectedUser;
 }
 
 bool SavingAndPosting::SaveSceneFile() {

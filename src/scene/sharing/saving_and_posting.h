@@ -86,6 +86,8 @@ class SavingAndPosting : public virtual ScreenFacet {
   std::string SuggestedTag1(const HeadScene& scene) const;
   /// Makes another user's scene a new one of the user's own. False when it is the user's already.
   bool TakeOverIfNotMine();
+  /// The saved scene is the signed-in user's, and shows as such.
+  void ShowAsOwnScene();
   /// Writes the scene file; false, with the message shown, when the disk refused.
   bool SaveSceneFile();
   /// The save dialog's choice, which the open scene brings: a new one the last save's, one from a

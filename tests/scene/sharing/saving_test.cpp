@@ -39,6 +39,9 @@ class Saving : public test::CloudFixture {
   void OpenOthersScene() {
     screens->_currentScene = std::make_shared<QV::VelvaneScene>(
         QV::VelvaneScene{.UserId = "other-user", .SceneId = scene->GetGuid()});
+    screens->_selectedUser = std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"});
+    screens->StudioFlow::_cachedSceneUser = screens->_selectedUser;
+    screens->_currentSceneLiked = true;
     screens->_currentScene->cachedShareState = true;
     ReplaceFile(HeadScene::GetScenePath(scene->GetGuid()), AsBytes("mine"));
   }
@@ -88,6 +91,14 @@ TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone
   EXPECT_TRUE(screens->IsPublic());
   EXPECT_TRUE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
   EXPECT_FALSE(InputBlocked());
+  // Its preview, also by way of editing, has the user as its creator.
+  ASSERT_TRUE(screens->_selectedUser);
+  EXPECT_EQ(screens->_selectedUser->Id, me);
+  EXPECT_FALSE(screens->IsCurrentSceneLiked());
+  screens->BackToPreview();
+  Settle();
+  ASSERT_TRUE(screens->_selectedUser);
+  EXPECT_EQ(screens->_selectedUser->Id, me);
 }
 
 TEST_F(Saving, TheFirstPublicSaveShowsTheCommunityStandardsOnce) {
