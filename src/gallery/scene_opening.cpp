@@ -179,6 +179,8 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   status._gotResult = false;
   Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
+  // Saving it again keeps it where it is: in the gallery, or on the device only.
+  Facet<NewScene>().savingPublic = tile.isShared;
   const std::string userId = tile.userId, sceneId = tile.sceneId;
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
   screen._selectedUser = mine ? screen.GetUser() : nullptr;

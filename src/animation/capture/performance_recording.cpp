@@ -423,6 +423,7 @@ void PerformanceRecording::ShowAlbumThumb() {
       .texture = scene->CreateSceneTexture(HeadScene::WholeScene, AlbumThumbSide, AlbumThumbSide,
                                            true, true)};
   perfOpenCameraRollButtonShelf->OffScreen(true);
+  perfOpenCameraRollButtonShelf->OnScreen(ButtonMoveRate);
 }
 
 // The playback screen

@@ -23,6 +23,7 @@ inline constexpr char ViewItem[] = "view_item";
 inline constexpr char SelectContent[] = "select_content";
 inline constexpr char Search[] = "search";
 inline constexpr char LevelEnd[] = "level_end";
+inline constexpr char LevelUp[] = "level_up";
 
 inline constexpr char ContentType[] = "content_type";
 inline constexpr char ItemId[] = "item_id";
@@ -30,6 +31,7 @@ inline constexpr char ItemCategory[] = "item_category";
 inline constexpr char Origin[] = "origin";
 inline constexpr char SearchTerm[] = "search_term";
 inline constexpr char LevelName[] = "level_name";
+inline constexpr char Level[] = "level";
 
 }  // namespace standard
 

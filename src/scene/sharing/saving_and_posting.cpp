@@ -14,6 +14,7 @@
 #include "app/kit/button_handler.h"
 #include "app/kit/notices.h"
 #include "app/kit/widgets.h"
+#include "cloud/mobile/services.h"
 #include "cloud/session/session.h"
 #include "cloud/social/publishing.h"
 #include "cloud/social/scene_deletion.h"
@@ -43,6 +44,13 @@ namespace {
 constexpr float UploadToastSeconds = 10;
 constexpr float TagHeight = Theme::TouchTarget;
 
+/// What a save tells the social network and the phone's analytics.
+void ReportSave() {
+  if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
+  using namespace mobile::standard;
+  mobile::LogEventWhenReady({LevelUp, {{Level, "1"}}});
+}
+
 std::optional<std::string> TagOf(const ui::InputField& field) {
   const std::string& text = field.GetText();
   return text.empty() ? std::nullopt : std::optional(text);
@@ -66,7 +74,7 @@ void SavingAndPosting::Build() {
   buttons.OnClick("Post", [this] { ConfirmSave(); });
   buttons.OnClick("SavePrivate", [this] { SavePrivate(false); });
   // Both choices always show; the old drop-down's button switches between them.
-  buttons.OnClick("SaveDropDown", [this] { savingPublic ? SetSavePrivate() : SetSavePublic(); });
+  buttons.OnClick("SaveDropDown", [this] { SavingPublic() ? SetSavePrivate() : SetSavePublic(); });
 
   BuildPostDialog();
   CloudButton = Facet<ScreenFrame>().AddTopBarButton(Dispatched(IconButton("Cloud", "cloud_off")),
@@ -164,20 +172,21 @@ void SavingAndPosting::OpenSaveDialog() {
     shareTagFieldSave1->SetText(SuggestedTag1(*scene));
     shareTagFieldSave2->SetText(scene->GetShareTag2().value_or(""));
   }
-  savingPublic = host::Prefs().GetInt(LastSavePublicKey, 1) != 0;
   Facet<OpenScene>().SetTimelinePause();
   sharing::SlideOn(*saveDialog);
   ShowChoice();
   Facet<TutorialControl>().RunTutorialOnce("save");
 }
 
+bool& SavingAndPosting::SavingPublic() { return Facet<NewScene>().savingPublic; }
+
 void SavingAndPosting::SetSavePublic() {
-  savingPublic = true;
+  SavingPublic() = true;
   ShowChoice();
 }
 
 void SavingAndPosting::SetSavePrivate() {
-  savingPublic = false;
+  SavingPublic() = false;
   ShowChoice();
 }
 
@@ -186,6 +195,7 @@ void SavingAndPosting::ShowChoice() {
     image.sprite = ui::Sprite::Icon(chosen ? "radio_button_checked" : "radio_button_unchecked");
     image.color = chosen ? Theme::AccentInk : Theme::FaintInk;
   };
+  const bool savingPublic = SavingPublic();
   mark(*_publicChosen, savingPublic);
   mark(*_privateChosen, !savingPublic);
   saveStatusText->text =
@@ -199,7 +209,7 @@ void SavingAndPosting::CloseSave() {
 
 void SavingAndPosting::ConfirmSave() {
   _cloudButtonHeld = false;
-  if (!savingPublic) return SavePrivate(false);
+  if (!SavingPublic()) return SavePrivate(false);
   if (!Tuner::Data.ShowCommunityContentWarning ||
       host::Prefs().GetInt(CommunityStandardsKey, 0) != 0) {
     return Post(false);
@@ -223,6 +233,7 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
 
   const bool wasPublic = IsPublic();
   TakeOverIfNotMine();
+  ShowAsOwnScene();
   if (!SaveSceneFile()) return;
   Facet<Exporting>().ClearExportCache();
   open.needsSave = false;
@@ -231,10 +242,13 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
     Facet<Sharing>().Share("Saved Locally");
   }
   // An own scene that was public also leaves the gallery; a copy was never in it.
-  if (wasPublic && IsPublic()) return SetPrivate();
-  ShowPublicState(IsPublic());
+  if (wasPublic && IsPublic()) {
+    SetPrivate();
+  } else {
+    ShowPublicState(IsPublic());
+  }
   if (quietMode) return;
-  if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
+  ReportSave();
   Facet<EngagementPrompts>().AfterPrivateSave();
 }
 
@@ -247,8 +261,11 @@ void SavingAndPosting::Publish(PublishedFor from) {
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
-  StoreTags();
+  // An export that waits for the upload comes from the preview, whose save fields are empty: the
+  // scene keeps the tags that it has.
+  if (from != PublishedFor::Export) StoreTags();
   TakeOverIfNotMine();
+  ShowAsOwnScene();
   if (!Facet<ScreenUser>().HasCloud()) {
     // Nothing is lost: the scene stays on the device.
     if (SaveSceneFile()) open.needsSave = false;
@@ -256,7 +273,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
     return Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
   }
 
-  if (VelvaneFB* fb = AppRoot::GetFBObject()) fb->LogSave();
+  ReportSave();
   if (!open._currentScene) {
     open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }
@@ -285,6 +302,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
         }
         open._mashupPending = false;
         open.needsSave = false;
+        screen->SavingPublic() = true;
         screen->Facet<Exporting>().ClearExportCache();
         screen->ShowPublicState(true);
         screen->CloseSave();
@@ -326,6 +344,7 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
         if (QV::VelvaneScene* record = screen->Facet<OpenScene>().GetCurrentScene()) {
           record->cachedShareState = false;
         }
+        screen->SavingPublic() = false;
         screen->ShowPublicState(false);
         screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPrivate");
       });
@@ -471,6 +490,15 @@ bool SavingAndPosting::TakeOverIfNotMine() {
   if (open._currentScene) open._currentScene->cachedShareState = false;
   Facet<Exporting>().ClearExportCache();
   return true;
+}
+
+void SavingAndPosting::ShowAsOwnScene() {
+  ScreenUser& user = Facet<ScreenUser>();
+  if (!user.HasCloud()) return;
+  // The preview, and the way back to it from editing, show the user as its creator.
+  user._selectedUser = user.GetUser();
+  user._currentSceneLiked = false;
+  Facet<StudioFlow>()._cachedSceneUser = user._selectedUser;
 }
 
 bool SavingAndPosting::SaveSceneFile() {

@@ -20,9 +20,6 @@ class SavingAndPosting : public virtual ScreenFacet {
   /// Set once the user has seen the community standards.
   static constexpr char CommunityStandardsKey[] = "communitystandardsdisplayed";
 
-  /// The save dialog's choice.
-  bool savingPublic = true;
-
   /// The save dialog, with the tags that the scene has.
   void OpenSaveDialog();
   void SetSavePublic();
@@ -89,8 +86,13 @@ class SavingAndPosting : public virtual ScreenFacet {
   std::string SuggestedTag1(const HeadScene& scene) const;
   /// Makes another user's scene a new one of the user's own. False when it is the user's already.
   bool TakeOverIfNotMine();
+  /// The saved scene is the signed-in user's, and shows as such.
+  void ShowAsOwnScene();
   /// Writes the scene file; false, with the message shown, when the disk refused.
   bool SaveSceneFile();
+  /// The save dialog's choice, which the open scene brings: a new one the last save's, one from a
+  /// gallery its own state.
+  bool& SavingPublic();
   void ShowChoice();
   void ShowPublicState(bool isPublic);
   /// The cloud button shows on the preview of a scene that has a public state.

@@ -361,6 +361,11 @@ TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
   EXPECT_TRUE(player.muted);
   ASSERT_FALSE(desktop.Launched().empty());
   EXPECT_THAT(desktop.Launched().back(), HasSubstr(screens.savedTake->filename().string()));
+  // So does the still of the take beside the bar.
+  const std::size_t shown = desktop.Launched().size();
+  Tap("PerfOpenCameraRoll");
+  ASSERT_THAT(desktop.Launched(), SizeIs(shown + 1));
+  EXPECT_THAT(desktop.Launched().back(), HasSubstr(screens.savedTake->filename().string()));
 
   const std::size_t launched = desktop.Launched().size();
   Tap("PerfShareMessenger");

@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 
 #include "app/kit/widgets.h"
+#include "cloud/mobile/services.h"
 #include "cloud/session/session.h"
 #include "core/localizer.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
+#include "platform/host/preferences.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/saving_and_posting.h"
@@ -37,6 +39,9 @@ class Saving : public test::CloudFixture {
   void OpenOthersScene() {
     screens->_currentScene = std::make_shared<QV::VelvaneScene>(
         QV::VelvaneScene{.UserId = "other-user", .SceneId = scene->GetGuid()});
+    screens->_selectedUser = std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"});
+    screens->StudioFlow::_cachedSceneUser = screens->_selectedUser;
+    screens->_currentSceneLiked = true;
     screens->_currentScene->cachedShareState = true;
     ReplaceFile(HeadScene::GetScenePath(scene->GetGuid()), AsBytes("mine"));
   }
@@ -86,6 +91,14 @@ TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone
   EXPECT_TRUE(screens->IsPublic());
   EXPECT_TRUE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
   EXPECT_FALSE(InputBlocked());
+  // Its preview, also by way of editing, has the user as its creator.
+  ASSERT_TRUE(screens->_selectedUser);
+  EXPECT_EQ(screens->_selectedUser->Id, me);
+  EXPECT_FALSE(screens->IsCurrentSceneLiked());
+  screens->BackToPreview();
+  Settle();
+  ASSERT_TRUE(screens->_selectedUser);
+  EXPECT_EQ(screens->_selectedUser->Id, me);
 }
 
 TEST_F(Saving, TheFirstPublicSaveShowsTheCommunityStandardsOnce) {
@@ -131,6 +144,19 @@ TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
   EXPECT_FALSE(screens->IsPublic());
   EXPECT_FALSE(InputBlocked());
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
+}
+
+TEST_F(Saving, ALinkThatWaitsForItsUploadPublishesTheSceneWithItsTags) {
+  scene->SetShareTag1("cats");
+  scene->SetShareTag2("hats");
+  scene->Save();
+  screens->EmptySaveTags();  // as the preview leaves them
+  screens->_exportMode = ExportMode::link;
+  screens->Post(true);
+  Settle();
+  ASSERT_TRUE(screens->IsPublic());
+  EXPECT_EQ(scene->GetShareTag1(), "cats");
+  EXPECT_EQ(scene->GetShareTag2(), "hats");
 }
 
 TEST_F(Saving, WithTheBackendGoneALinkThatWaitsForItsUploadEndsWithIt) {
@@ -212,11 +238,11 @@ TEST_F(Saving, ThePostDialogCancelsItsTagsAndPublishesWithThoseItKeeps) {
 TEST_F(Saving, TheSaveAndPublishDialogsAnswerTheirButtons) {
   Click("SaveButton");
   ASSERT_TRUE(Shown("SaveCard"));
-  const bool wasPublic = screens->SavingAndPosting::savingPublic;
+  const bool wasPublic = screens->savingPublic;
   Click("SaveDropDown");
-  EXPECT_NE(screens->SavingAndPosting::savingPublic, wasPublic);
+  EXPECT_NE(screens->savingPublic, wasPublic);
   Click("SaveDropDown");
-  EXPECT_EQ(screens->SavingAndPosting::savingPublic, wasPublic);
+  EXPECT_EQ(screens->savingPublic, wasPublic);
   Click("SavePrivate");
   EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(scene->GetGuid())));
   EXPECT_FALSE(screens->IsPublic());
@@ -231,6 +257,45 @@ TEST_F(Saving, TheSaveAndPublishDialogsAnswerTheirButtons) {
   Click("Cloud");
   Click("Public");
   EXPECT_TRUE(screens->IsPublic());
+}
+
+TEST_F(Saving, ASceneIsSavedAgainWhereItIsWhateverTheLastSaveChoseAndEverySaveIsReported) {
+  struct Mirror : mobile::Analytics {
+    void LogEvent(const mobile::Event& event) override { events.push_back(event); }
+    std::vector<mobile::Event> events;
+  };
+  const auto mirror = std::make_shared<Mirror>();
+  mobile::Services::Current().analytics = mirror;
+  mobile::Services::Current().initialized = true;
+  const auto save = [&] {
+    screens->OpenSaveDialog();
+    screens->ConfirmSave();
+    Settle();
+  };
+
+  screens->OpenSaveDialog();
+  screens->SetSavePublic();
+  screens->ConfirmSave();
+  Settle();
+  ASSERT_TRUE(screens->IsPublic());
+  // Another scene was saved on the device only since.
+  host::Prefs().SetInt(SavingAndPosting::LastSavePublicKey, 0);
+  save();
+  EXPECT_TRUE(screens->IsPublic()) << "Saving a published scene keeps it in the gallery";
+
+  screens->OpenSaveDialog();
+  screens->SetSavePrivate();
+  screens->ConfirmSave();
+  Settle();
+  EXPECT_FALSE(screens->IsPublic());
+  EXPECT_FALSE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
+  host::Prefs().SetInt(SavingAndPosting::LastSavePublicKey, 1);
+  save();
+  EXPECT_FALSE(screens->IsPublic()) << "and a private one on the device";
+  EXPECT_FALSE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
+
+  const mobile::Event levelUp{"level_up", {{"level", "1"}}};
+  EXPECT_EQ(std::ranges::count(mirror->events, levelUp), 4);
 }
 
 TEST_F(Saving, AFailedRemovalFromTheGalleryLeavesTheScenePublic) {
