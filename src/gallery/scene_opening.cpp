@@ -267,6 +267,10 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;
+  // Whose gallery showed comes back with it; the creator is known once the record arrives.
+  Facet<GalleryNavigation>()._galleryUser = screen._selectedUser;
+  const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
+  screen._selectedUser = mine ? screen.GetUser() : nullptr;
   using Results = CloudSceneDownloads::DownloadSceneResults;
   screen.Cloud<CloudSceneDownloads>().DownloadScene(
       userId, sceneId, false,
