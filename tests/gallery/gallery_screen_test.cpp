@@ -1,3 +1,5 @@
+#include <map>
+
 #include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "platform/base/files.h"
@@ -6,6 +8,7 @@
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tuning/record/tunables.h"
 
 namespace {
 
@@ -103,6 +106,29 @@ TEST_F(Gallery, NoMoreThanFivePicturesLoadAtOnceAndOneStartsAFrame) {
   EXPECT_EQ(fetches, 6);
   // The top-most first, and of those the left-most.
   EXPECT_TRUE(Grid().GetGalleryButtons()[0]->thumbIsLoaded);
+}
+
+TEST_F(Gallery, ATileSeenForTheTunedTimeCountsOneViewOfItsSceneInALayout) {
+  // As the user's own tunables set it, after the screens were built.
+  Tuner::Data.ViewTimeThreshold = 1;
+  std::map<std::string, int> views;
+  Grid().onViewed = [&](QV::SceneQueryItem& row) { ++views[row.SceneId]; };
+  QV::SceneRows rows;
+  for (int i = 0; i < 60; ++i) rows.push_back(Scene(i));
+  Show(rows);
+  Wait(0.75f);
+  EXPECT_THAT(views, IsEmpty());
+  Wait(0.5f);
+  ASSERT_TRUE(views.contains(rows.front()->SceneId));
+  EXPECT_FALSE(views.contains(rows.back()->SceneId)) << "It is far below the screen";
+
+  // Away and back again, the tiles seen before count no second view.
+  const auto seen = views;
+  ScrollTo(Grid().Panel().Transform().Height() / 2);
+  Wait(2);
+  ScrollTo(Grid().Panel().GetStartPos().y);
+  Wait(2);
+  for (const auto& [sceneId, count] : seen) EXPECT_EQ(views[sceneId], 1) << sceneId;
 }
 
 TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
