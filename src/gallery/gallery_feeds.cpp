@@ -227,7 +227,8 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
   if (user.HasCloud()) {
     auto categories = std::make_shared<QV::SceneList>();
     user.Cloud<CloudServerLists>().GetServerSceneList(
-        FeaturedCategoriesList, [categories](QV::SceneList list) { *categories = std::move(list); });
+        FeaturedCategoriesList,
+        [categories](QV::SceneList list) { *categories = std::move(list); });
     if (*categories) variants.catsAll = **categories;
   }
   gallery::FeaturedOrder order = gallery::OrderFeatured(rows, variants);

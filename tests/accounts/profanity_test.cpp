@@ -55,9 +55,7 @@ TEST_F(Profanity, GuestNamesPassInEveryLanguage) {
 class NameRules : public test::ScreenFixture {
  protected:
   NameField& Field() { return *screens.nameChangeField; }
-  Color Ring() {
-    return Field().Owner().FindDescendant("AlertRing")->Require<ui::Image>().color;
-  }
+  Color Ring() { return Field().Owner().FindDescendant("AlertRing")->Require<ui::Image>().color; }
   bool Warned() { return Field().Owner().FindDescendant("LanguageFilterWarning")->IsActiveSelf(); }
 };
 
