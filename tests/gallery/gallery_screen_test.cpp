@@ -201,6 +201,24 @@ TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
   EXPECT_LT(Grid().getGalleryPosition(), position) << "Only once";
 }
 
+TEST_F(Gallery, ATileKeptForItsOpenSceneGoesWithTheGalleryAfterIt) {
+  QV::SceneRows rows;
+  for (int i = 0; i < 3; ++i) rows.push_back(Scene(i));
+  const auto tiles = [&] {
+    return std::ranges::count_if(Grid().Owner().Children(), [](const engine::Object& child) {
+      return child.Name().starts_with("GalleryButton");
+    });
+  };
+  // A scene that opens keeps its tile; a scene that a link opens next takes the gallery away.
+  Show(rows);
+  Grid().CleanupGallery(Grid().GetGalleryButtons().front().Get());
+  StepFrames();
+  ASSERT_EQ(tiles(), 1);
+  Grid().CleanupGallery();
+  Show(rows);
+  EXPECT_EQ(tiles(), 0);
+}
+
 TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
   Show({});
   EXPECT_TRUE(Grid().noResultsMessage->Owner().IsActiveSelf());
