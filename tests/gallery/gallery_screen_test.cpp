@@ -219,6 +219,38 @@ TEST_F(Gallery, ATileKeptForItsOpenSceneGoesWithTheGalleryAfterIt) {
   EXPECT_EQ(tiles(), 0);
 }
 
+TEST_F(Gallery, ATileMessageTakesThePlaceThatItsStyleGives) {
+  struct Case {
+    const char* style;
+    Vec2 min, max;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"1,1,0.9,0.3",  {0.05f, 0.2f},  {0.95f, 0.8f}},   // Centred, t on either side.
+      {"2,0,0.4,0.25", {0.6f, 0.03f},  {0.97f, 0.25f}},
+      {"0,3,0.5,0.2",  {0.03f, 0.77f}, {0.5f, 0.97f}},   // No row of its own: along the top.
+  };
+  // clang-format on
+  QV::SceneRows rows;
+  for (const Case& c : cases) {
+    QV::SceneRow row = Scene(static_cast<int>(rows.size()));
+    row->TileMessage = "Cats";
+    row->TileStyle = c.style;
+    rows.push_back(row);
+  }
+  Show(rows, GalleryStates::serverlist);
+  const auto& tiles = Grid().GetGalleryButtons();
+  ASSERT_EQ(tiles.size(), std::size(cases));
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const auto& rect = ui::RectTransform::Of(*tiles[i]->Owner().FindDescendant("Message"));
+    const Case& c = cases[i];
+    EXPECT_NEAR(rect.AnchorMin().x, c.min.x, 1e-5f) << c.style;
+    EXPECT_NEAR(rect.AnchorMin().y, c.min.y, 1e-5f) << c.style;
+    EXPECT_NEAR(rect.AnchorMax().x, c.max.x, 1e-5f) << c.style;
+    EXPECT_NEAR(rect.AnchorMax().y, c.max.y, 1e-5f) << c.style;
+  }
+}
+
 TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
   Show({});
   EXPECT_TRUE(Grid().noResultsMessage->Owner().IsActiveSelf());
