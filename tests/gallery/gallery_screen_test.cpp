@@ -4,6 +4,7 @@
 #include "core/localizer.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
+#include "platform/host/scripted_desktop.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/pictures.h"
@@ -184,6 +185,21 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   EXPECT_THAT(log.Failures(),
               testing::Contains(testing::StartsWith("Gallery entry with size 0")).Times(3));
   EXPECT_THAT(log.Failures(), testing::Contains(testing::HasSubstr("Unrecognized tile link: #")));
+}
+
+TEST_F(Gallery, AWebLinkOpensInTheBrowserAndTheGalleryStaysWhatItIs) {
+  host::ScriptedDesktop desktop{host::ScriptedDesktop::Display::Pretended};
+  QV::SceneRow link = Scene(0);
+  link->TileLink = "https://example.org/cats";
+  Show({link, Scene(1)}, GalleryStates::featured);
+  screens._currentGallery = "featured";
+  screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
+  StepFrames();
+  EXPECT_THAT(desktop.Launched(), testing::ElementsAre("https://example.org/cats"));
+  // What a return to the app reloads, and what Back returns to, are the gallery on screen.
+  EXPECT_EQ(screens._currentGallery, "featured");
+  EXPECT_THAT(screens._backGalleryList, IsEmpty());
+  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
 }
 
 TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
