@@ -81,10 +81,6 @@ void CheckLeftovers(const SceneIds& before, const Report& report) {
   for (const std::string& scene : files) report.Send("scene", scene);
 }
 
-bool HasLine(const Ending& ending, std::string_view kind) {
-  return std::ranges::any_of(ending.lines, [&](const Line& line) { return line.kind == kind; });
-}
-
 SceneIds ScenesOf(const Ending& ending) {
   SceneIds scenes;
   for (const auto& [kind, text] : ending.lines) {
@@ -156,7 +152,7 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
         });
     const bool wasKilled = ending.how == fmt::format("killed by {}", strsignal(SIGKILL));
     if (!ending.Last("fail").empty() || (!ending.clean && !wasKilled)) return fail(round, ending);
-    const bool finished = HasLine(ending, "finished");
+    const bool finished = ending.Has("finished");
     killed += wasKilled && !finished;
     if (finished) lengths[errand.name] = std::stod(ending.Last("finished"));
     saved = ScenesOf(ending);

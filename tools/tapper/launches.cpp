@@ -13,6 +13,10 @@
 #include "platform/host/data_lock.h"
 #include "tools/drive/script.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace tapper {
 namespace {
 
@@ -31,6 +35,24 @@ int RunLaunch(const runtime::App& app, const Plan& plan, const Work& work, const
     report.Send("fail", error.what());
     return EXIT_FAILURE;
   }
+}
+
+/// In the new process, after the launch: checks for leaks where the sanitizers are built in, then
+/// ends the process. The check runs here rather than at exit so that the program that started the
+/// launch can tell a leak (a line says so) from a check that could not finish (no line at all).
+[[noreturn]] void EndLaunch(int status, const Report& report) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (status == EXIT_SUCCESS) {
+    report.Send("closed");
+    const bool leaked = __lsan_do_recoverable_leak_check() != 0;
+    report.Send("leak-check", leaked ? "leaked" : "clean");
+    // The leaks were reported above; the check at exit would only run the same one again.
+    std::_Exit(leaked ? EXIT_FAILURE : EXIT_SUCCESS);
+  }
+#else
+  (void)report;
+#endif
+  std::exit(status);
 }
 
 Ending Collect(FILE* stream, pid_t child, const Listener& listener) {
@@ -54,6 +76,8 @@ Ending Collect(FILE* stream, pid_t child, const Listener& listener) {
   ending.clean = WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS;
   ending.how = WIFSIGNALED(status) ? fmt::format("killed by {}", strsignal(WTERMSIG(status)))
                                    : fmt::format("exit status {}", WEXITSTATUS(status));
+  ending.leakCheckLost =
+      !ending.clean && ending.Has("closed") && !ending.Has("leak-check") && !ending.Has("fail");
   return ending;
 }
 
@@ -88,12 +112,15 @@ Ending Launch(const runtime::App& app, const Plan& plan, const Work& work,
   if (child == 0) {
     close(ends[0]);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int status = RunLaunch(app, plan, work, Report(ends[1]));
-    close(ends[1]);
-    std::exit(status);
+    const Report report(ends[1]);
+    EndLaunch(RunLaunch(app, plan, work, report), report);
   }
   close(ends[1]);
   return Collect(fdopen(ends[0], "r"), child, listener);
+}
+
+bool Ending::Has(std::string_view kind) const {
+  return std::ranges::any_of(lines, [&](const Line& line) { return line.kind == kind; });
 }
 
 void SignUp(drive::Driver& driver) {

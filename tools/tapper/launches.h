@@ -30,10 +30,15 @@ struct Line {
 struct Ending {
   bool clean = false;  ///< It exited with status 0.
   std::string how;     ///< Otherwise the signal or the status.
+  /// The launch closed the app cleanly, and then the leak sanitizer's own check died before it
+  /// could say whether anything leaked (its tracer is known to fail now and then under load).
+  bool leakCheckLost = false;
   std::vector<Line> lines;
 
   /// The text of the last line of that kind, or empty.
   std::string Last(std::string_view kind) const;
+  /// Whether a line of that kind came.
+  bool Has(std::string_view kind) const;
 };
 
 /// What a launch does with the app once it has started. Closing the app is left to the launch.

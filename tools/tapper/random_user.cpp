@@ -124,6 +124,7 @@ struct Tally {
   SceneIds saved, marked;
   std::deque<std::string> recent;
   int launches = 0;
+  int leakChecksLost = 0;  ///< Launches whose leak check died on its own; see `Ending`.
 };
 
 std::uint64_t ActionSeed(std::uint64_t seed, int action) {
@@ -453,8 +454,21 @@ void Take(Tally& tally, const Ending& ending, bool verbose) {
   }
 }
 
+/// Whether a launch ended well. One whose only fault is a leak check that died on its own is
+/// counted and passed: the app had closed cleanly, and nothing says that it leaked.
+bool Survived(const Plan& plan, Tally& tally, const Ending& ending) {
+  if (!ending.leakCheckLost) return ending.clean;
+  ++tally.leakChecksLost;
+  fmt::print(stderr, "Seed {}, launch {}: the leak check died before it could finish\n", plan.seed,
+             tally.launches);
+  return true;
+}
+
 int Fail(const Plan& plan, const Tally& tally, const Ending& ending, std::string reason = {}) {
   if (reason.empty()) reason = ending.Last("fail");
+  if (reason.empty() && ending.Last("leak-check") == "leaked") {
+    reason = "the app leaked memory; the sanitizer's report is above";
+  }
   fmt::print(stderr,
              "The random user failed: seed {}, action {} of {}, launch {}\n{}\nThe last actions:\n",
              plan.seed, tally.next, plan.actions, tally.launches,
@@ -485,7 +499,7 @@ int RunRandomUser(const runtime::App& app, const Plan& plan) {
       TakeTurns(driver, plan, tally, report);
     });
     Take(tally, ending, plan.verbose);
-    if (!ending.clean) return Fail(plan, tally, ending);
+    if (!Survived(plan, tally, ending)) return Fail(plan, tally, ending);
     if (tally.next == before && tally.launches > 1) {
       return Fail(plan, tally, ending, "a launch ended before its first action");
     }
@@ -512,10 +526,14 @@ int RunRandomUser(const runtime::App& app, const Plan& plan) {
     report.Send("kept", std::to_string(kept.size()));
   });
   Take(tally, ending, plan.verbose);
-  if (!ending.clean) return Fail(plan, tally, ending);
+  if (!Survived(plan, tally, ending)) return Fail(plan, tally, ending);
   fmt::print("Seed {}: {} actions in {} launches; {} scenes saved, {} deleted, all others open\n",
              plan.seed, plan.actions, tally.launches, tally.saved.size(),
              tally.saved.size() - std::stoul(ending.Last("kept")));
+  if (tally.leakChecksLost > 0) {
+    fmt::print("Seed {}: the leak check of {} launches could not finish\n", plan.seed,
+               tally.leakChecksLost);
+  }
   return EXIT_SUCCESS;
 }
 

@@ -41,6 +41,8 @@ constexpr float LengthPanelWidth = 480;
 /// The response-curve editor, a tuning aid under the top bar.
 constexpr float PlotterWidth = 640, PlotHeight = 200, PlotLine = 4;
 constexpr std::string_view CurvePlotSetting = "debug.curve_plot";
+/// Shows a marker under each finger, for screen recordings.
+constexpr std::string_view TouchIndicatorSetting = "debug.touch_indicators";
 /// The strip that shows how much the face moves, just under the timeline's bar.
 constexpr float StripY = -20, StripHalfHeight = 4;
 constexpr std::string_view ControlModeKey = "controlMode";
@@ -405,8 +407,10 @@ void PoseScreen::ShowTransportState() {
 
 void PoseScreen::BuildTouchIndicators() {
   using namespace kit;
+  touchIndicatorActive = host::CurrentSettings().Flag(std::string(TouchIndicatorSetting), false);
   for (auto* indicator : {&touchIndicator1, &touchIndicator2}) {
     const Node ring = Border("TouchIndicator", Theme::Ink, Theme::Round, 4)
+                          .Pin(ui::Align::Center)
                           .Size(Theme::IconSize)
                           .With<TouchIndicator>()
                           .Hidden()
@@ -476,7 +480,7 @@ void PoseScreen::ConnectHost() {
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };
   host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
-  host.handleTouched = [this] { CountPoseTouchForTutorials(); };
+  host.handleReleased = [this] { CountPoseTouchForTutorials(); };
   host.hideEdgeAlerts = [this] { Facet<PerformanceMode>().HideEdgeAlerts(); };
   emojiAnimController->addUndo = [] { StudioUndo::AddUndo(); };
   host.modeChanging = [this](Mode from) {

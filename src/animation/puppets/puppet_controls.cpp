@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animation/playback/mocap_controls.h"
+#include "animation/puppets/track_detente.h"
 #include "platform/base/maths.h"
 #include "platform/engine/time.h"
 #include "platform/render/texture.h"
@@ -87,6 +88,13 @@ void PuppetControls::InitializeWithCharacter(Character& head, Script_LoopProgres
   SetPuppetMode(startMode);
   if (eac) eac->SetCharacter(head, clock);
   RecalcMaxGraphAtAllTimes();
+}
+
+void PuppetControls::SetPuppetCharacter(Character& head) {
+  _puppetChar = head;
+  if (eac) eac->SetCurrentChar(head);
+  // An undo brings back other tracks, and so does a cancel, which may leave the strip hidden.
+  RedrawMaxGraph();
 }
 
 void PuppetControls::ClosePuppetControls() {
@@ -235,9 +243,11 @@ void PuppetControls::Release(const TouchEvents&) {
       TakeValues(values);
       _puppetChar->SetModified();
     }
-    if (host.touches().touches.size() >= 2) Select(nullptr);
+    // A second finger ends the drag; in a still pose the dot stays selected.
+    if (!_loopTimer->stillPose && host.touches().touches.size() >= 2) Select(nullptr);
     if (_editMade) host.addUndo();
     if (_currentControl) _currentControl->UpdateHandleOffset();
+    host.handleReleased();
   }
 
   const bool tapped = _tapTimer > 0 && _tapTimer < TapTime &&
@@ -259,6 +269,8 @@ void PuppetControls::Release(const TouchEvents&) {
 }
 
 void PuppetControls::Begin() {
+  // The timeline's blend window dims while the face is worked.
+  Script_TrackDetente::toggleCurveControlStatic = false;
   _puppetChar->CloneControlTracks(controlTrackSnapshot);
   _timeOfLastRecord = _loopTimer->time;
   std::vector<Vec3> now(_controls.size());
@@ -289,7 +301,6 @@ void PuppetControls::Begin() {
     if (plotterX) SetInitialPlotterValues(plotterX->isX);
   }
   if (!_currentControl) return;
-  host.handleTouched();
 
   _currentControlSnapshotValue = _currentControl->PrimaryControlValue;
   _currentControlSnapshotValueMirror = MirrorApplies() ? Mirror()->PrimaryControlValue : Vec3(0);
@@ -431,6 +442,7 @@ void PuppetControls::ResetControls() {
       _puppetChar->ClearLoopRecordingTrack(Mirror()->controllerIndex);
     }
   }
+  RecalcMaxGraphAtAllTimes();
   _puppetChar->SetModified();
   _resetButtonPressed = true;
   host.addUndo();
@@ -570,6 +582,11 @@ void PuppetControls::SetMaxCurveEffect(int sample) {
 void PuppetControls::RecalcMaxGraphAtAllTimes() {
   if (!_puppetChar || _puppetChar->GetControlTracks().empty()) return;
   if (MaxGraphLine) MaxGraphLine->Owner().SetActive(true);
+  RedrawMaxGraph();
+}
+
+void PuppetControls::RedrawMaxGraph() {
+  if (!_puppetChar || _puppetChar->GetControlTracks().empty()) return;
   const int samples = static_cast<int>(_puppetChar->GetControlTracks().front().animTrack.size());
   for (int k = 0; k < samples; ++k) SetMaxCurveEffect(k);
 }

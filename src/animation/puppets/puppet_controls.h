@@ -41,8 +41,8 @@ class PuppetControls : public engine::Component {
     std::function<void()> addUndo = [] {};
     /// Tells the screen that a control other than a dot holds the touch.
     std::function<void(bool)> holdTouches = [](bool) {};
-    /// A touch has taken a dot.
-    std::function<void()> handleTouched = [] {};
+    /// A touch that held a selected dot has lifted.
+    std::function<void()> handleReleased = [] {};
     /// Before a switch, with the set that is left.
     std::function<void(ControlMode)> modeChanging = [](ControlMode) {};
     /// The new set's detente, its preference, and its look.
@@ -112,11 +112,8 @@ class PuppetControls : public engine::Component {
   void InitializeWithCharacter(Character& head, Script_LoopProgressionBar& clock,
                                Script_CharacterPlayback& playback, engine::Object* parent,
                                int characterIndex, ControlMode startMode);
-  /// Switches the head that the dots drive, keeping the dots.
-  void SetPuppetCharacter(Character& head) {
-    _puppetChar = head;
-    if (eac) eac->SetCurrentChar(head);
-  }
+  /// Switches the head that the dots drive, keeping the dots; the activity strip shows its tracks.
+  void SetPuppetCharacter(Character& head);
   Character* GetPuppetCharacter() const { return _puppetChar.Get(); }
   std::span<const engine::Ref<ControlHandle>> GetControlHandles() const { return _controls; }
   ControlHandle* GetCurrentHandle() const { return _currentControl.Get(); }
@@ -215,6 +212,8 @@ class PuppetControls : public engine::Component {
   void PlaceHandles();
   void ShowSelection();
   void PlaceSelectionMarker();
+  /// The activity strip from the tracks, whether it shows or not.
+  void RedrawMaxGraph();
   void RecordCapture();
   MocapControls* Mocap() const { return _mocapControls.Get(); }
   float PlayheadX() const;

@@ -1,7 +1,6 @@
 #include "cloud/records/rank.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <fmt/format.h>
 
@@ -62,7 +61,10 @@ int ComputeRank(const SceneCounters& counters, const VelvaneTunables& tunables, 
   const Counts counts(counters);
   const float score = tunables.UseThompsonRank ? ThompsonScore(counts, tunables, randomize)
                                                : ClickThroughScore(counts, tunables);
-  return std::min(MaxRank, static_cast<int>(std::lround(Saturate(score) * Steps)));
+  // Half is added in single precision and the sum cut toward zero, as every device does it. From
+  // 2^23 on a float holds only whole numbers, and there the sum rounds to even.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+  return std::min(MaxRank, static_cast<int>(Saturate(score) * Steps + 0.5f));
 }
 
 int ComputeRank(const VelvaneScene& scene, const VelvaneTunables& tunables) {

@@ -30,6 +30,14 @@ CloudFiles::RemoteFile AvatarFileOf(std::string_view userId) {
           CloudAvatars::GetLocalAvatarPath(userId, AvatarFormat)};
 }
 
+/// The cache keeps longest what was shown last: reading a file does not count as using it.
+PathCallback TouchedOnUse(PathCallback done) {
+  return [done = std::move(done)](const std::optional<Path>& path) {
+    if (path && exists(*path)) QV::Storage::TouchFile(*path);
+    done(path);
+  };
+}
+
 /// A picture that is known only by its address is taken never to change.
 void DownloadOnce(const std::string& userId, const std::string& url, const PathCallback& done) {
   const Path path = AvatarFileOf(userId).localPath;
@@ -75,11 +83,14 @@ void CloudAvatars::DownloadCachedAvatar(const std::string& userId, std::string_v
   if (!avatar || avatar->format != AvatarFormat || !QV::AwsUtils::IsUserId(userId)) {
     return done(std::nullopt);
   }
+  done = TouchedOnUse(std::move(done));
   if (avatar->modtime == 0) return DownloadOnce(userId, avatar->url, WhileAlive(done));
 
+  // The avatar's time is on the server's clock, and the copy's on this device's.
+  const std::int64_t changed = avatar->modtime - QV::VelvaneAuthCredentials::GetServerTimeOffset();
   Facet<CloudFiles>().DownloadCachedFileCloudFront(
       QV::AwsConstants::QuorvelAvatarsCFDomain(), AvatarFileOf(userId), false,
-      {.serverFileTime = avatar->modtime},
+      {.serverFileTime = std::max<std::int64_t>(changed, 1)},
       [=](CloudFiles::FileResults result, const std::string& key, const Path& path) {
         if (result == CloudFiles::FileResults::Success) return done(path);
         Log::Error("Error downloading avater from user:{} from S3:{}", userId, key);

@@ -106,6 +106,25 @@ TEST_F(Pose, ATypedLoopLengthMustBeOneAndKeepsThePlayheadsPlace) {
   EXPECT_LT(Track("Jaw")[120].y, -0.5f) << "Resampled, not cut";
 }
 
+TEST_F(Pose, AFingerShowsAMarkerOfItsOwnSizeUnderIt) {
+  Open();
+  screens.touchIndicatorActive = true;
+  const IVec2 screen = engine::Screen::Size();
+  const Vec2 finger(screen.x * 0.3f, screen.y * 0.6f);
+  Press(finger);
+  Wait(0.5f);
+  engine::Object& marker = screens.touchIndicator1->Owner();
+  ASSERT_TRUE(marker.IsActiveInTree());
+  const Rect shown = ui::RectTransform::Of(marker).ScreenRect();
+  EXPECT_LT(shown.width, screen.x / 8.0f) << "A ring round the finger, not round the screen";
+  EXPECT_NEAR(shown.Center().x, finger.x, 2);
+  EXPECT_NEAR(shown.Center().y, finger.y, 2);
+  EXPECT_FALSE(screens.touchIndicator2->Owner().IsActiveInTree());
+  Release();
+  Wait(1);
+  EXPECT_FALSE(marker.IsActiveInTree());
+}
+
 TEST_F(Pose, TracksOfAnotherLengthAreMendedOnceAndStayMended) {
   Open();
   for (const int samples : {63, 125, 250}) {

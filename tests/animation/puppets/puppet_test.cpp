@@ -1,4 +1,6 @@
 #include "animation/puppets/puppet_controls.h"
+#include "animation/puppets/track_detente.h"
+#include "platform/render/texture.h"
 #include "tests/support/stage_fixture.h"
 
 namespace {
@@ -141,6 +143,80 @@ TEST_F(Puppet, ACancelledTouchEndsItsEditAndResetZeroesTheTracks) {
   for (const ControlTrack& track : Head().GetControlTracks())
     EXPECT_THAT(track.animTrack, testing::Each(Vec2(0))) << track.name;
   EXPECT_EQ(undos, 4);
+}
+
+TEST_F(Puppet, AResetOrAnotherHeadShowsAtOnceOnTheActivityStrip) {
+  ui::Image& strip = engine::Object::Create("Strip").Add<ui::Image>();
+  puppet.MaxGraphLine = strip;
+  puppet.SetupPreviewCurves();
+  puppet.SetRecord(true);
+  Step();
+  start = DotOf("Jaw");
+  const int first = clock.currentTrackIndex;
+  Drag("Jaw", {0, -80}, 20);
+  const auto red = [&](int sample) { return static_cast<const render::Texture&>(*strip.sprite.texture).Pixels().At(sample, 0).r; };
+  ASSERT_GT(red(first + 5), 0) << "The strip shows the jaw moving";
+
+  puppet.ResetControls();
+  puppet.ResetControls();
+  EXPECT_EQ(red(first + 5), 0) << "and at once no longer, wherever the playhead is";
+
+  // An undo gives the dots a head with other tracks.
+  Track("Jaw")[first + 5] = {0, -1};
+  strip.Owner().SetActive(false);
+  puppet.SetPuppetCharacter(Head());
+  EXPECT_GT(red(first + 5), 0);
+  EXPECT_FALSE(strip.Owner().IsActiveSelf()) << "A hidden strip stays hidden";
+}
+
+TEST_F(Puppet, ASecondFingerEndsTheDragAndDeselectsExceptInAStillPose) {
+  for (const bool still : {false, true}) {
+    clock.stillPose = still;
+    puppet.SetRecord(true);
+    start = finger = DotOf("Jaw");
+    phases = {TouchPhase::Began};
+    Step();
+    for (int i = 1; i <= 10; ++i) {
+      finger = start + Vec2(0, -4.0f * i);
+      Step();
+    }
+    phases = {TouchPhase::Moved, TouchPhase::Began};
+    Step();
+    EXPECT_EQ(undos, still ? 2 : 1) << "The drag ended as an edit, still " << still;
+    EXPECT_EQ(puppet.GetCurrentHandle() != nullptr, still) << "still " << still;
+    phases = {TouchPhase::Ended, TouchPhase::Ended};
+    Step();
+    phases.clear();
+    Step();
+  }
+}
+
+TEST_F(Puppet, ATouchOnADotCountsWhenItLiftsAndDimsTheBlendWindow) {
+  int released = 0;
+  puppet.host.handleReleased = [&] { ++released; };
+  Script_TrackDetente::toggleCurveControlStatic = true;
+  finger = DotOf("Jaw");
+  phases = {TouchPhase::Began};
+  Step();
+  EXPECT_FALSE(Script_TrackDetente::toggleCurveControlStatic);
+  Step();
+  EXPECT_EQ(released, 0) << "Nothing is counted while the finger is down";
+  phases = {TouchPhase::Ended};
+  Step();
+  EXPECT_EQ(released, 1);
+
+  finger = Vec2(-5000);
+  phases = {TouchPhase::Began};
+  Step();
+  phases = {TouchPhase::Ended};
+  Step();
+  EXPECT_EQ(released, 2) << "A touch away from the dots drags the selected one";
+  EXPECT_FALSE(puppet.GetCurrentHandle()) << "and, a tap, deselects it";
+  phases = {TouchPhase::Began};
+  Step();
+  phases = {TouchPhase::Ended};
+  Step();
+  EXPECT_EQ(released, 2) << "With none selected, a touch counts nothing";
 }
 
 TEST_F(Puppet, ModesShowTheirOwnHandles) {

@@ -25,6 +25,9 @@ TEST(Rank, IsExactlyTheSameOnEveryDevice) {
   EXPECT_EQ(ComputeRank(SceneCounters{}, ClickThrough(), true), 1'000'000);
   EXPECT_EQ(ComputeRank({.recentDownloads = 10, .recentViews = 5}, ClickThrough(), true),
             28'926'014);
+  VelvaneTunables initial = ClickThrough();
+  initial.NewInitialRank = 0.090000011f;  // 9,000,001 as a float; with the half, 9,000,002
+  EXPECT_EQ(ComputeRank(SceneCounters{}, initial, true), 9'000'002);
 }
 
 TEST(Rank, WeighsEachKindOfEngagement) {

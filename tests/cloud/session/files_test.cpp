@@ -5,6 +5,7 @@
 #include "platform/media/picture_codec.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
 #include "tests/support/pictures.h"
+#include "tuning/record/tunables.h"
 
 namespace {
 
@@ -198,6 +199,45 @@ TEST_F(Avatars, OfHostileRowsAreNone) {
   EXPECT_EQ(ReadTextFile(Fetch(id, known).value()), "picture");
   EXPECT_TRUE(Fetch(id, known));
   EXPECT_THAT(web.Requests(), SizeIs(1));
+}
+
+TEST_F(Avatars, AreUpToDateByTheServersClockWhateverThisDevicesSays) {
+  const auto publish = [&](int side) {
+    const Bytes picture = Jpeg(side, side);
+    server.Objects().Put({QuorvelAvatarsS3Bucket, id + "/avatar.jpg"}, picture);
+    return QV::AwsUtils::BuildAvatarString({side, side, "", "jpg",
+                                            QV::VelvaneAuthCredentials::GetServerTime(),
+                                            QV::Storage::ChecksumBytes(picture)});
+  };
+  const auto requests = [&] { return gateway.Count({"GET", "avatar.jpg"}); };
+
+  // Ten minutes behind the server: what was just fetched is as new as what the row says.
+  QV::VelvaneAuthCredentials::SetServerTimeOffset(10 * QV::LongTime::PerMinute);
+  const std::string behind = publish(40);
+  const Path file = Fetch(id, behind).value();
+  EXPECT_EQ(Fetch(id, behind), file);
+  EXPECT_EQ(requests(), 1);
+
+  // Ten minutes ahead: a copy fetched five minutes ago is older than a change made now.
+  QV::VelvaneAuthCredentials::SetServerTimeOffset(-10 * QV::LongTime::PerMinute);
+  Age(file, 5min);
+  const Bytes shown = ReadFile(Fetch(id, publish(44)).value()).value();
+  EXPECT_EQ(media::ReadPictureInfo(shown)->size, IVec2(44));
+  EXPECT_EQ(requests(), 2);
+}
+
+TEST_F(Avatars, ThatWereShownLastOutlastTheOthersInTheCache) {
+  const test::LoopbackServer web({Reply::Ok("picture")});
+  const std::string known = "9,9," + web.Url("/me");
+  const Path mine = Fetch(id, known).value();
+  const Path theirs = Fetch("us-east-1:00000000-0000-4000-8000-000000000001", known).value();
+  ASSERT_EQ(Fetch(id, known), mine);
+
+  Tuner::Data.MaxAvatarCache = 1;
+  VelvaneAws::PruneAvatarCache();
+  EXPECT_TRUE(exists(mine));
+  EXPECT_FALSE(exists(theirs));
+  EXPECT_THAT(web.Requests(), SizeIs(2));
 }
 
 }  // namespace
