@@ -217,6 +217,7 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   if (scene._headSceneInstance) scene._headSceneInstance->Owner().Destroy();
   scene._headSceneInstance = nullptr;
   scene.loopTimer->previewing = false;
+  scene.onSceneLeft();
 
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen._selectedUser) screen._selectedUser = screen.GetUser();

@@ -84,12 +84,8 @@ void NameLists::BuildPanel() {
       Scroller("NameScroller", column).Height(NameRowHeight).Bind(_scroller),
       Dispatched(Button("CloseNameGallery", "close", ButtonStyle::Quiet)).Localized(),
   };
-  Box("NameGallery", {FloatingCard("Card", rows).Width(PanelWidth).Pin(Align::Center)})
-      .Background(Theme::Scrim)
-      .Stretch()
-      .Hidden()
+  ModalSheet("NameGallery", FloatingCard("Card", rows).Width(PanelWidth).Pin(Align::Center))
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
-      .With<Script_UIPanelMover>(Vec2(0, -1))
       .Bind(nameGalleryParent);
 }
 

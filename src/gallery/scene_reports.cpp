@@ -61,15 +61,11 @@ Node Entry(const Choice& choice, ButtonStyle style = ButtonStyle::Secondary) {
 
 /// A card at the foot of the screen over a scrim, which slides up from below.
 Node Sheet(const char* name, const Nodes& rows, engine::Object& layer) {
-  return Box(name, {FloatingCard("Card", rows)
-                        .Width(SheetWidth)
-                        .Pin(Align::Bottom, {0, Theme::Margin})
-                        .Localized()})
-      .Background(Theme::Scrim)
-      .Stretch()
-      .Hidden()
-      .In(layer)
-      .With<Script_UIPanelMover>(Vec2(0, -1));
+  return ModalSheet(name, FloatingCard("Card", rows)
+                              .Width(SheetWidth)
+                              .Pin(Align::Bottom, {0, Theme::Margin})
+                              .Localized())
+      .In(layer);
 }
 
 void Slide(Script_UIPanelMover& panel, bool on) {

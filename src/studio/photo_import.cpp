@@ -237,7 +237,8 @@ void PhotoImport::Chosen(std::optional<Path> file) {
 Path PhotoImport::CheckAndConvert(const Path& chosen) {
   Path path = chosen;
   try {
-    // The chooser offers only what the decoder reads, so every picture is a JPEG or a PNG here.
+    // Only JPEG and PNG decode here, so nothing needs converting: another kind of picture, which
+    // the chooser also offers, fails right here and ends in the failure message.
     const media::ImageProperties properties = media::GetImageProperties(path);
     if (IsTooLargeForMemory(properties)) return {};
     if (IsTurned(properties.orientation)) path = WriteUpright(path, properties);

@@ -73,12 +73,8 @@ void HelpVideos::BuildPanel() {
       Column("VideoThumbnail", Topics()).Padding(ui::Insets::Symmetric(0, Theme::Gap)),
       Dispatched(Button("CloseVidDialog", "helpClose", ButtonStyle::Quiet)),
   };
-  Box("VidHelpDialog", {FloatingCard("BoxImage", rows).Width(Width).Localized()})
-      .Hidden()
-      .Background(Theme::Scrim)
+  ModalSheet("VidHelpDialog", FloatingCard("BoxImage", rows).Width(Width).Localized())
       .In(Facet<ScreenFrame>().Layer(ScreenLayer::Panels))
-      .Stretch()
-      .With<Script_UIPanelMover>(Vec2(0, -1))
       .Bind(_vidHelpDialog);
 }
 

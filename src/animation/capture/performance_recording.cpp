@@ -99,7 +99,7 @@ void PerformanceRecording::Build() {
 
   Facet<FrameLoop>().EachFrame(FrameStep::Recording, {UIStates::Performance},
                                [this] { CommitFrame(); });
-  Facet<AppFocus>().onFocusChanged.Add([this](bool) { OnFocusChanged(); });
+  Facet<AppFocus>().onFocusChanged.Add([this](bool active) { OnFocusChanged(active); });
 }
 
 void PerformanceRecording::BuildRecordButton() {
@@ -548,12 +548,20 @@ void PerformanceRecording::CopyTakeToClipboard() {
   Facet<ScreenDialogs>().quickMessage->SetMessage("CopiedToClipboard");
 }
 
-void PerformanceRecording::OnFocusChanged() {
+void PerformanceRecording::OnFocusChanged(bool active) {
   if (Facet<PerformanceMode>().isRecordingPerformance && performanceButtonScript &&
       performanceButtonScript->isOn) {
     Log::Info("Toggled Mocap Performance due to task switch");
     performanceButtonScript->allowInput = true;
     performanceButtonScript->ToggleVideoCapture();
   }
-  if (mocapRenderPlayer && UIState == UIStates::MocapPlayback) SetPerfAudio(false);
+  if (!mocapRenderPlayer || UIState != UIStates::MocapPlayback) return;
+  // Nothing plays while the user is away, and the take is there again, with its sound, on return.
+  if (active) {
+    mocapRenderPlayer->Play();
+    mocapRenderPlayer->volume = 1;
+  } else {
+    mocapRenderPlayer->Stop();
+    mocapRenderPlayer->volume = 0;
+  }
 }

@@ -81,7 +81,7 @@ class PerformanceRecording : public virtual ScreenFacet {
   /// Reports a share of the take; those that hand it on also give the desktop the file.
   void ShareTake(std::string_view method);
   void CopyTakeToClipboard();
-  void OnFocusChanged();
+  void OnFocusChanged(bool active);
   /// The size of the part of the screen that the framing shows, in pixels.
   IVec2 RequestedTakeSize() const;
 

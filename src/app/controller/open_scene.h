@@ -6,6 +6,7 @@
 #include "animation/playback/character_playback.h"
 #include "app/controller/screen_facet.h"
 #include "app/kit/dialogs.h"
+#include "platform/engine/signal.h"
 #include "cloud/session/scene_records.h"
 #include "scene/model/head_scene.h"
 #include "scene/model/scene_host.h"
@@ -43,6 +44,9 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   float _cameraInitialOrthoSize = 1;
   Quat _headSceneCameraRotation{1, 0, 0, 0};
   HeadScene* GetCurrentHeadScene() const { return _headSceneInstance.Get(); }
+  /// The screens leave the scene for the galleries, whatever took them there: the dialogs about
+  /// it close.
+  engine::Signal<> onSceneLeft;
   QV::VelvaneScene* GetCurrentScene() const { return _currentScene.get(); }
   /// Width over height.
   float GetCurrentImageAspect() const override { return 1 / _currentImageAspect; }

@@ -80,3 +80,15 @@ void Script_UIPanelMover::SetOffscreenPos() {
   const float scale = canvas ? canvas->ScaleFactor() : 1;
   _offScreenPos = {offscreenDir * Vec2(engine::Screen::Size()) / scale, 0};
 }
+
+kit::Node kit::ModalSheet(std::string name, Node card) {
+  constexpr Vec2 OffScreenBelow(0, -1);
+  // As high again as the sheet, above it: the screen that it leaves bare while it is on its way.
+  const Node cover = Box("SlideCover").Stretch().Background(Theme::Clear);
+  cover.Transform().SetAnchors(Vec2(0, 0) - OffScreenBelow, Vec2(1, 1) - OffScreenBelow);
+  return Box(std::move(name), {cover, card})
+      .Hidden()
+      .Background(Theme::Scrim)
+      .Stretch()
+      .With<Script_UIPanelMover>(OffScreenBelow);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "app/kit/node.h"
 #include "platform/ui/rect_transform.h"
 
 /// Slides a full-screen panel in and out. Build it where it is when on screen. A `moveRate` is no
@@ -61,3 +64,12 @@ class Script_UIPanelMover : public ui::Element {
   float _moveRate = 10;
   Vec3 _moveToPosition;
 };
+
+namespace kit {
+
+/// A card over a scrim that covers the screen, hidden, with a mover that takes it off screen
+/// below. It keeps every touch from what lies beneath from the moment that it starts to slide in:
+/// a clear cover above it fills the part of the screen that it has not yet reached.
+Node ModalSheet(std::string name, Node card);
+
+}  // namespace kit

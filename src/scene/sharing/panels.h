@@ -11,12 +11,8 @@ inline constexpr float SlideRate = 15;
 
 /// Hidden, with its mover. Place it on the panels' layer.
 inline kit::Node SlidingCard(std::string name, std::string cardName, const kit::Nodes& rows) {
-  return kit::Box(std::move(name),
-                  {kit::FloatingCard(std::move(cardName), rows).Width(CardWidth).Localized()})
-      .Hidden()
-      .Background(Theme::Scrim)
-      .Stretch()
-      .With<Script_UIPanelMover>(Vec2(0, -1));
+  return kit::ModalSheet(std::move(name),
+                         kit::FloatingCard(std::move(cardName), rows).Width(CardWidth).Localized());
 }
 
 /// Shows it, sliding in from below.

@@ -54,6 +54,10 @@ std::optional<std::string> TagOf(const ui::InputField& field) {
 
 void SavingAndPosting::Build() {
   BuildSaveDialog();
+  Facet<OpenScene>().onSceneLeft.Add([this] {
+    sharing::SlideOff(*saveDialog);
+    sharing::SlideOff(*postDialog);
+  });
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("SaveButton", [this] { OpenSaveDialog(); });
   buttons.OnClick("PublicDropDown", [this] { SetSavePublic(); });

@@ -93,6 +93,7 @@ void Sharing::Build() {
   buttons.OnClick("CloseSharing", [this] { CloseShareDialog(); });
   buttons.OnClick("CloseSaveAndShareDialog", [this] { CloseShareDialog(); });
   buttons.OnClick("OpenCameraRoll", [] { NativeShare::OpenCameraRoll(); });
+  Facet<OpenScene>().onSceneLeft.Add([this] { sharing::SlideOff(*exportDialog); });
 }
 
 void Sharing::BuildExportDialog() {

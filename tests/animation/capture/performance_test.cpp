@@ -309,6 +309,15 @@ TEST_F(Take, LeavingTheAppEndsTheTakeAsTheButtonWould) {
   EXPECT_EQ(screens.UIState, UIStates::MocapPlayback);
   EXPECT_FALSE(screens.performanceButtonScript->isOn);
   EXPECT_TRUE(std::filesystem::exists(screens.TakePath()));
+
+  // Away, the take stops; back, it plays again with its sound.
+  const media::VideoPlayer& player = *screens.mocapRenderPlayer;
+  screens.DoApplicationFocus(false);
+  EXPECT_FALSE(player.IsPlaying());
+  screens.DoApplicationFocus(true);
+  EXPECT_TRUE(player.IsPlaying());
+  EXPECT_FALSE(player.muted);
+  EXPECT_EQ(player.volume, 1);
 }
 
 TEST_F(Take, TheVoiceEffectShiftsThePitch) {

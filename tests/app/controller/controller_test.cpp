@@ -114,6 +114,18 @@ TEST_F(Controller, EscapeClosesTheExportDialogBeforeItLeavesTheScene) {
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
 }
 
+TEST_F(Controller, LeavingTheSceneForTheGalleriesClosesTheExportDialog) {
+  screens.UIState = UIStates::PresentHeads;
+  screens.Share();
+  Wait(1);
+  ASSERT_NE(engine::Object::Find("ExportDialog"), nullptr);
+
+  // As a notification or a failed photo does, without the dialogs' own buttons.
+  screens.ReturnToGalleries(true);
+  Wait(1);
+  EXPECT_EQ(engine::Object::Find("ExportDialog"), nullptr);
+}
+
 TEST_F(Controller, DialogsPauseTheTimelineUntilTheFirstOfThemCloses) {
   Script_LoopProgressionBar& clock = *screens.loopTimer;
   clock.recording = true;

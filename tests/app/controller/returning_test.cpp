@@ -1,9 +1,15 @@
 // The user comes back to the app, by themselves or through a notification.
+#include "app/main/push_inbox.h"
 #include "core/localizer.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
 
 const std::string SceneId(32, 'a');
 
@@ -34,6 +40,38 @@ TEST_F(Returning, ALinkFollowsItsAuthorButOpensOnlyFromTheHomeScreen) {
   EXPECT_FALSE(screens->HasPendingDeepLink());
   EXPECT_EQ(Message(), Localizer::LocalizeString("CantLoadDeepLinkNow"));
   EXPECT_EQ(Stored<QV::VelvaneUser>(Aws().GetUserId())->Following, 1);
+}
+
+TEST_F(Returning, OnlyTheNewestPushOpensAndOnlySoonAfterTheReturn) {
+  const std::string olderScene(32, 'b');
+  PushInbox inbox;
+  const auto push = [&](const std::string& scene) {
+    inbox.AndroidNotificationReceived({"", "", {{"PresentQuor", author + "," + scene}}});
+  };
+  // Returns what the inbox asked the screens to open in one frame.
+  const auto frame = [&] {
+    const test::LogCapture log;
+    inbox.HandleNotificationsAndDeepLinks(Aws(), *screens);
+    std::vector<std::string> opened;
+    for (const std::string& line : log.All()) {
+      if (line.starts_with("Initiate load Deep Link: ")) opened.push_back(line);
+    }
+    return opened;
+  };
+
+  // Both came before the screens were there to see them.
+  push(olderScene);
+  push(SceneId);
+  EXPECT_THAT(frame(), ElementsAre(HasSubstr(SceneId)));
+  EXPECT_THAT(frame(), IsEmpty()) << "Both are gone";
+
+  for (int i = 2; i < PushInbox::HandleNotificationAfterFocusFrames; ++i) frame();
+  push(olderScene);
+  EXPECT_THAT(frame(), IsEmpty()) << "Long after the return, a push opens nothing";
+  inbox.ResetNotificationFrameCounter();
+  EXPECT_THAT(frame(), IsEmpty()) << "and was not kept for the next return";
+  push(olderScene);
+  EXPECT_THAT(frame(), ElementsAre(HasSubstr(olderScene)));
 }
 
 TEST_F(Returning, ALinkWithAMalformedIdIsDropped) {

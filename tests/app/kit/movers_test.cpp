@@ -1,5 +1,6 @@
 #include "app/kit/panel_mover.h"
 #include "app/kit/shelf.h"
+#include "app/kit/widgets.h"
 #include "platform/engine/screen.h"
 #include "platform/ui/events.h"
 #include "tests/app/kit/kit_fixture.h"
@@ -141,6 +142,32 @@ TEST_F(Movers, APanelOnItsWayOffTakesNoMoreTouches) {
   panel.Owner().SetActive(true);
   panel.OnScreen();
   EXPECT_TRUE(takes()) << "once it is shown again";
+}
+
+TEST_F(Movers, AModalSheetKeepsEveryTouchFromWhatIsBeneathWhileItSlidesIn) {
+  Add<engine::Object>([] { return Box("Beneath").Stretch().Background(Theme::Surface); });
+  auto& sheet = Add<Script_UIPanelMover>(
+      [] { return ModalSheet("Sheet", FloatingCard("Card", {Label("Text", "Hello")})); });
+  const Vec2 size(engine::Screen::Size());
+  const auto takenAt = [&](float height) {
+    const engine::Object* hit = ui::Raycast({size.x / 2, height * size.y});
+    return hit && hit->IsWithin(sheet.Owner());
+  };
+  sheet.Owner().SetActive(true);
+  sheet.OffScreen();
+  sheet.OnScreen(15);
+  for (int frame = 0; frame < 3; ++frame, StepFrames()) {
+    for (const float height : {0.05f, 0.5f, 0.95f}) {
+      EXPECT_TRUE(takenAt(height)) << "frame " << frame << ", " << height << " of the height";
+    }
+  }
+  Wait(1);
+  EXPECT_NEAR(Y(sheet), 0, 1);
+  EXPECT_TRUE(takenAt(0.95f)) << "once it is there";
+
+  sheet.OffScreen(15, true);
+  StepFrames();
+  EXPECT_FALSE(takenAt(0.95f)) << "while it slides away";
 }
 
 TEST_F(Movers, APanelThatWakesAsItIsFirstOpenedSlidesIn) {
