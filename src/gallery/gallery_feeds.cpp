@@ -221,13 +221,15 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
       .cats = Tuner::GetAutoTunerRankedVariants("D1Cat", true),
       .catSkip = Tuner::Data.CatSkip,
   };
-  // Kept lists answer inside the call; lists that would have to be fetched are not waited for.
+  // Kept lists answer inside the call; lists that would have to be fetched are not waited for,
+  // and their answer, which comes after this call has returned, goes nowhere.
   ScreenUser& user = Facet<ScreenUser>();
   if (user.HasCloud()) {
-    user.Cloud<CloudServerLists>().GetServerSceneList(FeaturedCategoriesList,
-                                                      [&variants](QV::SceneList list) {
-                                                        if (list) variants.catsAll = *list;
-                                                      });
+    auto categories = std::make_shared<QV::SceneList>();
+    user.Cloud<CloudServerLists>().GetServerSceneList(
+        FeaturedCategoriesList,
+        [categories](QV::SceneList list) { *categories = std::move(list); });
+    if (*categories) variants.catsAll = **categories;
   }
   gallery::FeaturedOrder order = gallery::OrderFeatured(rows, variants);
   rows = std::move(order.rows);

@@ -67,7 +67,6 @@ void Script_GalleryNew::Wake() { _panel = Owner().Get<Script_Shelf>(); }
 // Laying out
 
 void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOptions& options) {
-  if (_keptButton) _keptButton->Owner().Destroy();
   CleanupGallery();
   _galleryExists = true;
   _hasBeenUpdate = false;
@@ -234,6 +233,8 @@ void Script_GalleryNew::Decorate(GalleryButtonHandler& tile, const QV::SceneQuer
 // Taking it down
 
 void Script_GalleryNew::CleanupGallery(GalleryButtonHandler* currentButton) {
+  // A tile kept for a scene before goes now, or nothing would ever take it away.
+  if (_keptButton && _keptButton.Get() != currentButton) _keptButton->Owner().Destroy();
   _keptButton = currentButton;
   if (currentButton) {
     currentButton->Owner().SetActive(false);

@@ -135,7 +135,6 @@ void GalleryHome::BuildGrid() {
   _gallery->topOffset = Theme::BarHeight + MastheadHeight;
   _gallery->bottomOffset = Theme::BarHeight;
   _gallery->featuredTrayColors = TrayColors;
-  _gallery->viewTimeThreshold = Tuner::Data.ViewTimeThreshold;
   _gallery->fetchThumb = [this](const QV::SceneQueryItem& row,
                                 CloudFiles::DownloadFileCallback done) {
     ScreenUser& user = Facet<ScreenUser>();
@@ -278,6 +277,8 @@ void GalleryHome::SetUpGallery() {
       .checkNewFlags = state == featured || state == trending || isLeaderboard,
       .mashupPending = Facet<OpenScene>()._mashupPending,
   };
+  // The user's own tunables may have come, or changed with the account, since the screen was built.
+  _gallery->viewTimeThreshold = Tuner::Data.ViewTimeThreshold;
   _gallery->isNew = [this, isLeaderboard](const QV::SceneQueryItem& row) {
     return Facet<ViewedLists>().IsNew(row, isLeaderboard);
   };

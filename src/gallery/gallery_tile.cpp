@@ -280,6 +280,8 @@ void GalleryButtonHandler::PlaceMessage() {
   if (h == 0) min.x = 0.03f, max.x = w;
   if (h == 1) min.x = 0.5f - w / 2, max.x = 0.5f + w / 2;
   if (h == 2) min.x = 1 - w, max.x = 0.97f;
+  // A place across puts it along the top, unless a place up follows.
+  if (h >= 0 && h <= 2) min.y = 0.97f - t, max.y = 0.97f;
   if (v == 0) min.y = 0.03f, max.y = t;
   if (v == 1) min.y = 0.5f - t, max.y = 0.5f + t;
   if (v == 2) min.y = 1 - t, max.y = 0.97f;

@@ -153,14 +153,15 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
     status.galleryState = GalleryStates::user;
     navigation.GoToUserGallery(link.substr(1));
     report();
-  } else if (link.starts_with("http") && net::IsHttpUrl(link)) {
-    host::CurrentDesktop().OpenLink(link);
-    report();
-    Facet<InputBlock>().Timein();
-    home.SetBackOrSettingsButton();
   } else {
-    QV::Report::Error("Unrecognized tile link: " + link);
-    // Nothing opens, so the gallery stays where it was, with nothing to go back to.
+    // Nothing opens here, so the gallery stays what it is, for Back and for a reload on a return
+    // to the app, which would otherwise search for the address.
+    if (link.starts_with("http") && net::IsHttpUrl(link)) {
+      host::CurrentDesktop().OpenLink(link);
+      report();
+    } else {
+      QV::Report::Error("Unrecognized tile link: " + link);
+    }
     status._backGalleryList.pop_back();
     status._backGalleryPositions.pop_back();
     Facet<InputBlock>().Timein();
@@ -269,6 +270,10 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;
+  // Whose gallery showed comes back with it; the creator is known once the record arrives.
+  Facet<GalleryNavigation>()._galleryUser = screen._selectedUser;
+  const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
+  screen._selectedUser = mine ? screen.GetUser() : nullptr;
   using Results = CloudSceneDownloads::DownloadSceneResults;
   screen.Cloud<CloudSceneDownloads>().DownloadScene(
       userId, sceneId, false,

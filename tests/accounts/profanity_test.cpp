@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "accounts/name_field.h"
+#include "app/kit/theme.h"
 #include "core/localizer.h"
+#include "tests/app/controller/screen_fixture.h"
 #include "tests/support/core_fixture.h"
 
 namespace {
@@ -46,6 +49,47 @@ TEST_F(Profanity, GuestNamesPassInEveryLanguage) {
       ASSERT_FALSE(ProfanityCheck(prefix + std::to_string(number))) << prefix << number;
     }
   }
+}
+
+/// The name field of the settings screen, as the user types into it.
+class NameRules : public test::ScreenFixture {
+ protected:
+  NameField& Field() { return *screens.nameChangeField; }
+  Color Ring() { return Field().Owner().FindDescendant("AlertRing")->Require<ui::Image>().color; }
+  bool Warned() { return Field().Owner().FindDescendant("LanguageFilterWarning")->IsActiveSelf(); }
+};
+
+TEST_F(NameRules, WhatBreaksTheRulesGoesWithAFlashAndABadWordHoldsTheNameBack) {
+  Localizer::SetLanguage(English);
+  screens.Username();
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  // Past sixteen characters, and the characters that a name may not hold, are dropped.
+  for (const auto& [typed, kept] : std::initializer_list<Case>{
+           {"abcdefghijklmnopq", "abcdefghijklmnop"},
+           {"Bob\"by\tTables", "BobbyTables"},
+       }) {
+    Field().SetText(typed);
+    EXPECT_EQ(Field().GetText(), kept);
+    EXPECT_EQ(Ring(), Theme::Danger) << typed;
+    Wait(2);
+    EXPECT_NE(Ring(), Theme::Danger) << "The flash fades";
+    EXPECT_TRUE(Field().Validate());
+  }
+
+  Field().SetText("Bob shit");
+  Wait(2);
+  EXPECT_EQ(Ring(), Theme::Danger) << "It stays red";
+  EXPECT_TRUE(Warned());
+  EXPECT_FALSE(Field().Validate());
+
+  Field().SetText("Bob hit");
+  EXPECT_FALSE(Warned());
+  EXPECT_TRUE(Field().Validate());
+  Wait(2);
+  EXPECT_NE(Ring(), Theme::Danger);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
+#include <map>
+
 #include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
+#include "platform/host/scripted_desktop.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tuning/record/tunables.h"
 
 namespace {
 
@@ -105,6 +109,29 @@ TEST_F(Gallery, NoMoreThanFivePicturesLoadAtOnceAndOneStartsAFrame) {
   EXPECT_TRUE(Grid().GetGalleryButtons()[0]->thumbIsLoaded);
 }
 
+TEST_F(Gallery, ATileSeenForTheTunedTimeCountsOneViewOfItsSceneInALayout) {
+  // As the user's own tunables set it, after the screens were built.
+  Tuner::Data.ViewTimeThreshold = 1;
+  std::map<std::string, int> views;
+  Grid().onViewed = [&](QV::SceneQueryItem& row) { ++views[row.SceneId]; };
+  QV::SceneRows rows;
+  for (int i = 0; i < 60; ++i) rows.push_back(Scene(i));
+  Show(rows);
+  Wait(0.75f);
+  EXPECT_THAT(views, IsEmpty());
+  Wait(0.5f);
+  ASSERT_TRUE(views.contains(rows.front()->SceneId));
+  EXPECT_FALSE(views.contains(rows.back()->SceneId)) << "It is far below the screen";
+
+  // Away and back again, the tiles seen before count no second view.
+  const auto seen = views;
+  ScrollTo(Grid().Panel().Transform().Height() / 2);
+  Wait(2);
+  ScrollTo(Grid().Panel().GetStartPos().y);
+  Wait(2);
+  for (const auto& [sceneId, count] : seen) EXPECT_EQ(views[sceneId], 1) << sceneId;
+}
+
 TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   const auto with = [](int number, const std::function<void(QV::SceneQueryItem&)>& change) {
     QV::SceneRow row = Scene(number);
@@ -160,6 +187,21 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   EXPECT_THAT(log.Failures(), testing::Contains(testing::HasSubstr("Unrecognized tile link: #")));
 }
 
+TEST_F(Gallery, AWebLinkOpensInTheBrowserAndTheGalleryStaysWhatItIs) {
+  host::ScriptedDesktop desktop{host::ScriptedDesktop::Display::Pretended};
+  QV::SceneRow link = Scene(0);
+  link->TileLink = "https://example.org/cats";
+  Show({link, Scene(1)}, GalleryStates::featured);
+  screens._currentGallery = "featured";
+  screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
+  StepFrames();
+  EXPECT_THAT(desktop.Launched(), testing::ElementsAre("https://example.org/cats"));
+  // What a return to the app reloads, and what Back returns to, are the gallery on screen.
+  EXPECT_EQ(screens._currentGallery, "featured");
+  EXPECT_THAT(screens._backGalleryList, IsEmpty());
+  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+}
+
 TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
   QV::SceneRows rows;
   for (int i = 0; i < 200; ++i) rows.push_back(Scene(i));
@@ -173,6 +215,56 @@ TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
   EXPECT_FLOAT_EQ(Grid().getGalleryPosition(), position);
   Show(rows);
   EXPECT_LT(Grid().getGalleryPosition(), position) << "Only once";
+}
+
+TEST_F(Gallery, ATileKeptForItsOpenSceneGoesWithTheGalleryAfterIt) {
+  QV::SceneRows rows;
+  for (int i = 0; i < 3; ++i) rows.push_back(Scene(i));
+  const auto tiles = [&] {
+    return std::ranges::count_if(Grid().Owner().Children(), [](const engine::Object& child) {
+      return child.Name().starts_with("GalleryButton");
+    });
+  };
+  // A scene that opens keeps its tile; a scene that a link opens next takes the gallery away.
+  Show(rows);
+  Grid().CleanupGallery(Grid().GetGalleryButtons().front().Get());
+  StepFrames();
+  ASSERT_EQ(tiles(), 1);
+  Grid().CleanupGallery();
+  Show(rows);
+  EXPECT_EQ(tiles(), 0);
+}
+
+TEST_F(Gallery, ATileMessageTakesThePlaceThatItsStyleGives) {
+  struct Case {
+    const char* style;
+    Vec2 min, max;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"1,1,0.9,0.3",  {0.05f, 0.2f},  {0.95f, 0.8f}},   // Centred, t on either side.
+      {"2,0,0.4,0.25", {0.6f, 0.03f},  {0.97f, 0.25f}},
+      {"0,3,0.5,0.2",  {0.03f, 0.77f}, {0.5f, 0.97f}},   // No row of its own: along the top.
+  };
+  // clang-format on
+  QV::SceneRows rows;
+  for (const Case& c : cases) {
+    QV::SceneRow row = Scene(static_cast<int>(rows.size()));
+    row->TileMessage = "Cats";
+    row->TileStyle = c.style;
+    rows.push_back(row);
+  }
+  Show(rows, GalleryStates::serverlist);
+  const auto& tiles = Grid().GetGalleryButtons();
+  ASSERT_EQ(tiles.size(), std::size(cases));
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const auto& rect = ui::RectTransform::Of(*tiles[i]->Owner().FindDescendant("Message"));
+    const Case& c = cases[i];
+    EXPECT_NEAR(rect.AnchorMin().x, c.min.x, 1e-5f) << c.style;
+    EXPECT_NEAR(rect.AnchorMin().y, c.min.y, 1e-5f) << c.style;
+    EXPECT_NEAR(rect.AnchorMax().x, c.max.x, 1e-5f) << c.style;
+    EXPECT_NEAR(rect.AnchorMax().y, c.max.y, 1e-5f) << c.style;
+  }
 }
 
 TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {

@@ -166,6 +166,27 @@ TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
   EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
 }
 
+TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGalleryBefore) {
+  OpenScreens();
+  const std::string bobsScene = NewPlainScene().GetGuid();
+  ASSERT_EQ(Publish(), Uploaded::Success);
+  screens->GoToUserGallery(ann);
+  Settle();
+  ASSERT_EQ(screens->galleryState, GalleryStates::user);
+  ASSERT_EQ(screens->_selectedUser->Id, ann);
+
+  // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
+  screens->LoadScene(bobsScene, bob);
+  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  Settle();
+  EXPECT_EQ(screens->_selectedUser->Id, bob);
+
+  screens->ReturnToGalleries(true);
+  Settle();
+  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->_selectedUser->Id, ann);
+}
+
 TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   OpenScreens();
   OpenAnnsScene();
