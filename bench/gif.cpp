@@ -30,7 +30,7 @@ class Contest {
   ~Contest() { zq::DestroyWorkScheduler(_scheduler); }
 
   Path WriteOurs() const {
-    const Path file = _folder / "ours.gif";
+    Path file = _folder / "ours.gif";
     bool written = zq::AnimatedGifBeginWrite(file, _frames[0], _frames[0].Size(), true, true);
     for (const Picture& frame : _frames) {
       written &= zq::AnimatedGifFrameWrite(frame.pixels, 1.0f / FrameRate, Tolerance, _scheduler);
@@ -40,7 +40,7 @@ class Contest {
   }
 
   Path WriteTheirs() const {
-    const Path file = _folder / "theirs.gif";
+    Path file = _folder / "theirs.gif";
     const std::string size = fmt::format("{}x{}", _frames[0].width, _frames[0].height);
     test::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
                       size, "-r", std::to_string(FrameRate), "-i", _rawFrames, "-lavfi",

@@ -164,7 +164,7 @@ Path WriteFourFaces(const test::TempFolder& folder) {
       }
     }
   }
-  const Path file = folder / "four_faces.jpg";
+  Path file = folder / "four_faces.jpg";
   ReplaceFile(file, media::EncodeJpeg(photo, JpegQuality));
   return file;
 }

@@ -26,6 +26,7 @@ std::vector<Bytes> TwoBands(const Bytes& top, const Bytes& bottom) {
 
 std::vector<std::uint8_t*> Pointers(std::vector<Bytes>& rows) {
   std::vector<std::uint8_t*> pointers;
+  pointers.reserve(rows.size());
   for (Bytes& row : rows) pointers.push_back(row.data());
   return pointers;
 }
