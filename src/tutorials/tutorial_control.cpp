@@ -13,6 +13,7 @@
 #include "core/report.h"
 #include "gallery/gallery_feeds.h"
 #include "head/character.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
 #include "tutorials/tutorial_dialog.h"
@@ -46,8 +47,12 @@ void TutorialControl::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Prompts, [this] {
     HideOutOfStateStep();
     ScanActiveTrack();
-    // A toast would sit on the card's button.
-    Facet<ScreenDialogs>().quickMessage->SetRaised(tutorialDialog->IsShowing());
+    // A toast at the foot of the screen would sit on a low card's button, and one at the top on
+    // a high card.
+    const bool lowCard = tutorialDialog->IsShowing() &&
+                         tutorialDialog->dialogTrans->ScreenRect().Center().y <
+                             static_cast<float>(engine::Screen::Height()) / 2;
+    Facet<ScreenDialogs>().quickMessage->SetRaised(lowCard);
   });
 }
 

@@ -482,6 +482,7 @@ TEST_F(Gallery, MovingThumbnailsStepThroughTheirFramesAndStartAtDifferentPlaces)
   const auto& tiles = Grid().GetGalleryButtons();
   ASSERT_TRUE(std::ranges::all_of(tiles, [](const auto& tile) { return tile->IsAnimated(); }));
   std::vector<int> before;
+  before.reserve(tiles.size());
   for (const auto& tile : tiles) before.push_back(tile->CurrentAnimFrame());
   Wait(0.35f);
   for (std::size_t i = 0; i < tiles.size(); ++i) {

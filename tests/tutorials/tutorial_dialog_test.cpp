@@ -2,6 +2,7 @@
 
 #include "core/stored_file.h"
 #include "platform/base/files.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tuning/record/tunables.h"
@@ -183,6 +184,28 @@ TEST_F(Tutorials, AStepWaitsWhileADialogLiesOverItsControl) {
   Wait(1);
   EXPECT_TRUE(Shows("t2"));
   EXPECT_TRUE(Gate().isTutorialInProgress);
+}
+
+TEST_F(Tutorials, AToastGoesToTheOtherHalfOfTheScreenFromTheCard) {
+  Content().tutorialTracks.emplace_back(
+      "low", TutorialTrack(false, "low",
+                           {{blockOnControl, false, true, Home, "Featured", "Featured", "t4"}}));
+  const auto low = [](const ui::RectTransform& rectangle) {
+    return rectangle.ScreenRect().Center().y < static_cast<float>(engine::Screen::Height()) / 2;
+  };
+  const auto apart = [&] {
+    screens.quickMessage->SetMessage("Applied", 0, true);
+    StepFrames(2);
+    return low(ui::RectTransform::Of(screens.quickMessage->dialogText->Owner())) !=
+           low(*Dialog().dialogTrans);
+  };
+  Show(2);  // On the top bar.
+  ASSERT_TRUE(Shows("t2"));
+  EXPECT_TRUE(apart()) << "a high card";
+  screens.DoManualTutorial("low", 0);  // On the bottom bar.
+  StepFrames();
+  ASSERT_TRUE(Shows("t4"));
+  EXPECT_TRUE(apart()) << "a low card";
 }
 
 TEST_F(Tutorials, ThePointerFollowsAControlThatMovesMoreThanAHair) {
