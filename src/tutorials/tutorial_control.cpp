@@ -120,7 +120,7 @@ void TutorialControl::DoManualTutorial(const std::string& key, int index) {
   const TutorialEntry& step = track->tutorials[index];
   if (step.completed) return;
   engine::Object* control = engine::Object::Find(step.control);
-  if (!control || !ShowsIn(step, UIState) || tutorialDialog->WouldWait(step, *control)) return;
+  if (!control || !ShowsIn(step, UIState)) return;
 
   currentTutorialTag = key;
   currentTutorialIndex = index;

@@ -14,6 +14,7 @@
 #include "platform/base/maths.h"
 #include "platform/base/package.h"
 #include "platform/engine/input.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
 #include "platform/media/playback/video_player.h"
@@ -553,20 +554,17 @@ void Script_TutorialDialog::DestroyVideoPlayer() {
 }
 
 bool Script_TutorialDialog::WouldWait(const TutorialEntry& step, engine::Object& control) const {
-  if (!_im || !IsControlBound(step.progressionType)) return false;
-  // What the user can close, a panel or a dialog, over a control of another layer. Waits and
-  // blockers pass by themselves, and a control's own card may show through around it.
-  const ScreenFrame& frame = _im->Facet<ScreenFrame>();
+  if (!IsControlBound(step.progressionType)) return false;
   const Vec2 middle = ui::RectTransform::Of(control).ScreenRect().Center();
+  if (!Rect::FromCorners({}, Vec2(engine::Screen::Size())).Contains(middle)) return true;
+  // The touches go front to back. Whatever comes before the control's own graphics takes them; a
+  // control with none at its middle is left to the user to find.
+  bool covered = false;
   for (const ui::Graphic* graphic : ui::RaycastAll(middle)) {
     const engine::Object& owner = graphic->Owner();
     if (owner.IsWithin(OverlayRoot())) continue;
-    if (owner.IsWithin(control)) return false;
-    const auto covers = [&](ScreenLayer closable) {
-      const engine::Object& layer = frame.Layer(closable);
-      return owner.IsWithin(layer) && !control.IsWithin(layer);
-    };
-    return covers(ScreenLayer::Panels) || covers(ScreenLayer::Dialogs);
+    if (owner.IsWithin(control)) return covered;
+    covered = true;
   }
   return false;
 }

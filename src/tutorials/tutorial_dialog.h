@@ -67,8 +67,9 @@ class Script_TutorialDialog : public engine::Component {
   const TutorialTrack* GetCurrentTrack() const { return _currentTutorialTrack; }
   /// Seconds left of the dismiss wait; below 0 once a step can be passed.
   float GetTutorialTime() const { return _timeSinceShow; }
-  /// Whether a step on this control would wait: a panel or a dialog lies over its middle and would
-  /// take the touch that the step asks for, and the user has first to close it.
+  /// Whether a step on this control would wait: the touch that it asks for cannot reach the
+  /// control, whose middle is off screen or under something else, such as a dialog that the user
+  /// has first to close.
   bool WouldWait(const TutorialEntry& step, engine::Object& control) const;
   /// Whether a step is on screen.
   bool IsShowing() const { return _isShowing; }
