@@ -227,7 +227,7 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
     return finish();
   }
   const auto show = [self = engine::Ref(this), path, userId = tile.userId](QV::SceneRecord record,
-                                                                         Action finish) {
+                                                                           Action finish) {
     if (record) record->cachedShareState = true;
     self->Facet<OpenScene>()._currentScene = record;
     self->ShowScene(path, userId, [self, record, finish] {
@@ -235,8 +235,9 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
       OpenScene& open = self->Facet<OpenScene>();
       if (!record && open.GetCurrentHeadScene()) {
         // Only here: its record is made from the scene itself.
-        QV::SceneRecord own = self->Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(
-            *open.GetCurrentHeadScene());
+        QV::SceneRecord own =
+            self->Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(
+                *open.GetCurrentHeadScene());
         own->cachedShareState = false;
         open._currentScene = own;
       }
