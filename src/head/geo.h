@@ -125,6 +125,8 @@ class Geo {
 
   /// Moves this mesh's vertices in x and y as `src` moves to `dst`, and gives them the UVs of
   /// `dst`. `mDeformOffset` receives, for each vertex, the map that bends its offsets likewise.
+  /// Throws std::invalid_argument, with nothing written, for a `src` without triangles, a `dst`
+  /// short of its vertices or UVs, or a range of vertices that this mesh lacks.
   void CreateXYDeform(Geo& src, const Geo& dst, const XYDeform& how,
                       std::span<Matrix2x3> mDeformOffset);
 };

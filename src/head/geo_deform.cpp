@@ -1,6 +1,8 @@
 // The deformation of one mesh by the movement of another.
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 #include "head/geo.h"
 
@@ -92,6 +94,11 @@ std::vector<MapSum> SpreadToNeighbours(const Geo& src, const std::vector<MapSum>
 
 void Geo::CreateXYDeform(Geo& src, const Geo& dst, const XYDeform& how,
                          std::span<Matrix2x3> mDeformOffset) {
+  const std::size_t end = static_cast<std::size_t>(how.deformStartVert) + how.nDeformVerts;
+  if (src.Tris.empty() || how.deformStartVert < 0 || how.nDeformVerts < 0 ||
+      end > std::min({Verts.size(), UVs.size(), mDeformOffset.size()})) {
+    throw std::invalid_argument("A deformation needs source triangles and room for its vertices");
+  }
   if (src.NTris.empty()) src.CalcNeighbors();
   const AffineTransforms maps =
       CalcAffineTransforms(src, dst, how.smoothPasses, how.maxOffsetScale, how.anchorSmooth);
@@ -110,6 +117,9 @@ void Geo::CreateXYDeform(Geo& src, const Geo& dst, const XYDeform& how,
 
 Geo::AffineTransforms Geo::CalcAffineTransforms(const Geo& src, const Geo& dst, int smoothPasses,
                                                 float maxOffsetScale, bool anchor) {
+  if (dst.Verts.size() < src.Verts.size() || dst.UVs.size() < src.Verts.size()) {
+    throw std::invalid_argument("The destination lacks vertices of the source");
+  }
   AffineTransforms maps;
   std::vector<MapSum> sums(src.Verts.size());
   for (int tri = 0; tri < src.TriCount(); ++tri) {

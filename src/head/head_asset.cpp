@@ -18,6 +18,11 @@ void Require(bool condition, const char* problem) {
   if (!condition) throw std::runtime_error(problem);
 }
 
+/// More bytes than the counts account for mean that a count is wrong.
+void RequireEnd(const ByteReader& reader) {
+  Require(reader.Remaining() == 0, "the data goes on after its end");
+}
+
 bool AreAllBelow(std::span<const int> indices, std::size_t end) {
   return std::ranges::all_of(indices, [end](int i) { return i >= 0 && std::cmp_less(i, end); });
 }
@@ -100,6 +105,7 @@ VertexMap MakeVertexMap(std::vector<int> engineToOriginal, int originalCount) {
 
 std::vector<Vec2> ReadUVs(ByteReader& reader) {
   const auto floats = reader.ReadArray<float>();
+  Require(floats.size() % 2 == 0, "the blend shapes' UVs do not come in pairs");
   std::vector<Vec2> uvs;
   for (std::size_t i = 0; i + 1 < floats.size(); i += 2) uvs.emplace_back(floats[i], floats[i + 1]);
   return uvs;
@@ -166,6 +172,7 @@ HeadWeight ReadWeightTable(ByteSpan bytes) {
   table.positions = ReadOptionalArray<Vec3>(reader);
   table.uvs = ReadOptionalArray<Vec2>(reader);
   table.tris = ReadOptionalArray<int>(reader);
+  RequireEnd(reader);
   return table;
 }
 
@@ -222,6 +229,7 @@ HeadShapes ReadHeadShapes(ByteSpan bytes, std::span<const Vec2> engineUVs, int l
     AppendShape(head, stored, engineToBase);
     shape.transforms = ReadTransforms(reader);
   }
+  RequireEnd(reader);
   return head;
 }
 

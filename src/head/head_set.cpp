@@ -105,6 +105,14 @@ void HeadSet::FindParts() {
 void HeadSet::CheckVertexLists() const {
   Require(LandmarkMesh->VertexCount() == QV::FaceLayout::DlibLandmarkCount,
           "the landmark mesh has the wrong number of vertices");
+  // The fit walks the landmark mesh's edges by vertex, so a stray corner would reach past them.
+  for (int subMesh = 0; subMesh < LandmarkMesh->SubMeshCount(); ++subMesh) {
+    Require(std::ranges::all_of(LandmarkMesh->Triangles(subMesh),
+                                [](int corner) {
+                                  return corner >= 0 && corner < QV::FaceLayout::DlibLandmarkCount;
+                                }),
+            "a triangle of the landmark mesh names a missing vertex");
+  }
   for (int landmark = 0; landmark < LandmarkMesh->VertexCount(); ++landmark) {
     Require(LandmarkToEngineVert(landmark) >= 0, "a landmark has no vertex");
   }
@@ -145,6 +153,17 @@ void HeadSet::UnloadWrinkleMaps() {
   }
 }
 
+/// A wrinkle map that cannot be had again is left out: the head looks flatter, and goes on.
+render::TexturePtr HeadSet::FetchTexture(const std::string& name) const {
+  try {
+    if (render::TexturePtr texture = LoadTexture(name)) return texture;
+    Log::Error("The wrinkle map {} did not come back", name);
+  } catch (const std::exception& error) {
+    Log::Error("The wrinkle map {} did not come back: {}", name, error.what());
+  }
+  return nullptr;
+}
+
 void HeadSet::ReloadWrinkleMaps() {
   if (_wrinkleMapsAreLoaded) return;
 
@@ -152,7 +171,7 @@ void HeadSet::ReloadWrinkleMaps() {
   std::map<std::string, render::TexturePtr> loaded;
   const auto reload = [&](const std::string& name, render::TexturePtr& texture) {
     if (name.empty()) return;
-    if (!loaded.contains(name)) loaded[name] = LoadTexture(name);
+    if (!loaded.contains(name)) loaded[name] = FetchTexture(name);
     texture = loaded[name];
   };
   for (std::size_t shape = 0; shape < _wrinkleMapNames.size(); ++shape) {

@@ -181,6 +181,7 @@ class HeadSet : public engine::Component {
   void FindParts();
   void CheckVertexLists() const;
   void LoadWrinkleMasks();
+  render::TexturePtr FetchTexture(const std::string& name) const;
   zq::ShapeData ShapeData() const;
   zq::MeshRegions Regions() const;
 

@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/zqplugins/sequences.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/matchers.h"
 
 namespace QV {
@@ -38,6 +39,23 @@ TEST_F(Device, LimitsChangeExactlyAtTheirBoundaries) {
               limits)
         << memory << " MB";
   }
+}
+
+TEST_F(Device, ASingleCoreGivesUpWhatNeedsASecondOne) {
+  test::LogCapture log;
+  host::CurrentSettings().Set("device.memory_mb", "800");
+  host::CurrentSettings().Set("device.clock_mhz", "1700");
+  for (const int cores : {1, 2}) {
+    host::CurrentSettings().Set("device.cores", std::to_string(cores));
+    const bool two = cores == 2;
+    EXPECT_EQ(Perf::GetGifLimit(), two ? 512 : 320);
+    EXPECT_EQ(Perf::SimplifiedBlendShapes(), !two);
+    EXPECT_EQ(Perf::GetUseAnimThumbs(), two);
+    EXPECT_EQ(Perf::GetShow3DCameraPreview(), two);
+    EXPECT_EQ(Perf::GetAllowReviewRequest(), two);
+    EXPECT_TRUE(Perf::GetShowTutThumbnailVideos());
+  }
+  EXPECT_THAT(log.All(), testing::Contains(testing::HasSubstr("Device is approved")).Times(1));
 }
 
 TEST_F(Device, HasADepthCameraOnlyWhenTheSettingSaysSo) {

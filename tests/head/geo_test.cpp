@@ -84,6 +84,32 @@ TEST(Geo, GhostTrianglesDriveInPlaceOfFlakyOnes) {
   EXPECT_FLOAT_EQ(maps.mVertSmooth[0].m00, 1);
 }
 
+TEST(Geo, ADeformationFollowsTheControlMeshAndRefusesWhatItCannotReach) {
+  Geo src = SquareWithFlap();
+  const Geo dst = WithFlapTipAt(6);
+  Geo fine;
+  fine.Verts = {{0.5f, 0.5f, 0}, {1.5f, 0.25f, 0}};
+  fine.ForceUVs();
+  std::vector<Matrix2x3> offsets(2);
+  fine.CreateXYDeform(src, dst, {.nDeformVerts = 2}, offsets);
+  EXPECT_THAT(fine.Verts[0], IsNear(Vec3(0.5f, 0.5f, 0)));
+  EXPECT_THAT(fine.Verts[1], IsNear(Vec3(3.5f, 0.25f, 0)));
+
+  const Geo unmoved = fine;
+  Geo bare = src;
+  bare.Tris.clear();
+  Geo shortDst = dst;
+  shortDst.Verts.pop_back();
+  const std::tuple<Geo*, const Geo*, int, std::size_t> refused[] = {
+      {&bare, &dst, 2, 2}, {&src, &shortDst, 2, 2}, {&src, &dst, 3, 2}, {&src, &dst, 2, 1}};
+  for (const auto& [from, to, count, room] : refused) {
+    EXPECT_THROW(
+        fine.CreateXYDeform(*from, *to, {.nDeformVerts = count}, std::span(offsets).first(room)),
+        std::invalid_argument);
+    EXPECT_EQ(fine.Verts, unmoved.Verts);
+  }
+}
+
 TEST(Geo, PerspectiveEnlargesWhatIsNearAndCanBeUndone) {
   Geo geo;
   geo.Verts = {{1, 2, 5}, {1, 2, 10}};

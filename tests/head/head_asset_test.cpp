@@ -38,10 +38,11 @@ std::vector<T> Counting(int count, T first = 0) {
 }
 
 /// One shape over two original vertices, of which a seam splits the second. All UVs have one sum.
-Bytes ShapesFile(const std::vector<int>& baseToOriginal = {0, 1, 1}) {
-  return FileOf(7, 1, 2, std::vector{0.f, 1.f, .5f, .5f, 1.f, 0.f}, baseToOriginal, 1.f, 1.f, 1.f,
-                std::string("neutral"), Counting<std::int16_t>(6), Counting<std::int8_t>(9),
-                Counting<std::int8_t>(9, 20), Counting<std::int16_t>(72), 0);
+Bytes ShapesFile(const std::vector<int>& baseToOriginal = {0, 1, 1},
+                 const std::vector<float>& uvs = {0.f, 1.f, .5f, .5f, 1.f, 0.f}) {
+  return FileOf(7, 1, 2, uvs, baseToOriginal, 1.f, 1.f, 1.f, std::string("neutral"),
+                Counting<std::int16_t>(6), Counting<std::int8_t>(9), Counting<std::int8_t>(9, 20),
+                Counting<std::int16_t>(72), 0);
 }
 
 const std::vector<Vec2> MeshUVs{{1, 0}, {0, 1}, {.5f, .5f}};
@@ -75,10 +76,23 @@ TEST(HeadAsset, RefusesFilesThatAreCutOrDisagree) {
     EXPECT_THROW(QV::ReadHeadShapes(ByteSpan(whole).first(length), MeshUVs, 4), std::runtime_error);
   }
   EXPECT_THROW(QV::ReadHeadShapes(ShapesFile({0, 1, 2}), MeshUVs, 4), std::runtime_error);
+  // Three UVs and a stray number, which would shift them all.
+  EXPECT_THROW(
+      QV::ReadHeadShapes(ShapesFile({0, 1, 1}, {0.f, 1.f, .5f, .5f, 1.f, 0.f, 0.f}), MeshUVs, 4),
+      std::runtime_error);
 
+  const QV::VertexMap vertexMap = QV::ReadHeadShapes(whole, MeshUVs, 4).vertexMap;
   const Bytes oneRow = FileOf(1, std::vector{1.f}, std::string("Jaw"), Vec3(), 0, 0, 0);
-  EXPECT_THROW(QV::ReadHeadWeights(oneRow, QV::ReadHeadShapes(whole, MeshUVs, 4).vertexMap),
-               std::runtime_error);
+  EXPECT_THROW(QV::ReadHeadWeights(oneRow, vertexMap), std::runtime_error);
+
+  // A count too small leaves bytes over, which must not pass for a whole file.
+  Bytes longer = whole;
+  longer.push_back(0);
+  EXPECT_THROW(QV::ReadHeadShapes(longer, MeshUVs, 4), std::runtime_error);
+  const Bytes twoRows =
+      FileOf(1, std::vector{1.f, 0.f}, std::string("Jaw"), Vec3(), 0, 0, 0, std::int8_t(0));
+  EXPECT_NO_THROW(QV::ReadHeadWeights(ByteSpan(twoRows).first(twoRows.size() - 1), vertexMap));
+  EXPECT_THROW(QV::ReadHeadWeights(twoRows, vertexMap), std::runtime_error);
 }
 
 TEST(HeadAsset, WeightsFollowTheMeshes) {

@@ -1,5 +1,6 @@
 #include "head/head_set.h"
 
+#include "head/landmarks/face_layout.h"
 #include "tests/support/head_fixture.h"
 #include "tests/support/matchers.h"
 
@@ -48,15 +49,49 @@ TEST_F(PackageHeadSet, WrinkleMapsAreFreedAndComeBackShared) {
   EXPECT_EQ(distinctNames(), before);
 }
 
-TEST_F(BrokenHeadSet, FailsWithAMessage) {
-  const test::LogCapture log;
-  engine::Object& object = engine::Object::Create("Head set");
-  engine::BuildThenWake([&object] {
-    HeadTemplates::HeadSetObject().build(object);
-    object.Require<HeadSet>().MeshWeights.resize(100);
+TEST_F(PackageHeadSet, AWrinkleMapThatDoesNotComeBackIsLeftOut) {
+  const auto shape = std::ranges::find_if(headset.WrinkleMaps, [](const HeadSet::WrinkleMap& map) {
+    return map.NormalMap && map.AlbedoMap;
   });
-  EXPECT_THAT(log.Failures(), ElementsAre("The head asset cannot be used: the data ends early"));
-  EXPECT_THROW(Character::GlobalInit(object.Require<HeadSet>()), std::runtime_error);
+  ASSERT_NE(shape, headset.WrinkleMaps.end());
+  const std::string lost = shape->NormalMap->name;
+  const auto fetch = headset.LoadTexture;
+  headset.LoadTexture = [&](const std::string& name) {
+    if (name == lost) throw std::runtime_error(name + ".png is missing");
+    return fetch(name);
+  };
+  headset.UnloadWrinkleMaps();
+  headset.ReloadWrinkleMaps();
+
+  EXPECT_TRUE(headset.WrinkleMapsAreLoaded());
+  EXPECT_EQ(shape->NormalMap, nullptr);
+  EXPECT_NE(shape->AlbedoMap, nullptr);
+  EXPECT_THAT(log.Failures(), ElementsAre(HasSubstr(lost + ".png is missing")));
+}
+
+TEST_F(BrokenHeadSet, FailsWithAMessage) {
+  const std::pair<std::function<void(HeadSet&)>, std::string> damages[] = {
+      {[](HeadSet& headset) { headset.MeshWeights.resize(100); }, "the data ends early"},
+      {[](HeadSet& headset) { headset.HeadNeckWeights.push_back(0); },
+       "the data goes on after its end"},
+      {[](HeadSet& headset) {
+         std::vector<int> corners(headset.LandmarkMesh->Triangles(0).begin(),
+                                  headset.LandmarkMesh->Triangles(0).end());
+         corners[1] = QV::FaceLayout::DlibLandmarkCount;
+         headset.LandmarkMesh->SetTriangles(corners);
+       },
+       "a triangle of the landmark mesh names a missing vertex"}};
+  for (const auto& [damage, problem] : damages) {
+    const test::LogCapture log;
+    engine::Object& object = engine::Object::Create("Head set");
+    engine::BuildThenWake([&] {
+      HeadTemplates::HeadSetObject().build(object);
+      damage(object.Require<HeadSet>());
+    });
+    EXPECT_THAT(log.Failures(), ElementsAre("The head asset cannot be used: " + problem));
+    EXPECT_THROW(Character::GlobalInit(object.Require<HeadSet>()), std::runtime_error);
+    object.DestroyNow();
+  }
 }
 
 }  // namespace
