@@ -201,12 +201,11 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
         if (!self) return;
         if (result == Results::Success && record) {
           self->Facet<OpenScene>()._currentScene = record;
-          self->ShowScene(path, userId);
-        } else {
-          self->DownloadSceneFailed(result == Results::NotAvailable);
-          self->Facet<ScreenUser>().Cloud<CloudFollowingFeed>().RemoveFromQueryFollowingLatestCache(
-              userId);
+          return self->ShowScene(path, userId, finish);
         }
+        self->DownloadSceneFailed(result == Results::NotAvailable);
+        self->Facet<ScreenUser>().Cloud<CloudFollowingFeed>().RemoveFromQueryFollowingLatestCache(
+            userId);
         finish();
       });
   if (!mine) {
@@ -227,17 +226,23 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
     DownloadSceneFailed(false);
     return finish();
   }
-  const auto show = [self = engine::Ref(this), path, userId = tile.userId](QV::SceneRecord record) {
-    OpenScene& open = self->Facet<OpenScene>();
+  const auto show = [self = engine::Ref(this), path, userId = tile.userId](QV::SceneRecord record,
+                                                                           Action finish) {
     if (record) record->cachedShareState = true;
-    open._currentScene = record;
-    self->ShowScene(path, userId);
-    if (record || !open.GetCurrentHeadScene()) return;
-    // Only here: its record is made from the scene itself.
-    record = self->Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(
-        *open.GetCurrentHeadScene());
-    record->cachedShareState = false;
-    open._currentScene = record;
+    self->Facet<OpenScene>()._currentScene = record;
+    self->ShowScene(path, userId, [self, record, finish] {
+      if (!self) return;
+      OpenScene& open = self->Facet<OpenScene>();
+      if (!record && open.GetCurrentHeadScene()) {
+        // Only here: its record is made from the scene itself.
+        QV::SceneRecord own =
+            self->Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(
+                *open.GetCurrentHeadScene());
+        own->cachedShareState = false;
+        open._currentScene = own;
+      }
+      finish();
+    });
   };
   files.DownloadSceneImage(
       *imageId, false,
@@ -248,16 +253,12 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
           self->DownloadSceneFailed(false);
           return finish();
         }
-        if (!shared) {
-          show(nullptr);
-          return finish();
-        }
+        if (!shared) return show(nullptr, finish);
         self->Facet<ScreenUser>().Cloud<CloudSceneDownloads>().GetSceneData(
             userId, sceneId, [self, show, finish](const QV::SceneRecord& record) {
               if (!self) return;
               // Without its cloud row it is as good as private.
-              show(record);
-              finish();
+              show(record, finish);
             });
       });
 }
@@ -287,17 +288,37 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
       });
 }
 
-void SceneOpening::ShowScene(const Path& path, const std::string& ownerId) {
+void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Action then) {
   OpenScene& open = Facet<OpenScene>();
   if (open._headSceneInstance) open._headSceneInstance->Owner().Destroy();
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
-  if (!scene.Load(path, true, false, false)) {
+  if (!scene.Load(path, false, false, false)) {
     scene.Owner().Destroy();
-    return DownloadSceneFailed(false);
+    DownloadSceneFailed(false);
+    if (then) then();
+    return;
   }
+  if (!scene.WillApplyBeSlow()) {
+    PresentScene(scene, ownerId);
+    if (then) then();
+    return;
+  }
+  // The fit takes a while, so the wait dialog is drawn before it; the preview takes it away.
+  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  HeadScene::CleanupAsync(
+      [self = engine::Ref(this), shown = engine::Ref(&scene), ownerId, then = std::move(then)] {
+        if (!self) return;
+        if (shown) self->PresentScene(*shown, ownerId);
+        if (then) then();
+      });
+}
+
+void SceneOpening::PresentScene(HeadScene& scene, const std::string& ownerId) {
+  scene.Apply();
   _headSceneOwner = ownerId;
   const IVec2 screen = engine::Screen::Size();
   scene.SetupCameras(screen.x, screen.y, false);
+  OpenScene& open = Facet<OpenScene>();
   open.SetHeadSceneInstance(scene);
   Facet<StudioCaptions>().InitializeText(false);
   Facet<StudioCaptions>().ShowAllMemeTexts();

@@ -40,7 +40,10 @@ class SceneOpening : public virtual ScreenFacet {
  private:
   /// The user's own scene from this computer's copy, which the cloud lacks or holds older.
   void LoadLocalScene(GalleryButtonHandler& tile, Action finish);
-  void ShowScene(const Path& path, const std::string& ownerId);
+  /// Opens the file in the preview and then calls `then`, also when it fails. A scene that must be
+  /// fitted first shows the wait dialog and opens a frame later, once that has been drawn.
+  void ShowScene(const Path& path, const std::string& ownerId, Action then = {});
+  void PresentScene(HeadScene& scene, const std::string& ownerId);
   engine::Ref<Script_Shelf> _deleteButton;
   std::string _headSceneOwner;
 };

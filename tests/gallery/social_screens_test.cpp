@@ -271,6 +271,32 @@ TEST_F(SocialScreens, EachReportPanelClosesAndAUsernameReportIsFiled) {
   EXPECT_EQ(std::tie(complaint->Element, complaint->Category), std::tuple("Username", "Other"));
 }
 
+TEST_F(SocialScreens, AHeadThatMustBeFittedFirstShowsTheWaitDialogUntilItIsReady) {
+  Become("Ann");
+  Stage().Open(test::Portraits()[0]);
+  ASSERT_GT(Stage().Scene().GetCharCount(), 0);
+  sceneId = Stage().Scene().GetGuid();
+  ASSERT_EQ(Publish(), Uploaded::Success);
+  // Bob's computer has never fitted this face; the first opening fits it and keeps the fit.
+  Become("Bob");
+  OpenScreens();
+  for (const bool fitted : {false, true}) {
+    bool waited = false;
+    screens->LoadScene(sceneId, ann);
+    RunUntil([&] {
+      waited |= screens->waitDialog->Owner().IsActiveInTree();
+      return screens->UIState == UIStates::PresentHeads;
+    });
+    Settle();
+    EXPECT_EQ(waited, !fitted);
+    EXPECT_FALSE(screens->waitDialog->Owner().IsActiveInTree());
+    ASSERT_GT(screens->GetCurrentHeadScene()->GetCharCount(), 0);
+    EXPECT_TRUE(screens->GetCurrentHeadScene()->GetChar(0).IsReady());
+    screens->ReturnToGalleries(false);
+    Settle();
+  }
+}
+
 TEST_F(SocialScreens, OnesOwnSceneCannotBeReportedOrBlocked) {
   Become("Ann");
   OpenScreens();
