@@ -308,7 +308,12 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Actio
   HeadScene::CleanupAsync(
       [self = engine::Ref(this), shown = engine::Ref(&scene), ownerId, then = std::move(then)] {
         if (!self) return;
-        if (shown) self->PresentScene(*shown, ownerId);
+        if (shown) {
+          self->PresentScene(*shown, ownerId);
+        } else {
+          // The screens left it meanwhile.
+          self->Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+        }
         if (then) then();
       });
 }

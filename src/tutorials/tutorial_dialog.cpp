@@ -14,7 +14,6 @@
 #include "platform/base/maths.h"
 #include "platform/base/package.h"
 #include "platform/engine/input.h"
-#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
 #include "platform/media/playback/video_player.h"
@@ -554,15 +553,21 @@ void Script_TutorialDialog::DestroyVideoPlayer() {
 }
 
 bool Script_TutorialDialog::WouldWait(const TutorialEntry& step, engine::Object& control) const {
-  if (!IsControlBound(step.progressionType)) return false;
+  if (!_im || !IsControlBound(step.progressionType)) return false;
   const Vec2 middle = ui::RectTransform::Of(control).ScreenRect().Center();
-  if (!Rect::FromCorners({}, Vec2(engine::Screen::Size())).Contains(middle)) return true;
-  // The touches go front to back. Whatever comes before the control's own graphics takes them; a
-  // control with none at its middle is left to the user to find.
+  // The touches go front to back: whatever comes before the control's own graphics takes them,
+  // but for the waits and blockers, which pass by themselves. A control with no graphic at its
+  // middle is left to the user to find.
+  const ScreenFrame& frame = _im->Facet<ScreenFrame>();
+  const auto passes = [&frame](const engine::Object& object) {
+    return object.IsWithin(frame.Layer(ScreenLayer::Waiting)) ||
+           object.IsWithin(frame.Layer(ScreenLayer::Busy)) ||
+           object.IsWithin(frame.Layer(ScreenLayer::Blockers));
+  };
   bool covered = false;
   for (const ui::Graphic* graphic : ui::RaycastAll(middle)) {
     const engine::Object& owner = graphic->Owner();
-    if (owner.IsWithin(OverlayRoot())) continue;
+    if (owner.IsWithin(OverlayRoot()) || passes(owner)) continue;
     if (owner.IsWithin(control)) return covered;
     covered = true;
   }

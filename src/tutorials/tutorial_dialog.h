@@ -68,8 +68,8 @@ class Script_TutorialDialog : public engine::Component {
   /// Seconds left of the dismiss wait; below 0 once a step can be passed.
   float GetTutorialTime() const { return _timeSinceShow; }
   /// Whether a step on this control would wait: the touch that it asks for cannot reach the
-  /// control, whose middle is off screen or under something else, such as a dialog that the user
-  /// has first to close.
+  /// control, whose middle lies under something else, such as a dialog that the user has first to
+  /// close or a bar over a face that the photo has been moved under.
   bool WouldWait(const TutorialEntry& step, engine::Object& control) const;
   /// Whether a step is on screen.
   bool IsShowing() const { return _isShowing; }
