@@ -145,7 +145,7 @@ Path TwoFaces() {
     std::ranges::copy(left.Row(y), both.Row(y).begin());
     std::ranges::copy(right.Row(y), both.Row(y).begin() + left.width);
   }
-  const Path file = host::CurrentFolders().cache / "two.png";
+  Path file = host::CurrentFolders().cache / "two.png";
   media::SavePng(both, file);
   return file;
 }
