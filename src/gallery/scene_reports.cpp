@@ -21,6 +21,7 @@
 #include "gallery/viewed_lists.h"
 #include "platform/base/text.h"
 #include "scene/model/head_scene.h"
+#include "scene/sharing/exporting.h"
 #include "studio/studio_faces.h"
 
 using namespace kit;
@@ -172,7 +173,7 @@ void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
   const bool viewing = UIState == UIStates::PresentHeads && open._currentScene &&
                        open._headSceneInstance && !open.imageEditMode && !open._mashupPending &&
-                       !Facet<PerformanceMode>()._fullscreen;
+                       !Facet<PerformanceMode>()._fullscreen && !Facet<Exporting>().IsRecording();
   if (viewing != _menuButtonShown) {
     _menuButtonShown = viewing;
     if (viewing) {

@@ -17,6 +17,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/render/drawable.h"
+#include "scene/sharing/exporting.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
@@ -227,10 +228,13 @@ void StudioFaces::UpdatePresentHeads() {
   const float fit =
       screenAspect > open._currentImageAspect ? screenAspect / open._currentImageAspect : 1;
   const float mainSize = Facet<ScreenFrame>().GetMainCamera().orthographicSize;
+  // While an export renders the scene away from the screen, the rings would float over nothing.
+  const bool rendering = Facet<Exporting>().IsRecording();
 
   for (int i = 0; i < std::ssize(buttons); ++i) {
     if (!buttons[i]) continue;
     FaceButtonHandler* button = &GetFaceButton(i);
+    button->Owner().SetActive(!rendering);
     if (!button->colorOverride) {
       button->image->color = {1, 1, 1, PulseBaseAlpha + PulseAlpha * wave};
     }

@@ -507,7 +507,8 @@ void StudioFlow::DiscardChanges() {
 void StudioFlow::CheckModified() {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || !scene->IsModified()) return;
+  // An export keeps the bars off until it ends.
+  if (!scene || !scene->IsModified() || Facet<Exporting>().IsRecording()) return;
   Script_Shelf& apply = *Facet<ScreenFrame>().applyButton;
   switch (UIState) {
     case UIStates::Registration:

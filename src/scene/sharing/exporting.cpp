@@ -44,6 +44,8 @@ constexpr char KeyVersion[] = "140";
 constexpr int MaxMessagePasses = 6;
 /// Our name, which is the same in every language.
 constexpr char WatermarkWord[] = "Quorvel";
+/// The progress bar's fill before the first frame: more than none, which would hide it.
+constexpr float ProgressAtStart = 0.0001f;
 
 bool IsAvatar(ShareMode mode) {
   return mode == ShareMode::avatar || mode == ShareMode::facebookavatar;
@@ -271,6 +273,10 @@ void Exporting::StartRendering(bool crop) {
         });
     _exportMovieReady = true;
   }
+  // From here the progress card tells how far it has got, in place of the wait card.
+  ScreenDialogs& dialogs = Facet<ScreenDialogs>();
+  dialogs.waitDialog->ClearWaitDialog();
+  dialogs.pleaseWait->Wait(ProgressAtStart);
   _recording = true;
 }
 
@@ -444,9 +450,8 @@ void Exporting::FinishGif(const std::string& shareName) {
     _messageFileSize = size;
     gifExportChecksum.clear();
     ResetExportVals();
-    ScreenDialogs& dialogs = Facet<ScreenDialogs>();
-    dialogs.pleaseWait->Wait(0.0001f);
-    dialogs.waitDialog->SetWaitDialog("pleasewait", true);
+    // The wait card covers the gap until the next pass shows its progress.
+    Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait", true);
     _shareMode = ShareMode::email;
     _exportMode = ExportMode::gif;
     return Export();

@@ -1,7 +1,9 @@
 #include "scene/sharing/exporting.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "app/kit/widgets.h"
 #include "core/localizer.h"
@@ -43,18 +45,24 @@ class Exports : public test::ScreenFixture {
     screens.UIState = UIStates::PresentHeads;
   }
 
-  /// Asks for an export from the export dialog, and waits until it has ended.
-  void Export(const char* button) {
+  /// Asks for an export from the export dialog, and waits until it has ended, calling `eachFrame`
+  /// after every frame of it.
+  void Export(const char* button, const std::function<void()>& eachFrame = {}) {
     // An ask for a review may follow a share; the user declines it.
     if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
     screens.Share();
     Wait(0.5f);
     Tap(button);
     const auto deadline = std::chrono::steady_clock::now() + 120s;
+    bool twoCards = false;
     do {
       StepFrames();
+      twoCards |=
+          screens.waitDialog->Owner().IsActiveSelf() && screens.pleaseWait->Owner().IsActiveSelf();
+      if (eachFrame) eachFrame();
     } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
     StepFrames();
+    EXPECT_FALSE(twoCards) << button << ": the wait and the progress showed at once";
   }
 
   /// Releases a button that bears only this name, as other screens do, and waits for its export.
@@ -120,6 +128,26 @@ TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
   EXPECT_THAT(Album("*.jpg"), SizeIs(3));
   // The fifth share asks for a review.
   EXPECT_EQ(screens.dualModalDialog->dialogText->text, Localizer::LocalizeString("askForReview"));
+}
+
+TEST_F(Exports, TheFaceRingsStepAsideWhileTheSceneRendersAway) {
+  screens.EditImage();
+  const auto ringShows = [&] {
+    return std::ranges::any_of(screens._faceButtons, [](const engine::Ref<ButtonHandler>& ring) {
+      return ring && ring->Owner().IsActiveSelf();
+    });
+  };
+  ASSERT_TRUE(ringShows());
+  bool rendered = false;
+  bool ringShown = false;
+  Export("ExportGIF", [&] {
+    // The first frame of the rendering was laid out before it began.
+    if (rendered && screens.IsRecording()) ringShown |= ringShows();
+    rendered |= screens.IsRecording();
+  });
+  EXPECT_TRUE(rendered);
+  EXPECT_FALSE(ringShown);
+  EXPECT_TRUE(ringShows());
 }
 
 TEST_F(Exports, TheWatermarkMarksTheLowerRightCornerUnlessItIsTurnedOff) {
