@@ -10,6 +10,8 @@
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/sharing.h"
+#include "studio/studio_faces.h"
+#include "studio/studio_flow.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ void AvatarCrop::ExportAvatar() {
 
 void AvatarCrop::StartAvatarCrop() {
   UIState = UIStates::AvatarCropping;
+  // The crop only frames the picture: the faces' rings and tools belong to the editor, which
+  // makes them again on the way back.
+  Facet<StudioFaces>().HideFaceTools();
+  Facet<StudioFlow>().DestroyFaceButtons();
   SetCropBlinds();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();

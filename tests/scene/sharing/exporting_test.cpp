@@ -375,6 +375,21 @@ TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
   EXPECT_FALSE(engine::Object::Find("TopBlind"));
 }
 
+TEST_F(Exports, TheAvatarCropOffersNoFaceToolsAndTheEditorHasThemBackAfterIt) {
+  screens.EditImage();
+  ASSERT_TRUE(engine::Object::Find("FaceButton0"));
+  screens.Share();
+  Wait(0.5f);
+  Tap("ExportAvatar");
+  Wait(0.5f);
+  ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
+  // A face's tools would take the crop's bars away, and leave it with no way out.
+  EXPECT_FALSE(engine::Object::Find("FaceButton0"));
+  ClickByName("CloseAvatar");
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_TRUE(engine::Object::Find("FaceButton0"));
+}
+
 TEST(ShareNames, AreTheTimeWithoutSeparators) {
   // 5 March 2024 14:07:09 UTC
   EXPECT_EQ(Exporting::ShareName(1709647629000), "Quorvel_03052024140709");
