@@ -207,6 +207,7 @@ TEST_F(Images, EveryFilterKeepsAPhotoInPlace) {
 TEST_F(Images, AResampledLoopKeepsItsPhaseAcrossTheSeam) {
   const auto wave = [](int frames) {
     std::vector<float> values;
+    values.reserve(frames);
     for (int i = 0; i < frames; ++i) values.push_back(std::sin(2 * std::numbers::pi * i / frames));
     return values;
   };

@@ -22,7 +22,7 @@ using testing::UnorderedElementsAre;
 class Files : public test::CoreFixture {
  protected:
   static Path Write(Folder folder, std::string_view name, std::time_t accessed = 1000) {
-    const Path path = GetFilePath(folder, name);
+    Path path = GetFilePath(folder, name);
     ReplaceFile(path, AsBytes(name));
     const timespec times[] = {{accessed, 0}, {0, UTIME_OMIT}};
     utimensat(AT_FDCWD, path.c_str(), times, 0);

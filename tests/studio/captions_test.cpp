@@ -71,6 +71,7 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
   };
   const auto seen = [&] {
     std::vector<Seen> all;
+    all.reserve(screens.inputMovers.size());
     for (const auto& box : screens.inputMovers) {
       all.push_back({box->GetText(), box->GetPosition(), box->GetSize(), box->GetTimes(),
                      box->GetRotation()});

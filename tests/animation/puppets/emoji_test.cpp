@@ -1,3 +1,7 @@
+#include <algorithm>
+
+#include <gmock/gmock.h>
+
 #include "animation/puppets/emoji_animation.h"
 #include "core/csv.h"
 #include "core/json.h"

@@ -140,7 +140,7 @@ TEST_F(Tuning, ARankingIsKeptAndItsSharesTeachTheBackend) {
               UnorderedElementsAre(HasSubstr(R"("EvType":"S")"), HasSubstr(R"("EvType":"R")"),
                                    HasSubstr(R"("EvType":"R")")));
   EXPECT_THAT(backend::TextOf(row, "Context"), HasSubstr(R"("glCountry":"GR")"));
-  EXPECT_NEAR(backend::IntegerOf(row, "TTL"), QV::LongTime::GetNow() / 1000 + 36 * 3600, 600);
+  EXPECT_NEAR(backend::IntegerOf(row, "TTL"), QV::LongTime::GetNow() / 1000.0 + 36 * 3600, 600);
   const cloud::Item group =
       server.Database().Get(tables::TunerGroups, {{"Id", Text("D1QuorMe/" + ranking->front())}});
   EXPECT_EQ(backend::IntegerOf(group, "CTotalS"), 1);

@@ -60,7 +60,7 @@ SocialFixture::Deleted SocialFixture::Delete(const std::string& sceneId) {
 
 std::tuple<SocialFixture::Downloaded, QV::SceneRecord, Path> SocialFixture::Download(
     const std::string& userId, const std::string& sceneId, bool thumbnailMode) {
-  const auto result = Ask<Downloaded, QV::SceneRecord, Path>(
+  auto result = Ask<Downloaded, QV::SceneRecord, Path>(
       [&](auto done) { Aws().DownloadScene(userId, sceneId, thumbnailMode, done); });
   Settle();
   return result;

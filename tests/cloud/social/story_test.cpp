@@ -120,6 +120,7 @@ TEST_P(Story, ASceneGoesRoundThreeUsersAndIsDeleted) {
                   "SET #Q = #Q - :decr",
                   "SET #VT = :vtv, #FN = :fnv, #FL = :flv",
                   "SET #Q = if_not_exists (#Q, :zero) + :one",
+                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one expression, in two
                   "SET #C = if_not_exists (#C, :zero) + :rinc, #E = if_not_exists (#E, :zero) + "
                   ":rinc, #S = if_not_exists (#S, :ns)",
                   "SET #Sc = #Sc - :scdec, #TD = #TD - :ddec, #TV = if_not_exists (#TV, :vdec) - "

@@ -20,8 +20,6 @@
 namespace {
 
 using namespace std::literals;
-using testing::ElementsAre;
-using testing::IsEmpty;
 using testing::MatchesRegex;
 using testing::SizeIs;
 
