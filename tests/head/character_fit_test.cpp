@@ -23,7 +23,7 @@ Picture Draw(Character& head) {
     auto& camera = object.Add<render::Camera>();
     camera.cullingMask = render::LayerBit(layer);
     camera.background = background;
-    const auto target = camera.target = std::make_shared<render::RenderTexture>(IVec2(256, 300));
+    auto target = camera.target = std::make_shared<render::RenderTexture>(IVec2(256, 300));
     camera.Render();
     object.DestroyNow();
     return target;

@@ -8,6 +8,7 @@ namespace {
 
 std::vector<Vec2> Ramp(int length) {
   std::vector<Vec2> samples;
+  samples.reserve(length);
   for (int i = 0; i < length; ++i) samples.emplace_back(i, -i);
   return samples;
 }

@@ -58,6 +58,7 @@ class Faces : public test::ScreenFixture {
 
   std::vector<int> ButtonFaces() const {
     std::vector<int> faces;
+    faces.reserve(screens._faceButtons.size());
     for (int i = 0; i < std::ssize(screens._faceButtons); ++i) {
       faces.push_back(screens.GetFaceButton(i).genericIndex);
     }

@@ -13,7 +13,6 @@
 
 namespace {
 
-using testing::Each;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -39,7 +38,7 @@ class PhotoImport : public test::ScreenFixture {
   }
 
   Path Write(const std::string& name, const Bytes& contents) {
-    const Path path = folder / name;
+    Path path = folder / name;
     ReplaceFile(path, contents);
     return path;
   }

@@ -11,6 +11,7 @@ using enum ProgressionType;
 
 std::vector<std::string> Tags(const TutorialTrack& track) {
   std::vector<std::string> tags;
+  tags.reserve(track.tutorials.size());
   for (const TutorialEntry& step : track.tutorials) tags.push_back(step.tag);
   return tags;
 }
@@ -210,6 +211,7 @@ TutorialTrack Track(std::vector<std::pair<std::string, bool>> steps) {
 
 std::vector<bool> Completed(const TutorialTrack& track) {
   std::vector<bool> flags;
+  flags.reserve(track.tutorials.size());
   for (const TutorialEntry& step : track.tutorials) flags.push_back(step.completed);
   return flags;
 }

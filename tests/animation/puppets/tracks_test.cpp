@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "animation/puppets/puppet_tracks.h"
 
 namespace {

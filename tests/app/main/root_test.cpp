@@ -21,7 +21,7 @@ using host::Prefs;
 using QV::Storage::Folder;
 
 Path Plant(Folder folder) {
-  const Path file = QV::Storage::GetFilePath(folder, "planted");
+  Path file = QV::Storage::GetFilePath(folder, "planted");
   ReplaceFile(file, AsBytes("old"));
   return file;
 }

@@ -26,7 +26,7 @@ class Linking : public test::CloudFixture {
 
   std::string BobOnSecondDevice() {
     StartOn("second");
-    const std::string bob = SignUp("Bob");
+    std::string bob = SignUp("Bob");
     Social().LogInAs(socialAccount);
     return bob;
   }

@@ -164,7 +164,7 @@ TEST_F(Names, OverlappingPassesEachAnswerAndReviveNoRow) {
 
   // The scene goes between the query that lists it and the write.
   gateway.Intercept([&](const test::Received& request) {
-    const test::Reply reply = gateway.Forward(request);
+    test::Reply reply = gateway.Forward(request);
     if (request.body.find("VelvaneScenes") != std::string::npos) {
       const QV::ItemKey key(VelvaneScene::Table, id, Numbered(4));
       if (request.Header("X-Amz-Target").ends_with("Query")) {

@@ -51,6 +51,7 @@ class SceneFile : public test::StageFixture {
 
   std::vector<int> Links() {
     std::vector<int> links;
+    links.reserve(scene.GetDetectedFaceCount());
     for (int i = 0; i < scene.GetDetectedFaceCount(); ++i) {
       links.push_back(scene.GetDetectedFace(i).charPos);
     }
