@@ -76,6 +76,14 @@ class Exports : public test::ScreenFixture {
     Wait(1.5f);  // Until a dialog has slid all the way
     if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
   }
+  /// From the export dialog's profile picture to the crop.
+  void OpenAvatarCrop() {
+    screens.Share();
+    Wait(0.5f);
+    Tap("ExportAvatar");
+    Wait(0.5f);
+  }
+
   bool ExportDialogIsOpen() const { return screens.exportDialog->Owner().IsActiveSelf(); }
 
   std::vector<Path> Album(std::string_view filter = "*") const {
@@ -333,10 +341,7 @@ TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
 }
 
 TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
-  screens.Share();
-  Wait(0.5f);
-  Tap("ExportAvatar");
-  Wait(0.5f);
+  OpenAvatarCrop();
   ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
   ClickByName("CloseAvatar");
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
@@ -350,10 +355,7 @@ TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
 }
 
 TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
-  screens.Share();
-  Wait(0.5f);
-  Tap("ExportAvatar");
-  Wait(0.5f);
+  OpenAvatarCrop();
   EXPECT_EQ(screens.UIState, UIStates::AvatarCropping);
   EXPECT_TRUE(engine::Object::Find("TopBlind"));
   screens.CancelAvatarCrop();
@@ -376,10 +378,7 @@ TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
 TEST_F(Exports, TheAvatarCropOffersNoFaceToolsAndTheEditorHasThemBackAfterIt) {
   screens.EditImage();
   ASSERT_TRUE(engine::Object::Find("FaceButton0"));
-  screens.Share();
-  Wait(0.5f);
-  Tap("ExportAvatar");
-  Wait(0.5f);
+  OpenAvatarCrop();
   ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
   // A face's tools would take the crop's bars away, and leave it with no way out.
   EXPECT_FALSE(engine::Object::Find("FaceButton0"));
