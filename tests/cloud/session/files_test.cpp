@@ -1,3 +1,8 @@
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "cloud/session/aws_settings.h"
 #include "cloud/session/scene_records.h"
 #include "core/checksum.h"
@@ -20,6 +25,12 @@ Bytes Jpeg(int width, int height) { return media::EncodeJpeg(test::Lopsided(widt
 
 void Age(const Path& file, std::chrono::milliseconds age) {
   last_write_time(file, std::chrono::file_clock::now() - age);
+}
+
+/// Has the file last used `age` ago.
+void LastUsed(const Path& file, std::chrono::seconds age) {
+  const timespec times[] = {{.tv_sec = std::time(nullptr) - age.count()}, {.tv_nsec = UTIME_OMIT}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
 class Files : public test::CloudFixture {
@@ -231,6 +242,10 @@ TEST_F(Avatars, ThatWereShownLastOutlastTheOthersInTheCache) {
   const std::string known = "9,9," + web.Url("/me");
   const Path mine = Fetch(id, known).value();
   const Path theirs = Fetch("us-east-1:00000000-0000-4000-8000-000000000001", known).value();
+  // The user's own came first (set apart by more than the file system's coarse clock), and then
+  // it shows again.
+  LastUsed(mine, 2min);
+  LastUsed(theirs, 1min);
   ASSERT_EQ(Fetch(id, known), mine);
 
   Tuner::Data.MaxAvatarCache = 1;
