@@ -1,5 +1,7 @@
+#include <chrono>
 #include <filesystem>
 
+#include "animation/capture/performance_recording.h"
 #include "animation/capture/press_handler.h"
 #include "animation/playback/mocap_controls.h"
 #include "core/localizer.h"
@@ -256,9 +258,19 @@ class Take : public Performance {
     Tap("PerfRecord");
     Wait(seconds);
     Tap("PerfRecord");
-    for (int i = 0; i < 600 && screens.UIState != UIStates::MocapPlayback; ++i) StepFrames();
+    AwaitPlayback();
     ASSERT_EQ(screens.UIState, UIStates::MocapPlayback);
     Wait(0.2f);  // The album's answer
+  }
+
+  /// Steps frames until the finished take plays. The movie is written on another thread, whose
+  /// pace is the machine's, so the bound is in real time.
+  void AwaitPlayback() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (screens.UIState != UIStates::MocapPlayback &&
+           std::chrono::steady_clock::now() < deadline) {
+      StepFrames();
+    }
   }
 
   void ChooseVoice(const std::string& name) {
@@ -274,7 +286,7 @@ class Take : public Performance {
 TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
   Enter();
   ChooseVoice("Bypass");
-  Record(2);
+  ASSERT_NO_FATAL_FAILURE(Record(2));
 
   const Path take = screens.TakePath();
   ASSERT_TRUE(std::filesystem::exists(take));
@@ -293,9 +305,9 @@ TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
 
   const Path first = *screens.savedTake;
   Tap("BackButton");
-  Wait(0.2f);
+  Wait(PerformanceRecording::RecordButtonRest);  // The button ignores taps for a while after one
   EXPECT_EQ(screens.UIState, UIStates::Performance);
-  Record(1);
+  ASSERT_NO_FATAL_FAILURE(Record(1));
   EXPECT_NE(*screens.savedTake, first);
   EXPECT_TRUE(std::filesystem::exists(first)) << "The next take keeps the first one's copy";
 }
@@ -305,8 +317,8 @@ TEST_F(Take, LeavingTheAppEndsTheTakeAsTheButtonWould) {
   Tap("PerfRecord");
   Wait(1);
   screens.onFocusChanged(false);
-  for (int i = 0; i < 600 && screens.UIState != UIStates::MocapPlayback; ++i) StepFrames();
-  EXPECT_EQ(screens.UIState, UIStates::MocapPlayback);
+  AwaitPlayback();
+  ASSERT_EQ(screens.UIState, UIStates::MocapPlayback);
   EXPECT_FALSE(screens.performanceButtonScript->isOn);
   EXPECT_TRUE(std::filesystem::exists(screens.TakePath()));
 
@@ -323,13 +335,13 @@ TEST_F(Take, LeavingTheAppEndsTheTakeAsTheButtonWould) {
 TEST_F(Take, TheVoiceEffectShiftsThePitch) {
   Enter();
   ChooseVoice("Helium");  // an octave up
-  Record(2);
+  ASSERT_NO_FATAL_FAILURE(Record(2));
   EXPECT_NEAR(test::PitchOf(test::DecodeSound(screens.TakePath())), 440, 15);
 }
 
 TEST_F(Take, ACopyIsReportedOnlyWhenItWorked) {
   Enter();
-  Record(1);
+  ASSERT_NO_FATAL_FAILURE(Record(1));
   Tap("PerfShareClipboard");
   Wait(0.1f);
   EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("CopiedToClipboard"));
@@ -343,7 +355,7 @@ TEST_F(Take, ACopyIsReportedOnlyWhenItWorked) {
 
 TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
   Enter();
-  Record(1);
+  ASSERT_NO_FATAL_FAILURE(Record(1));
   media::VideoPlayer& player = *screens.mocapRenderPlayer;
   const bool playing = player.IsPlaying();
   Tap("PlayRecordedMocap");
