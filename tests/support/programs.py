@@ -48,7 +48,8 @@ class WindowCase(Case):
         app = self.app = self.start(program, "--data", self.folder, "--set", "log.verbose=true",
                                     stderr=subprocess.PIPE)
         log = self.log = queue.Queue()
-        threading.Thread(target=lambda: [*map(log.put, app.stderr)], daemon=True).start()
+        self.reader = threading.Thread(target=lambda: [*map(log.put, app.stderr)], daemon=True)
+        self.reader.start()
         self.window = self.xdotool(f"search --sync --all --onlyvisible --pid {app.pid} "
                                    f"--name ^{title}$").strip()
 
@@ -70,3 +71,12 @@ class WindowCase(Case):
         while text not in lines[-1]:
             lines.append(self.log.get(timeout=PATIENCE))
         return "".join(lines)
+
+    def assert_exits_cleanly(self):
+        """Waits for the app to end, and shows the rest of its log when it fails."""
+        code = self.app.wait(PATIENCE)
+        self.reader.join(PATIENCE)
+        rest = []
+        while not self.log.empty():
+            rest.append(self.log.get())
+        self.assertEqual(code, 0, "".join(rest[-40:]))

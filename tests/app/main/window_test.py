@@ -30,7 +30,7 @@ class FirstRun(WindowCase):
 
     def close_window(self):
         self.xdotool(f"windowactivate --sync {self.window} key alt+F4")
-        self.assertEqual(self.app.wait(PATIENCE), 0)
+        self.assert_exits_cleanly()
 
     def test_closing_is_no_crash_and_a_kill_is_one(self):
         self.open_app(QUORVEL, "Quorvel")

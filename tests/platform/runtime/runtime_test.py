@@ -85,12 +85,12 @@ class Window(WindowCase):
 
         self.xdotool("key alt+F4")
         self.expect("Quit")
-        self.assertEqual(self.app.wait(PATIENCE), 0)
+        self.assert_exits_cleanly()
 
     def test_being_terminated_is_a_clean_exit(self):
         self.app.send_signal(signal.SIGTERM)
         self.expect("Quit")
-        self.assertEqual(self.app.wait(PATIENCE), 0)
+        self.assert_exits_cleanly()
 
 
 class CommandLine(Case):
