@@ -536,8 +536,8 @@ int RunRandomUser(const runtime::App& app, const Plan& plan) {
              plan.seed, plan.actions, tally.launches, tally.saved.size(),
              tally.saved.size() - std::stoul(ending.Last("kept")));
   if (tally.leakChecksLost > 0) {
-    fmt::print("Seed {}: the leak check of {} launches could not finish\n", plan.seed,
-               tally.leakChecksLost);
+    fmt::print("Seed {}: the leak check of {} launch{} could not finish\n", plan.seed,
+               tally.leakChecksLost, tally.leakChecksLost == 1 ? "" : "es");
   }
   return EXIT_SUCCESS;
 }
