@@ -48,7 +48,15 @@ class WindowCase(Case):
         app = self.app = self.start(program, "--data", self.folder, "--set", "log.verbose=true",
                                     stderr=subprocess.PIPE)
         log = self.log = queue.Queue()
-        self.reader = threading.Thread(target=lambda: [*map(log.put, app.stderr)], daemon=True)
+
+        def read_log():
+            try:
+                for line in app.stderr:
+                    log.put(line)
+            except ValueError:  # The test has ended and closed the stream.
+                pass
+
+        self.reader = threading.Thread(target=read_log, daemon=True)
         self.reader.start()
         self.window = self.xdotool(f"search --sync --all --onlyvisible --pid {app.pid} "
                                    f"--name ^{title}$").strip()
