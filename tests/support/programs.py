@@ -81,9 +81,12 @@ class WindowCase(Case):
         return "".join(lines)
 
     def assert_exits_cleanly(self):
-        """Waits for the app to end, and shows the rest of its log when it fails."""
-        code = self.app.wait(PATIENCE)
-        self.reader.join(PATIENCE)
+        """Waits for the app to end, and shows the rest of its log when it fails or hangs."""
+        try:
+            code = self.app.wait(PATIENCE)
+            self.reader.join(PATIENCE)
+        except subprocess.TimeoutExpired:
+            code = "still running"
         rest = []
         while not self.log.empty():
             rest.append(self.log.get())
