@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -143,13 +143,60 @@ class Decoder {
   jpeg_decompress_struct _jpeg{};
 };
 
+/// Gathers the compressed file in memory of its own, which a failure part of the way through frees
+/// like any other. The library's memory destination would free its first block when it grew, and
+/// only name the new one at the end: a failure in between left the caller the freed block.
+class FileDestination : public jpeg_destination_mgr {
+ public:
+  FileDestination()
+      : jpeg_destination_mgr{
+            .init_destination = Begin, .empty_output_buffer = Grow, .term_destination = End} {}
+
+  Bytes Take() { return std::move(_file); }
+
+ private:
+  static constexpr std::size_t FirstSize = 1 << 16;
+
+  static FileDestination& Of(j_compress_ptr codec) {
+    return *static_cast<FileDestination*>(codec->dest);
+  }
+
+  static void Begin(j_compress_ptr codec) { Of(codec).Reserve(codec, FirstSize); }
+
+  /// The library has filled what it was offered.
+  static boolean Grow(j_compress_ptr codec) {
+    FileDestination& self = Of(codec);
+    self.Reserve(codec, 2 * self._file.size());
+    return TRUE;
+  }
+
+  static void End(j_compress_ptr codec) {
+    FileDestination& self = Of(codec);
+    self._file.resize(self._file.size() - self.free_in_buffer);
+  }
+
+  /// Grows the file to `size` and offers what lies past the bytes written. No exception may cross
+  /// the library, so running out of memory is its own failure.
+  void Reserve(j_compress_ptr codec, std::size_t size) {
+    const std::size_t written = _file.size();
+    bool grown = true;
+    try {
+      _file.resize(size);
+    } catch (const std::bad_alloc&) {
+      grown = false;
+    }
+    if (!grown) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
+    next_output_byte = _file.data() + written;
+    free_in_buffer = _file.size() - written;
+  }
+
+  Bytes _file;
+};
+
 class Encoder {
  public:
   Encoder() { _jpeg.err = &_trap; }
-  ~Encoder() {
-    jpeg_destroy_compress(&_jpeg);
-    std::free(_file);
-  }
+  ~Encoder() { jpeg_destroy_compress(&_jpeg); }
 
   std::optional<Bytes> Encode(const Picture& picture, int quality) {
     const bool done = _trap.Run([&] {
@@ -160,13 +207,13 @@ class Encoder {
       }
       jpeg_finish_compress(&_jpeg);
     });
-    return done ? std::optional(Bytes(_file, _file + _fileSize)) : std::nullopt;
+    return done ? std::optional(_destination.Take()) : std::nullopt;
   }
 
  private:
   void Start(IVec2 size, int quality) {
     jpeg_create_compress(&_jpeg);
-    jpeg_mem_dest(&_jpeg, &_file, &_fileSize);
+    _jpeg.dest = &_destination;
     _jpeg.image_width = size.x;
     _jpeg.image_height = size.y;
     _jpeg.input_components = sizeof(Rgba8);
@@ -180,9 +227,8 @@ class Encoder {
   }
 
   ErrorTrap _trap;
+  FileDestination _destination;
   jpeg_compress_struct _jpeg{};
-  unsigned char* _file = nullptr;
-  unsigned long _fileSize = 0;
 };
 
 }  // namespace

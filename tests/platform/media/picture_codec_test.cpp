@@ -1,9 +1,13 @@
 #include "platform/media/picture_codec.h"
 
 #include <cstdio>
+#include <fstream>
+#include <random>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "tests/support/matchers.h"
 
@@ -118,6 +122,34 @@ TEST(PictureCodec, ReadsBackWhatItWrites) {
   EXPECT_GT(Psnr(DecodePicture(EncodeJpeg(photo, 98)).value(), photo), 42);
   EXPECT_THROW(EncodeJpeg({}, 90), std::invalid_argument);
   EXPECT_THROW(EncodePng({}), std::invalid_argument);
+}
+
+TEST(PictureCodec, AJpegThatRunsOutOfMemoryPartWayIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "The address checker reserves more address space than any limit would leave";
+#endif
+  // Noise hardly compresses, so its file outgrows several blocks before the memory runs out.
+  Picture noise(4000, 3000);
+  std::minstd_rand chance(7);
+  for (Rgba8& pixel : noise.pixels) {
+    const auto bits = static_cast<std::uint32_t>(chance());
+    pixel = {std::uint8_t(bits), std::uint8_t(bits >> 8), std::uint8_t(bits >> 16), 255};
+  }
+  const auto ranOutOfMemory = [&] {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = std::min<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (24 << 20), limit.rlim_max);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+    try {
+      EncodeJpeg(noise, 100);
+    } catch (const std::invalid_argument&) {
+      std::_Exit(0);
+    }
+    std::_Exit(1);
+  };
+  EXPECT_EXIT(ranOutOfMemory(), testing::ExitedWithCode(0), "");
 }
 
 TEST(PictureCodec, RefusesCutAndOversizedFiles) {
