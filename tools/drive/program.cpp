@@ -1,9 +1,11 @@
 #include "tools/drive/program.h"
 
+#include <array>
 #include <csignal>
 #include <cstring>
 
 #include <CLI/CLI.hpp>
+#include <execinfo.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,9 +72,43 @@ int DriveAll(const runtime::App& app, const Options& options) {
   return EXIT_SUCCESS;
 }
 
+/// Safe in a signal handler.
+void WriteError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    if (written <= 0) return;
+    text.remove_prefix(written);
+  }
+}
+
+/// A driven run leaves no core behind, so a crash shows where it happened. The handler makes only
+/// calls that are safe in one and that do not allocate: the heap may be what failed. The address
+/// checker reports crashes itself.
+void ShowStackOnCrash() {
+#if !defined(__SANITIZE_ADDRESS__)
+  void* first = nullptr;
+  backtrace(&first, 1);  // Loads the unwinder now rather than in the handler.
+  struct sigaction action {};
+  action.sa_handler = [](int signal) {
+    constexpr int MaxFrames = 64;
+    WriteError("quorvel-drive: SIG");
+    WriteError(sigabbrev_np(signal));
+    WriteError("; the stack:\n");
+    std::array<void*, MaxFrames> frames;
+    backtrace_symbols_fd(frames.data(), backtrace(frames.data(), MaxFrames), STDERR_FILENO);
+    raise(signal);
+  };
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+    sigaction(signal, &action, nullptr);
+  }
+#endif
+}
+
 }  // namespace
 
 int RunScripted(const runtime::App& app, int argc, char** argv) {
+  ShowStackOnCrash();
   Options options;
   CLI::App parser(fmt::format("Runs {} with no display and works it by script.", app.name));
   options.profile.AddTo(parser);
