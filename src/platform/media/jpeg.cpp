@@ -173,6 +173,7 @@ class FileDestination : public jpeg_destination_mgr {
   static void End(j_compress_ptr codec) {
     FileDestination& self = Of(codec);
     self._file.resize(self._file.size() - self.free_in_buffer);
+    self._file.shrink_to_fit();  // Files are kept, in caches among other places.
   }
 
   /// Grows the file to `size` and offers what lies past the bytes written. No exception may cross
