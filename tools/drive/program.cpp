@@ -72,6 +72,7 @@ int DriveAll(const runtime::App& app, const Options& options) {
   return EXIT_SUCCESS;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 /// Safe in a signal handler.
 void WriteError(std::string_view text) {
   while (!text.empty()) {
@@ -82,10 +83,8 @@ void WriteError(std::string_view text) {
 }
 
 /// A driven run leaves no core behind, so a crash shows where it happened. The handler makes only
-/// calls that are safe in one and that do not allocate: the heap may be what failed. The address
-/// checker reports crashes itself.
+/// calls that are safe in one and that do not allocate: the heap may be what failed.
 void ShowStackOnCrash() {
-#if !defined(__SANITIZE_ADDRESS__)
   void* first = nullptr;
   backtrace(&first, 1);  // Loads the unwinder now rather than in the handler.
   struct sigaction action {};
@@ -102,8 +101,11 @@ void ShowStackOnCrash() {
   for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
     sigaction(signal, &action, nullptr);
   }
-#endif
 }
+#else
+/// The address checker reports crashes itself.
+void ShowStackOnCrash() {}
+#endif
 
 }  // namespace
 
