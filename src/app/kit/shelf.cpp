@@ -76,6 +76,8 @@ void Script_Shelf::ResetToStartPos(float moveRate) {
   _moveToPosition = GetStartPos();
   _moveRate = moveRate;
   _isMoving = true;
+  // Called back while it leaves, it stays on when it arrives.
+  _shouldTurnOff = false;
 }
 
 void Script_Shelf::OffScreen(bool shouldTurnOffNow) {

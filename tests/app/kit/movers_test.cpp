@@ -54,6 +54,16 @@ TEST_F(Movers, AShelfHiddenBeforeItStartsStillComesBackToWhereItWasBuilt) {
   EXPECT_TRUE(bar.Owner().IsActiveSelf());
 }
 
+TEST_F(Movers, AShelfCalledBackWhileItLeavesStaysOn) {
+  Script_Shelf& bar = AddBar();
+  bar.OffScreen(17, true);
+  Wait(0.1f);
+  bar.ResetToStartPos(17);
+  Wait(1);
+  EXPECT_TRUE(bar.Owner().IsActiveSelf());
+  EXPECT_NEAR(Y(bar), 20, 0.1f);
+}
+
 TEST_F(Movers, AShelfThatStretchesOrFitsItsContentLeavesByItsTrueSize) {
   auto& docked =
       Add<Script_Shelf>([] { return Box("Docked").Stretch().With<Script_Shelf>(Vec2(1, 0)); });
