@@ -47,6 +47,11 @@ IVec2 NearestPixelCorner(Vec2 point) { return IVec2(glm::floor(point + 0.5f)); }
 
 Pass::Pass(const RenderTexture& target, const Mat4& view, const Mat4& projection)
     : _target(target), _view(view), _viewProjection(projection * view) {
+  // The drawing before is waited for. Mesa's software rasterizer frees a batch's fence as soon as
+  // it sees it signalled, even while the thread that signalled it may still be unlocking it; a
+  // loaded machine then corrupts the heap. Waited for, the batches of one target have long settled
+  // by the time those of the next free them.
+  glFinish();
   target.BindAsTarget();
   glViewport(0, 0, target.Width(), target.Height());
   glDisable(GL_SCISSOR_TEST);
