@@ -32,7 +32,7 @@ class Movers : public test::KitFixture {
   static float Y(const engine::Component& mover) { return mover.Owner().LocalPosition().y; }
 };
 
-TEST_F(Movers, AShelfHiddenBeforeItStartsStillComesBackToWhereItWasBuilt) {
+TEST_F(Movers, AShelfComesBackToWhereItWasBuiltAndStaysWhenCalledBackAsItLeaves) {
   Script_Shelf& bar = AddBar();
   bar.OffScreen(true);
   EXPECT_FALSE(bar.Owner().IsActiveSelf());
@@ -47,21 +47,17 @@ TEST_F(Movers, AShelfHiddenBeforeItStartsStillComesBackToWhereItWasBuilt) {
   bar.OffScreen(17, true);
   Wait(0.1f);
   EXPECT_TRUE(bar.Owner().IsActiveSelf());
+  bar.ResetToStartPos(17);
+  Wait(1);
+  EXPECT_TRUE(bar.Owner().IsActiveSelf()) << "Called back, it stays";
+  EXPECT_NEAR(Y(bar), 20, 0.1f);
+
+  bar.OffScreen(17, true);
   Wait(1);
   EXPECT_FALSE(bar.Owner().IsActiveSelf());
 
   bar.OffScreen(false);
   EXPECT_TRUE(bar.Owner().IsActiveSelf());
-}
-
-TEST_F(Movers, AShelfCalledBackWhileItLeavesStaysOn) {
-  Script_Shelf& bar = AddBar();
-  bar.OffScreen(17, true);
-  Wait(0.1f);
-  bar.ResetToStartPos(17);
-  Wait(1);
-  EXPECT_TRUE(bar.Owner().IsActiveSelf());
-  EXPECT_NEAR(Y(bar), 20, 0.1f);
 }
 
 TEST_F(Movers, AShelfThatStretchesOrFitsItsContentLeavesByItsTrueSize) {
