@@ -150,22 +150,21 @@ void Sharing::RunBackToViewTutorial() {
 
 // The routes. Every finished export takes the one to the album.
 
+// Only a file that reached the album was shared, and only that is counted.
+
 void Sharing::ShareMovie(const std::string& shareName) {
-  MailAndSaveToGallery(shareName);
-  CountShare("Video");
+  if (MailAndSaveToGallery(shareName)) CountShare("Video");
   Facet<Exporting>().ResetExportVals();
 }
 
 void Sharing::ShareImage(const std::string& shareName) {
-  MailAndSaveToGallery(shareName);
-  CountShare("Image");
+  if (MailAndSaveToGallery(shareName)) CountShare("Image");
   Facet<Exporting>().ResetExportVals();
 }
 
 void Sharing::ShareGif(const std::string& shareName) {
-  CountShare("GIF");
+  if (MailAndSaveToGallery(shareName)) CountShare("GIF");
   Facet<Exporting>().ResetExportVals();
-  MailAndSaveToGallery(shareName);
 }
 
 bool Sharing::MailAndSaveToGallery(const std::string& shareName) {
@@ -190,7 +189,8 @@ void Sharing::UploadGifLink() {
                                    const std::optional<std::string>& /*error*/) {
         if (!screen) return;
         if (url) {
-          screen->CountShare("GifLink");
+          // The link is reported; nothing was saved or handed on, so nothing is counted.
+          screen->ReportShare("GifLink");
         } else {
           screen->Facet<ScreenDialogs>().PopMessage("faileduploadgiphy");
         }
@@ -208,15 +208,20 @@ std::string Sharing::GetGiphySearchTags() const {
   return tags;
 }
 
+void Sharing::ReportShare(const std::string& format) {
+  const ScreenUser& user = Facet<ScreenUser>();
+  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+  if (user.HasCloud() && scene) user.Cloud<CloudEvents>().EventShare("Email", format, *scene);
+}
+
 void Sharing::CountShare(const std::string& format) {
   IncrementLocalSharedCount();
+  ReportShare(format);
   const ScreenUser& user = Facet<ScreenUser>();
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
-  if (user.HasCloud() && scene) {
-    user.Cloud<CloudEvents>().EventShare("Email", format, *scene);
-    if (record)
-      user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
+  if (user.HasCloud() && scene && record) {
+    user.Cloud<CloudCounters>().IncrementShareCounts(record->UserId, record->SceneId, *scene);
   }
   if (IsShareCountSufficientToAskForReview()) Facet<EngagementPrompts>().AfterShare("EMail");
 }

@@ -40,6 +40,8 @@ class Sharing : public virtual ScreenFacet {
   void BuildExportDialog();
   /// Keeps the file in the album under `shareName`, and shows it there. False when it could not.
   bool MailAndSaveToGallery(const std::string& shareName);
+  /// Reports a share of the open scene in `format`.
+  void ReportShare(const std::string& format);
   /// Counts the share and reports it.
   void CountShare(const std::string& format);
   /// The introduction's return to the scene, once, where the short introduction runs.

@@ -16,6 +16,8 @@
 #include "platform/media/picture_codec.h"
 #include "scene/model/head_scene.h"
 #include "tests/app/controller/screen_fixture.h"
+#include "tests/support/loopback_server.h"
+#include "tuning/record/tunables.h"
 
 namespace {
 
@@ -248,9 +250,13 @@ TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
   std::filesystem::remove_all(host::CurrentFolders().gallery);
   ReplaceFile(host::CurrentFolders().gallery / "Quorvel", AsBytes("in the way"));
   std::filesystem::remove_all(Exporting::GifDraftPath());
+  // Were it counted, this share would be the one that asks for a review.
+  Tuner::Data.LocalShareCountReviewRequest = 2;
   Export("ExportGIF");
   ExpectIdle();
-  EXPECT_TRUE(screens.singleModalDialog->Owner().IsActiveSelf());
+  EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("exportnotsaved"));
+  EXPECT_EQ(host::Prefs().GetInt("sharedCount"), 1) << "Only the first export was shared";
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
 }
 
 TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
@@ -312,6 +318,19 @@ TEST_F(Exports, AGifLinkWithoutAHostSaysTheUploadFailed) {
   EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("faileduploadgiphy"));
   screens.singleModalDialog->Confirm();
   Wait(0.5f);
+  ExpectIdle();
+}
+
+TEST_F(Exports, AGifLinkFromTheHostIsNoShareOfTheFile) {
+  const test::LoopbackServer gifHost{
+      {test::Reply::Ok(R"({"data":{"id":"Ab12"},"meta":{"status":200,"msg":"OK"}})")}};
+  host::CurrentSettings().Set("gif_host.upload_url", gifHost.Url());
+  host::CurrentSettings().Set("gif_host.media_url", "https://media.example.org");
+  host::CurrentSettings().Set("gif_host.key", "k3y");
+  ClickByName("ExportGIFLink");
+  ASSERT_THAT(gifHost.Requests(), SizeIs(1));
+  EXPECT_EQ(test::ShownMessage(screens), "");
+  EXPECT_EQ(host::Prefs().GetInt("sharedCount"), 0);
   ExpectIdle();
 }
 
