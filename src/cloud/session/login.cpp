@@ -91,6 +91,8 @@ CloudLogin::LogInResults CloudLogin::FinalizeReadUser(const Steps& steps) {
 
   const LogInResults result = steps.Result();
   if (result == LogInResults::Success) AnnounceLogin();
+  // Records kept from before a failed login would count it as logged in.
+  if (result == LogInResults::Error) Facet<CloudUsers>().ForgetUsersOtherThan("");
   return result;
 }
 

@@ -204,6 +204,25 @@ TEST_F(Login, ARefreshLeavesTheRecordsToRequestsUnderWay) {
   EXPECT_EQ(Stored<VelvaneUser>(id)->Name, "Anna");
 }
 
+TEST_F(Login, ARefreshThatFailsIsNoLoginAndHoldsBackWhoeverWaitsForOne) {
+  const std::string id = SignUp("Ann");
+  UseGateway();
+  ASSERT_EQ(LogIn(), Success);
+  gateway.Refuse({"GetItem", "ZemblorUsers"});
+  EXPECT_EQ(Ask<LogInResults>([&](auto done) { Aws().RefreshCredentials(done); }), Error);
+  EXPECT_FALSE(Aws().IsLoggedIn());
+  int waited = 0;
+  Aws().WaitForLogin([&] { ++waited; });
+  Settle();
+  EXPECT_EQ(waited, 0);
+
+  gateway.PassAll();
+  EXPECT_EQ(Ask<LogInResults>([&](auto done) { Aws().RefreshCredentials(done); }), Success);
+  Settle();
+  EXPECT_EQ(waited, 1);
+  EXPECT_EQ(Aws().GetZemblorUser()->Id, id);
+}
+
 TEST_F(Login, NeedsARefreshWhenOldOrWhenItsSignatureIsRefused) {
   UseGateway();
   EXPECT_TRUE(Aws().IsRefreshCredentialsNeeded());
