@@ -16,6 +16,7 @@ class ConsentArea : public engine::Component {
 
   /// Whether the user may go on. If not, asks them to accept the terms.
   bool Pass();
+  bool ShowsSwitch() const { return _switchRow->IsActiveSelf(); }
 
  private:
   engine::Ref<ToggleSliderButton> _gdprConsentButton;

@@ -63,20 +63,22 @@ void Manager::ClickUp(std::string_view button) {
 void Manager::SignInWith(std::string_view buttonLabel, void (Manager::*logIn)()) {
   if (_state != LoginState::account) Account();  // That is where the consent switch is.
   if (!_screen.accountConsent->Pass()) return;
-  RecordTermsAndPPConsent(buttonLabel);
+  RecordTermsAndPPConsent(buttonLabel, *_screen.accountConsent);
   (this->*logIn)();
 }
 
 void Manager::AcceptUsername() {
   if (!_screen.userNameConsent->Pass()) return;
-  if (!OffersFacebook()) RecordTermsAndPPConsent("EnterUsername");
+  if (!OffersFacebook()) RecordTermsAndPPConsent("EnterUsername", *_screen.userNameConsent);
   EnterUsername();
 }
 
-void Manager::RecordTermsAndPPConsent(std::string_view buttonLabel) {
+void Manager::RecordTermsAndPPConsent(std::string_view buttonLabel, const ConsentArea& area) {
   Prefs().SetInt(ConsentKey, 1);
   VelvaneAws& aws = *AppRoot::GetAwsObject();
-  const bool bySwitch = aws.IsGdprActive();
+  // The record is the evidence of consent: it says what the user saw, which after an earlier
+  // consent is the small print even where the law asks for the switch.
+  const bool bySwitch = area.ShowsSwitch();
   aws.RecordConsentEvent("TermsAndPP", true,
                          Localizer::LocalizeString(bySwitch ? "termsofuseGDPR" : "termsofuse"),
                          bySwitch ? "Opt-in switch" : PressOf(buttonLabel));

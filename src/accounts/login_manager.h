@@ -104,7 +104,8 @@ class Script_LoginManagerAlt : public engine::Component {
   void SignInWith(std::string_view buttonLabel, void (Script_LoginManagerAlt::*logIn)());
   void AcceptUsername();
   void NotifyMe();
-  static void RecordTermsAndPPConsent(std::string_view buttonLabel);
+  /// Says what `area` showed: the switch the user turned on, or the small print.
+  static void RecordTermsAndPPConsent(std::string_view buttonLabel, const ConsentArea& area);
 
   static inline engine::Ref<Script_LoginManagerAlt> loginManager;
 

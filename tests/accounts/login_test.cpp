@@ -56,6 +56,7 @@ TEST(Login, ATakenNameGetsASuggestionAndTheConsentIsKept) {
     test::RunningApp first(server.ClientAssignments());
     signUpAsAda(first);
     first.Drive("until state Home");
+    EXPECT_EQ(StoredConsent(first).ActionTaken, "Opt-in switch");
   }
 
   test::RunningApp app(server.ClientAssignments());
@@ -69,7 +70,11 @@ TEST(Login, ATakenNameGetsASuggestionAndTheConsentIsKept) {
     until state Home)");
   EXPECT_THAT(app.Aws().GetName(), MatchesRegex("Ada[0-9]+"));
   EXPECT_EQ(Prefs().GetInt("CreatedWithName"), 1);
-  EXPECT_EQ(StoredConsent(app).ActionTaken, "Opt-in switch");
+  // The second press came after the consent, where the panel showed the small print and no switch:
+  // the record says so.
+  const QV::ConsentEvent consent = StoredConsent(app);
+  EXPECT_EQ(consent.WhatTold, Localizer::LocalizeString("termsofuse"));
+  EXPECT_EQ(consent.ActionTaken, "Continue button");
 }
 
 TEST(Login, WhoeverHasConsentedIsNotHeldUpAfterARestart) {
