@@ -74,6 +74,8 @@ void CloudFollowingFeed::GatherScenes(const std::shared_ptr<FeedBuild>& build,
                                       const cloud::Item& followRow, Action done) {
   QV::VelvaneFollowing follow;
   QV::CopyAttributesToObject(followRow, follow);
+  // A row that names nobody has no scenes to ask for.
+  if (follow.Following.empty()) return done();
   if (const QV::SceneRows* cached = build->cache.Lookup(follow.Following, follow.ModTime)) {
     build->Add(*cached, follow.ViewTime);
     return done();

@@ -153,6 +153,17 @@ TEST_F(Graph, TheFeedAsksOnlyForUsersWhoHaveChanged) {
   EXPECT_EQ(queries(), 5);
 }
 
+TEST_F(Graph, AFollowRowThatNamesNobodyAsksForNobodysScenes) {
+  gateway.Answer({"UserId-ModTime-index"},
+                 test::Reply::Ok(fmt::format(R"({{"Count":2,"ScannedCount":2,"Items":[
+                     {{"UserId":{{"S":"{0}"}},"ModTime":{{"N":"20"}}}},
+                     {{"UserId":{{"S":"{0}"}},"Following":{{"S":"{1}"}},"ModTime":{{"N":"10"}}}}]}})",
+                                             bob, ann)));
+  EXPECT_THAT(IdsIn(Feed()), ElementsAre(scene));
+  EXPECT_EQ(gateway.Count({"UserId-ModTimeUTC-index"}), 1);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
 TEST_F(Graph, TheFeedsCacheDropsTheQuietestUserAndSurvivesDamage) {
   Tuner::Data.MaxCachedFollows = 2;
   ReplaceFile(
