@@ -18,8 +18,16 @@ void TouchFiles(std::string_view sceneId) {
   }
 }
 
-/// The scene's file comes last: with it the clone appears in the gallery.
+/// The scene's file comes last: with it the clone appears in the gallery. A scene without its
+/// file or its still thumbnail is not copied at all, so that no part of a clone is left behind.
 std::optional<std::string> CopyFiles(std::string_view sceneId) {
+  for (const SceneFile kind : {SceneFile::Scene, SceneFile::Thumb}) {
+    const Path source = CloudSceneFiles::GetMyLocalPath(kind, sceneId);
+    if (exists(source)) continue;
+    Log::Error("Tried to clone scene with no {}: {}",
+               kind == SceneFile::Thumb ? "thumb file" : "file", source.string());
+    return std::nullopt;
+  }
   const std::string newId = QV::Storage::GenerateGuid();
   for (const SceneFile kind : CloudSceneFiles::AllSceneFiles) {
     const Path source = CloudSceneFiles::GetMyLocalPath(kind, sceneId);
@@ -27,8 +35,7 @@ std::optional<std::string> CopyFiles(std::string_view sceneId) {
       const Path copy = CloudSceneFiles::GetMyLocalPath(kind, newId);
       if (!Log::Guarded([&] { ReplaceFile(copy, *contents); })) return std::nullopt;
     } else if (kind != SceneFile::AnimThumb) {
-      Log::Error("Tried to clone scene with no {}: {}",
-                 kind == SceneFile::Thumb ? "thumb file" : "file", source.string());
+      Log::Error("Could not read {} to clone it", source.string());
       return std::nullopt;
     }
   }

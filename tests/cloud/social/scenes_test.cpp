@@ -185,6 +185,18 @@ TEST_F(Scenes, OneThatIsOnlyInTheCloudCanBeClonedAndPublishedAgain) {
   EXPECT_EQ(Publish(), Uploaded::Success) << "Its animated thumbnail was not downloaded";
 }
 
+TEST_F(Scenes, AScenesThumbnailWithoutItsFileIsNotCopied) {
+  HeadScene& scene = NewPlainScene();
+  scene.Save();
+  const Path thumbs = scene.GetSceneThumbPath().parent_path();
+  const auto files = [&] { return Storage::GetFilePathListRecursive(thumbs).size(); };
+  Storage::Delete(scene.GetScenePath());
+  const std::size_t before = files();
+  const SceneQueryItem row{.UserId = ann, .SceneId = scene.GetGuid()};
+  EXPECT_FALSE(Ask<std::optional<std::string>>([&](auto done) { Aws().CloneScene(row, done); }));
+  EXPECT_EQ(files(), before);
+}
+
 TEST_F(Scenes, TheOwnGalleryShowsTheNewerCopyAndRecoversFromAFailedQuery) {
   HeadScene& scene = NewPlainScene();
   Publish();
