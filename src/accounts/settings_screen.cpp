@@ -251,7 +251,7 @@ void SettingsScreen::Username() {
 void SettingsScreen::EnterUsername() {
   const std::string typed = nameChangeField->GetText();
   // An empty name or one with a bad word flashes the field.
-  if (typed.empty() || !nameChangeField->Validate()) return;
+  if (!nameChangeField->Validate()) return;
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return;
   const std::string previous = UserName();

@@ -92,4 +92,14 @@ TEST_F(NameRules, WhatBreaksTheRulesGoesWithAFlashAndABadWordHoldsTheNameBack) {
   EXPECT_NE(Ring(), Theme::Danger);
 }
 
+TEST_F(NameRules, AnEmptyNameSubmittedFlashesTheField) {
+  screens.Username();
+  Field().SetText("");
+  Wait(2);
+  ASSERT_NE(Ring(), Theme::Danger);
+  screens.EnterUsername();
+  EXPECT_EQ(Ring(), Theme::Danger);
+  EXPECT_TRUE(screens.usernameChangeDialog->IsActiveSelf());
+}
+
 }  // namespace
