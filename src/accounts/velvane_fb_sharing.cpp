@@ -22,7 +22,8 @@ void Conclude(const ShareCallback& fnShared, VelvaneFB::ShareResult result,
 /// Whether the network's app can take the file. If not, the caller has been told.
 bool CanUpload(const Path& file, std::string_view kind, const ShareCallback& fnShared) {
   if (!std::filesystem::exists(file)) {
-    QV::Report::Error(fmt::format("Upload {} Error - File not found", kind));
+    QV::Report::Error(fmt::format("Upload {} Error - File not found", kind),
+                      kind == "Image" ? "UploadImageError" : "");
     fnShared(Error, "File not found");
     return false;
   }
