@@ -103,12 +103,15 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
     ScreenUser& screen = self->Facet<ScreenUser>();
     if (!record) {
       Log::Warning("Error loading user {}", userId);
+      if (self->UIState != UIStates::Home) self->ReturnToGalleries(false);
       self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
       return self->Facet<GalleryFeeds>().SetQuorsGallery();
     }
     screen._selectedUser = record;
     self->_galleryUser = record;
     self->Facet<GalleryStats>().UpdateAllStats();
+    // A name tapped over a scene, or in a list over it, leaves the scene for the gallery.
+    if (self->UIState != UIStates::Home) self->ReturnToGalleries(false);
     self->Facet<GalleryStatus>()._gotResult = false;
     screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
         userId, Tuner::Data.SceneQueryListLength, true, {},

@@ -137,7 +137,6 @@ void NameLists::OpenUserOfName(const std::string& userId) {
     // The scene or the list gives way to the user's gallery, and back returns to the gallery
     // before.
     CloseNameGallery();
-    if (UIState != UIStates::Home) navigation.ReturnToGalleries(false);
     status.galleryState = GalleryStates::user;
     navigation.AddGalleryToBackList();
     status._currentGallery = "@" + userId;

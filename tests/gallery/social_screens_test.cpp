@@ -216,6 +216,27 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   EXPECT_TRUE(screens->usernameChangeDialog->IsActiveSelf());
 }
 
+TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
+  Aws().AddLike(Record(ann, sceneId), AccountOf(ann));
+  Settle();
+  Become("Ann");
+  OpenScreens();
+  OpenAnnsScene();
+  ASSERT_TRUE(screens->_headSceneInstance);
+  Click("SceneLikesButton");
+  ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  engine::Object* row = engine::Object::Find("UserNameButton");
+  ASSERT_TRUE(row);
+  row->Require<ui::Button>().onClick();
+  Settle();
+  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->_selectedUser->Id, bob);
+  // Nothing of the scene stays behind the gallery.
+  EXPECT_FALSE(screens->_headSceneInstance);
+  EXPECT_FALSE(screens->GetCurrentHeadScene());
+}
+
 TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
   OpenScreens();
   OpenAnnsScene();
