@@ -25,6 +25,7 @@
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
 #include "studio/mashups.h"
+#include "studio/new_scene.h"
 #include "tuning/record/tunables.h"
 #include "tuning/tuner/auto_tuner.h"
 #include "tuning/tuner/tuner.h"
@@ -113,19 +114,21 @@ void GalleryFeeds::ResetGalleryStateToFeatured() {
   Facet<GalleryStatus>().galleryState = GalleryStates::featured;
 }
 
-void GalleryFeeds::GetQueryList(const std::string& query, bool /*addToBackList*/) {
+void GalleryFeeds::GetQueryList(const std::string& query, bool addToBackList) {
   Facet<AppFocus>()._applicationFocusWorkComplete = false;
   Facet<ButtonDispatch>().ResetInputTimer();
   startGettingQuery = true;
   Facet<GalleryHome>().Grid().ZeroGalleryVelocity();
-  Facet<OpenScene>()._acquireMode = AcquireMode::gallery;
+  OpenScene& scene = Facet<OpenScene>();
+  scene._acquireMode = AcquireMode::gallery;
+  if (scene._headSceneInstance) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
   Facet<InputBlock>().Timeout(1);
-  QV::LambdaDelay::Frames(1, [self = engine::Ref(this), query] {
-    if (self) self->LoadFeed(query);
+  QV::LambdaDelay::Frames(1, [self = engine::Ref(this), query, addToBackList] {
+    if (self) self->LoadFeed(query, addToBackList);
   });
 }
 
-void GalleryFeeds::LoadFeed(const std::string& name) {
+void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
   GalleryStatus& status = Facet<GalleryStatus>();
   ScreenUser& user = Facet<ScreenUser>();
   Facet<GalleryNavigation>()._searchTag.clear();
@@ -134,11 +137,15 @@ void GalleryFeeds::LoadFeed(const std::string& name) {
   if (name != "liked") Facet<SettingsScreen>().UpdateCurrentUser();
 
   const FeedKind* feed = FindFeed(name);
+  GallerySearch& search = Facet<GallerySearch>();
   if (!feed) {
+    // Anything else is a search for what the field holds. An empty field leaves the screen as it
+    // was, and asks nobody.
     Facet<AppFocus>()._applicationFocusWorkComplete = true;
-    if (name.empty()) return FeedFailed();
-    return Facet<GallerySearch>().SearchFor(name, false);
+    Facet<InputBlock>().Timein();
+    return search.DoSearch(addToBackList);
   }
+  search.inputField->SetText("");
   Facet<ScreenFrame>().SetTitle(feed->title);
   // Without a cloud client, as in tests of the screens alone, every feed is empty.
   if (!user.HasCloud()) return FeedArrived(name, std::make_shared<QV::SceneRows>());

@@ -25,7 +25,7 @@ class GalleryFeeds : public virtual ScreenFacet {
   void Initialize();
 
  private:
-  void LoadFeed(const std::string& name);
+  void LoadFeed(const std::string& name, bool addToBackList);
   void FeedArrived(const std::string& name, QV::SceneList list);
   void FeedFailed();
   /// The top row's and the categories' order, and colours, in the user's first hour.

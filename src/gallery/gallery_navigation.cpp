@@ -16,6 +16,7 @@
 #include "cloud/social/server_lists.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_home.h"
+#include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/scene_opening.h"
 #include "gallery/viewed_lists.h"
@@ -81,9 +82,13 @@ void GalleryNavigation::GoBackGallery() {
     report();
     Facet<InputBlock>().Timein();
   } else {
-    // A feed by its name, and whatever else by the search.
+    // A feed by its name, and whatever else by the search of the field.
     const bool lonePrefix = entry == "#" || entry == "$";
-    Facet<GalleryFeeds>().GetQueryList(lonePrefix ? std::string() : entry, false);
+    const std::string text = lonePrefix ? std::string() : entry;
+    GallerySearch& search = Facet<GallerySearch>();
+    search.inputField->SetText(text);
+    search.searchPlaceholderText->text = text;
+    Facet<GalleryFeeds>().GetQueryList(text, false);
   }
 }
 

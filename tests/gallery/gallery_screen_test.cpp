@@ -13,6 +13,7 @@
 
 namespace {
 
+using testing::ElementsAre;
 using testing::IsEmpty;
 
 /// The home screen with rows of our own, whose thumbnails come from a file here.
@@ -200,6 +201,32 @@ TEST_F(Gallery, AWebLinkOpensInTheBrowserAndTheGalleryStaysWhatItIs) {
   EXPECT_EQ(screens._currentGallery, "featured");
   EXPECT_THAT(screens._backGalleryList, IsEmpty());
   EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+}
+
+TEST_F(Gallery, BackToALonePrefixRestoresTheScreenWithoutAskingAnybody) {
+  Show({Scene(0)});
+  for (const char* entry : {"#", "$"}) {
+    screens._backGalleryList = {entry};
+    screens._backGalleryPositions = {0};
+    screens.GoBackGallery();
+    StepFrames(3);
+    EXPECT_EQ(test::ShownMessage(screens), "") << entry;
+    EXPECT_FALSE(screens.timeoutTimerNew->Owner().IsActiveSelf()) << entry;
+    EXPECT_EQ(screens._currentSceneQuery->size(), 1u);
+  }
+}
+
+TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
+  Show({Scene(0)});
+  screens._currentGallery = "trending";
+  auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
+  screens.SetHeadSceneInstance(scene);
+  screens.inputField->SetText("cats");
+  screens.GetQueryList("not this", true);
+  EXPECT_FALSE(screens._headSceneInstance);
+  StepFrames(3);
+  EXPECT_EQ(screens._currentGallery, "cats");
+  EXPECT_THAT(screens._backGalleryList, ElementsAre("trending"));
 }
 
 TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
