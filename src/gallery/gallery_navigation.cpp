@@ -233,6 +233,11 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   if (galleryUser && screen._selectedUser && galleryUser->Id != screen._selectedUser->Id) {
     screen._selectedUser = galleryUser;
   }
+  // A mashup looks for its scenes among the feeds, not in the search that was left.
+  GalleryStatus& status = Facet<GalleryStatus>();
+  if (scene._mashupPending && status.galleryState == GalleryStates::search) {
+    status.galleryState = GalleryStates::trending;
+  }
   if (setGallery) Facet<GalleryFeeds>().DoGoToGallery();
   home.SetBackOrSettingsButton();
   home.GalleryMasthead->SetActive(true);

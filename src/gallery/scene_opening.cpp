@@ -343,6 +343,8 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
       sceneNotFound ? "DialogNoScene" : "couldnotconnect", "Ok", [self = engine::Ref(this)](bool) {
         if (!self) return;
         self->_downloadFailed = true;
+        // From the home screen no mashup goes on: the scene that it waited for is not there.
+        if (self->UIState == UIStates::Home) self->Facet<OpenScene>()._mashupPending = false;
         self->Facet<GalleryNavigation>().ReturnToGalleries(true);
       });
 }

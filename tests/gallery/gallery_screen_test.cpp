@@ -229,6 +229,17 @@ TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
   EXPECT_THAT(screens._backGalleryList, ElementsAre("trending"));
 }
 
+TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
+  Show({Scene(0)}, GalleryStates::search);
+  screens._mashupPending = true;
+  screens.ReturnToGalleries(false);
+  EXPECT_EQ(screens.galleryState, GalleryStates::trending);
+  screens._mashupPending = false;
+  screens.galleryState = GalleryStates::search;
+  screens.ReturnToGalleries(false);
+  EXPECT_EQ(screens.galleryState, GalleryStates::search);
+}
+
 TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
   QV::SceneRows rows;
   for (int i = 0; i < 200; ++i) rows.push_back(Scene(i));

@@ -407,6 +407,17 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   EXPECT_EQ(Toast(), Localizer::LocalizeString("noresultsfound"));
 }
 
+TEST_F(SocialScreens, ALinkedSceneThatIsNotThereEndsThePendingMashup) {
+  OpenScreens();
+  screens->_mashupPending = true;
+  screens->LoadScene(std::string(32, 'f'), ann);
+  Settle();
+  ASSERT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("DialogNoScene"));
+  screens->singleModalDialog->Confirm();
+  Settle();
+  EXPECT_FALSE(screens->_mashupPending);
+}
+
 TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) {
   OpenScreens();
   gateway.Refuse({"UserId-ModTimeUTC-index"});
