@@ -23,6 +23,7 @@
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
+#include "gallery/stat_field.h"
 #include "gallery/like_and_follow.h"
 #include "gallery/viewed_lists.h"
 #include "head/head_hooks.h"
@@ -119,13 +120,20 @@ void NameLists::MakeClickable(engine::Object* text, std::function<std::string()>
   Node node(*text);
   // A name is hit on its text; a count, a row, on the room it takes.
   if (!text->Get<ui::Text>()) node.Background(Theme::Clear);
-  node.OnClick([this, name, whose, open] {
+  Script_SetValue* field = text->Get<Script_SetValue>();
+  if (engine::Object* value = text->FindDescendant("Value"); !field && value) {
+    field = value->Get<Script_SetValue>();
+  }
+  if (field) field->MakeClickable();
+  node.OnClick([this, name, whose, open, field = engine::Ref(field)] {
     // A text obeys a tutorial's hold on the buttons as a button does.
     const TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
     if (gate.isTutorialInProgress) {
       if (gate.progressionControl != name) return;
       if (gate.confirm) gate.confirm();
     }
+    // A count of nothing has nothing to open.
+    if (field && !field->GetHasData()) return;
     if (const std::string id = whose(); !id.empty()) open(id);
   });
 }

@@ -15,4 +15,13 @@ void Script_SetValue::UpdateVal() {
 
 std::string Script_SetValue::GetText() const { return _text ? _text->text : std::string(); }
 
-void Script_SetValue::HasData(bool hasData) { _hasData = hasData; }
+void Script_SetValue::HasData(bool hasData) {
+  _hasData = hasData;
+  ui::Text* text = Owner().Get<ui::Text>();
+  if (_activeColor && text) text->color = hasData ? *_activeColor : Theme::FaintInk;
+}
+
+void Script_SetValue::MakeClickable() {
+  if (ui::Text* text = Owner().Get<ui::Text>(); text && !_activeColor) _activeColor = text->color;
+  HasData(_hasData);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -38,9 +39,12 @@ class Script_SetValue : public engine::Component {
   /// Asks the statistics for the text.
   void UpdateVal();
   std::string GetText() const;
-  /// Whether a tap on the text has something to open: a count above 0, or a name.
+  /// Whether a tap on the text has something to open: a count above 0, or a name. A text that
+  /// opens something looks active while it has, and inactive otherwise.
   void HasData(bool hasData);
   bool GetHasData() const { return _hasData; }
+  /// Taps on the text open what it stands for; its colour now is that of an active text.
+  void MakeClickable();
   /// The user whom the text stands for.
   void SetUserID(const std::string& userId) { _userId = userId; }
   const std::string& GetUserID() const { return _userId; }
@@ -50,4 +54,5 @@ class Script_SetValue : public engine::Component {
   engine::Ref<ui::Text> _text;
   std::string _userId;
   bool _hasData = false;
+  std::optional<Color> _activeColor;  ///< Set once the text is clickable.
 };

@@ -188,6 +188,9 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
 }
 
 TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
+  // Bob likes the scene, so that Ann's count of likes has something to open.
+  Aws().AddLike(Record(ann, sceneId), AccountOf(ann));
+  Settle();
   OpenScreens();
   OpenAnnsScene();
   const auto tap = [&](std::string_view name) {
@@ -235,6 +238,31 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   // Nothing of the scene stays behind the gallery.
   EXPECT_FALSE(screens->_headSceneInstance);
   EXPECT_FALSE(screens->GetCurrentHeadScene());
+}
+
+TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
+  // Ann has a follower, and follows nobody.
+  Follow(ann);
+  OpenScreens();
+  screens->GoToUserGallery(ann);
+  Settle();
+  ASSERT_EQ(screens->_selectedUser->Id, ann);
+  const auto count = [&](std::string_view name) -> engine::Object& {
+    return *screens->GalleryMasthead->FindDescendant(name);
+  };
+  const auto color = [&](std::string_view name) {
+    return count(name).FindDescendant("Value")->Require<ui::Text>().color;
+  };
+  EXPECT_NE(color("FollowingCount"), color("FollowersCount"));
+
+  count("FollowingCount").Require<ui::Button>().onClick();
+  Settle();
+  EXPECT_FALSE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_NE(Toast(), Localizer::LocalizeString("noresultsfound")) << "Nothing was asked for";
+
+  count("FollowersCount").Require<ui::Button>().onClick();
+  Settle();
+  EXPECT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
 }
 
 TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
