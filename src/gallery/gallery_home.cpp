@@ -160,7 +160,8 @@ void GalleryHome::BuildMasthead() {
   GalleryStats& stats = Facet<GalleryStats>();
   const Node avatar =
       Box("Avatar",
-          {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center)})
+          {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center),
+           AvatarPicture().Bind(stats.mastheadAvatar)})
           .Background(Theme::Raised, Theme::Round)
           .Size(AvatarSize);
   // A long name is cut short at its size, and never shrinks beside its counts.

@@ -5,6 +5,7 @@
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/kit/widgets.h"
+#include "cloud/session/avatars.h"
 #include "cloud/session/scene_records.h"
 #include "cloud/session/user_records.h"
 #include "core/localizer.h"
@@ -63,6 +64,15 @@ void GalleryStats::UpdateAllStats() {
     _valueList.emplace_back(field);
     field->Initialize(*this);
     field->UpdateVal();
+  }
+  // The masthead names the selected user, or the signed-in one.
+  ScreenUser& screen = Facet<ScreenUser>();
+  const ScreenUser::Account& user = screen._selectedUser ? screen._selectedUser : screen.GetUser();
+  if (!mastheadAvatar) return;
+  if (user && screen.HasCloud()) {
+    mastheadAvatar->Show(screen.Cloud<CloudAvatars>(), user->Id, user->AvatarThumb);
+  } else {
+    mastheadAvatar->Clear();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/controller/screen_facet.h"
+#include "gallery/avatar_picture.h"
 #include "gallery/stat_field.h"
 #include "platform/ui/text.h"
 
@@ -27,6 +28,8 @@ class GalleryStats : public virtual ScreenFacet {
   void SetMOTD(const std::string& message);
 
   engine::Ref<ui::Text> mastheadName, mastheadFollowers, mastheadFollowing, mastheadLikes;
+  /// The face of whoever the masthead names.
+  engine::Ref<Script_AvatarPicture> mastheadAvatar;
   engine::Ref<ui::Text> MOTD;
   /// The name last shown for a user or a scene's creator.
   std::string _currentUserName;

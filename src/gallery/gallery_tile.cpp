@@ -540,3 +540,5 @@ void GalleryButtonHandler::OnClickUp(const ui::PointerEvent& event) {
   }
   _deleteMode = dragging = tooltipBecameActive = false;
 }
+
+render::TexturePtr LoadAvatarTexture(const Path& path) { return LoadJpegTexture(path); }

@@ -11,6 +11,10 @@
 
 class Script_GalleryNew;
 
+/// A user's avatar from its file in the cache, bounded as a tile's pictures are; null when it is no
+/// picture.
+render::TexturePtr LoadAvatarTexture(const Path& path);
+
 /// A tile holds a picture only between Enable and the deactivation of its row. Its look is built
 /// when it first wakes, which is when its row first comes near the screen.
 class GalleryButtonHandler : public ButtonHandler {

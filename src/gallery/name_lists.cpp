@@ -11,6 +11,7 @@
 #include "app/controller/screen_user.h"
 #include "app/kit/button_handler.h"
 #include "app/kit/widgets.h"
+#include "cloud/session/avatars.h"
 #include "cloud/session/scene_records.h"
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
@@ -19,6 +20,7 @@
 #include "cloud/social/scene_queries.h"
 #include "core/localizer.h"
 #include "core/report.h"
+#include "gallery/avatar_picture.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
@@ -210,13 +212,19 @@ void NameLists::PopNameGallery(const std::string& heading) {
   navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
   if (_currentUserQuery && !_currentUserQuery->empty() && navigation._galleryUser) {
     ClearUserButtons();
+    ScreenUser& screen = Facet<ScreenUser>();
+    // Each list brings its faces, so the cache is kept to its size as each is built.
+    CloudAvatars::PruneAvatarCache();
     for (const QV::UserQueryItem& user : *_currentUserQuery) {
       const std::string id = user.Id;
-      Row("UserNameButton",
-          {Box("Avatar", {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center)})
+      const Node row = Row(
+          "UserNameButton",
+          {Box("Avatar", {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center),
+                          AvatarPicture()})
                .Background(Theme::Raised, Theme::Round)
                .Size(Theme::TouchTarget - Theme::Tight),
-           Label("Name", user.Name, Theme::Action).OneLine().Grow()})
+           Label("Name", user.Name, Theme::Action).OneLine().Grow()});
+      row
           .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
           .Height(NameRowHeight)
           .Background(Theme::Clear)
@@ -228,6 +236,9 @@ void NameLists::PopNameGallery(const std::string& heading) {
             Facet<GalleryNavigation>().GoToUserGallery(id);
           })
           .In(*nameGallery);
+      if (screen.HasCloud()) {
+        row.Find<Script_AvatarPicture>().Show(screen.Cloud<CloudAvatars>(), id, user.AvatarThumb);
+      }
     }
     const float height = std::min(MaxListHeight, NameRowHeight * _currentUserQuery->size());
     Node(*_scroller).Height(height);

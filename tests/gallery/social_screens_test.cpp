@@ -1,9 +1,13 @@
 // Liking, following, reporting and blocking from the screens, against a real backend.
 #include "cloud/session/scene_records.h"
 #include "core/localizer.h"
+#include "gallery/avatar_picture.h"
+#include "platform/base/files.h"
+#include "platform/media/picture_codec.h"
 #include "platform/ui/controls.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -263,6 +267,30 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
   count("FollowersCount").Require<ui::Button>().onClick();
   Settle();
   EXPECT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+}
+
+TEST_F(SocialScreens, TheMastheadAndTheListsOfNamesShowFaces) {
+  // Bob has a face, and follows Ann, who has none.
+  const Path face = host::CurrentFolders().cache / "face.jpg";
+  ReplaceFile(face, media::EncodeJpeg(test::Lopsided(40, 40), 90));
+  Aws().SetAvatarImage(face, 100);
+  Settle();
+  Follow(ann);
+  OpenScreens();
+  const auto shows = [](engine::Object& at) {
+    return at.FindDescendant("Avatar")->GetInChildren<Script_AvatarPicture>(engine::Among::All)
+        ->IsShowingPicture();
+  };
+  EXPECT_TRUE(shows(*screens->GalleryMasthead)) << "Bob's own";
+  screens->GoToUserGallery(ann);
+  Settle();
+  EXPECT_FALSE(shows(*screens->GalleryMasthead)) << "Ann's blank one";
+
+  screens->PopFollowerList(ann);
+  Settle();
+  engine::Object* row = engine::Object::Find("UserNameButton");
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(shows(*row));
 }
 
 TEST_F(SocialScreens, ACopyrightReportIsFiledAndAReportOfWhatIsNotThereIsNot) {
