@@ -10,6 +10,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
+#include "scene/model/head_scene.h"
 #include "tutorials/tutorial_control.h"
 
 namespace {
@@ -68,6 +69,8 @@ void Script_GalleryNew::Wake() { _panel = Owner().Get<Script_Shelf>(); }
 
 void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOptions& options) {
   CleanupGallery();
+  // What the gallery before left behind goes before the new one's pictures come.
+  HeadScene::Cleanup(0);
   _galleryExists = true;
   _hasBeenUpdate = false;
 
