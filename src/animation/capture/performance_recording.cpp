@@ -62,8 +62,12 @@ void PerformanceRecording::Build() {
   buttons.OnClick("PlayRecordedMocap", [this] { ToggleMocapRecordingPlayback(); });
   buttons.OnClick("AudioMute", [this] { SetPerfAudio(audioMuteButton->Owner().IsActiveSelf()); });
   buttons.OnClick("DeleteMocapSave", [this] { DeleteMocapSave(); });
-  for (const char* method : {"PerfShareMore", "PerfShareFacebook", "PerfShareInstagram"}) {
-    buttons.OnClick(method, [this, method] {
+  // The button, and the share method that reports what it did.
+  const std::pair<const char*, const char*> handsOn[] = {{"PerfShareMore", "PerfShareMore"},
+                                                         {"PerfShareFacebook", "PerfFacebook"},
+                                                         {"PerfShareInstagram", "PerfInstagram"}};
+  for (const auto& [button, method] : handsOn) {
+    buttons.OnClick(button, [this, method] {
       SetPerfAudio(false);
       ShareTake(method);
     });
@@ -531,7 +535,7 @@ void PerformanceRecording::SaveCurrentPerformanceToCameraRoll(bool automatic) {
 
 void PerformanceRecording::ShareTake(std::string_view method) {
   const bool handsOn =
-      method == "PerfShareMore" || method == "PerfShareFacebook" || method == "PerfShareInstagram";
+      method == "PerfShareMore" || method == "PerfFacebook" || method == "PerfInstagram";
   if (handsOn) NativeShare::ShareFile(TakePath());
   const ScreenUser& user = Facet<ScreenUser>();
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
