@@ -50,7 +50,7 @@ FeaturedOrder OrderFeatured(const QV::SceneRows& rows, const FeaturedVariants& v
 
   const QV::SceneRows lead = LeadOrder(rotation, *variants.lead);
   TakeTimes(lead, rotation);
-  FeaturedOrder order{lead, {}};
+  FeaturedOrder order{lead, {}, true};
   if (!variants.cats || !variants.catsAll) {
     order.rows.insert(order.rows.end(), others.begin(), others.end());
     return order;

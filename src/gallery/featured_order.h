@@ -21,6 +21,8 @@ struct FeaturedOrder {
   QV::SceneRows rows;
   /// The category tiles that took the places of others, if any did.
   std::vector<QV::SceneRow> presentedCats;
+  /// Whether the top row was ordered for the user. Only then do its colours follow their places.
+  bool reordered = false;
 };
 
 /// Rotation rows are marked already. Rows are shared, and their rotation times change in place:

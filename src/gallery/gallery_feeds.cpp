@@ -240,6 +240,7 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
   }
   gallery::FeaturedOrder order = gallery::OrderFeatured(rows, variants);
   rows = std::move(order.rows);
+  if (!order.reordered) return;
   if (!order.presentedCats.empty() && user.HasCloud()) {
     std::vector<std::string> links;
     links.reserve(order.presentedCats.size());

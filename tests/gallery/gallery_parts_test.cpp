@@ -179,10 +179,15 @@ TEST(FeaturedOrder, TheExperimentsFavouritesLeadAndTakeTheTimesOfThePlacesTheyTa
 
 TEST(FeaturedOrder, WithoutRankingsTheServersOrderStays) {
   const QV::SceneRows rows{Row("a", "", 10, true), Row("x", "#cats", 1)};
-  EXPECT_THAT(Names(gallery::OrderFeatured(rows, {}).rows), ElementsAre("a", "#cats"));
+  const auto unranked = gallery::OrderFeatured(rows, {});
+  EXPECT_THAT(Names(unranked.rows), ElementsAre("a", "#cats"));
+  EXPECT_FALSE(unranked.reordered) << "The top row keeps the colours of its own places";
   const std::vector<std::string> lead{"a"};
-  EXPECT_THAT(Names(gallery::OrderFeatured(rows, {.lead = lead}).rows), ElementsAre("a", "#cats"))
-      << "No categories to choose from";
+  const auto ranked = gallery::OrderFeatured(rows, {.lead = lead});
+  EXPECT_THAT(Names(ranked.rows), ElementsAre("a", "#cats")) << "No categories to choose from";
+  EXPECT_TRUE(ranked.reordered);
+  EXPECT_FALSE(gallery::OrderFeatured({Row("x", "#cats", 1)}, {.lead = lead}).reordered)
+      << "No top row to order";
 }
 
 }  // namespace
