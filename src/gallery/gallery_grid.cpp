@@ -6,6 +6,7 @@
 #include "cloud/social/scene_files.h"
 #include "core/crash_report.h"
 #include "core/lambda_delay.h"
+#include "core/localizer.h"
 #include "core/report.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -210,6 +211,7 @@ void Script_GalleryNew::Decorate(GalleryButtonHandler& tile, const QV::SceneQuer
   if (options.checkNewFlags && isNew) tile.showNewFlag = isNew(row);
   if (row.IsUser) {
     tile.showCreator = !row.Name.empty();
+    if (tile.showCreator) tile.username = Localizer::LocalizeString("user") + " " + row.Name;
     // Its word points at the first tile, once the new tiles have taken the place of the old.
     if (auto* tutorials = FindScreen<TutorialControl>()) {
       QV::LambdaDelay::Frames(1, [tutorials = engine::Ref(tutorials)] {

@@ -240,6 +240,27 @@ TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
   EXPECT_EQ(screens.galleryState, GalleryStates::search);
 }
 
+TEST_F(Gallery, AUserTileSaysItIsAUserAndALeadersTileHowOftenItWasSeen) {
+  const auto text = [&](std::string_view name) {
+    return Grid().GetGalleryButtons().at(0)->Owner().FindDescendant(name)->Require<ui::Text>().text;
+  };
+  QV::SceneRow user = Scene(0);
+  user->IsUser = true;
+  user->SceneId.clear();
+  user->Name = "Ann";
+  Show({user}, GalleryStates::search);
+  EXPECT_EQ(text("CreatorName"), Localizer::LocalizeString("user") + " Ann");
+
+  QV::SceneRow leader = Scene(1);
+  leader->LifeViews = 1500;
+  Show({leader}, GalleryStates::leaderboard);
+  const engine::Object& banner =
+      *Grid().GetGalleryButtons().at(0)->Owner().FindDescendant("TopBanner");
+  EXPECT_EQ(banner.FindDescendant("ViewText")->Require<ui::Text>().text,
+            "1.5K " + Localizer::LocalizeString("Views"));
+  EXPECT_FALSE(banner.FindDescendant("Eye"));
+}
+
 TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
   QV::SceneRows rows;
   for (int i = 0; i < 200; ++i) rows.push_back(Scene(i));
