@@ -68,7 +68,7 @@ void LikeAndFollow::Build() {
     const auto me = screen.GetUser();
     const bool someoneElse = !(screen._selectedUser && me && screen._selectedUser->Id == me->Id);
     const bool follows = button.Name() == "FollowButton" && !_currentUserFollowed;
-    const bool likes = button.Name() == "SceneLikesButton" && !screen._currentSceneLiked;
+    const bool likes = button.Name() == "LikeButton" && !screen._currentSceneLiked;
     if (someoneElse && (follows || likes)) Haptic::Play(Haptic::Type::Light);
   });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { FollowTheScreen(); });
