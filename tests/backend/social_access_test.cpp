@@ -168,6 +168,23 @@ TEST_P(SocialAccess, WhatTheAppDoesIsAllowed) {
   EXPECT_THAT(errors, Each(""));
 }
 
+TEST_P(SocialAccess, TheFollowedUserKeepsOnlyTheirOwnCopiesInAFollowRowUpToDate) {
+  const auto update = [&](const BackendClient& caller, const Item& row, const char* attribute) {
+    return ErrorOf(Update(caller, Following, row, fmt::format("SET {} = :v", attribute),
+                          {{":v", S("Anna")}}));
+  };
+  const Item noFollow = {{"UserId", S(eve.id)}, {"Following", S(ann.id)}};
+  EXPECT_EQ(update(ann, bobFollowsAnn, "FollowingName"), "");
+  EXPECT_EQ(update(ann, bobFollowsAnn, "FollowingAvatarThumb"), "");
+  EXPECT_THAT(update(ann, bobFollowsAnn, "FollowerName"), StartsWith("AccessDenied"));
+  EXPECT_THAT(update(eve, bobFollowsAnn, "FollowingName"), StartsWith("AccessDenied"));
+  EXPECT_THAT(update(ann, noFollow, "FollowingName"), StartsWith("AccessDenied"))
+      << "An update makes no follow row";
+  EXPECT_TRUE(server.Database().Get(Following, noFollow).empty());
+  EXPECT_EQ(backend::TextOf(server.Database().Get(Following, bobFollowsAnn), "FollowingName"),
+            "Anna");
+}
+
 TEST_P(SocialAccess, BefriendingTakesASocialAccountOnBothSides) {
   LinkSocialAccount("eve");
   EXPECT_THAT(Befriend(), Each(StartsWith("AccessDenied")));

@@ -1,6 +1,7 @@
 // Liking, following, reporting and blocking from the screens, against a real backend.
 #include "cloud/session/scene_records.h"
 #include "core/localizer.h"
+#include "core/long_time.h"
 #include "gallery/avatar_picture.h"
 #include "platform/base/files.h"
 #include "platform/media/picture_codec.h"
@@ -472,6 +473,60 @@ TEST_F(SocialScreens, ALinkedSceneThatIsNotThereEndsThePendingMashup) {
   screens->singleModalDialog->Confirm();
   Settle();
   EXPECT_FALSE(screens->_mashupPending);
+}
+
+TEST_F(SocialScreens, TheFollowingDotGoesOnceTheFeedIsSeenAndStaysAwayWhileNothingIsNew) {
+  // Ann has posted since Bob began to follow her.
+  Follow(ann);
+  QV::VelvaneFollowing follow = Stored<VelvaneFollowing>(bob, ann).value();
+  follow.ModTime += 60'000;
+  Plant(follow);
+  Become("Bob");
+  OpenScreens();
+  const auto dot = [&] {
+    Aws().CheckLastFollowingUpdate();
+    Settle();
+    return engine::Object::Find("Following")->FindDescendant("Pip")->IsActiveSelf();
+  };
+  ASSERT_TRUE(dot());
+  screens->SetFollowedGallery();
+  Settle();
+  EXPECT_FALSE(dot());
+  Become("Bob");
+  OpenScreens();
+  EXPECT_FALSE(dot()) << "Nor after a restart";
+}
+
+TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
+  OpenScreens();
+  // Posted, or put into the rotation, after the lists of what was seen began.
+  const std::int64_t later = QV::LongTime::GetNow() + 60'000;
+  const auto row = [later](const std::string& userId, char id, bool rotation) {
+    auto scene = std::make_shared<QV::SceneQueryItem>();
+    scene->UserId = userId;
+    scene->SceneId = std::string(32, id);
+    scene->Name = "Someone";
+    scene->ThumbX = scene->ThumbY = 256;
+    scene->ModTimeUTC = later;
+    scene->AddRotTimeUTC = rotation ? later : 0;
+    return scene;
+  };
+  using enum GalleryStates;
+  for (const auto& [state, rotation] : {std::pair{featured, false}, {trending, false},
+                                        {leaderboard, true}, {featured, true}}) {
+    screens->galleryState = state;
+    screens->_currentSceneQuery = std::make_shared<QV::SceneRows>(
+        QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)});
+    screens->SetUpGallery();
+    Settle();
+    const auto& tiles = screens->Grid().GetGalleryButtons();
+    ASSERT_EQ(tiles.size(), 2u);
+    const auto isNew = [](const auto& tile) {
+      return tile->Owner().FindDescendant("NewFlag")->IsActiveSelf();
+    };
+    EXPECT_FALSE(isNew(tiles[0])) << static_cast<int>(state);
+    EXPECT_TRUE(isNew(tiles[1])) << static_cast<int>(state);
+  }
 }
 
 TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) {

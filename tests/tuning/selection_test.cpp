@@ -64,6 +64,10 @@ TEST_F(Selection, UserNumbersWalkTheSobolSequenceBlockByBlock) {
                {"10(9000)", 1100, 0},
                {"1000;500(5000)", 4999, 999},
                {"1000;500(5000)", 5501, 1},
+               // A user whose number is a block's start draws that block's first point.
+               {"1000;7(5003)", 5003, 0},
+               {"1000;7(5003)", 5009, 6},
+               {"1000;7(5003)", 5010, 0},
                {"x;20;5(", 23, 3},
                {"0", 23, 0}};
   for (const auto& [table, user, point] : cases) {

@@ -48,6 +48,29 @@ TEST_F(Graph, ALikeOrUnlikeThatComesToNothingLeavesEveryCountAsItWas) {
   expectSettled(1);
 }
 
+/// The same on either store: its own, and the outside services.
+class Unliking : public test::SocialFixture, public WithParamInterface<test::Store> {
+ protected:
+  Unliking() : SocialFixture(GetParam()) {}
+
+  std::string scene = PlantScene({.UserId = ann, .ModTimeUTC = 10});
+  std::string bob = Join("Bob");
+};
+INSTANTIATE_TEST_SUITE_P(, Unliking, test::BothStores, test::StoreName);
+
+TEST_P(Unliking, TakesTheLikeBackFromTheSceneItsAuthorAndTheLiker) {
+  const auto stored = [&] {
+    return std::tuple(StoredScene(ann, scene).Likes, StoredUser(ann).Likes, StoredUser(bob).Liked);
+  };
+  Aws().AddLike(Record(ann, scene), AccountOf(ann));
+  Settle();
+  ASSERT_THAT(stored(), FieldsAre(1, 1, 1));
+  Aws().RemoveLike(Record(ann, scene), AccountOf(ann));
+  Settle();
+  EXPECT_THAT(stored(), FieldsAre(0, 0, 0));
+  EXPECT_FALSE(Stored<VelvaneLikes>(bob, CloudLikes::GetLikedString(ann, scene)));
+}
+
 TEST_F(Graph, AnAuthorHearsOfAFewLikesAndOfRoundTotals) {
   const VelvaneAws::Account author = AccountOf(ann);
   author->SnsEndpoints = {"somewhere"};
