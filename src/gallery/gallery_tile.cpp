@@ -213,10 +213,8 @@ void GalleryButtonHandler::BuildBanner() {
   const std::int64_t views = queryItem ? queryItem->LifeViews : 0;
   const Node tile(Owner());
   tile.Add({
-      Row("TopBanner", {Label("ViewText",
-                              FormatNumberString(views) + " " + Localizer::LocalizeString("Views"),
-                              Theme::Small)
-                            .FitOneLine()})
+      Row("TopBanner", {Icon("Eye", "visibility", Theme::Ink).Size(Theme::SmallIconSize * 0.7f),
+                        Label("ViewText", FormatNumberString(views), Theme::Small).OneLine()})
           .Spacing(4)
           .Padding(ui::Insets::Symmetric(10, 2))
           .Background(Theme::Scrim, Theme::Round)

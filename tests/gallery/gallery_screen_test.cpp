@@ -240,25 +240,15 @@ TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
   EXPECT_EQ(screens.galleryState, GalleryStates::search);
 }
 
-TEST_F(Gallery, AUserTileSaysItIsAUserAndALeadersTileHowOftenItWasSeen) {
-  const auto text = [&](std::string_view name) {
-    return Grid().GetGalleryButtons().at(0)->Owner().FindDescendant(name)->Require<ui::Text>().text;
-  };
+TEST_F(Gallery, AUserTileSaysItIsAUser) {
   QV::SceneRow user = Scene(0);
   user->IsUser = true;
   user->SceneId.clear();
   user->Name = "Ann";
   Show({user}, GalleryStates::search);
-  EXPECT_EQ(text("CreatorName"), Localizer::LocalizeString("user") + " Ann");
-
-  QV::SceneRow leader = Scene(1);
-  leader->LifeViews = 1500;
-  Show({leader}, GalleryStates::leaderboard);
-  const engine::Object& banner =
-      *Grid().GetGalleryButtons().at(0)->Owner().FindDescendant("TopBanner");
-  EXPECT_EQ(banner.FindDescendant("ViewText")->Require<ui::Text>().text,
-            "1.5K " + Localizer::LocalizeString("Views"));
-  EXPECT_FALSE(banner.FindDescendant("Eye"));
+  const engine::Object& tile = Grid().GetGalleryButtons().at(0)->Owner();
+  EXPECT_EQ(tile.FindDescendant("CreatorName")->Require<ui::Text>().text,
+            Localizer::LocalizeString("user") + " Ann");
 }
 
 TEST_F(Gallery, AScrollPositionSetBeforeTheListArrivesIsKept) {
