@@ -44,6 +44,15 @@ class BackendTuner : public testing::Test {
         .Get();
   }
 
+  void ClearEvents() {
+    user.database
+        .UpdateItem({.tableName = "VelvaneAutoTunerEvents",
+                     .key = {{"UserId", Text(user.id)}},
+                     .updateExpression = "REMOVE #E",
+                     .expressionAttributeNames = {{"#E", "Events"}}})
+        .Get();
+  }
+
   Item Group(const std::string& variant) {
     return server.Database().Get(tables::TunerGroups, {{"Id", Text("D1Lead/" + variant)}});
   }
@@ -87,6 +96,12 @@ TEST_F(BackendTuner, CountsAUserOnceAndOnlyForVariantsOnOffer) {
   Record("a", "S");
   for (const int time : {1, 2, 3}) Record("a", "R", time);
   Record("invented", "S");
+  // Taking the events out and sending them again counts for nothing.
+  for (int i = 0; i < 3; ++i) {
+    ClearEvents();
+    Record("a", "S");
+    Record("a", "R");
+  }
 
   EXPECT_EQ(IntegerOf(Group("a"), "CTotalS"), 1);
   EXPECT_EQ(IntegerOf(Group("a"), "CTotalR"), 1);
