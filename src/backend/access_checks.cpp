@@ -12,6 +12,11 @@ constexpr std::string_view BannedFlag = "Banned";
 /// The reference of a photo's ban. The app finds a ban by reading the photo's first row.
 constexpr std::string_view PhotoBanReference = "-";
 constexpr std::size_t ChecksumDigits = 32;
+constexpr std::string_view LogEnding = ".wlp";
+
+bool IsLogKey(std::string_view key) {
+  return key.ends_with(LogEnding) && key.find(LogEnding) == key.size() - LogEnding.size();
+}
 
 bool KeepsBanCount(const Change& change, Condition& guards) {
   const AttributeValue zero = AttributeValue::Number(0);
@@ -122,9 +127,20 @@ bool IsPhotoThumb(const ObjectAccess& access) {
 }
 
 bool IsLogPackage(const ObjectAccess& access) {
-  constexpr std::string_view Extension = ".wlp";
   const std::string& key = access.name.Key();
-  return key.ends_with(Extension) && key.find(Extension) == key.size() - Extension.size();
+  // The app names the package after its sender, with "_" for ":", and only the sender may.
+  const std::string sender = "_" + ReplaceAll(access.caller.id, ":", "_") + std::string(LogEnding);
+  return !access.caller.id.empty() && IsLogKey(key) && key.ends_with(sender);
+}
+
+bool IsDeviceLog(const ObjectAccess& access) {
+  const std::string_view key = access.name.Key();
+  constexpr std::string_view Device = "_did_";
+  constexpr std::size_t Digits = 32;
+  if (!IsLogKey(key) || key.size() < Device.size() + Digits + LogEnding.size()) return false;
+  const std::string_view id = key.substr(key.size() - LogEnding.size() - Digits, Digits);
+  return key.substr(key.size() - LogEnding.size() - Digits - Device.size()).starts_with(Device) &&
+         id.find_first_not_of("0123456789abcdef") == id.npos;
 }
 
 }  // namespace backend::checks

@@ -45,7 +45,10 @@ bool InOwnFolder(const ObjectAccess& access);
 bool IsPhotoOfItsKey(const ObjectAccess& access);
 /// "checksum[-suffix]-t.jpg"
 bool IsPhotoThumb(const ObjectAccess& access);
-/// "folders/name.wlp"
+/// "folders/name_SENDER.wlp", where SENDER is the caller's id with "_" for ":".
 bool IsLogPackage(const ObjectAccess& access);
+/// "folders/name_did_DEVICE.wlp", of an app that has no id: DEVICE is 32 hexadecimal digits that
+/// only the device and the backend's operator know.
+bool IsDeviceLog(const ObjectAccess& access);
 
 }  // namespace backend::checks

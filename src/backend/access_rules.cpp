@@ -130,7 +130,8 @@ const std::vector<ObjectRule> ObjectRules = {
   {buckets::AnimatedThumbs, Get,          {Anonymous, User}, AnyKey},
   {buckets::AnimatedThumbs, Put | Delete, {User},            InOwnFolder,     16 * MB},
   {buckets::Login,          Get,          {Anonymous, User}, AnyKey},
-  {buckets::Logs,           Put,          {Temporary, User}, IsLogPackage,    32 * MB, Existing::Keep},
+  {buckets::Logs,           Put,          {Temporary, User}, IsLogPackage,    32 * MB},
+  {buckets::Logs,           Put,          {Temporary, User}, IsDeviceLog,     32 * MB, Existing::Keep},
 };
 // clang-format on
 

@@ -193,6 +193,7 @@ Written DatabaseApi::ApplyAs(const Caller& caller, Write write) {
 
   Written written;
   try {
+    if (!IsScreenedIn(caller, write)) return Unchanged(write);
     written = _facts.database.Apply(write);
   } catch (const ConditionFailed&) {
     if (hasOwnCondition) throw;
@@ -203,6 +204,23 @@ Written DatabaseApi::ApplyAs(const Caller& caller, Write write) {
     if (entry.first == write.table.name) Log::Guarded([&] { entry.second(caller, written); });
   }
   return written;
+}
+
+bool DatabaseApi::IsScreenedIn(const Caller& caller, Write& write) {
+  if (caller.role != Caller::Role::User) return true;
+  const auto [first, last] = _screens.equal_range(write.table.name);
+  return std::all_of(first, last, [&](const auto& entry) { return entry.second(caller, write); });
+}
+
+Written DatabaseApi::Unchanged(const Write& write) {
+  const Item stored = _facts.database.Get(write.table.name, write.key);
+  // An ignored write still fails where its condition would have.
+  const Write test{.kind = Write::Kind::Delete,
+                   .table = write.table,
+                   .key = write.key,
+                   .condition = write.condition};
+  test.ResultOn(stored);
+  return {stored, stored};
 }
 
 Json DatabaseApi::Handle(const Caller& caller, std::string_view operation, const Json& json) {
@@ -224,6 +242,10 @@ Json DatabaseApi::Handle(const Caller& caller, std::string_view operation, const
 
 void DatabaseApi::OnWritten(std::string_view table, Hook hook) {
   _hooks.emplace(TableNamed(table).name, std::move(hook));
+}
+
+void DatabaseApi::OnWriting(std::string_view table, Screen screen) {
+  _screens.emplace(TableNamed(table).name, std::move(screen));
 }
 
 }  // namespace backend

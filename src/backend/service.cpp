@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/analytics.h"
+#include "backend/counted_steps.h"
 #include "backend/linking_functions.h"
 #include "backend/site.h"
 #include "backend/starter_content.h"
@@ -54,6 +55,7 @@ Service::Service(Config config, Stores stores)
   AddAutoTuner(_functions, _databaseApi, GetDatabase(), GetObjects());
   _gallery.AddFunctions(_functions);
   _gallery.AddHooks(_databaseApi);
+  AddCountedSteps(_databaseApi, GetDatabase());
   if (isNew && !_config.starterContent.empty()) LoadStarterContent();
   _gallery.Lists().Start({});
 }

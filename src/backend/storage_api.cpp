@@ -36,7 +36,13 @@ HttpResponse GetObject(ObjectStore& objects, const Caller& caller, const ObjectN
 HttpResponse PutObject(ObjectStore& objects, const Caller& caller, const ObjectName& name,
                        ByteSpan contents) {
   const Existing existing = Authorise(ObjectAccess{caller, Put, name, contents});
-  if (existing == Existing::Replace || !objects.Get(name)) objects.Put(name, contents);
+  // The answer names what is stored, which for a kept object may not be what was sent.
+  if (existing == Existing::Keep) {
+    if (const std::optional<Bytes> kept = objects.Get(name)) {
+      return {.headers = {{"ETag", EntityTag(*kept)}}};
+    }
+  }
+  objects.Put(name, contents);
   return {.headers = {{"ETag", EntityTag(contents)}}};
 }
 

@@ -151,14 +151,23 @@ bool IsOnOffer(const Outcome& outcome, const SceneLists& lists) {
   });
 }
 
-void CountNewOutcomes(Database& database, ObjectStore& objects, const Written& events) {
+/// A user's outcome counts once, also when its event is taken out of the row and sent again.
+bool IsFirstTime(Database& database, const std::string& userId, const Outcome& outcome) {
+  const std::string action =
+      fmt::format("tuner:{}/{}/{}", outcome.tunable, outcome.variant, outcome.counter);
+  return database.PutIfAbsent(tables::CountedActions,
+                              {{"UserId", Text(userId)}, {"Action", Text(action)}});
+}
+
+void CountNewOutcomes(Database& database, ObjectStore& objects, const std::string& userId,
+                      const Written& events) {
   std::vector<Outcome> added;
   std::ranges::set_difference(OutcomesOf(events.after), OutcomesOf(events.before),
                               std::back_inserter(added));
   if (added.empty()) return;
   const SceneLists lists = ReadSceneLists(objects);
   for (const Outcome& outcome : added) {
-    if (!IsOnOffer(outcome, lists)) continue;
+    if (!IsOnOffer(outcome, lists) || !IsFirstTime(database, userId, outcome)) continue;
     database.Update(tables::TunerGroups, GroupKey(outcome.tunable, outcome.variant),
                     {Change::Increment(std::string(outcome.counter))});
   }
@@ -171,8 +180,8 @@ void AddAutoTuner(Functions& functions, DatabaseApi& api, Database& database,
   functions.Add("zkl-tuner-live", [&](const std::string&, const Json& request) {
     return AnswerRankings(database, objects, request);
   });
-  api.OnWritten(tables::TunerEvents, [&](const Caller&, const Written& written) {
-    CountNewOutcomes(database, objects, written);
+  api.OnWritten(tables::TunerEvents, [&](const Caller& caller, const Written& written) {
+    CountNewOutcomes(database, objects, caller.id, written);
   });
 }
 

@@ -1,3 +1,6 @@
+#include <fmt/format.h>
+
+#include "platform/base/text.h"
 #include "tests/backend/requests.h"
 
 namespace test {
@@ -13,12 +16,19 @@ class Access : public testing::TestWithParam<Store> {
   void SetUp() override {
     for (const auto& [table, item] : rows) server.Database().Put(table, item);
     Upload(ann, buckets::Scenes, ann.id + "/s.wsc").Get();
-    Upload(ann, buckets::Logs, "2024/01/02/log.wlp").Get();
+    Upload(ann, buckets::Logs, annLog).Get();
+  }
+
+  /// Where the app puts its log package: the sender's id ends the name.
+  static std::string LogOf(const BackendClient& sender) {
+    return fmt::format("2024/01/02/2_0/Linux/20240102_030405_{}.wlp",
+                       ReplaceAll(sender.id, ":", "_"));
   }
 
   TestBackend server{GetParam()};
   const BackendClient ann = server.LogIn("ann's device");
   const BackendClient eve = server.LogIn("eve's device");
+  const std::string annLog = LogOf(ann);
 
   const AttributeValue annId = S(ann.id), eveId = S(eve.id);
   const Item annRow = {{"Id", annId}}, eveRow = {{"Id", eveId}};
@@ -132,8 +142,10 @@ TEST_P(Access, ASecondUserIsRefusedRowByRow) {
     {"forge a photo",             ErrorOf(Upload(eve, buckets::Photos, photoKey, "another"))},
     {"delete a photo",            ErrorOf(eve.storage.DeleteObject(buckets::Photos, photoKey))},
     {"replace the tunables",      ErrorOf(Upload(eve, buckets::Login, "mv.wt"))},
-    {"read a log",                ErrorOf(Download(eve, buckets::Logs, "2024/01/02/log.wlp"))},
-    {"delete a log",              ErrorOf(eve.storage.DeleteObject(buckets::Logs, "2024/01/02/log.wlp"))},
+    {"read a log",                ErrorOf(Download(eve, buckets::Logs, annLog))},
+    {"delete a log",              ErrorOf(eve.storage.DeleteObject(buckets::Logs, annLog))},
+    {"replace a log",             ErrorOf(Upload(eve, buckets::Logs, annLog, "planted"))},
+    {"plant a log",               ErrorOf(Upload(eve, buckets::Logs, ReplaceAll(annLog, "20240102", "20240103")))},
   };
   // clang-format on
   for (const auto& [attempt, error] : attempts) {
@@ -141,6 +153,7 @@ TEST_P(Access, ASecondUserIsRefusedRowByRow) {
   }
   ExpectStored(server, rows);
   EXPECT_EQ(Download(eve, buckets::Scenes, ann.id + "/s.wsc").Get().body, ToBytes("data"));
+  EXPECT_EQ(server.Objects().Get({buckets::Logs, annLog}), ToBytes("data"));
 }
 
 TEST_P(Access, WhatTheAppDoesIsAllowed) {
@@ -172,12 +185,15 @@ TEST_P(Access, WhatTheAppDoesIsAllowed) {
     ErrorOf(Upload(ann, buckets::Photos, checksum + "-small.jpg", "photo")),
     ErrorOf(Upload(ann, buckets::PhotoThumbs, checksum + "-t.jpg", "first")),
     ErrorOf(Upload(eve, buckets::PhotoThumbs, checksum + "-t.jpg", "second")),
-    ErrorOf(Upload(eve, buckets::Logs, "2024/01/02/log.wlp", "second")),
+    ErrorOf(Upload(ann, buckets::Logs, annLog, "second")),
   };
   // clang-format on
   EXPECT_THAT(errors, testing::Each(""));
   EXPECT_EQ(Download(eve, buckets::PhotoThumbs, checksum + "-t.jpg").Get().body, ToBytes("first"));
-  EXPECT_EQ(server.Objects().Get({buckets::Logs, "2024/01/02/log.wlp"}), ToBytes("data"));
+  // A kept object's answer names what is stored, not what was sent.
+  EXPECT_EQ(Upload(eve, buckets::PhotoThumbs, checksum + "-t.jpg", "third").Get().etag,
+            fmt::format("\"{}\"", Md5Hex("first")));
+  EXPECT_EQ(server.Objects().Get({buckets::Logs, annLog}), ToBytes("second"));
   EXPECT_THROW(Put(eve, Names, With(annName, eveRow), "attribute_not_exists(NameLC)").Get(),
                cloud::ConditionalCheckFailedError);
 }
@@ -198,9 +214,14 @@ TEST_P(Access, OthersSeeOnlyThePublicPartOfAUser) {
 TEST_P(Access, TheTemporaryIdentityCanOnlyAddALogAndStrangersOnlyFetch) {
   const BackendClient guest =
       server.LogIn(server.ClientSettings().at("backend.temporary_login_id"));
-  EXPECT_EQ(ErrorOf(Upload(guest, buckets::Logs, "2024/01/02/2_0_76_(1)/Linux/1_did_a.wlp")), "");
+  EXPECT_EQ(ErrorOf(Upload(guest, buckets::Logs, LogOf(guest))), "");
+  const BackendClient otherGuest =
+      server.LogIn(server.ClientSettings().at("backend.temporary_login_id"));
   const std::string errors[] = {
-      ErrorOf(Download(guest, buckets::Logs, "2024/01/02/log.wlp")),
+      ErrorOf(Upload(otherGuest, buckets::Logs, LogOf(guest), "planted")),
+      ErrorOf(Upload(guest, buckets::Logs, annLog, "planted")),
+      ErrorOf(Upload(guest, buckets::Logs, "2024/01/02/2_0/Linux/20240102_030405_did_a.wlp")),
+      ErrorOf(Download(guest, buckets::Logs, annLog)),
       ErrorOf(Upload(guest, buckets::Avatars, guest.id + "/avatar.jpg")),
       ErrorOf(Get(guest, tables::Profiles, annRow)),
       ErrorOf(Update(guest, tables::Profiles, {{"Id", S(guest.id)}}, "REMOVE A")),
@@ -208,15 +229,21 @@ TEST_P(Access, TheTemporaryIdentityCanOnlyAddALogAndStrangersOnlyFetch) {
       ErrorOf(guest.push.CreatePlatformEndpoint({"app", "token"})),
       ErrorOf(guest.analytics.PutEvents("app", {}))};
   EXPECT_THAT(errors, testing::Each(StartsWith("AccessDenied")));
+  // An app with no id names the package after its device, and the first package there stays.
+  const std::string deviceLog = "2024/01/02/2_0/Linux/1_did_" + Md5Hex("device") + ".wlp";
+  EXPECT_EQ(ErrorOf(Upload(guest, buckets::Logs, deviceLog, "lines")), "");
+  EXPECT_EQ(Upload(otherGuest, buckets::Logs, deviceLog, "planted").Get().etag,
+            fmt::format("\"{}\"", Md5Hex("lines")));
+  EXPECT_EQ(server.Objects().Get({buckets::Logs, deviceLog}), ToBytes("lines"));
 
   const auto status = [&](std::string method, const std::string& path) {
     return Fetch({.method = std::move(method), .url = server.Url() + path}).status;
   };
   EXPECT_EQ(status("GET", "/velvane-scenes/" + ann.id + "/s.wsc"), 200);
   EXPECT_EQ(status("DELETE", "/velvane-scenes/" + ann.id + "/s.wsc"), 403);
-  EXPECT_EQ(status("GET", "/velvane-logs/2024/01/02/log.wlp"), 403);
+  EXPECT_EQ(status("GET", "/velvane-logs/" + annLog), 403);
   EXPECT_EQ(status("PUT", "/velvane-logs/anonymous.wlp"), 403);
-  EXPECT_EQ(status("GET", "/velvane-scenes/%2E%2E%2Fvelvane-logs/2024/01/02/log.wlp"), 400);
+  EXPECT_EQ(status("GET", "/velvane-scenes/%2E%2E%2Fvelvane-logs/" + annLog), 400);
   EXPECT_EQ(status("GET", "/velvane-scenes/%2Fetc%2Fpasswd"), 400);
 }
 

@@ -14,7 +14,7 @@ using testing::UnorderedElementsAre;
 
 const ObjectName Served(buckets::Login, "mv.wt");
 
-class BackendTuner : public testing::Test {
+class BackendTuner : public testing::TestWithParam<test::Store> {
  protected:
   void ServeLists() {
     const QV::Json::Value lists = QV::Json::Parse(R"({
@@ -44,6 +44,15 @@ class BackendTuner : public testing::Test {
         .Get();
   }
 
+  void ClearEvents() {
+    user.database
+        .UpdateItem({.tableName = "VelvaneAutoTunerEvents",
+                     .key = {{"UserId", Text(user.id)}},
+                     .updateExpression = "REMOVE #E",
+                     .expressionAttributeNames = {{"#E", "Events"}}})
+        .Get();
+  }
+
   Item Group(const std::string& variant) {
     return server.Database().Get(tables::TunerGroups, {{"Id", Text("D1Lead/" + variant)}});
   }
@@ -54,11 +63,12 @@ class BackendTuner : public testing::Test {
                                                 {"CTotalR", AttributeValue::Number(results)}});
   }
 
-  test::TestBackend server;
+  test::TestBackend server{GetParam()};
   test::BackendClient user = server.LogIn("device");
 };
+INSTANTIATE_TEST_SUITE_P(, BackendTuner, test::BothStores, test::StoreName);
 
-TEST_F(BackendTuner, ServesTheFileOfItsBuildUnlessAnOperatorReplacedIt) {
+TEST_P(BackendTuner, ServesTheFileOfItsBuildUnlessAnOperatorReplacedIt) {
   EXPECT_EQ(server.Objects().Get(Served), ReadFile(AssetPath("mv.wt")));
 
   const Path newer = server.DataFolder() / "newer.wt";
@@ -72,7 +82,7 @@ TEST_F(BackendTuner, ServesTheFileOfItsBuildUnlessAnOperatorReplacedIt) {
   EXPECT_EQ(server.Objects().Get(Served), ToBytes("the operator's"));
 }
 
-TEST_F(BackendTuner, VariantsAreTheScenesAndLinksOfTheServerLists) {
+TEST_P(BackendTuner, VariantsAreTheScenesAndLinksOfTheServerLists) {
   EXPECT_EQ(Rankings(), Json::object());
 
   ServeLists();
@@ -82,18 +92,24 @@ TEST_F(BackendTuner, VariantsAreTheScenesAndLinksOfTheServerLists) {
   EXPECT_EQ(rankings.at("D1Cat"), "#cats");
 }
 
-TEST_F(BackendTuner, CountsAUserOnceAndOnlyForVariantsOnOffer) {
+TEST_P(BackendTuner, CountsAUserOnceAndOnlyForVariantsOnOffer) {
   ServeLists();
   Record("a", "S");
   for (const int time : {1, 2, 3}) Record("a", "R", time);
   Record("invented", "S");
+  // Taking the events out and sending them again counts for nothing.
+  for (int i = 0; i < 3; ++i) {
+    ClearEvents();
+    Record("a", "S");
+    Record("a", "R");
+  }
 
   EXPECT_EQ(IntegerOf(Group("a"), "CTotalS"), 1);
   EXPECT_EQ(IntegerOf(Group("a"), "CTotalR"), 1);
   EXPECT_TRUE(Group("invented").empty());
 }
 
-TEST_F(BackendTuner, TriesEveryVariantUntilOneIsClearlyBetter) {
+TEST_P(BackendTuner, TriesEveryVariantUntilOneIsClearlyBetter) {
   ServeLists();
   const auto seenRankings = [&] {
     std::set<std::string> seen;

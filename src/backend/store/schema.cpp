@@ -65,6 +65,7 @@ std::span<const Table> AllTables() {
     {EventCounts,      Key(S("Day"), S("EventType"))},
     {Picks,            Key(S("List"), N("Position"))},
     {Jobs,             Key(S("Name"))},
+    {CountedActions,   Key(S("UserId"), S("Action"))},
   };
   // clang-format on
   return all;

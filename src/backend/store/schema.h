@@ -42,6 +42,8 @@ constexpr std::string_view PushQueue = "QuorvelPushQueue";
 constexpr std::string_view EventCounts = "QuorvelEventCounts";
 constexpr std::string_view Picks = "QuorvelPicks";
 constexpr std::string_view Jobs = "QuorvelJobs";
+/// What each user has done that moved another user's counters. Only the backend reads it.
+constexpr std::string_view CountedActions = "QuorvelCountedActions";
 }  // namespace tables
 
 namespace buckets {

@@ -67,9 +67,21 @@ int ComputeRank(const SceneCounters& counters, const VelvaneTunables& tunables, 
   return std::min(MaxRank, static_cast<int>(Saturate(score) * Steps + 0.5f));
 }
 
-int ComputeRank(const VelvaneScene& scene, const VelvaneTunables& tunables) {
+namespace {
+
+int RecordRank(const VelvaneScene& scene, const VelvaneTunables& tunables, bool randomize) {
   if (scene.IsBanned() || scene.IsUnlisted()) return 0;
-  return ComputeRank(SceneCounters::Of(scene), tunables, true);
+  return ComputeRank(SceneCounters::Of(scene), tunables, randomize);
+}
+
+}  // namespace
+
+int ComputeRank(const VelvaneScene& scene, const VelvaneTunables& tunables) {
+  return RecordRank(scene, tunables, true);
+}
+
+int ComputeRankWithoutDraw(const VelvaneScene& scene, const VelvaneTunables& tunables) {
+  return RecordRank(scene, tunables, false);
 }
 
 std::string GetRankCat(std::int64_t lifeViews, int rank, const VelvaneTunables& tunables) {

@@ -43,6 +43,8 @@ struct SceneCounters {
 int ComputeRank(const SceneCounters& counters, const VelvaneTunables& tunables, bool randomize);
 /// Draws; 0 for a banned or unlisted scene.
 int ComputeRank(const VelvaneScene& scene, const VelvaneTunables& tunables);
+/// The same without a draw. The backend, which has no share in the devices' draws, stores this.
+int ComputeRankWithoutDraw(const VelvaneScene& scene, const VelvaneTunables& tunables);
 
 /// Empty for a scene that has had its chance and ranks low.
 std::string GetRankCat(std::int64_t lifeViews, int rank, const VelvaneTunables& tunables);

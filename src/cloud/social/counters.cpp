@@ -1,5 +1,6 @@
 #include "cloud/social/counters.h"
 
+#include "cloud/records/counter_steps.h"
 #include "cloud/records/rank.h"
 #include "cloud/records/row_texts.h"
 #include "cloud/session/database.h"
@@ -22,10 +23,7 @@ using QV::AwsUtils::JoinPair;
 
 /// How many events one write stands for. Below 2, each is written.
 int MeanStep(std::int64_t value, int minAccuracy) {
-  constexpr float Largest = 1e9f;
-  const float share = Tuner::Data.CounterApproximation * static_cast<float>(value);
-  return static_cast<int>(
-      std::clamp(std::max(share, static_cast<float>(minAccuracy)), 0.0f, Largest));
+  return QV::CounterSteps::MeanStep(value, Tuner::Data.CounterApproximation, minAccuracy);
 }
 
 QV::ItemKey SceneKey(const VelvaneScene& record) {
@@ -56,9 +54,9 @@ void SetCategory(WrittenUpdate& update, const std::string& category) {
 // Steps
 
 int CloudCounters::StatisticalIncrement(std::int64_t oldValue, int minAccuracy) {
-  const int meanStep = MeanStep(oldValue, minAccuracy);
-  if (meanStep < 2) return 1;
-  return Facet<CloudSession>().RandomBelow(meanStep) == 0 ? DrawStep(meanStep) : 0;
+  return QV::CounterSteps::DrawEventStep(
+      oldValue, Tuner::Data.CounterApproximation, minAccuracy,
+      [this](int count) { return Facet<CloudSession>().RandomBelow(count); });
 }
 
 int CloudCounters::StatisticalIncrementSecondRoll(std::int64_t oldValue, int oldIncrement,
@@ -70,10 +68,9 @@ int CloudCounters::StatisticalIncrementSecondRoll(std::int64_t oldValue, int old
   return Facet<CloudSession>().RandomBelow(growth) == 0 ? DrawStep(oldStep * growth) : 0;
 }
 
-/// From half of `meanStep` to one and a half, so that counts do not look round.
 int CloudCounters::DrawStep(int meanStep) {
-  const std::int64_t spread = Facet<CloudSession>().RandomBelow(2 * meanStep + 1);
-  return static_cast<int>((meanStep + spread) / 2);
+  return QV::CounterSteps::DrawStep(
+      meanStep, [this](int count) { return Facet<CloudSession>().RandomBelow(count); });
 }
 
 // Views

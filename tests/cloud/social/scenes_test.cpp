@@ -76,12 +76,15 @@ TEST_F(Scenes, SharingOrPublishingAnothersSceneCountsAShareForThem) {
   Publish();
   Aws().IncrementShareCounts(ann, original, Stage().Scene());
 
-  Join("Bob");
-  HeadScene& scene = Stage().Scene();
-  ASSERT_TRUE(scene.Load(std::get<Path>(Download(ann, original)), true, false, false));
-  Aws().IncrementShareCounts(ann, original, scene);
-  scene.NewGuid();
-  ASSERT_EQ(Publish(), Uploaded::Success);
+  // Each user counts once, whether they share the scene or publish their own of it, or both.
+  for (const char* user : {"Bob", "Cy"}) {
+    Join(user);
+    HeadScene& scene = Stage().Scene();
+    ASSERT_TRUE(scene.Load(std::get<Path>(Download(ann, original)), true, false, false));
+    if (std::string_view(user) == "Bob") Aws().IncrementShareCounts(ann, original, scene);
+    scene.NewGuid();
+    ASSERT_EQ(Publish(), Uploaded::Success);
+  }
   EXPECT_EQ(StoredScene(ann, original).Shares, 2);
   EXPECT_EQ(StoredUser(ann).Shares, 2);
 }

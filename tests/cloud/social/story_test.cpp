@@ -185,7 +185,11 @@ void Story::BobFindsItAndDrawsTheSameFrames() {
   EXPECT_GT(test::Psnr(frames[0], annsFrames[0]), 60);
   EXPECT_GT(test::Psnr(frames[1], annsFrames[1]), 60);
 
-  RunUntil([&] { return StoredUser(ann).TotalViews == 1; });
+  // The backend counts the author's view with the scene's, and the app's own count of it changes
+  // nothing more.
+  RunUntil(
+      [&] { return UpdateExpressions().contains("SET #TV = if_not_exists (#TV, :zero) + :incr"); });
+  EXPECT_EQ(StoredUser(ann).TotalViews, 1);
   const VelvaneScene row = StoredScene(ann, first);
   EXPECT_THAT(std::tie(row.RecentViews, row.LifeViews, row.RecentDownloads, row.LifeDownloads),
               FieldsAre(1, 1, 1, 1));
