@@ -164,11 +164,8 @@ bool ScreenSceneSteps(Database& database, const Caller& caller, Write& write) {
 }
 
 bool ScreenComplaintTally(Database& database, const Caller& caller, const Write& write) {
-  if (HasComplaintBan(database, caller.id)) return false;
-  // The rules have let only moderators add more than one.
-  const auto weight = std::ranges::find(write.changes, "Complaints", &Change::attribute);
-  const bool isModerator = weight != write.changes.end() && StepSize(*weight) > 1;
-  return isModerator ||
+  // A moderator's complaint weighs more, and counts once all the same.
+  return !HasComplaintBan(database, caller.id) &&
          TakeTurn(database, caller.id, "tally:" + SceneText(write.key), std::nullopt);
 }
 

@@ -226,6 +226,8 @@ TEST_P(SocialAccess, OnlyTheBackendsModeratorsComplainWithMoreWeight) {
 
   EXPECT_EQ(Tally(eve, 1, 1), "");
   EXPECT_EQ(Tally(mod, 1000, 1000, "BlockUser"), "");
+  // Heavier, and once all the same.
+  EXPECT_EQ(Tally(mod, 1000, 1000, "BlockUser"), "");
   EXPECT_EQ(backend::IntegerOf(server.Database().Get(ComplaintTallies, scene), "Complaints"), 1001);
 }
 
