@@ -65,6 +65,7 @@ std::span<const Table> AllTables() {
     {EventCounts,      Key(S("Day"), S("EventType"))},
     {Picks,            Key(S("List"), N("Position"))},
     {Jobs,             Key(S("Name"))},
+    {SceneIds,         Key(S("SceneId"))},
   };
   // clang-format on
   return all;

@@ -42,6 +42,8 @@ constexpr std::string_view PushQueue = "QuorvelPushQueue";
 constexpr std::string_view EventCounts = "QuorvelEventCounts";
 constexpr std::string_view Picks = "QuorvelPicks";
 constexpr std::string_view Jobs = "QuorvelJobs";
+/// Who holds each scene id.
+constexpr std::string_view SceneIds = "QuorvelSceneIds";
 }  // namespace tables
 
 namespace buckets {
