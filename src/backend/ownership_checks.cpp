@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "backend/authenticator.h"
+#include "backend/public_scenes.h"
+#include "backend/scene_lists.h"
 #include "backend/store/refusal.h"
 #include "core/checksum.h"
+#include "platform/base/log.h"
 #include "platform/base/text.h"
 
 namespace backend {
@@ -13,6 +16,19 @@ bool ClaimSceneId(Database& database, std::string_view userId, std::string_view 
   const Item claim = {{"SceneId", Text(sceneId)}, {"UserId", Text(userId)}};
   if (database.PutIfAbsent(tables::SceneIds, claim)) return true;
   return TextOf(database.Get(tables::SceneIds, {{"SceneId", Text(sceneId)}}), "UserId") == userId;
+}
+
+void ClaimPickedSceneIds(Database& database) {
+  for (const std::string_view list : {picks::Featured, picks::Mashups, picks::HowTo}) {
+    for (const Item& pick : database.ReadAll({tables::Picks, "", Text(list)})) {
+      const std::string userId = TextOf(pick, "UserId"), sceneId = TextOf(pick, "SceneId");
+      if (userId.empty() || sceneId.empty()) continue;
+      const bool isPublished = !database.Get(tables::Scenes, SceneKey(userId, sceneId)).empty();
+      if (isPublished && !ClaimSceneId(database, userId, sceneId)) {
+        Log::Warning("Another user holds the id of the picked scene {},{}", userId, sceneId);
+      }
+    }
+  }
 }
 
 namespace checks {

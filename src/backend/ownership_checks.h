@@ -11,6 +11,10 @@ namespace backend {
 /// holds it now. Ids are never given back, so nobody can take over the id of a deleted scene.
 bool ClaimSceneId(Database& database, std::string_view userId, std::string_view sceneId);
 
+/// Gives the id of each picked scene to its author where nobody holds it: a store from before ids
+/// were held has them all free, and picked scenes are the most shown.
+void ClaimPickedSceneIds(Database& database);
+
 namespace checks {
 
 /// The caller holds the scene id of the key, which it claims if nobody does. A row that the

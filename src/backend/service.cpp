@@ -4,6 +4,7 @@
 
 #include "backend/analytics.h"
 #include "backend/linking_functions.h"
+#include "backend/ownership_checks.h"
 #include "backend/site.h"
 #include "backend/starter_content.h"
 #include "backend/storage_api.h"
@@ -55,6 +56,7 @@ Service::Service(Config config, Stores stores)
   _gallery.AddFunctions(_functions);
   _gallery.AddHooks(_databaseApi);
   if (isNew && !_config.starterContent.empty()) LoadStarterContent();
+  Log::Guarded([&] { ClaimPickedSceneIds(GetDatabase()); });
   _gallery.Lists().Start({});
 }
 

@@ -1,3 +1,4 @@
+#include "backend/scene_lists.h"
 #include "tests/backend/requests.h"
 
 namespace test {
@@ -47,6 +48,16 @@ TEST_P(Ownership, ASceneIdStaysWithTheUserWhoFirstPublishedIt) {
   EXPECT_EQ(Publish(eve, shared), "") << "Her old row stays hers";
   ASSERT_EQ(ErrorOf(Delete(eve, tables::Scenes, SceneOf(eve, shared))), "");
   EXPECT_THAT(Publish(eve, shared), StartsWith("AccessDenied"));
+}
+
+TEST_P(Ownership, APickedSceneOfAnOlderStoreIsItsAuthorsFromTheNextStart) {
+  const std::string picked = Md5Hex("picked");
+  server.Database().Put(tables::Scenes, SceneOf(ann, picked));
+  backend::PickScene(server.Database(), backend::picks::Featured, 0, ann.id, picked);
+  server.Stop();
+  server.Start();
+  EXPECT_THAT(Publish(eve, picked), StartsWith("AccessDenied"));
+  EXPECT_EQ(Publish(ann, picked), "");
 }
 
 TEST_P(Ownership, NoSceneIsDatedFurtherAheadThanASignatureMayBe) {
