@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "backend/access_checks.h"
+#include "backend/ownership_checks.h"
 #include "backend/social_checks.h"
 #include "backend/store/refusal.h"
 
@@ -67,9 +68,12 @@ const std::vector<ItemRule> ItemRules = {
                                                      MayBefriend("Id")}},
 
   {tables::Photos,           List,                  {}},
-  {tables::Photos,           Put | Delete,          {HeldByCaller("UserID"), IsNotPhotoBan()}},
+  {tables::Photos,           Put | Delete,          {HeldByCaller("UserID"), IsNotPhotoBan(),
+                                                     IsOfStoredPhoto()}},
   {tables::Scenes,           Get | List,            {}},
-  {tables::Scenes,           Update,                {Own("UserId"), KeepsBans()}},
+  {tables::Scenes,           Update,                {Own("UserId"), KeepsBans(),
+                                                     SetsNoFutureTime({"ModTimeUTC", "CreateTimeUTC"}),
+                                                     HoldsSceneId()}},
   {tables::Scenes,           Update,                {RowExists(), ChangesOnly({
                                                        Raises("RecentViews"), Raises("RecentDownloads"),
                                                        Raises("LifeViews"), Raises("LifeDownloads"),

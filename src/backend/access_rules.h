@@ -16,6 +16,7 @@ struct Facts {
   Database& database;
   Logins& logins;
   std::span<const std::string> moderators;  ///< User ids, and names in lower case.
+  ObjectStore* objects = nullptr;           ///< Without it, no rule finds an object.
 };
 
 /// A request to the database, parsed.

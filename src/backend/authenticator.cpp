@@ -13,7 +13,6 @@ namespace {
 
 constexpr auto IdentityTokenLife = std::chrono::hours(24);
 constexpr auto KeysLife = std::chrono::hours(1);
-constexpr auto MaxClockSkew = std::chrono::minutes(15);
 constexpr std::size_t AccessKeyIdDigits = 20;
 constexpr std::size_t SecretKeyDigits = 40;
 

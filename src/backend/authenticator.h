@@ -9,6 +9,9 @@
 
 namespace backend {
 
+/// How far a signature's time may lie from the request's arrival, either way.
+inline constexpr auto MaxClockSkew = std::chrono::minutes(15);
+
 class Authenticator {
  public:
   explicit Authenticator(const Config& config);

@@ -5,6 +5,7 @@
 #include "backend/analytics.h"
 #include "backend/counted_steps.h"
 #include "backend/linking_functions.h"
+#include "backend/ownership_checks.h"
 #include "backend/site.h"
 #include "backend/starter_content.h"
 #include "backend/storage_api.h"
@@ -57,6 +58,7 @@ Service::Service(Config config, Stores stores)
   _gallery.AddHooks(_databaseApi);
   AddCountedSteps(_databaseApi, GetDatabase());
   if (isNew && !_config.starterContent.empty()) LoadStarterContent();
+  Log::Guarded([&] { ClaimPickedSceneIds(GetDatabase()); });
   _gallery.Lists().Start({});
 }
 

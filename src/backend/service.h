@@ -48,7 +48,7 @@ class Service {
   const Authenticator _authenticator{_config};
   Logins _logins{GetDatabase(), _config.signingSecret};
   LoginEndpoint _loginEndpoint{_config, _authenticator, _logins, GetDatabase()};
-  DatabaseApi _databaseApi{{GetDatabase(), _logins, _config.moderators}};
+  DatabaseApi _databaseApi{{GetDatabase(), _logins, _config.moderators, &GetObjects()}};
   Push _push{GetDatabase()};
   Functions _functions;
   Gallery _gallery;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "backend/ownership_checks.h"
 #include "backend/public_scenes.h"
 #include "backend/scene_lists.h"
 #include "core/checksum.h"
@@ -53,6 +54,9 @@ void AddScene(const Path& folder, QV::VelvaneScene scene, std::int64_t time, Dat
                                    .RefType = QV::AwsConstants::ZemblorImageSceneReferenceType};
   database.Put(tables::Photos, QV::CopyObjectToAttributes(reference));
 
+  if (!ClaimSceneId(database, scene.UserId, scene.SceneId)) {
+    throw std::runtime_error("Another user holds the id of the scene " + scene.SceneId);
+  }
   scene.CreateTimeUTC = scene.ModTimeUTC = time;
   database.Put(tables::Scenes, QV::CopyObjectToAttributes(scene));
 }

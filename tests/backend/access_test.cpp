@@ -159,8 +159,8 @@ TEST_P(Access, ASecondUserIsRefusedRowByRow) {
 TEST_P(Access, WhatTheAppDoesIsAllowed) {
   using namespace tables;
   const Item eveName = {{"NameLC", S("eve")}};
-  const Item evePhoto = {{"Checksum", S("c")}, {"Reference", S("0a")}};
   const std::string checksum = Md5Hex("photo");
+  const Item evePhoto = {{"Checksum", S(checksum)}, {"Reference", S("0a")}};
 
   // clang-format off
   const std::string errors[] = {
@@ -177,11 +177,11 @@ TEST_P(Access, WhatTheAppDoesIsAllowed) {
     ErrorOf(Delete(eve, Names, eveName)),
     ErrorOf(Put(eve, SocialIds, {{"FbId", S("1")}, {"UserId", eveId}})),
     ErrorOf(Put(ann, SocialIds, {{"FbId", S("1")}, {"UserId", annId}})),
+    ErrorOf(Upload(ann, buckets::Photos, checksum + ".jpg", "photo")),
     ErrorOf(Put(eve, Photos, With(evePhoto, {{"UserID", eveId}, {"RefType", S("scn")}}))),
     ErrorOf(Delete(eve, Photos, evePhoto)),
     ErrorOf(eve.database.Query(Partition(Photos, "", "Checksum", "c"))),
     ErrorOf(Get(ann, Consents, {{"UserId", annId}})),
-    ErrorOf(Upload(ann, buckets::Photos, checksum + ".jpg", "photo")),
     ErrorOf(Upload(ann, buckets::Photos, checksum + "-small.jpg", "photo")),
     ErrorOf(Upload(ann, buckets::PhotoThumbs, checksum + "-t.jpg", "first")),
     ErrorOf(Upload(eve, buckets::PhotoThumbs, checksum + "-t.jpg", "second")),

@@ -53,6 +53,11 @@ TEST_F(Program, LosesNoConcurrentIncrementAndEndsCleanly) {
   EXPECT_EQ(process->Stop(SIGTERM), 0);
 }
 
+/// Each user's own, since nobody may publish under another's scene id.
+std::string SceneId(int client, const std::string& round) {
+  return std::to_string(client) + "." + round;
+}
+
 TEST_F(Program, KeepsEveryAcknowledgedWriteWhenKilledUnderLoad) {
   constexpr int RoundsBeforeKill = 25;
   std::array<std::atomic<int>, Clients> rounds = {};
@@ -63,7 +68,7 @@ TEST_F(Program, KeepsEveryAcknowledgedWriteWhenKilledUnderLoad) {
       for (;; ++rounds[client]) {
         const std::string id = std::to_string(rounds[client]);
         Upload(user, buckets::Scenes, user.id + "/" + id, id).Get();
-        Update(user, tables::Scenes, {{"UserId", S(user.id)}, {"SceneId", S(id)}},
+        Update(user, tables::Scenes, {{"UserId", S(user.id)}, {"SceneId", S(SceneId(client, id))}},
                "SET ModTimeUTC = :t", {{":t", Decimal(id)}})
             .Get();
       }
@@ -89,7 +94,7 @@ TEST_F(Program, KeepsEveryAcknowledgedWriteWhenKilledUnderLoad) {
     ASSERT_GE(std::ssize(scenes), rounds[client]);
     for (int round = 0; round < rounds[client]; ++round) {
       const std::string id = std::to_string(round);
-      EXPECT_EQ(scenes[round].at("SceneId"), S(id));
+      EXPECT_EQ(scenes[round].at("SceneId"), S(SceneId(client, id)));
       EXPECT_EQ(Download(user, buckets::Scenes, user.id + "/" + id).Get().body, ToBytes(id));
     }
   }

@@ -61,6 +61,25 @@ TEST(Signatures, HoldOnlyForTheirOwnKeysRequestAndTime) {
   EXPECT_EQ(exchange.at("__type"), "NotAuthorizedException");
 }
 
+TEST(Signatures, HoldForAQuarterOfAnHourEitherSideOfTheirArrival) {
+  TestBackend server;
+  const BackendClient ann = server.LogIn("ann's");
+  const auto errorOf = [&](std::chrono::minutes signedAhead) {
+    const cloud::GetItemRequest get{std::string(tables::Accounts), {{"Id", S(ann.id)}}};
+    net::Request request{.method = "POST",
+                         .url = server.Url() + "/",
+                         .headers = {{"X-Amz-Target", "DynamoDB_20120810.GetItem"}},
+                         .body = ToBytes(cloud::wire::ToJson(get).dump())};
+    const auto time = std::chrono::floor<std::chrono::seconds>(backend::Now() + signedAhead);
+    cloud::Sign(request, ann.keys, {time, "us-east-1", "dynamodb"});
+    return Json::parse(std::string(Fetch(request).Text())).value("__type", "");
+  };
+  EXPECT_EQ(errorOf(30min), "InvalidSignatureException");
+  EXPECT_EQ(errorOf(-30min), "InvalidSignatureException");
+  EXPECT_EQ(errorOf(14min), "");
+  EXPECT_EQ(errorOf(-14min), "");
+}
+
 TEST(Backends, SideBySideOnOutsideServicesShareTheirUsers) {
   const OutsideServices outside;
   std::vector<std::string> settings = {"backend.signing_secret=shared"};

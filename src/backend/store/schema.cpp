@@ -66,6 +66,7 @@ std::span<const Table> AllTables() {
     {Picks,            Key(S("List"), N("Position"))},
     {Jobs,             Key(S("Name"))},
     {CountedActions,   Key(S("UserId"), S("Action"))},
+    {SceneIds,         Key(S("SceneId"))},
   };
   // clang-format on
   return all;

@@ -44,6 +44,8 @@ constexpr std::string_view Picks = "QuorvelPicks";
 constexpr std::string_view Jobs = "QuorvelJobs";
 /// What each user has done that moved another user's counters. Only the backend reads it.
 constexpr std::string_view CountedActions = "QuorvelCountedActions";
+/// Who holds each scene id.
+constexpr std::string_view SceneIds = "QuorvelSceneIds";
 }  // namespace tables
 
 namespace buckets {

@@ -4,6 +4,7 @@
 
 #include "cloud/session/database.h"
 #include "cloud/session/files.h"
+#include "cloud/session/session.h"
 #include "cloud/session/user_records.h"
 #include "core/image_store.h"
 #include "platform/base/log.h"
@@ -13,6 +14,8 @@ namespace {
 
 namespace AwsConstants = QV::AwsConstants;
 using QV::ImageStore::IsValidChecksum;
+
+constexpr int NotFound = 404;
 
 std::string KeyOf(std::string_view checksum, std::string_view ending) {
   if (!IsValidChecksum(checksum)) throw std::invalid_argument("The photo's checksum is malformed");
@@ -29,17 +32,40 @@ void CloudImages::AddImage(const std::string& checksum, const std::string& refer
       result == SaveImageReferenceResults::Success ? done(outcome, banned) : done(Error, "");
     });
   };
-  DoesImageExist(checksum, [=, this](DoesImageExistResults exists, const std::string& banned) {
-    if (exists == DoesImageExistResults::Error) return done(Error, "");
-    if (exists == DoesImageExistResults::Yes) return saveReference(SuccessOld, banned);
-
-    UploadImage(checksum,
-                [=](bool uploaded) { uploaded ? saveReference(SuccessNew, "") : done(Error, ""); });
+  const auto uploadNew = [=, this](const std::string& banned) {
+    UploadImage(checksum, [=](bool uploaded) {
+      uploaded ? saveReference(SuccessNew, banned) : done(Error, "");
+    });
     if (reftype == AwsConstants::ZemblorImageSceneReferenceType) {
       CreateAndUploadImageThumb(checksum, Tuner::Data.SceneThumbHeight,
                                 Tuner::Data.ThumbnailJpgQuality);
     }
+  };
+  DoesImageExist(checksum, [=, this](DoesImageExistResults exists, const std::string& banned) {
+    if (exists == DoesImageExistResults::Error) return done(Error, "");
+    if (exists == DoesImageExistResults::No) return uploadNew("");
+    // Anybody can write a row for a photo that they never uploaded.
+    IsImageStored(checksum, [=](std::optional<bool> stored) {
+      if (!stored) return done(Error, "");
+      *stored ? saveReference(SuccessOld, banned) : uploadNew(banned);
+    });
   });
+}
+
+void CloudImages::IsImageStored(const std::string& checksum,
+                                std::function<void(std::optional<bool>)> done) {
+  // Storage tags an object with the checksum of its bytes, and sends none of them when they match.
+  const cloud::GetObjectRequest request{std::string(AwsConstants::ZemblorUserImagesS3Bucket),
+                                        GetS3ImagePath(checksum), "\"" + checksum + "\""};
+  Await(Facet<CloudSession>().Storage().GetObject(request),
+        [=](const cloud::GetObjectResponse* response, const std::exception_ptr& error) {
+          const auto* failure = ErrorAs<cloud::ServiceError>(error);
+          if (response || ErrorAs<cloud::NotModifiedError>(error)) return done(true);
+          if (failure && failure->status == NotFound) return done(false);
+          Log::Error("Failed to check if image {} is stored: {}", checksum,
+                     OutputFlattenedExceptions(error));
+          done(std::nullopt);
+        });
 }
 
 void CloudImages::DoesImageExist(const std::string& checksum, DoesImageExistCallback done) {

@@ -20,7 +20,7 @@ class CloudImages : public virtual CloudFacet {
   using SaveImageReferenceCallback = std::function<void(SaveImageReferenceResults)>;
   using DeleteImageReferenceCallback = std::function<void(DeleteImageReferenceResults)>;
 
-  /// Registers a use of a photo of the image store, and uploads the photo if it is new. A
+  /// Registers a use of a photo of the image store, and uploads the photo if storage lacks it. A
   /// malformed checksum is an Error.
   void AddImage(const std::string& checksum, const std::string& reference,
                 const std::string& reftype, AddImageCallback done);
@@ -40,4 +40,6 @@ class CloudImages : public virtual CloudFacet {
 
  private:
   void UploadImage(const std::string& checksum, std::function<void(bool)> done);
+  /// Whether storage has the photo itself, or nothing when it cannot tell.
+  void IsImageStored(const std::string& checksum, std::function<void(std::optional<bool>)> done);
 };

@@ -25,8 +25,8 @@ using Loaded = CloudDatabase::DDBLoadAsyncResults;
 /// Content delivery may still hold the files of an earlier publication.
 bool WasRenewedLately(const VelvaneScene& scene) {
   const std::int64_t lifetime = Tuner::Data.CloudFrontSceneTTLSeconds * QV::LongTime::PerSecond;
-  return scene.ModTimeUTC != scene.CreateTimeUTC &&
-         scene.ModTimeUTC >= QV::LongTime::GetNow() - lifetime;
+  const std::int64_t changed = CloudSceneFiles::KnownChangeTime(scene.ModTimeUTC);
+  return changed != scene.CreateTimeUTC && changed >= QV::LongTime::GetNow() - lifetime;
 }
 
 void PruneSceneCache(const Path& inUse) {

@@ -2,16 +2,19 @@
 
 #include <stdexcept>
 
+#include "cloud/session/auth_credentials.h"
 #include "cloud/session/aws_constants.h"
 #include "cloud/session/aws_settings.h"
 #include "cloud/session/aws_utils.h"
 #include "cloud/session/images.h"
 #include "core/checksum.h"
 #include "core/image_store.h"
+#include "core/long_time.h"
 #include "core/perf.h"
 #include "core/report.h"
 #include "core/storage.h"
 #include "platform/base/log.h"
+#include "platform/base/text.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -21,6 +24,9 @@ using namespace QV::AwsUtils;
 using QV::Storage::Folder;
 using SceneFile = CloudSceneFiles::SceneFile;
 using enum CloudFiles::FileResults;
+
+/// The backend takes no time that is further ahead of its clock.
+constexpr std::int64_t LongestClockSkew = 15 * QV::LongTime::PerMinute;
 
 struct Place {
   const char* ending;
@@ -42,13 +48,27 @@ const Place& PlaceOf(SceneFile kind) {
   return Places[static_cast<int>(kind)];
 }
 
-Path PathIn(Folder folder, SceneFile kind, std::string_view sceneId) {
+Path PathIn(Folder folder, SceneFile kind, std::string_view name) {
+  return QV::Storage::GetFilePath(folder, std::string(name) + PlaceOf(kind).ending);
+}
+
+std::string_view CheckedSceneId(std::string_view sceneId) {
   if (!CloudSceneFiles::IsSceneId(sceneId))
     throw std::invalid_argument("The scene id is malformed");
-  return QV::Storage::GetFilePath(folder, std::string(sceneId) + PlaceOf(kind).ending);
+  return sceneId;
+}
+
+/// Another user's files go by their owner as well, since anybody can give a scene any id.
+std::string CacheName(std::string_view userId, std::string_view sceneId) {
+  return ReplaceAll(CheckedUserId(userId), ":", "_") + "_" + std::string(CheckedSceneId(sceneId));
 }
 
 }  // namespace
+
+std::int64_t CloudSceneFiles::KnownChangeTime(std::int64_t modTime) {
+  const bool isAhead = modTime > QV::VelvaneAuthCredentials::GetServerTime() + LongestClockSkew;
+  return isAhead ? 0 : modTime;
+}
 
 bool CloudSceneFiles::IsSceneId(std::string_view sceneId) { return QV::Storage::IsMd5Hex(sceneId); }
 
@@ -57,12 +77,13 @@ bool CloudSceneFiles::IsSceneAddress(std::string_view userId, std::string_view s
 }
 
 Path CloudSceneFiles::GetMyLocalPath(SceneFile kind, std::string_view sceneId) {
-  return PathIn(PlaceOf(kind).own, kind, sceneId);
+  return PathIn(PlaceOf(kind).own, kind, CheckedSceneId(sceneId));
 }
 
 Path CloudSceneFiles::GetLocalPath(SceneFile kind, std::string_view userId,
                                    std::string_view sceneId) const {
-  return PathIn(userId == MyId() ? PlaceOf(kind).own : PlaceOf(kind).cache, kind, sceneId);
+  if (userId == MyId()) return GetMyLocalPath(kind, sceneId);
+  return PathIn(PlaceOf(kind).cache, kind, CacheName(userId, sceneId));
 }
 
 CloudFiles::RemoteFile CloudSceneFiles::Locate(SceneFile kind, std::string_view userId,
@@ -74,9 +95,9 @@ CloudFiles::RemoteFile CloudSceneFiles::Locate(SceneFile kind, std::string_view 
 void CloudSceneFiles::Fetch(SceneFile kind, std::string_view userId, std::string_view sceneId,
                             bool forceS3, std::int64_t modTime,
                             CloudFiles::DownloadFileCallback done) {
-  Facet<CloudFiles>().DownloadCachedFileCloudFront(PlaceOf(kind).domain(),
-                                                   Locate(kind, userId, sceneId), forceS3,
-                                                   {.serverFileTime = modTime}, std::move(done));
+  Facet<CloudFiles>().DownloadCachedFileCloudFront(
+      PlaceOf(kind).domain(), Locate(kind, userId, sceneId), forceS3,
+      {.serverFileTime = KnownChangeTime(modTime)}, std::move(done));
 }
 
 // Thumbnails

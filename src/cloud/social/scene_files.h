@@ -4,7 +4,8 @@
 #include "cloud/social/social_facet.h"
 
 /// Where a scene's files lie in the cloud and on the device, and how its thumbnails and its photo
-/// get here. The user's own scenes have folders of their own; other users' go to caches.
+/// get here. The user's own scenes have folders of their own; other users' go to caches, named by
+/// their owner's id and the scene id.
 ///
 /// Ids come from other users. What gives a path throws std::invalid_argument for a malformed one,
 /// and what has a callback fails.
@@ -16,6 +17,10 @@ class CloudSceneFiles : public virtual SocialFacet {
 
   static bool IsSceneId(std::string_view sceneId);
   static bool IsSceneAddress(std::string_view userId, std::string_view sceneId);
+
+  /// A row's `ModTimeUTC`, or 0 for none when it is further ahead of the server's clock than the
+  /// backend lets any write be: such a time tells nothing of when the scene changed.
+  static std::int64_t KnownChangeTime(std::int64_t modTime);
 
   CloudFiles::RemoteFile Locate(SceneFile kind, std::string_view userId,
                                 std::string_view sceneId) const;

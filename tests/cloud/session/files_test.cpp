@@ -140,6 +140,27 @@ TEST_F(Files, APhotoIsUploadedOnceAndKnowsItsBan) {
   EXPECT_THAT(add("../../preferences", "c"), FieldsAre(Added::Error, ""));
 }
 
+TEST_F(Files, APhotoThatOnlyHasAnotherUsersRowIsUploadedAfterAll) {
+  const auto photo = std::make_shared<const Bytes>(Jpeg(400, 300));
+  const std::string checksum = QV::Storage::ChecksumBytes(*photo);
+  QV::ImageStore::AddImage(photo);
+  Plant(QV::ZemblorImage{.Checksum = checksum, .Reference = "never", .UserID = "eve"});
+  const auto add = [&](const std::string& scene) {
+    return std::get<Added>(
+        Ask<Added, std::string>([&](auto done) { Aws().AddImage(checksum, scene, "scn", done); }));
+  };
+
+  EXPECT_EQ(add("a"), Added::SuccessNew);
+  Settle();
+  EXPECT_EQ(server.Objects().Get({ZemblorUserImagesS3Bucket, checksum + ".jpg"}), *photo);
+  EXPECT_TRUE(server.Objects().Get({ZemblorUserImageThumbsS3Bucket, checksum + "-t.jpg"}));
+  EXPECT_EQ(add("b"), Added::SuccessOld);
+  EXPECT_EQ(gateway.Count({"PUT /zemblor-userimages/"}), 1) << "The stored photo is not sent";
+
+  gateway.Answer({"GET /zemblor-userimages/"}, Reply::Status(500));
+  EXPECT_EQ(add("c"), Added::Error);
+}
+
 class Avatars : public Files {
  protected:
   void Set(const std::string& name, const Bytes& file) {

@@ -1,9 +1,12 @@
 // Publishing, downloading, cloning and deleting, and the user's own gallery.
 
 #include "cloud/records/function_records.h"
+#include "cloud/session/aws_constants.h"
 #include "cloud/session/aws_utils.h"
 #include "core/checksum.h"
+#include "core/long_time.h"
 #include "core/storage.h"
+#include "platform/base/text.h"
 #include "scene/model/scene_hooks.h"
 #include "tests/cloud/social/social_fixture.h"
 #include "tests/support/pictures.h"
@@ -168,8 +171,64 @@ TEST_F(Scenes, DownloadsAreCachedWithinBoundsAndMaterialIsNotCounted) {
   EXPECT_EQ(gateway.Count({"PUT /zemblor-userimagethumbs/", record->ImageId}), 2);
   EXPECT_EQ(StoredScene(ann, scenes[1]).LifeDownloads, 0);
 
-  EXPECT_THAT(GetFileNameList(Storage::Folder::SceneCache), ElementsAre(scenes[1] + ".wsc"));
+  EXPECT_THAT(GetFileNameList(Storage::Folder::SceneCache),
+              ElementsAre(ReplaceAll(ann, ":", "_") + "_" + scenes[1] + ".wsc"));
   EXPECT_THAT(GetFileNameList(Storage::Folder::Images), ElementsAre(record->ImageId + ".jpg"));
+}
+
+TEST_F(Scenes, AnotherUsersCopyUnderTheSameIdNeverPassesForTheOwners) {
+  const std::string sceneId = NewPlainScene().GetGuid();
+  Publish();
+  const VelvaneScene original = StoredScene(ann, sceneId);
+
+  // A backend that let it through: Eve's row, dated ahead, and her files under Ann's scene id.
+  const std::string eve = Join("Eve");
+  VelvaneScene copy = original;
+  copy.UserId = eve;
+  copy.CreateTimeUTC = original.ModTimeUTC - 1;
+  copy.ModTimeUTC = original.ModTimeUTC + 365LL * 24 * LongTime::PerHour;
+  Plant(copy);
+  const auto forge = [&](std::string_view bucket, std::string_view ending) {
+    server.Objects().Put({bucket, eve + "/" + sceneId + std::string(ending)}, AsBytes("forged"));
+  };
+  forge(AwsConstants::VelvaneScenesS3Bucket, ".wsc");
+  forge(AwsConstants::VelvaneSceneThumbsS3Bucket, ".jpg");
+  forge(AwsConstants::VelvaneAnimThumbsS3Bucket, ".vt");
+
+  // A viewer opens Eve's copy, and then Ann's. A time so far ahead tells nothing, and does not
+  // send the viewer past content delivery.
+  Join("Bob");
+  int signedFetchesOfTheCopy = 0;
+  gateway.Intercept([&](const test::Received& request) -> std::optional<test::Reply> {
+    const bool isOfTheCopy = request.target.find(eve) != std::string::npos ||
+                             request.target.find(ReplaceAll(eve, ":", "%3A")) != std::string::npos;
+    if (isOfTheCopy && !request.Header("Authorization").empty()) ++signedFetchesOfTheCopy;
+    return std::nullopt;
+  });
+  const auto thumbOf = [&](const VelvaneScene& scene) {
+    const SceneQueryItem row{.UserId = scene.UserId,
+                             .SceneId = scene.SceneId,
+                             .ModTimeUTC = scene.ModTimeUTC,
+                             .ServerNewest = true};
+    const auto [result, key, path] =
+        Ask<FileResults, std::string, Path>([&](auto done) { Aws().CacheSceneThumb(row, done); });
+    EXPECT_EQ(result, FileResults::Success);
+    return ReadFile(path).value_or(Bytes());
+  };
+  const auto sceneFileOf = [&](const std::string& userId) {
+    const auto [result, record, path] = Download(userId, sceneId);
+    EXPECT_EQ(result, Downloaded::Success);
+    return ReadFile(path).value_or(Bytes());
+  };
+  EXPECT_EQ(sceneFileOf(eve), ToBytes("forged"));
+  EXPECT_EQ(thumbOf(copy), ToBytes("forged"));
+  EXPECT_EQ(signedFetchesOfTheCopy, 0);
+
+  const auto stored = [&](std::string_view bucket, std::string_view ending) {
+    return server.Objects().Get({bucket, ann + "/" + sceneId + std::string(ending)}).value();
+  };
+  EXPECT_EQ(sceneFileOf(ann), stored(AwsConstants::VelvaneScenesS3Bucket, ".wsc"));
+  EXPECT_EQ(thumbOf(original), stored(AwsConstants::VelvaneSceneThumbsS3Bucket, ".jpg"));
 }
 
 TEST_F(Scenes, OneThatIsOnlyInTheCloudCanBeClonedAndPublishedAgain) {
