@@ -25,6 +25,11 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return lowest;
   }
 
+  static Pose Emoji(std::string_view name) {
+    static const std::vector<Pose> peaks = EmojiPeaks();
+    return *std::ranges::find(peaks, name, &Pose::name);
+  }
+
   static double Noted(std::string_view what, double figure) {
     fmt::print("{}: {:.3f}\n", what, figure);
     return figure;
@@ -43,6 +48,26 @@ TEST_P(Telling, TheTongueRestsOnTheLowerLipAndLeavesItsEdgeInSight) {
     const float inner = Seen(66).y, outer = Seen(57).y;
     EXPECT_GE(Noted("lip left below the tongue", (TongueBottom() - outer) / (inner - outer)), 0.25)
         << pose.name;
+  }
+}
+
+TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
+  // The outer and the inner edge of the lip in the middle and half way to each corner.
+  constexpr std::array<std::pair<int, int>, 3> Across{{{50, 61}, {51, 62}, {52, 63}}};
+  const auto lipHeights = [&](const Pose& pose) {
+    stage.Strike(pose);
+    std::array<float, Across.size()> heights;
+    for (std::size_t i = 0; i < Across.size(); ++i) {
+      heights[i] = glm::distance(Vec2(Seen(Across[i].first)), Vec2(Seen(Across[i].second)));
+    }
+    return heights;
+  };
+  const auto atRest = lipHeights(StandardPose("rest"));
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), ParsePose("gape=Jaw:0,-1.4")}) {
+    const auto heights = lipHeights(pose);
+    for (std::size_t i = 0; i < Across.size(); ++i) {
+      EXPECT_GE(Noted("upper lip", heights[i] / atRest[i]), 0.8) << pose.name << " " << i;
+    }
   }
 }
 
