@@ -84,7 +84,7 @@ std::vector<Pose> EmojiPeaks() {
 
 std::vector<Pose> TellingPoses() {
   constexpr std::string_view Standard[] = {"rest", "tongue", "jaw", "blink"};
-  constexpr std::string_view Emoji[] = {"tongue", "crazy", "shock", "grin",
+  constexpr std::string_view Emoji[] = {"tongue", "crazy",   "shock", "grin",
                                         "angry",  "eyeroll", "kiss"};
   std::vector<Pose> poses;
   for (const std::string_view name : Standard) poses.push_back(StandardPose(name));

@@ -1,5 +1,6 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
+#include "platform/zqplugins/plane_geometry.h"
 #include "tests/support/stage_fixture.h"
 
 namespace {
@@ -23,6 +24,50 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
       lowest = std::min(lowest, Head().GetJustComputedBlendShapePersp(vert).y);
     }
     return lowest;
+  }
+
+  /// Where the pose last struck shows a landmark, in pixels of the drawn picture.
+  Vec2 InPicture(int landmark) const {
+    const Vec2 size = scene.GetTextureSize();
+    return SceneToPhoto(Vec2(Seen(landmark)), size.x / size.y) * size;
+  }
+
+  /// The pixels of the picture inside the outline of landmarks, `inset` pixels away from it.
+  std::vector<IVec2> Inside(std::span<const int> landmarks, float inset) const {
+    std::vector<Vec2> outline;
+    for (const int landmark : landmarks) outline.push_back(InPicture(landmark));
+    std::vector<IVec2> pixels;
+    const Vec2 size = scene.GetTextureSize();
+    for (int y = 1; y + 1 < size.y; ++y) {
+      for (int x = 1; x + 1 < size.x; ++x) {
+        if (zq::SignedDistance(Vec2(x, y) + 0.5f, outline) < -inset) pixels.emplace_back(x, y);
+      }
+    }
+    return pixels;
+  }
+
+  static double Luma(Rgba8 pixel) { return 0.299 * pixel.r + 0.587 * pixel.g + 0.114 * pixel.b; }
+
+  /// The typical difference of a pixel's brightness from its four neighbours': the strength of
+  /// grain, which edges, being few, leave alone.
+  static double Grain(const Picture& picture, std::span<const IVec2> pixels) {
+    const auto luma = [&](int x, int y) { return Luma(picture.At(x, y)); };
+    std::vector<double> differences;
+    for (const IVec2& at : pixels) {
+      const double around = (luma(at.x - 1, at.y) + luma(at.x + 1, at.y) + luma(at.x, at.y - 1) +
+                             luma(at.x, at.y + 1)) /
+                            4;
+      differences.push_back(std::abs(luma(at.x, at.y) - around));
+    }
+    std::ranges::nth_element(differences, differences.begin() + differences.size() / 2);
+    return differences[differences.size() / 2];
+  }
+
+  /// The darker half: the throat, where nothing but grain may vary.
+  static std::vector<IVec2> DarkerHalf(const Picture& picture, std::vector<IVec2> pixels) {
+    std::ranges::sort(pixels, {}, [&](IVec2 at) { return Luma(picture.At(at.x, at.y)); });
+    pixels.resize(pixels.size() / 2);
+    return pixels;
   }
 
   static Pose Emoji(std::string_view name) {
@@ -69,6 +114,21 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
       EXPECT_GE(Noted("upper lip", heights[i] / atRest[i]), 0.8) << pose.name << " " << i;
     }
   }
+}
+
+TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
+  constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
+  // Below the eye, between the nose and the outline of the face.
+  constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
+  stage.Strike(Emoji("shock"));
+  const Picture picture = stage.Draw();
+  const std::vector<IVec2> mouth = Inside(InnerLips, 1.5f), cheek = Inside(Cheek, 1.5f);
+  ASSERT_GT(mouth.size(), 20);
+  ASSERT_GT(cheek.size(), 20);
+  const double ratio = Noted("throat to cheek", (Grain(picture, DarkerHalf(picture, mouth)) + 0.5) /
+                                                    (Grain(picture, cheek) + 0.5));
+  EXPECT_GE(ratio, 0.5);
+  EXPECT_LE(ratio, 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
