@@ -36,6 +36,9 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
   std::vector<IVec2> Inside(std::span<const int> landmarks, float inset) const {
     std::vector<Vec2> outline;
     for (const int landmark : landmarks) outline.push_back(InPicture(landmark));
+    return Inside(outline, inset);
+  }
+  std::vector<IVec2> Inside(std::span<const Vec2> outline, float inset) const {
     std::vector<IVec2> pixels;
     const Vec2 size = scene.GetTextureSize();
     for (int y = 1; y + 1 < size.y; ++y) {
@@ -129,6 +132,42 @@ TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
                                                     (Grain(picture, cheek) + 0.5));
   EXPECT_GE(ratio, 0.5);
   EXPECT_LE(ratio, 2.5);
+}
+
+/// The mean colour of some pixels, as a tint: each channel over the brightness.
+Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
+  Vec3 sum(0);
+  for (const IVec2& at : pixels) {
+    const Rgba8 pixel = picture.At(at.x, at.y);
+    sum += Vec3(pixel.r, pixel.g, pixel.b);
+  }
+  return sum / (glm::dot(sum, Vec3(0.299f, 0.587f, 0.114f)) + 1e-3f);
+}
+
+TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
+  // The eyes, and the bands of skin above them, up to part of the way to the brows.
+  constexpr std::array<std::array<int, 6>, 2> Eyes{{{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+  constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
+  constexpr float UpToBrow = 0.45f;
+  stage.Strike(StandardPose("rest"));
+  const Picture rest = stage.Draw();
+  std::vector<std::vector<IVec2>> eyes, lids;
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    eyes.push_back(Inside(Eyes[side], 0.5f));
+    std::vector<Vec2> band;
+    for (int i = 0; i < 4; ++i) band.push_back(InPicture(Eyes[side][i]));
+    for (int i = 3; i >= 0; --i) {
+      band.push_back(Lerp(InPicture(Eyes[side][i]), InPicture(Brows[side][i]), UpToBrow));
+    }
+    lids.push_back(Inside(band, 0.5f));
+  }
+  stage.Strike(StandardPose("blink"));
+  const Picture blink = stage.Draw();
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
+    const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
+    EXPECT_LE(Noted("cast", glm::length(cast)), 0.12f) << side;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
