@@ -155,12 +155,12 @@ struct Albedo {
 };
 
 Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Features& features,
-                   SchedulerHandle hWorkScheduler) {
+                   float grain, SchedulerHandle hWorkScheduler) {
   ColorPlate eyeballs = photo, lids = photo;
   ParallelFor(hWorkScheduler, 2, [&](int job) {
     for (const Outline& eye : features.eyes) {
       if (job == 0) PaintEyeball(photo, eye, features.photoPixel, eyeballs);
-      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, lids);
+      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, grain, lids);
     }
   });
 
@@ -234,7 +234,8 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
 
   RemoveTeeth(features, photo);
   if (options.boolHighlightDebug) PaintHighlights(highlightLuma, photo);
-  Albedo albedo = PaintAlbedo(photo, DrawShading(shading, head, crop), features, hWorkScheduler);
+  Albedo albedo =
+      PaintAlbedo(photo, DrawShading(shading, head, crop), features, finish.grain, hWorkScheduler);
   lighting.vIrradiance =
       PackForShaders(shading, palette, finish, albedo, crop, features.centimetre);
   lighting.albedo = std::move(albedo.picture);

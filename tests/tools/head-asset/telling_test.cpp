@@ -1,6 +1,7 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
 #include "platform/zqplugins/plane_geometry.h"
+#include "platform/zqplugins/plate.h"
 #include "tests/support/stage_fixture.h"
 
 namespace {
@@ -134,14 +135,16 @@ TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
   EXPECT_LE(ratio, 2.5);
 }
 
-/// The mean colour of some pixels, as a tint: each channel over the brightness.
+/// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
+/// of glasses and glints, as a tint: each channel over the brightness.
 Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
-  Vec3 sum(0);
+  std::vector<Vec3> colors;
   for (const IVec2& at : pixels) {
     const Rgba8 pixel = picture.At(at.x, at.y);
-    sum += Vec3(pixel.r, pixel.g, pixel.b);
+    colors.emplace_back(pixel.r, pixel.g, pixel.b);
   }
-  return sum / (glm::dot(sum, Vec3(0.299f, 0.587f, 0.114f)) + 1e-3f);
+  const Vec3 mean = zq::MeanOfRanks(colors, 0.25f, 0.75f);
+  return mean / (zq::Luma(mean) + 1e-3f);
 }
 
 TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
@@ -166,7 +169,7 @@ TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
   for (std::size_t side = 0; side < Eyes.size(); ++side) {
     if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
     const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
-    EXPECT_LE(Noted("cast", glm::length(cast)), 0.12f) << side;
+    EXPECT_LE(Noted("cast", glm::length(cast)), 0.07f) << side;
   }
 }
 
