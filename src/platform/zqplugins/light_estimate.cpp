@@ -61,7 +61,7 @@ float Colorfulness(std::vector<Vec3> colors) {
 /// teeth are kept bright enough beside light skin to read as teeth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
            const Palette& palette) {
-  constexpr float Brightest = 0.9f, LeastBesideSkin = 0.9f;
+  constexpr float Brightest = 0.9f, LeastBesideSkin = 0.9f, EyeTintKept = 0.4f;
   Vec3 eyeWhite(0);
   for (const Outline& eye : features.eyes) {
     const Vec3 white = MeanOfRanks(ColorsInside(photo, eye), 0.88f, 0.98f);
@@ -70,7 +70,8 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
   const Vec3 skinTint =
       Lerp(Vec3(1), Tint(palette.skin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
   const float lightSkin = Luma(MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f));
-  const Vec3 tint = Luma(eyeWhite) > Tiny ? Tint(eyeWhite) : skinTint;
+  // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
+  const Vec3 tint = Luma(eyeWhite) > Tiny ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
   const float brightness = std::max(Luma(eyeWhite), LeastBesideSkin * lightSkin);
   const Vec3 guess = tint * std::min(brightness, Brightest);
 
