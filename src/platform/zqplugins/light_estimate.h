@@ -51,8 +51,8 @@ struct Finish {
 
 /// Measures the skin beside the mouth and the features, at the photo's own pixels. `features` and
 /// `skin` are in pixels of the crop: those of the photo in `box`, enlarged `zoom` times.
-Finish MeasureFinish(const Picture& img, const Features& features,
-                     std::span<const SkinSample> skin, const PixelBox& box, int zoom);
+Finish MeasureFinish(const Picture& img, const Features& features, std::span<const SkinSample> skin,
+                     const PixelBox& box, int zoom);
 
 /// The range of brightness along the top of the picture.
 float MeasureTopRowContrast(const ColorPlate& photo);

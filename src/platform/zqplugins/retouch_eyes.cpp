@@ -198,8 +198,8 @@ float Overhang(const ColorPlate& photo, const EyeFrame& frame, Vec2 point, Vec3 
          Ramp(0.7f, 0.35f, brightness / (Luma(lid) + 0.01f));
 }
 
-/// A value for each pixel of a photo, much as the grain of a film or a sensor: the draw of Speck() in
-/// head/mouth_paint.glsl, brought to a spread of 1.
+/// A value for each pixel of a photo, much as the grain of a film or a sensor: the draw of Speck()
+/// in head/mouth_paint.glsl, brought to a spread of 1.
 float Speck(IVec2 pixel) {
   constexpr float Spread = 2.449f;  // Of the sum of two even draws, sqrt(1 / 6) before.
   const glm::uvec2 bits(pixel + 32768);

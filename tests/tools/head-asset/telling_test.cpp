@@ -149,7 +149,8 @@ Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
 
 TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
   // The eyes, and the bands of skin above them, up to part of the way to the brows.
-  constexpr std::array<std::array<int, 6>, 2> Eyes{{{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+  constexpr std::array<std::array<int, 6>, 2> Eyes{
+      {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
   constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
   constexpr float UpToBrow = 0.45f;
   stage.Strike(StandardPose("rest"));
