@@ -48,6 +48,8 @@ class HeadSet : public engine::Component {
 
   static constexpr int FaceMaterial = 0;
   static constexpr int MouthMaterial = 1;
+  /// The tongue once more, drawn over the face as far as it sticks out.
+  static constexpr int TongueMaterial = 2;
   static constexpr int MaxRegions = 8;
 
   static inline engine::Ref<HeadSet> s_headset;

@@ -41,6 +41,17 @@ std::vector<Path> Portraits() {
   return {AssetPath("portraits/grace_hopper.jpg"), AssetPath("portraits/astronaut.png")};
 }
 
+std::vector<Path> TestFaces() {
+  std::vector<Path> faces;
+  for (const char* base : {"grace_hopper", "astronaut", "painted_sunny", "painted_robin"}) {
+    faces.push_back(AssetPath(fmt::format("portraits/{}.{}", base, faces.empty() ? "jpg" : "png")));
+    for (const char* variant : {"grey_grain", "small_blurred", "warm", "cool"}) {
+      faces.push_back(AssetPath(fmt::format("portraits/faces/{}_{}.png", base, variant)));
+    }
+  }
+  return faces;
+}
+
 Picture LoadPortrait(int index) {
   const Path file = Portraits().at(index);
   if (auto picture = media::LoadPicture(file)) return std::move(*picture);

@@ -14,6 +14,10 @@ std::vector<Path> Portraits();
 /// One of them, decoded.
 Picture LoadPortrait(int index = 0);
 
+/// The faces that the look of the heads is judged on: the two portraits and the two painted
+/// faces, each as it is and grey with grain, small and blurred, in warm light and in cool light.
+std::vector<Path> TestFaces();
+
 inline constexpr Rgba8 Red{255, 0, 0, 255};
 inline constexpr Rgba8 Green{0, 255, 0, 255};
 inline constexpr Rgba8 Blue{0, 0, 255, 255};

@@ -78,7 +78,7 @@ Motion RaiseCheeks(Vec2 at) {
 
 Motion LookSideways(const Vertex& vertex) { return {Vec3(0.42f, 0, 0) * IrisShare(vertex)}; }
 
-Motion LookUp(const Vertex& vertex) { return {Vec3(0, 0.26f, 0) * IrisShare(vertex)}; }
+Motion LookUp(const Vertex& vertex) { return {Vec3(0, 0.4f, 0) * IrisShare(vertex)}; }
 
 Motion ShadeEyeballs(const Vertex& vertex) {
   return {.shadow = vertex.part == Part::Eyeball ? 0.5f : 0};

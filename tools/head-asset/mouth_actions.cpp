@@ -175,11 +175,13 @@ Motion BringTongueForward(const Vertex& vertex) {
           .reveal = 1.5f * Ramp(0.15f, 0.45f, along)};
 }
 
+// The tongue comes to rest on the lower lip, whose outer edge stays in sight below its tip, and
+// casts a narrow shadow there.
 Motion HangTongue(const Vertex& vertex) {
   if (vertex.part == Part::Skin) {
-    return {.shadow = 0.45f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.2f}, {1.9f, 1.7f})};
+    return {.shadow = 0.3f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.1f}, {1.5f, 0.5f})};
   }
-  return {Vec3(0, -1.6f, 0.5f) * std::pow(TowardsTip(vertex), 1.2f)};
+  return {Vec3(0, -0.15f, 0.6f) * std::pow(TowardsTip(vertex), 1.2f)};
 }
 
 Motion CurlTongueUp(const Vertex& vertex) {

@@ -86,11 +86,13 @@ void AddArch(const Arch& arch, Surface& mouth) {
 
 void AddTongue(Surface& mouth) {
   constexpr int Columns = 7, Rows = 9;
-  constexpr float HalfWidth = 1.95f;
+  constexpr float HalfWidth = 1.95f, TipNarrowing = 0.72f;
   mouth.AddGrid(Columns, Rows, [&](int column, int row) {
     const Vec2 at = Remap(Vec2(column, row), {0, 0, Columns - 1, Rows - 1}, TongueSheet);
     const float droop = 0.45f * at.x * at.x * (1 - at.y);
-    const Vec3 place(at.x * HalfWidth, 0.05f - 0.7f * at.y - droop, Lerp(-2.4f, -0.9f, at.y));
+    // It narrows towards the tip, which fits between the corners of a mouth that it pokes out of.
+    const float halfWidth = HalfWidth * Lerp(1.0f, TipNarrowing, at.y * at.y);
+    const Vec3 place(at.x * halfWidth, 0.05f - 0.7f * at.y - droop, Lerp(-2.4f, -0.9f, at.y));
     Vertex vertex = MouthVertex(Part::Tongue, place);
     vertex.at = at;
     vertex.normal = glm::normalize(Vec3(0.6f * at.x, 0.7f - at.y, 1));

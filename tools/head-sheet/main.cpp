@@ -29,6 +29,7 @@ struct Options {
   bool handles = false;
   bool capture = false;
   bool emoji = false;
+  bool telling = false;
 };
 
 /// Keeps the run's caches away from the user's own data.
@@ -59,9 +60,7 @@ class Session {
 
   /// A picture of each pose, and their close-ups after that of the photo itself.
   void WritePoses(std::span<const Pose> poses) {
-    _stage.Scene().SetCharacterVisibility(false);
-    std::vector tiles{CloseUp("photo")};
-    _stage.Scene().SetCharacterVisibility(true);
+    std::vector tiles{CloseUp("photo", false)};
     for (const Pose& pose : poses) {
       if (!IsPlainFileName(pose.name))
         throw std::invalid_argument("No file can be called " + pose.name);
@@ -128,6 +127,19 @@ class Session {
     SavePages(tiles, "emoji");
   }
 
+  /// The poses that show the mouth and the lids, each at the photo's size and together on one page.
+  void WriteTelling() {
+    std::vector tiles{CloseUp("photo", false)};
+    for (const Pose& pose : TellingPoses()) {
+      _stage.Strike(pose);
+      std::string file = pose.name;
+      std::ranges::replace(file, ' ', '_');
+      Save(_stage.Draw(), file);
+      tiles.push_back(CloseUp(pose.name));
+    }
+    Save(ContactSheet(tiles), "telling");
+  }
+
   void WriteLandmarks() const {
     const Vec2 size = _stage.Scene().GetTextureSize();
     std::vector<std::string> faces;
@@ -151,8 +163,11 @@ class Session {
     });
   }
 
-  SheetTile CloseUp(std::string label) {
-    return {std::move(label), _stage.DrawCloseUp(_face, _options.side)};
+  SheetTile CloseUp(std::string label, bool heads = true) {
+    _stage.Scene().SetCharacterVisibility(heads);
+    SheetTile tile{std::move(label), _stage.DrawCloseUp(_face, _options.side)};
+    _stage.Scene().SetCharacterVisibility(true);
+    return tile;
   }
 
   void Save(const Picture& picture, const std::string& name) const {
@@ -187,6 +202,7 @@ void Run(const Options& options) {
   if (options.handles) session.WriteHandles();
   if (options.capture) session.WriteCapture();
   if (options.emoji) session.WriteEmoji();
+  if (options.telling) session.WriteTelling();
 }
 
 }  // namespace
@@ -215,6 +231,9 @@ int main(int argc, char** argv) try {
   app.add_flag("--capture", options.capture,
                "Also close-ups of every face-capture shape alone at full weight");
   app.add_flag("--emoji", options.emoji, "Also close-ups of every emoji at its peak");
+  app.add_flag("--telling", options.telling,
+               "Also telling.png: the photo, and the poses and emoji that show the mouth and the "
+               "lids most");
   CLI11_PARSE(app, argc, argv);
 
   Log::SetConsole(Log::Console::Problems);

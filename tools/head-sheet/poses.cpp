@@ -82,6 +82,22 @@ std::vector<Pose> EmojiPeaks() {
   return poses;
 }
 
+std::vector<Pose> TellingPoses() {
+  constexpr std::string_view Standard[] = {"rest", "tongue", "jaw", "blink"};
+  constexpr std::string_view Emoji[] = {"tongue", "crazy",   "shock", "grin",
+                                        "angry",  "eyeroll", "kiss"};
+  std::vector<Pose> poses;
+  for (const std::string_view name : Standard) poses.push_back(StandardPose(name));
+  const std::vector<Pose> peaks = EmojiPeaks();
+  for (const std::string_view name : Emoji) {
+    const auto peak = std::ranges::find(peaks, name, &Pose::name);
+    if (peak == peaks.end()) throw std::out_of_range(fmt::format("No emoji is called {}", name));
+    poses.push_back(*peak);
+    poses.back().name = fmt::format("emoji {}", name);
+  }
+  return poses;
+}
+
 Pose ParsePose(std::string_view text) {
   const std::invalid_argument malformed(
       fmt::format("\"{}\" is not NAME=HANDLE:X,Y+HANDLE:X,Y...", text));

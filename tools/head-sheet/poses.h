@@ -27,5 +27,9 @@ std::vector<Pose> HandleExtremes(const TableControls& controls);
 /// Each emoji of the package where it moves the face most, at full strength.
 std::vector<Pose> EmojiPeaks();
 
+/// The poses and emoji in which a viewer looks hardest at the mouth and the lids: the tongue, the
+/// lips and teeth of an open mouth, closed lids and the expressions that must read at a glance.
+std::vector<Pose> TellingPoses();
+
 /// Reads a text such as "gasp=Jaw:0,-1+UpperLip:0,0.5". Throws std::invalid_argument.
 Pose ParsePose(std::string_view text);

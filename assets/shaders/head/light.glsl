@@ -10,8 +10,11 @@ uniform vec4 _Irradiance[7];
 #define LipColor _Irradiance[2].rgb
 #define Colorfulness _Irradiance[2].w
 #define PhotoBlack _Irradiance[3].rgb
+#define PhotoGrain _Irradiance[3].w  // The spread of the brightness of single pixels of skin.
 #define PhotoAspect _Irradiance[4].x
 #define PixelsPerCentimetre _Irradiance[4].y
+#define PhotoBlur _Irradiance[4].z  // The spread of the photo's blur, in its pixels.
+#define PhotoHeight _Irradiance[4].w  // In pixels.
 
 // The members of zq::VertexLight.
 #define aRelight aUv1.x

@@ -56,17 +56,24 @@ float Colorfulness(std::vector<Vec3> colors) {
   return Ramp(0.01f, 0.035f, differences / std::max<std::size_t>(colors.size(), 1));
 }
 
-/// Teeth are about as bright as the whites of the eyes or light skin, whichever is the brighter,
-/// and in a photo of one hue they have that hue.
+/// Teeth are no brighter than the brightest whites of the eyes, and take their tint, which is that
+/// of the light and of the photo's balance. Where the eyes are in shadow or show no white, the
+/// teeth are kept bright enough beside light skin to read as teeth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
            const Palette& palette) {
-  float brightness = Luma(MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f)) * 1.08f;
+  constexpr float Brightest = 0.9f, LeastBesideSkin = 0.9f, EyeTintKept = 0.4f;
+  Vec3 eyeWhite(0);
   for (const Outline& eye : features.eyes) {
-    brightness = std::max(brightness, Luma(MeanOfRanks(ColorsInside(photo, eye), 0.8f, 0.95f)));
+    const Vec3 white = MeanOfRanks(ColorsInside(photo, eye), 0.88f, 0.98f);
+    if (Luma(white) > Luma(eyeWhite)) eyeWhite = white;
   }
-  const Vec3 tint =
+  const Vec3 skinTint =
       Lerp(Vec3(1), Tint(palette.skin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
-  const Vec3 guess = tint * std::min(brightness, 0.9f);
+  const float lightSkin = Luma(MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f));
+  // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
+  const Vec3 tint = Luma(eyeWhite) > Tiny ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
+  const float brightness = std::max(Luma(eyeWhite), LeastBesideSkin * lightSkin);
+  const Vec3 guess = tint * std::min(brightness, Brightest);
 
   // Teeth that the photo shows know better.
   const Vec3 seen = MeanOfRanks(ColorsInside(photo, features.innerLips), 0.8f, 0.97f);
@@ -127,6 +134,100 @@ float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin,
   const auto median = contrasts.begin() + contrasts.size() / 2;
   std::ranges::nth_element(contrasts, median);
   return SmoothSkin + PerContrast * *median;
+}
+
+namespace {
+
+/// The brightness of a photo's own pixels, in a box of them.
+Plate<float> LumaOf(const Picture& img, const PixelBox& box) {
+  Plate<float> luma(box.Size());
+  PixelBox{IVec2(0), box.Size()}.ForEach([&](int x, int y, Vec2) {
+    luma.At(x, y) = Luma(ToColor(img.At(box.min.x + x, box.min.y + y)));
+  });
+  return luma;
+}
+
+/// Blurred by a Gaussian of a spread of one pixel, across and then down.
+Plate<float> Blurred(const Plate<float>& luma) {
+  constexpr std::array Taps{0.054f, 0.244f, 0.403f, 0.244f, 0.054f};
+  const IVec2 size = luma.Size();
+  const auto pass = [&](const Plate<float>& from, IVec2 step) {
+    Plate<float> to(size);
+    PixelBox{IVec2(0), size}.ForEach([&](int x, int y, Vec2) {
+      for (int tap = 0; tap < std::ssize(Taps); ++tap) {
+        const IVec2 at = glm::clamp(IVec2(x, y) + step * (tap - 2), IVec2(0), size - 1);
+        to.At(x, y) += Taps[tap] * from.At(at.x, at.y);
+      }
+    });
+    return to;
+  };
+  return pass(pass(luma, {1, 0}), {0, 1});
+}
+
+double SlopeEnergy(const Plate<float>& luma) {
+  double energy = 0;
+  PixelBox{IVec2(0), luma.Size() - 1}.ForEach([&](int x, int y, Vec2) {
+    const float across = luma.At(x + 1, y) - luma.At(x, y), up = luma.At(x, y + 1) - luma.At(x, y);
+    energy += across * across + up * up;
+  });
+  return energy;
+}
+
+/// The slopes of an edge blurred by s carry energy in proportion to 1 / s. Blurring by one pixel
+/// more scales that by s / sqrt(s^2 + 1), from which s follows.
+float MeasureBlur(const Plate<float>& luma) {
+  constexpr float MostBlur = 8;
+  const double sharp = SlopeEnergy(luma);
+  if (sharp <= 0 || luma.Size().x < 8 || luma.Size().y < 8) return 0;
+  const auto kept = static_cast<float>(std::min(SlopeEnergy(Blurred(luma)) / sharp, 0.999));
+  return std::min(kept / std::sqrt(1 - kept * kept), MostBlur);
+}
+
+/// A pixel's difference from the mean of its four neighbours spreads sqrt(5 / 4) times as far as
+/// independent noise on each; the median of its size is 0.6745 of its spread. The fine relief of
+/// skin adds to it, and is left out by a quarter.
+float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
+  constexpr float ToSpread = 0.75f / (0.6745f * 1.118f);
+  std::vector<float> differences;
+  for (const IVec2& at : pixels) {
+    if (glm::any(glm::lessThan(at, IVec2(1))) ||
+        glm::any(glm::greaterThanEqual(at, luma.Size() - 1)))
+      continue;
+    const float around = (luma.At(at.x - 1, at.y) + luma.At(at.x + 1, at.y) +
+                          luma.At(at.x, at.y - 1) + luma.At(at.x, at.y + 1)) /
+                         4;
+    differences.push_back(std::abs(luma.At(at.x, at.y) - around));
+  }
+  if (differences.empty()) return 0;
+  const auto median = differences.begin() + differences.size() / 2;
+  std::ranges::nth_element(differences, median);
+  return *median * ToSpread;
+}
+
+}  // namespace
+
+Finish MeasureFinish(const Picture& img, const Features& features, std::span<const SkinSample> skin,
+                     const PixelBox& box, int zoom) {
+  // Skin within this many centimetres of the middle of the mouth.
+  constexpr float NearMouth = 4;
+  const Plate<float> luma = LumaOf(img, box);
+  const Vec2 mouth =
+      (features.outerLips.front() + features.outerLips[features.outerLips.size() / 2]) / 2.0f;
+  std::vector<IVec2> beside;
+  for (const SkinSample& sample : skin) {
+    if (glm::distance(sample.position, mouth) < NearMouth * features.centimetre) {
+      beside.push_back(IVec2(sample.position / static_cast<float>(zoom)));
+    }
+  }
+
+  Outline all = features.outerLips;
+  for (const Outline& eye : features.eyes) all.insert(all.end(), eye.begin(), eye.end());
+  for (Vec2& point : all) point /= static_cast<float>(zoom);
+  PixelBox around = PixelBox::Around(all, features.centimetre / zoom, box.Size());
+  Plate<float> featured(around.Size());
+  around.ForEach(
+      [&](int x, int y, Vec2) { featured.At(x - around.min.x, y - around.min.y) = luma.At(x, y); });
+  return {MeasureGrain(luma, beside), MeasureBlur(featured)};
 }
 
 float MeasureTopRowContrast(const ColorPlate& photo) {

@@ -43,6 +43,17 @@ Palette EstimatePalette(const ColorPlate& photo, const Features& features,
 /// The skin's contrast over `reach` pixels, on the scale of Lighting::wrinkleStrength.
 float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin, float reach);
 
+/// How the photo itself looks close up, so that what is painted into the face can look the same.
+struct Finish {
+  float grain = 0;  ///< The spread of the brightness of single pixels of skin, 0 to 1.
+  float blur = 0;   ///< The spread of the photo's blur, in its pixels.
+};
+
+/// Measures the skin beside the mouth and the features, at the photo's own pixels. `features` and
+/// `skin` are in pixels of the crop: those of the photo in `box`, enlarged `zoom` times.
+Finish MeasureFinish(const Picture& img, const Features& features, std::span<const SkinSample> skin,
+                     const PixelBox& box, int zoom);
+
 /// The range of brightness along the top of the picture.
 float MeasureTopRowContrast(const ColorPlate& photo);
 

@@ -155,12 +155,12 @@ struct Albedo {
 };
 
 Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Features& features,
-                   SchedulerHandle hWorkScheduler) {
+                   float grain, SchedulerHandle hWorkScheduler) {
   ColorPlate eyeballs = photo, lids = photo;
   ParallelFor(hWorkScheduler, 2, [&](int job) {
     for (const Outline& eye : features.eyes) {
       if (job == 0) PaintEyeball(photo, eye, features.photoPixel, eyeballs);
-      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, lids);
+      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, grain, lids);
     }
   });
 
@@ -182,12 +182,14 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
 
 /// In the order in which head/light.glsl names them. The last two are spare.
 std::array<Vec4, 7> PackForShaders(const Shading& shading, const Palette& palette,
-                                   const Albedo& albedo, const Crop& crop, float centimetre) {
+                                   const Finish& finish, const Albedo& albedo, const Crop& crop,
+                                   float centimetre) {
   const float topOfHead = (crop.Size().y - 0.5f) / albedo.picture.height;
-  const float aspect = static_cast<float>(crop.photoSize.x) / crop.photoSize.y;
+  const auto height = static_cast<float>(crop.photoSize.y);
+  const float aspect = static_cast<float>(crop.photoSize.x) / height;
   return {Vec4(shading.slope, shading.ambient), Vec4(albedo.hiddenShifts, topOfHead, 0),
-          Vec4(palette.lips, palette.colorfulness), Vec4(palette.black, 0),
-          Vec4(aspect, centimetre / crop.zoom, 0, 0)};
+          Vec4(palette.lips, palette.colorfulness), Vec4(palette.black, finish.grain),
+          Vec4(aspect, centimetre / crop.zoom, finish.blur, height)};
 }
 
 void Describe(const Shading& shading, const Palette& palette, Lighting& lighting) {
@@ -220,6 +222,7 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
   std::erase_if(skin, [&](const SkinSample& sample) { return Luma(sample.color) > highlightLuma; });
   const Shading shading = EstimateShading(skin, options.shSharpen);
   const Palette palette = EstimatePalette(photo, features, skin);
+  const Finish finish = MeasureFinish(img, features, skin, crop.box, crop.zoom);
 
   Lighting lighting;
   Describe(shading, palette, lighting);
@@ -231,8 +234,10 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
 
   RemoveTeeth(features, photo);
   if (options.boolHighlightDebug) PaintHighlights(highlightLuma, photo);
-  Albedo albedo = PaintAlbedo(photo, DrawShading(shading, head, crop), features, hWorkScheduler);
-  lighting.vIrradiance = PackForShaders(shading, palette, albedo, crop, features.centimetre);
+  Albedo albedo =
+      PaintAlbedo(photo, DrawShading(shading, head, crop), features, finish.grain, hWorkScheduler);
+  lighting.vIrradiance =
+      PackForShaders(shading, palette, finish, albedo, crop, features.centimetre);
   lighting.albedo = std::move(albedo.picture);
 
   const Vec2 size = lighting.albedo.Size();

@@ -36,8 +36,9 @@ void RemoveTeeth(const Features& features, ColorPlate& photo);
 /// Paints the eyeball on over the lids: the iris as a whole disc, and the white around it.
 void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer);
 
-/// Paints the skin above an eye as it looks when the lid is down: smooth, with no crease.
-void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel,
+/// Paints the skin above an eye as it looks when the lid is down: with no crease, in the hue of the
+/// lid's skin and with grain of a spread of `grain` in each pixel of the photo.
+void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
                     ColorPlate& layer);
 
 }  // namespace zq

@@ -198,6 +198,32 @@ float Overhang(const ColorPlate& photo, const EyeFrame& frame, Vec2 point, Vec3 
          Ramp(0.7f, 0.35f, brightness / (Luma(lid) + 0.01f));
 }
 
+/// A value for each pixel of a photo, much as the grain of a film or a sensor: the draw of Speck()
+/// in head/mouth_paint.glsl, brought to a spread of 1.
+float Speck(IVec2 pixel) {
+  constexpr float Spread = 2.449f;  // Of the sum of two even draws, sqrt(1 / 6) before.
+  const glm::uvec2 bits(pixel + 32768);
+  std::uint32_t hash = bits.x * 0x8da6b343u ^ bits.y * 0xd8163841u;
+  hash = (hash ^ (hash >> 15u)) * 0x2c1b3c6du;
+  hash = (hash ^ (hash >> 12u)) * 0x297a2d39u;
+  hash ^= hash >> 15u;
+  return ((static_cast<float>(hash & 0xffffu) + static_cast<float>(hash >> 16u)) / 65535 - 1) *
+         Spread;
+}
+
+/// The hue of the skin between the upper lid and the brow, as a colour of brightness 1. Only
+/// middling brightness counts: lashes, brows and the frames of glasses are darker, glints brighter.
+Vec3 TintAbove(std::span<const Spot> skin) {
+  constexpr float Tiny = 1e-3f;
+  std::vector<Vec3> colors;
+  for (const Spot& spot : skin) {
+    if (spot.at.y > 0) colors.push_back(spot.color);
+  }
+  if (colors.empty()) return Vec3(1);
+  const Vec3 mean = MeanOfRanks(colors, 0.25f, 0.75f);
+  return (mean + Tiny) / (Luma(mean) + Tiny);
+}
+
 Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
   std::vector<Vec3> colors;
   const auto onLashes = [&](Vec2 point) { return frame.FromUpperLid(point) < 0.07f; };
@@ -232,7 +258,7 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   });
 }
 
-void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel,
+void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
                     ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
@@ -247,19 +273,23 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     return Lerp(near, below, bulge * Ramp(0.95f, 0.4f, Luma(near) / (Luma(below) + 0.01f)) * 0.8f);
   });
 
+  // The skin below the eye and the bright spots among the samples can lend the lid another hue
+  // than its own, so it keeps only their brightness.
+  const Vec3 lidTint = TintAbove(skin);
   const Vec3 lashes = LashColor(photo, frame);
   const float thickness = std::max(0.085f, 1.4f * photoPixel / Width(eye));
   const PixelBox box = PaintedBox(eye, layer);
   box.ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
-    const Vec3 lid = skinColors.At(point);
+    const Vec3 lid = Luma(skinColors.At(point)) * lidTint;
     const float fromEdge = frame.FromUpperLid(point);
     const float taper = Ramp(0.66f, 0.3f, std::abs(point.x));
     const float curve = 0.2f * Ramp(0.13f, 0, fromEdge);
     const float line = 0.9f * Ramp(thickness, 0, fromEdge);
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point)));
     const Vec3 closed =
-        Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
+        Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper) +
+        grain * Speck(IVec2(position / photoPixel));
     const float kept =
         std::max(Overhang(photo, frame, point, lid), 1 - InsideBox(box, eye, position, EdgeFade));
     layer.At(x, y) = Lerp(closed, photo.At(x, y), kept);

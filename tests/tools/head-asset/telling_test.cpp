@@ -1,0 +1,179 @@
+// What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
+// face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
+#include "platform/zqplugins/plane_geometry.h"
+#include "platform/zqplugins/plate.h"
+#include "tests/support/stage_fixture.h"
+
+namespace {
+
+class Telling : public test::StageFixture, public testing::WithParamInterface<Path> {
+ protected:
+  Telling() { stage.Open(GetParam()); }
+
+  Character& Head() const { return scene.GetChar(0); }
+
+  /// Where the pose last struck shows a landmark, in the scene.
+  Vec3 Seen(int landmark) const {
+    return Head().GetJustComputedBlendShapePersp(headSet.LandmarkToEngineVert(landmark));
+  }
+
+  /// The lowest point of the tongue that is drawn over the face.
+  float TongueBottom() const {
+    const render::Mesh& mesh = *Head().Owner().Require<render::MeshRenderer>().mesh;
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const int vert : mesh.Triangles(HeadSet::TongueMaterial)) {
+      lowest = std::min(lowest, Head().GetJustComputedBlendShapePersp(vert).y);
+    }
+    return lowest;
+  }
+
+  /// Where the pose last struck shows a landmark, in pixels of the drawn picture.
+  Vec2 InPicture(int landmark) const {
+    const Vec2 size = scene.GetTextureSize();
+    return SceneToPhoto(Vec2(Seen(landmark)), size.x / size.y) * size;
+  }
+
+  /// The pixels of the picture inside the outline of landmarks, `inset` pixels away from it.
+  std::vector<IVec2> Inside(std::span<const int> landmarks, float inset) const {
+    std::vector<Vec2> outline;
+    for (const int landmark : landmarks) outline.push_back(InPicture(landmark));
+    return Inside(outline, inset);
+  }
+  std::vector<IVec2> Inside(std::span<const Vec2> outline, float inset) const {
+    std::vector<IVec2> pixels;
+    const Vec2 size = scene.GetTextureSize();
+    for (int y = 1; y + 1 < size.y; ++y) {
+      for (int x = 1; x + 1 < size.x; ++x) {
+        if (zq::SignedDistance(Vec2(x, y) + 0.5f, outline) < -inset) pixels.emplace_back(x, y);
+      }
+    }
+    return pixels;
+  }
+
+  static double Luma(Rgba8 pixel) { return 0.299 * pixel.r + 0.587 * pixel.g + 0.114 * pixel.b; }
+
+  /// The typical difference of a pixel's brightness from its four neighbours': the strength of
+  /// grain, which edges, being few, leave alone.
+  static double Grain(const Picture& picture, std::span<const IVec2> pixels) {
+    const auto luma = [&](int x, int y) { return Luma(picture.At(x, y)); };
+    std::vector<double> differences;
+    for (const IVec2& at : pixels) {
+      const double around = (luma(at.x - 1, at.y) + luma(at.x + 1, at.y) + luma(at.x, at.y - 1) +
+                             luma(at.x, at.y + 1)) /
+                            4;
+      differences.push_back(std::abs(luma(at.x, at.y) - around));
+    }
+    std::ranges::nth_element(differences, differences.begin() + differences.size() / 2);
+    return differences[differences.size() / 2];
+  }
+
+  /// The darker half: the throat, where nothing but grain may vary.
+  static std::vector<IVec2> DarkerHalf(const Picture& picture, std::vector<IVec2> pixels) {
+    std::ranges::sort(pixels, {}, [&](IVec2 at) { return Luma(picture.At(at.x, at.y)); });
+    pixels.resize(pixels.size() / 2);
+    return pixels;
+  }
+
+  static Pose Emoji(std::string_view name) {
+    static const std::vector<Pose> peaks = EmojiPeaks();
+    return *std::ranges::find(peaks, name, &Pose::name);
+  }
+
+  static double Noted(std::string_view what, double figure) {
+    fmt::print("{}: {:.3f}\n", what, figure);
+    return figure;
+  }
+
+  const HeadSet& headSet = Character::GetHeadset();
+};
+
+std::string FaceName(const testing::TestParamInfo<Path>& info) {
+  return info.param.stem().string();
+}
+
+TEST_P(Telling, TheTongueRestsOnTheLowerLipAndLeavesItsEdgeInSight) {
+  for (const Pose& pose : {StandardPose("tongue"), ParsePose("farthest=Tongue:0,-1.5")}) {
+    stage.Strike(pose);
+    const float inner = Seen(66).y, outer = Seen(57).y;
+    EXPECT_GE(Noted("lip left below the tongue", (TongueBottom() - outer) / (inner - outer)), 0.25)
+        << pose.name;
+  }
+}
+
+TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
+  // The outer and the inner edge of the lip in the middle and half way to each corner.
+  constexpr std::array<std::pair<int, int>, 3> Across{{{50, 61}, {51, 62}, {52, 63}}};
+  const auto lipHeights = [&](const Pose& pose) {
+    stage.Strike(pose);
+    std::array<float, Across.size()> heights;
+    for (std::size_t i = 0; i < Across.size(); ++i) {
+      heights[i] = glm::distance(Vec2(Seen(Across[i].first)), Vec2(Seen(Across[i].second)));
+    }
+    return heights;
+  };
+  const auto atRest = lipHeights(StandardPose("rest"));
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), ParsePose("gape=Jaw:0,-1.4")}) {
+    const auto heights = lipHeights(pose);
+    for (std::size_t i = 0; i < Across.size(); ++i) {
+      EXPECT_GE(Noted("upper lip", heights[i] / atRest[i]), 0.8) << pose.name << " " << i;
+    }
+  }
+}
+
+TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
+  constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
+  // Below the eye, between the nose and the outline of the face.
+  constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
+  stage.Strike(Emoji("shock"));
+  const Picture picture = stage.Draw();
+  const std::vector<IVec2> mouth = Inside(InnerLips, 1.5f), cheek = Inside(Cheek, 1.5f);
+  ASSERT_GT(mouth.size(), 20);
+  ASSERT_GT(cheek.size(), 20);
+  const double ratio = Noted("throat to cheek", (Grain(picture, DarkerHalf(picture, mouth)) + 0.5) /
+                                                    (Grain(picture, cheek) + 0.5));
+  EXPECT_GE(ratio, 0.5);
+  EXPECT_LE(ratio, 2.5);
+}
+
+/// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
+/// of glasses and glints, as a tint: each channel over the brightness.
+Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
+  std::vector<Vec3> colors;
+  for (const IVec2& at : pixels) {
+    const Rgba8 pixel = picture.At(at.x, at.y);
+    colors.emplace_back(pixel.r, pixel.g, pixel.b);
+  }
+  const Vec3 mean = zq::MeanOfRanks(colors, 0.25f, 0.75f);
+  return mean / (zq::Luma(mean) + 1e-3f);
+}
+
+TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
+  // The eyes, and the bands of skin above them, up to part of the way to the brows.
+  constexpr std::array<std::array<int, 6>, 2> Eyes{
+      {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+  constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
+  constexpr float UpToBrow = 0.45f;
+  stage.Strike(StandardPose("rest"));
+  const Picture rest = stage.Draw();
+  std::vector<std::vector<IVec2>> eyes, lids;
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    eyes.push_back(Inside(Eyes[side], 0.5f));
+    std::vector<Vec2> band;
+    for (int i = 0; i < 4; ++i) band.push_back(InPicture(Eyes[side][i]));
+    for (int i = 3; i >= 0; --i) {
+      band.push_back(Lerp(InPicture(Eyes[side][i]), InPicture(Brows[side][i]), UpToBrow));
+    }
+    lids.push_back(Inside(band, 0.5f));
+  }
+  stage.Strike(StandardPose("blink"));
+  const Picture blink = stage.Draw();
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
+    const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
+    EXPECT_LE(Noted("cast", glm::length(cast)), 0.07f) << side;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
+
+}  // namespace
