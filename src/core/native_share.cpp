@@ -245,6 +245,7 @@ const std::string& GetInstalledApps() {
   return installedApps;
 }
 
+bool CanAskForReview() { return QVAndroidUtils::HasPlayStorePage(); }
 bool AskForPlayStoreReview() { return QVAndroidUtils::OpenPlayStorePage(); }
 bool AskForImmediateUpdate() { return QVAndroidUtils::DoImmediateUpdate(); }
 bool OpenTwitter() { return QVAndroidUtils::OpenTwitter(); }
@@ -289,6 +290,7 @@ bool HasUserBlockedAndroidPermission(Permissions kind) {
 }
 
 bool NotificationsEnabled() { return QVAndroidUtils::CheckNotificationsEnabled(); }
+bool CanOpenApplicationSettings() { return QVAndroidUtils::CanOpenSettings(); }
 bool OpenApplicationSettings() { return QVAndroidUtils::OpenSettings(); }
 
 void CreateNotificationChannelAndroid(std::string id, std::string name, std::string desc,

@@ -43,6 +43,8 @@ bool IsAppInstalled(std::string_view name);
 /// Their names with commas between, as found at the first call.
 const std::string& GetInstalledApps();
 
+/// Whether there is a store page to review the app on.
+bool CanAskForReview();
 bool AskForPlayStoreReview();
 bool AskForImmediateUpdate();
 bool OpenTwitter();
@@ -73,6 +75,8 @@ inline int IsMicAuthorized() { return Authorized; }
 inline int IsCameraRollAuthorized() { return Authorized; }
 
 bool NotificationsEnabled();
+/// Whether the system has a page of the app's settings, such as its permissions, to open.
+bool CanOpenApplicationSettings();
 bool OpenApplicationSettings();
 void CreateNotificationChannelAndroid(std::string id, std::string name, std::string desc,
                                       int importance, int audioVal);
