@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -10,6 +12,7 @@
 #include "core/hooks.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
+#include "core/localizer.h"
 #include "core/long_time.h"
 #include "platform/base/files.h"
 #include "platform/base/package.h"
@@ -225,6 +228,16 @@ std::optional<Path> SaveToCameraRoll(const Path& filePath, const std::string& na
     copy = path;
   });
   return copy;
+}
+
+std::string SavedToCameraRollMessage(const Path& copy) {
+  std::string folder = copy.parent_path().string();
+  const char* home = std::getenv("HOME");
+  if (home && *home && folder.starts_with(home) &&
+      (folder.size() == std::strlen(home) || folder[std::strlen(home)] == '/')) {
+    folder.replace(0, std::strlen(home), "~");
+  }
+  return fmt::format("{} {}", Localizer::LocalizeString("savedtocameraroll"), folder);
 }
 
 bool IsAppInstalled(std::string_view name) {

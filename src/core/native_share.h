@@ -32,6 +32,9 @@ bool SaveToCameraRoll(const Path& filePath);
 /// The same under `name`, such as "Quorvel_03052024140709.gif", or "Quorvel_03052024140709_2.gif"
 /// when that is taken: an earlier copy is never replaced. Gives the copy, or nothing on failure.
 std::optional<Path> SaveToCameraRoll(const Path& filePath, const std::string& name);
+/// The word for the user that a copy was kept, naming the folder that it went to (the home folder
+/// as "~").
+std::string SavedToCameraRollMessage(const Path& copy);
 
 inline bool CanSendSms() { return true; }
 inline bool CanSendEmail() { return true; }
