@@ -6,6 +6,7 @@
 #include "cloud/social/scene_files.h"
 #include "core/crash_report.h"
 #include "core/lambda_delay.h"
+#include "core/localizer.h"
 #include "core/report.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -224,6 +225,11 @@ void Script_GalleryNew::Decorate(GalleryButtonHandler& tile, const QV::SceneQuer
     if (!row.TileMessage.empty()) {
       tile.showCreator = tile.showSharedIcon = tile.showViews = false;
       tile.tagText = row.TileMessage;
+      // The backend names its own lists in English; the app has words of its own for them.
+      if (const std::string key = row.TileLink.substr(std::min<std::size_t>(1, row.TileLink.size()));
+          row.TileLink.starts_with('$') && Localizer::HasLocalization(key)) {
+        tile.tagText = Localizer::LocalizeString(key);
+      }
       tile.tileStyle = row.TileStyle;
     }
   }
