@@ -29,9 +29,9 @@
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
 #include "platform/base/files.h"
-#include "platform/ui/scroll_view.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
+#include "platform/ui/scroll_view.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "tuning/record/tunables.h"
@@ -93,12 +93,12 @@ void SettingsScreen::Build() {
   dispatch.OnClick("CloseLocalize", [this] { localizationUIPanel->SetActive(false); });
   // What the cache held takes a while to come back, so a stray tap must not throw it away.
   dispatch.OnClick("ClearCache", [this] {
-    Facet<ScreenDialogs>().dualModalDialog->SetDialog(
-        "DialogClearCache", "clearCache", "cancel", [self = engine::Ref(this)](bool clear) {
-          if (!self || !clear) return;
-          self->ClearCache();
-          self->CloseSettingsDialog(true);
-        });
+    Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogClearCache", "clearCache", "cancel",
+                                                      [self = engine::Ref(this)](bool clear) {
+                                                        if (!self || !clear) return;
+                                                        self->ClearCache();
+                                                        self->CloseSettingsDialog(true);
+                                                      });
   });
   dispatch.OnClick("ContactSupport", [this] { ContactSupport(); });
   dispatch.OnClick("UploadLogs", [this] { UploadLogs(); });

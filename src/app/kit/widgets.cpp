@@ -165,7 +165,8 @@ void Restyle(engine::Object& button, ButtonStyle style) {
   const auto [ground, ink] = ColorsOf(style);
   button.Require<ui::Image>().color = ground;
   for (const std::string_view part : {"Icon", "Label"}) {
-    if (engine::Object* child = button.FindDescendant(part)) child->Require<ui::Graphic>().color = ink;
+    engine::Object* child = button.FindDescendant(part);
+    if (child) child->Require<ui::Graphic>().color = ink;
   }
 }
 

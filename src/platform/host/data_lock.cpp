@@ -66,8 +66,8 @@ void DataLock::OpenDoor() {
   _door = OpenSocket();
   // Only the owner may knock, whatever the folder allows.
   const mode_t before = umask(S_IRWXG | S_IRWXO);
-  const bool bound = _door >= 0 && bind(_door, reinterpret_cast<const sockaddr*>(&address),
-                                        sizeof address) == 0;
+  const bool bound =
+      _door >= 0 && bind(_door, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   umask(before);
   if (bound) return;
   // Without a door a later start only says that this one runs, as it always did.
@@ -91,16 +91,16 @@ std::optional<DataLock::Knock> DataLock::TakeKnock() {
 }
 
 bool DataLock::KnockOnHolder(const std::string& link) {
-  const std::string message = link.empty() ? std::string(ShowWord) : fmt::format("{}{}", LinkWord, link);
+  const std::string message =
+      link.empty() ? std::string(ShowWord) : fmt::format("{}{}", LinkWord, link);
   if (message.size() > MaxKnockLength) return false;
   const int folder = OpenFolder();
   if (folder < 0) return false;
   const sockaddr_un address = DoorAddress(folder);
   const int door = OpenSocket();
-  const bool sent =
-      door >= 0 && sendto(door, message.data(), message.size(), 0,
-                          reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
-                       static_cast<ssize_t>(message.size());
+  const bool sent = door >= 0 && sendto(door, message.data(), message.size(), 0,
+                                        reinterpret_cast<const sockaddr*>(&address),
+                                        sizeof address) == static_cast<ssize_t>(message.size());
   if (door >= 0) close(door);
   close(folder);
   return sent;

@@ -297,9 +297,9 @@ TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
   ASSERT_TRUE(screens.savedTake);
   EXPECT_TRUE(std::filesystem::exists(*screens.savedTake));
   // The toast names the real folder, which a data folder of its own moves.
-  EXPECT_EQ(screens.quickMessage->dialogText->text,
-            Localizer::LocalizeString("savedtocameraroll") + " " +
-                screens.savedTake->parent_path().string());
+  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("savedtocameraroll") +
+                                                        " " +
+                                                        screens.savedTake->parent_path().string());
 
   Tap("PerfShareMore");
   ASSERT_FALSE(desktop.Launched().empty());
