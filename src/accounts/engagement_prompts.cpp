@@ -112,9 +112,12 @@ bool EngagementPrompts::DoNotificationsTest(NotificationCheck check, int timesAt
         const int counter = Prefs().GetInt(ask.counterKey);
         const ScreenUser& user = screen->Facet<ScreenUser>();
         if (accepted) {
+          // A button that cannot open the settings is only an "OK".
+          const bool opens = NativeShare::CanOpenApplicationSettings();
           screen->Facet<ScreenDialogs>().singleModalDialog->SetDialog(
-              "turnOnNotificationsInSettings", "settings",
-              [](bool) { NativeShare::OpenApplicationSettings(); });
+              "turnOnNotificationsInSettings", opens ? "settings" : "Ok", [opens](bool) {
+                if (opens) NativeShare::OpenApplicationSettings();
+              });
           if (user.HasCloud()) {
             user.Cloud<CloudConsent>().RecordConsentEvent("Notify", true,
                                                           Localizer::LocalizeString(ask.message),
@@ -174,7 +177,8 @@ bool EngagementPrompts::DoFacebookConnectTest() {
 
 bool EngagementPrompts::DoReviewRequestTest(std::string_view requestType) {
   const ScreenUser& user = Facet<ScreenUser>();
-  if (!Perf::GetAllowReviewRequest()) return false;
+  // With no store to review it on, an OK would do nothing.
+  if (!Perf::GetAllowReviewRequest() || !NativeShare::CanAskForReview()) return false;
   if (user.HasCloud() && user.Cloud<CloudUsers>().IsUserBanned()) return false;
 
   // Not after crashes: neither often nor lately.

@@ -31,6 +31,7 @@
 #include "platform/base/files.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
+#include "platform/ui/scroll_view.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "tuning/record/tunables.h"
@@ -90,9 +91,14 @@ void SettingsScreen::Build() {
   dispatch.OnClick("FilteringMode", [this] { FilterMode(); });
   dispatch.OnClick("SetLanguage", [this] { localizationUIPanel->SetActive(true); });
   dispatch.OnClick("CloseLocalize", [this] { localizationUIPanel->SetActive(false); });
+  // What the cache held takes a while to come back, so a stray tap must not throw it away.
   dispatch.OnClick("ClearCache", [this] {
-    ClearCache();
-    CloseSettingsDialog(true);
+    Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogClearCache", "clearCache", "cancel",
+                                                      [self = engine::Ref(this)](bool clear) {
+                                                        if (!self || !clear) return;
+                                                        self->ClearCache();
+                                                        self->CloseSettingsDialog(true);
+                                                      });
   });
   dispatch.OnClick("ContactSupport", [this] { ContactSupport(); });
   dispatch.OnClick("UploadLogs", [this] { UploadLogs(); });
@@ -213,6 +219,10 @@ void SettingsScreen::OpenSettingsDialog() {
   ShowFilterMode();
   ShowWatermarkChoice();
   settingsDialog->Owner().SetActive(true);
+  // Each visit starts at the top, so that an entry is where the user saw it last time.
+  if (auto* scroller = settingsDialog->Owner().FindDescendant("EntryScroller")) {
+    scroller->Require<ui::ScrollView>().SetOffset(0);
+  }
   settingsDialog->OffScreenNeg();
   settingsDialog->OnScreen(ShelfMoveRate);
   versionNumberField->text =

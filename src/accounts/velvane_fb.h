@@ -40,6 +40,8 @@ class VelvaneFB final : public SocialLogin, public engine::Referable {
   void Activate(bool initializeIfNeeded);
   void OnApplicationFocus(bool focus);
   void CheckAppLink(std::function<void(const host::SocialNetwork::AppLink&)> done) override;
+  /// The link that a later start of the app was given, which the app link answers from now on.
+  void ReceiveAppLink(const std::string& link) { _network->ReceiveAppLink({link, link}); }
 
   // The login
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -10,6 +12,7 @@
 #include "core/hooks.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
+#include "core/localizer.h"
 #include "core/long_time.h"
 #include "platform/base/files.h"
 #include "platform/base/package.h"
@@ -227,6 +230,16 @@ std::optional<Path> SaveToCameraRoll(const Path& filePath, const std::string& na
   return copy;
 }
 
+std::string SavedToCameraRollMessage(const Path& copy) {
+  std::string folder = copy.parent_path().string();
+  const char* home = std::getenv("HOME");
+  if (home && *home && folder.starts_with(home) &&
+      (folder.size() == std::strlen(home) || folder[std::strlen(home)] == '/')) {
+    folder.replace(0, std::strlen(home), "~");
+  }
+  return fmt::format("{} {}", Localizer::LocalizeString("savedtocameraroll"), folder);
+}
+
 bool IsAppInstalled(std::string_view name) {
   const auto* app = std::ranges::find(KnownApps, name, &KnownApp::name);
   if (app != std::end(KnownApps)) return QVAndroidUtils::CheckForApplication(app->packageId);
@@ -245,6 +258,7 @@ const std::string& GetInstalledApps() {
   return installedApps;
 }
 
+bool CanAskForReview() { return QVAndroidUtils::HasPlayStorePage(); }
 bool AskForPlayStoreReview() { return QVAndroidUtils::OpenPlayStorePage(); }
 bool AskForImmediateUpdate() { return QVAndroidUtils::DoImmediateUpdate(); }
 bool OpenTwitter() { return QVAndroidUtils::OpenTwitter(); }
@@ -289,6 +303,7 @@ bool HasUserBlockedAndroidPermission(Permissions kind) {
 }
 
 bool NotificationsEnabled() { return QVAndroidUtils::CheckNotificationsEnabled(); }
+bool CanOpenApplicationSettings() { return QVAndroidUtils::CanOpenSettings(); }
 bool OpenApplicationSettings() { return QVAndroidUtils::OpenSettings(); }
 
 void CreateNotificationChannelAndroid(std::string id, std::string name, std::string desc,

@@ -32,6 +32,9 @@ bool SaveToCameraRoll(const Path& filePath);
 /// The same under `name`, such as "Quorvel_03052024140709.gif", or "Quorvel_03052024140709_2.gif"
 /// when that is taken: an earlier copy is never replaced. Gives the copy, or nothing on failure.
 std::optional<Path> SaveToCameraRoll(const Path& filePath, const std::string& name);
+/// The word for the user that a copy was kept, naming the folder that it went to (the home folder
+/// as "~").
+std::string SavedToCameraRollMessage(const Path& copy);
 
 inline bool CanSendSms() { return true; }
 inline bool CanSendEmail() { return true; }
@@ -43,6 +46,8 @@ bool IsAppInstalled(std::string_view name);
 /// Their names with commas between, as found at the first call.
 const std::string& GetInstalledApps();
 
+/// Whether there is a store page to review the app on.
+bool CanAskForReview();
 bool AskForPlayStoreReview();
 bool AskForImmediateUpdate();
 bool OpenTwitter();
@@ -73,6 +78,8 @@ inline int IsMicAuthorized() { return Authorized; }
 inline int IsCameraRollAuthorized() { return Authorized; }
 
 bool NotificationsEnabled();
+/// Whether the system has a page of the app's settings, such as its permissions, to open.
+bool CanOpenApplicationSettings();
 bool OpenApplicationSettings();
 void CreateNotificationChannelAndroid(std::string id, std::string name, std::string desc,
                                       int importance, int audioVal);

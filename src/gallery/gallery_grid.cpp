@@ -229,6 +229,12 @@ void Script_GalleryNew::Decorate(GalleryButtonHandler& tile, const QV::SceneQuer
     if (!row.TileMessage.empty()) {
       tile.showCreator = tile.showSharedIcon = tile.showViews = false;
       tile.tagText = row.TileMessage;
+      // The backend names its own lists in English; the app has words of its own for them.
+      if (const std::string key =
+              row.TileLink.substr(std::min<std::size_t>(1, row.TileLink.size()));
+          row.TileLink.starts_with('$') && Localizer::HasLocalization(key)) {
+        tile.tagText = Localizer::LocalizeString(key);
+      }
       tile.tileStyle = row.TileStyle;
     }
   }

@@ -734,5 +734,6 @@ bool Mashups::LeaveMashupByBack() {
                                                     [leave](bool discard) {
                                                       if (discard) leave();
                                                     });
+  Facet<ScreenDialogs>().dualModalDialog->PreferDecline();
   return true;
 }

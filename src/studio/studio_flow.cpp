@@ -477,6 +477,7 @@ void StudioFlow::AskStayOrDiscard() {
                                                     [self = engine::Ref(this)](bool discard) {
                                                       if (self && discard) self->DiscardChanges();
                                                     });
+  Facet<ScreenDialogs>().dualModalDialog->PreferDecline();
 }
 
 void StudioFlow::DiscardChanges() {

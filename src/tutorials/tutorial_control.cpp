@@ -16,6 +16,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
+#include "studio/mashups.h"
 #include "tutorials/tutorial_dialog.h"
 
 namespace {
@@ -48,11 +49,13 @@ void TutorialControl::Build() {
     HideOutOfStateStep();
     ScanActiveTrack();
     // A toast at the foot of the screen would sit on a low card's button, and one at the top on
-    // a high card.
-    const bool lowCard = tutorialDialog->IsShowing() &&
-                         tutorialDialog->dialogTrans->ScreenRect().Center().y <
-                             static_cast<float>(engine::Screen::Height()) / 2;
-    Facet<ScreenDialogs>().quickMessage->SetRaised(lowCard);
+    // a high card. Without a card, it leaves the mashup bar's hint at the foot readable.
+    const bool card = tutorialDialog->IsShowing();
+    const bool lowCard = card && tutorialDialog->dialogTrans->ScreenRect().Center().y <
+                                     static_cast<float>(engine::Screen::Height()) / 2;
+    const auto& barHint = Facet<Mashups>().mashupHeading;
+    const bool hintBelow = barHint && barHint->IsActiveInTree();
+    Facet<ScreenDialogs>().quickMessage->SetRaised(lowCard || (hintBelow && !card));
   });
 }
 

@@ -3,6 +3,7 @@
 #include "core/localizer.h"
 #include "core/long_time.h"
 #include "platform/host/preferences.h"
+#include "platform/host/profile.h"
 #include "platform/host/scripted_desktop.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tuning/record/tunables.h"
@@ -76,6 +77,8 @@ TEST_F(Prompts, ANotificationAskShowsAtOnceThenWaitsLongerEachTime) {
   EXPECT_EQ(host::Prefs().GetInt("didNotificationsCheck"), 1);
   EXPECT_EQ(test::ShownMessage(screens),
             Localizer::LocalizeString("turnOnNotificationsInSettings"));
+  EXPECT_EQ(screens.singleModalDialog->acceptText->text, Localizer::LocalizeString("Ok"))
+      << "A desktop has no page of the app's settings to open";
   screens.singleModalDialog->Confirm();
 
   desktop.canNotify = true;
@@ -84,9 +87,13 @@ TEST_F(Prompts, ANotificationAskShowsAtOnceThenWaitsLongerEachTime) {
 }
 
 TEST_F(Prompts, AReviewIsCountedEachTimeButTheStorePageOpensOnce) {
+  EXPECT_FALSE(screens.DoReviewRequestTest("EMail")) << "Without a store page, nothing is asked";
+  EXPECT_FALSE(AskShowing());
+  host::CurrentSettings().Set("links.store", "https://store.example/quorvel");
   EXPECT_TRUE(screens.DoReviewRequestTest("EMail"));
   EXPECT_EQ(Asked(), Localizer::LocalizeString("askForReview"));
   Answer(true);
+  EXPECT_THAT(desktop.Launched(), testing::ElementsAre("https://store.example/quorvel"));
   EXPECT_EQ(host::Prefs().GetInt("ReviewRequestDone"), 1);
   EXPECT_FALSE(screens.DoReviewRequestTest("EMail")) << "It waits two days";
 

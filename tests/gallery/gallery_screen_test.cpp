@@ -316,6 +316,20 @@ TEST_F(Gallery, ATileMessageTakesThePlaceThatItsStyleGives) {
   }
 }
 
+TEST_F(Gallery, ATileOfOneOfTheBackendsListsSpeaksTheUsersLanguage) {
+  Localizer::SetLanguageByIndex(2);
+  QV::SceneRows rows{Scene(0), Scene(1)};
+  for (const QV::SceneRow& row : rows) row->TileMessage = "New";
+  rows[0]->TileLink = "$new";
+  rows[1]->TileLink = "#new";  // A tag is the users' own word.
+  Show(rows, GalleryStates::serverlist);
+  const auto& tiles = Grid().GetGalleryButtons();
+  ASSERT_EQ(tiles.size(), 2);
+  EXPECT_EQ(tiles[0]->tagText, "Neu");
+  EXPECT_EQ(tiles[1]->tagText, "New");
+  Localizer::SetLanguageByIndex(0);
+}
+
 TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
   Show({});
   EXPECT_TRUE(Grid().noResultsMessage->Owner().IsActiveSelf());

@@ -27,6 +27,12 @@ constexpr float PatienceForCondition = 60;
 
 /// A target that moves less than this, in pixels a frame, has arrived.
 constexpr float RestingSpeed = 1;
+/// A picture that moves changes its pixels by more than this on average, out of 255, within the
+/// time given; one that stands still changes them by less, through the dither of its drawing.
+constexpr float MovingChange = 1.5f;
+/// How often the picture is compared with the first while it is watched.
+constexpr float MotionSampleSeconds = 0.2f;
+
 /// Half the distance between the fingers at the start of a pinch, as a share of the screen's width.
 constexpr float PinchRadius = 0.15f;
 
@@ -127,6 +133,8 @@ void Driver::CarryOut(const Command& command) {
       return Frame();
     case Verb::Shot:
       return Shot(words[0]);
+    case Verb::Moves:
+      return Moves(IVec2(numbers[0], numbers[1]), IVec2(numbers[2], numbers[3]), numbers[4]);
     case Verb::List:
       return fmt::print("state {}\n{}\n", _app.state(), fmt::join(DescribeScreen(), "\n"));
     case Verb::Set:
@@ -226,6 +234,42 @@ void Driver::Shot(const std::string& name) const {
   if (!IsPlainFileName(name)) throw Failure("that is no name for a file");
   if (_shotFolder.empty()) return;
   media::SavePng(render::ScreenTexture()->ReadPixels(), _shotFolder / (name + ".png"));
+}
+
+namespace {
+
+/// The mean difference of the channels of two pictures of one size inside an area, out of 255.
+float MeanChange(const Picture& before, const Picture& after, IVec2 corner, IVec2 size) {
+  double sum = 0;
+  for (int y = corner.y; y < corner.y + size.y; ++y) {
+    for (int x = corner.x; x < corner.x + size.x; ++x) {
+      const Rgba8 a = before.At(x, y), b = after.At(x, y);
+      sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  }
+  return static_cast<float>(sum / (3.0 * size.x * size.y));
+}
+
+}  // namespace
+
+/// Watches an area of the screen, as a user watches a face that should come alive.
+void Driver::Moves(IVec2 corner, IVec2 size, float seconds) {
+  const IVec2 screen = engine::Screen::Size();
+  if (glm::any(glm::lessThan(corner, IVec2(0))) || glm::any(glm::lessThan(size, IVec2(1))) ||
+      glm::any(glm::greaterThan(corner + size, screen))) {
+    throw Failure(fmt::format("the area is not inside the screen of {} x {}", screen.x, screen.y));
+  }
+  const Picture first = render::ScreenTexture()->ReadPixels();
+  Picture now;
+  float most = 0;
+  for (float waited = 0; waited < seconds; waited += MotionSampleSeconds) {
+    Animate(MotionSampleSeconds, [](float) {});
+    render::ScreenTexture()->ReadPixels(now);
+    most = std::max(most, MeanChange(first, now, corner, size));
+    if (most > MovingChange) return;
+  }
+  throw Failure(fmt::format("the area stood still for {} s: its pixels changed by {:.2f} at most",
+                            seconds, most));
 }
 
 // Time

@@ -61,6 +61,7 @@ class Driver {
   void Write(const std::string& text);
   void Until(const std::string& kind, const std::string& value);
   void Shot(const std::string& name) const;
+  void Moves(IVec2 corner, IVec2 size, float seconds);
 
   void Frame();
   /// Runs the frames of that many seconds, and tells `each` beforehand how far it is, up to 1.

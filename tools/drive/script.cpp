@@ -40,6 +40,7 @@ constexpr Syntax Grammar[] = {
     {"notification", Verb::Notification, ""},
     {"set",          Verb::Set,          "KEY VALUE"},
     {"shot",         Verb::Shot,         "NAME"},
+    {"moves",        Verb::Moves,        "X Y WIDTH HEIGHT SECONDS"},
     {"list",         Verb::List,         ""},
     {"restart",      Verb::Restart,      ""},
     {"include",      Verb::Include,      "FILE"},
@@ -51,7 +52,7 @@ bool IsOneOf(std::string_view word, std::string_view choices) {
 }
 
 bool IsNumber(std::string_view argument) {
-  return IsOneOf(argument, "X|Y|DX|DY|SECONDS|NOTCHES|SCALE|DEGREES");
+  return IsOneOf(argument, "X|Y|DX|DY|WIDTH|HEIGHT|SECONDS|NOTCHES|SCALE|DEGREES");
 }
 
 bool IsQuoted(std::string_view text) {

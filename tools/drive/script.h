@@ -28,6 +28,7 @@ enum class Verb {
   Notification,
   Set,
   Shot,
+  Moves,
   List,
   Restart,
   Include,

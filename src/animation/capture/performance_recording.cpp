@@ -526,7 +526,8 @@ void PerformanceRecording::SaveCurrentPerformanceToCameraRoll(bool automatic) {
     if (!screen->savedTake) {
       return screen->Facet<ScreenDialogs>().quickMessage->SetMessage("failedtosavetocameraroll");
     }
-    screen->Facet<ScreenDialogs>().quickMessage->SetMessage("savedtocameraroll");
+    screen->Facet<ScreenDialogs>().quickMessage->SetMessage(
+        NativeShare::SavedToCameraRollMessage(*screen->savedTake), 0, true);
     screen->ShareTake(automatic ? "PerfAutoCameraRoll" : "PerfCameraRoll");
   });
 }

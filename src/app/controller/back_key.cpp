@@ -3,6 +3,7 @@
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
+#include "app/controller/screen_dialogs.h"
 #include "core/native_share.h"
 #include "platform/engine/world.h"
 
@@ -38,6 +39,27 @@ constexpr const char* PanelCancelButtons[] = {"CloseExport"};
 
 }  // namespace
 
+bool BackKey::AnswerDialogOrTip() {
+  // A dialog takes Escape as its way out, and nothing under it hears the key.
+  ScreenDialogs& dialogs = Facet<ScreenDialogs>();
+  if (dialogs.tripleModalDialog->IsShowing()) {
+    dialogs.tripleModalDialog->Cancel();
+  } else if (dialogs.dualResponseTextField->IsShowing()) {
+    dialogs.dualResponseTextField->Decline();
+  } else if (dialogs.dualModalDialog->IsShowing()) {
+    dialogs.dualModalDialog->Decline();
+  } else if (!dialogs.singleModalDialog->IsShowing()) {
+    // A tip goes on as its own button would; one that waits for a control holds the key.
+    engine::Object* next = engine::Object::Find("TutorialContinue");
+    if (next && IsOnTop(*next)) {
+      ButtonDispatch::SimulateClick(next->Require<ButtonHandler>());
+    } else if (!Facet<ButtonDispatch>().tutorial.isTutorialInProgress) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void BackKey::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::BackKey, [this] {
     if (engine::Input::Current().WasPressed(engine::Key::Escape)) GoBack();
@@ -45,6 +67,7 @@ void BackKey::Build() {
 }
 
 void BackKey::GoBack() {
+  if (AnswerDialogOrTip()) return;
   for (const char* name : PanelCancelButtons) {
     engine::Object* cancel = engine::Object::Find(name);
     if (cancel && IsOnTop(*cancel)) {

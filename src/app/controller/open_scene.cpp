@@ -44,6 +44,9 @@ void OpenScene::PlayHeads() {
 
 void OpenScene::SetHeadSceneInstance(HeadScene& scene) {
   _headSceneInstance = scene;
+  // A pause kept the clock of the scene that was open. The new one starts its own, and a continue
+  // must not stop it again: a photo added from the home screen would stand still.
+  _beforePause.reset();
   InitializeHeadSceneInstance();
 }
 

@@ -63,6 +63,7 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   Script_CharacterPlayback& Playback() const override { return *_characterPlayback; }
 
   /// Stops the clock under a dialog or a panel. Pauses do not nest: the first continue ends them.
+  /// A scene that opens meanwhile ends them too, and keeps the clock that it starts with.
   void SetTimelinePause() override;
   void SetTimelineContinue() override;
 

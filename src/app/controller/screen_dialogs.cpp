@@ -29,6 +29,8 @@ void ScreenDialogs::Build() {
 }
 
 void ScreenDialogs::AskForAndroidBlockedPermission(std::string_view messageKey) {
+  // Without a page to send the user to, the message only tells.
+  if (!NativeShare::CanOpenApplicationSettings()) return PopMessage(messageKey);
   dualModalDialog->SetDialog(messageKey, "settings", "cancel", [](bool accepted) {
     if (accepted) NativeShare::OpenApplicationSettings();
   });

@@ -139,8 +139,15 @@ void Script_DualModalDialog::SetDialog(std::string_view dialog, std::string_view
                                        int garnish, bool preLocalize) {
   _fnInputCallback = std::move(fnInputFunction);
   declineText->text = TextFor(decline, preLocalize);
+  Restyle(*acceptText->Owner().Parent(), ButtonStyle::Primary);
+  Restyle(*declineText->Owner().Parent(), ButtonStyle::Secondary);
   Show(dialog, accept, garnish, preLocalize);
   Log::Info("User received dual modal dialog: {}", dialogText->text);
+}
+
+void Script_DualModalDialog::PreferDecline() {
+  Restyle(*acceptText->Owner().Parent(), ButtonStyle::Secondary);
+  Restyle(*declineText->Owner().Parent(), ButtonStyle::Primary);
 }
 
 // Three buttons

@@ -92,6 +92,9 @@ class Script_DualModalDialog final : public ModalDialog {
                  InputCallback fnInputFunction, int garnish = NoGarnish, bool preLocalize = false);
   void Confirm() { CallReturn(true); }
   void Decline() { CallReturn(false); }
+  /// Makes the decline the emphasised choice of the dialog that shows, for one whose accept loses
+  /// something. The next SetDialog makes the accept that again.
+  void PreferDecline();
 
   engine::Ref<ui::Text> declineText;
 

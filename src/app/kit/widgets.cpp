@@ -161,6 +161,15 @@ Node Button(std::string name, std::string label, ButtonStyle style, std::string 
       .With<ui::Button>();
 }
 
+void Restyle(engine::Object& button, ButtonStyle style) {
+  const auto [ground, ink] = ColorsOf(style);
+  button.Require<ui::Image>().color = ground;
+  for (const std::string_view part : {"Icon", "Label"}) {
+    engine::Object* child = button.FindDescendant(part);
+    if (child) child->Require<ui::Graphic>().color = ink;
+  }
+}
+
 Node IconButton(std::string name, std::string icon) {
   const Node node = Icon(std::move(name), std::move(icon)).Size(Theme::TouchTarget);
   node.Find<ui::Image>().padding = Insets::All((Theme::TouchTarget - Theme::IconSize) / 2);

@@ -53,6 +53,8 @@ enum class ButtonStyle {
 /// A ui::Button whose own image is its ground, with the children "Icon", if any, and "Label".
 Node Button(std::string name, std::string label, ButtonStyle style = ButtonStyle::Primary,
             std::string icon = {});
+/// Gives a button that Button made another style.
+void Restyle(engine::Object& button, ButtonStyle style);
 /// A ui::Button whose own image is the icon, so that code can tint and swap it.
 Node IconButton(std::string name, std::string icon);
 /// The same with a short "Label" under the icon, for tool bars.

@@ -61,5 +61,8 @@ runtime::App QuorvelApp() {
           .description = "Quorvel brings the faces in a photo to life.",
           .icon = AssetPath(AppIcon),
           .start = Start,
-          .state = State};
+          .state = State,
+          .openLink = [](const std::string& link) {
+            if (VelvaneMain* main = VelvaneMain::GetVelvaneMain()) main->OpenLink(link);
+          }};
 }

@@ -94,6 +94,11 @@ void VelvaneMain::StartSocialNetwork() {
   _fb->Init([] { Log::Info("FB initialized."); });
 }
 
+void VelvaneMain::OpenLink(const std::string& link) {
+  Log::Info("Opened by a link while running");
+  if (_fb) _fb->ReceiveAppLink(link);
+}
+
 void VelvaneMain::StartServices() {
   Stopwatch stopwatch;
   Localizer::Initialize(DeviceLanguage());

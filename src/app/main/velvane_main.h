@@ -20,6 +20,8 @@ class VelvaneMain final : public AppRoot {
   static bool IsFirebaseReady();
 
   void LoggedIn() override;
+  /// A link that a later start of the app handed over.
+  void OpenLink(const std::string& link);
 
   /// Developer switches, which the next frame serves once: download every scene of the signed-in
   /// user, or upload every scene saved on the device (scene_transfers.h). Two settings set them

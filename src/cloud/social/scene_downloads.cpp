@@ -8,11 +8,13 @@
 #include "cloud/social/counters.h"
 #include "cloud/social/scene_files.h"
 #include "cloud/social/scene_queries.h"
+#include "core/lambda_delay.h"
 #include "core/report.h"
 #include "core/storage.h"
 #include "platform/base/log.h"
 #include "platform/base/stopwatch.h"
 #include "platform/base/text.h"
+#include "platform/host/profile.h"
 #include "scene/model/head_scene.h"
 #include "tuning/record/tunables.h"
 
@@ -56,6 +58,13 @@ void CloudSceneDownloads::DownloadScene(const std::string& userId, const std::st
     return fnDownloadedScene(Error, nullptr, {});
   }
   if (!thumbnailMode) Log::Info("Downloading scene {}", address);
+  // A developer's setting holds each arrival back, to try what comes of a scene that comes late.
+  if (const double late = host::CurrentSettings().Number(LateDownloadsSetting, 0); late > 0) {
+    fnDownloadedScene = [late, done = std::move(fnDownloadedScene)](
+                            DownloadSceneResults result, QV::SceneRecord scene, const Path& path) {
+      QV::LambdaDelay::Seconds(static_cast<float>(late), [=] { done(result, scene, path); });
+    };
+  }
 
   const auto onLoaded = [=, this, time = Stopwatch()](Loaded result, const QV::SceneRecord& scene) {
     if (result == Loaded::Error) {

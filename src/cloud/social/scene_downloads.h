@@ -8,6 +8,8 @@ class CloudSceneDownloads : public virtual SocialFacet {
  public:
   /// NotAvailable is for a scene that is gone, or another user's that is banned.
   enum class DownloadSceneResults { Success, Error, NotAvailable };
+  /// Seconds by which each downloaded scene arrives late, for trying the screens that wait for one.
+  static constexpr char LateDownloadsSetting[] = "debug.late_downloads";
   /// The record is null and the path empty unless it has succeeded.
   using DownloadSceneCallback =
       std::function<void(DownloadSceneResults, QV::SceneRecord drScene, const Path& destPath)>;

@@ -55,6 +55,7 @@ bool AndroidShare(const Mail& mail) {
 
 bool AndroidShare(const Path& filePath) { return host::CurrentDesktop().ShowFile(filePath); }
 
+bool HasPlayStorePage() { return !host::CurrentSettings().Text("links.store").empty(); }
 bool OpenPlayStorePage() { return OpenPage("links.store"); }
 bool DoImmediateUpdate() { return OpenPage("links.update"); }
 bool OpenTwitter() { return OpenPage("links.twitter"); }

@@ -27,6 +27,7 @@ bool AndroidShare(const Path& filePath);
 
 // Pages. Each is a setting of the section "links"; one that is not set opens nothing.
 
+bool HasPlayStorePage();   ///< Whether links.store is set.
 bool OpenPlayStorePage();  ///< links.store
 bool DoImmediateUpdate();  ///< links.update
 bool OpenTwitter();        ///< links.twitter
@@ -47,6 +48,7 @@ struct NotificationChannel {
 
 inline bool CheckForApplication(std::string_view /*packageId*/) { return false; }
 inline bool UserHasBlockedPermission(int /*kind*/) { return false; }
+inline bool CanOpenSettings() { return false; }
 inline bool OpenSettings() { return false; }
 inline void CreateNotificationChannelAndroid(const NotificationChannel& /*channel*/) {}
 inline void PerformAndroidHaptic(int /*type*/) {}

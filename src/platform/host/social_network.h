@@ -62,6 +62,8 @@ class SocialNetwork {
   virtual void ShareLink(const SharedLink& link, Callback done);
 
   virtual void GetAppLink(std::function<void(const AppLink&)> done) { done(_appLink); }
+  /// A link that opened the app while it ran: the app link from now on.
+  void ReceiveAppLink(AppLink link) { _appLink = std::move(link); }
   virtual void LogAppEvent(const std::string& /*name*/, float /*value*/, const EventParameters&) {}
 
  private:

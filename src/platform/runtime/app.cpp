@@ -27,7 +27,21 @@ Clock::duration FrameLength(int framesPerSecond) {
   return std::chrono::duration_cast<Clock::duration>(Seconds(1) / std::max(framesPerSecond, 1));
 }
 
-void RunFrames(engine::World& world, Window& window, host::Desktop& desktop) {
+/// A later start of the app asks to have it shown, as from a menu, and may bring a link along.
+void AnswerKnocks(const App& app, host::DataLock& lock, engine::World& world, Window& window) {
+  while (const auto knock = lock.TakeKnock()) {
+    Log::Info("Started again: shown{}", knock->link.empty() ? "" : " with a link");
+    window.Raise();
+    world.RegainFocus();
+    if (!knock->link.empty()) {
+      host::CurrentSettings().Set(LinkSetting, knock->link);
+      if (app.openLink) app.openLink(knock->link);
+    }
+  }
+}
+
+void RunFrames(const App& app, host::DataLock& lock, engine::World& world, Window& window,
+               host::Desktop& desktop) {
   world.onDraw.Add([&] {
     if (!world.HasFocus()) return;
     render::RenderCameras();
@@ -40,6 +54,7 @@ void RunFrames(engine::World& world, Window& window, host::Desktop& desktop) {
     const int rate = world.HasFocus() ? engine::Time::TargetFrameRate() : MinimisedFrameRate;
     window.TakeEvents(frameStart + FrameLength(rate), frameStart + FrameLength(FullFrameRate));
     desktop.Pump();
+    AnswerKnocks(app, lock, world, window);
 
     const Clock::time_point previous = std::exchange(frameStart, Clock::now());
     world.Step(Seconds(frameStart - previous).count());
@@ -48,7 +63,7 @@ void RunFrames(engine::World& world, Window& window, host::Desktop& desktop) {
 }
 
 void Run(const App& app) {
-  const host::DataLock lock(app.name);
+  host::DataLock lock(app.name);
   Window window(app.name);
   if (const auto icon = media::LoadPicture(app.icon)) window.SetIcon(*icon);
   const auto desktop = host::MakeNativeDesktop();
@@ -60,7 +75,7 @@ void Run(const App& app) {
   };
   WindowRequests::Current().minimise.Add([&] { window.Minimise(); });
   app.start();
-  RunFrames(world, window, *desktop);
+  RunFrames(app, lock, world, window, *desktop);
 }
 
 }  // namespace
@@ -75,7 +90,12 @@ int RunInWindow(const App& app, int argc, char** argv) {
   return command_line::RunProgram(parser, argc, argv, [&] {
     const auto profile = options.Open();
     if (!link.empty()) host::CurrentSettings().Set(LinkSetting, link);
-    Run(app);
+    try {
+      Run(app);
+    } catch (const host::DataLock::HeldElsewhere&) {
+      // The copy that runs shows itself instead, so that a start from a menu is seen to work.
+      if (!host::DataLock::KnockOnHolder(link)) throw;
+    }
     return EXIT_SUCCESS;
   });
 }

@@ -21,6 +21,10 @@ struct App {
 
   /// The name of the state that the app is in, for scripts to wait for.
   std::function<std::string()> state;
+
+  /// Hears a link that a later start was given, once the running app has been shown. The link
+  /// setting already holds it. May be empty.
+  std::function<void(const std::string& link)> openLink;
 };
 
 /// What an app asks of its window. The window, or the driver, listens.

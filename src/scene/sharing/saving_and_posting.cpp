@@ -105,10 +105,11 @@ void SavingAndPosting::Build() {
 void SavingAndPosting::BuildSaveDialog() {
   const auto choice = [](const char* name, const char* icon, const char* key,
                          engine::Ref<ui::Image>& chosen) {
-    return Row("Choice" + std::string(name),
-               {Dispatched(Button(name, key, ButtonStyle::Secondary, icon)).Grow(),
-                Icon("Chosen", "radio_button_unchecked", Theme::FaintInk).Bind(chosen)})
-        .Spacing(Theme::Gap);
+    // The circle that shows the choice is part of the button, and takes a touch as the label does.
+    const Node button = Dispatched(Button(name, key, ButtonStyle::Secondary, icon));
+    Node(button.Find<ui::Text>().Owner()).Grow();
+    button.Add({Icon("Chosen", "radio_button_unchecked", Theme::FaintInk).Bind(chosen)});
+    return Row("Choice" + std::string(name), {button.Grow()});
   };
   const Nodes rows{
       Label("SaveTitle", "saveTitle", Theme::Title).Align(ui::Align::Center),

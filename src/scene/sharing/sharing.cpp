@@ -175,7 +175,8 @@ bool Sharing::MailAndSaveToGallery(const std::string& shareName) {
     return false;
   }
   NativeShare::ShareFile(*copy);
-  Facet<ScreenDialogs>().quickMessage->SetMessage("savedtocameraroll", SavedToastSeconds);
+  Facet<ScreenDialogs>().quickMessage->SetMessage(NativeShare::SavedToCameraRollMessage(*copy),
+                                                  SavedToastSeconds, true);
   return true;
 }
 

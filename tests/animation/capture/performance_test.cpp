@@ -296,7 +296,10 @@ TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
   EXPECT_NEAR(test::PitchOf(voice), 220, 5);
   ASSERT_TRUE(screens.savedTake);
   EXPECT_TRUE(std::filesystem::exists(*screens.savedTake));
-  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("savedtocameraroll"));
+  // The toast names the real folder, which a data folder of its own moves.
+  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("savedtocameraroll") +
+                                                        " " +
+                                                        screens.savedTake->parent_path().string());
 
   Tap("PerfShareMore");
   ASSERT_FALSE(desktop.Launched().empty());

@@ -97,6 +97,39 @@ TEST_F(Controller, EscapePressesTheCancelButtonUnlessADialogCoversIt) {
   EXPECT_EQ(minimised, 1);
 }
 
+TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
+  int minimised = 0;
+  QV::Hooks::Current().minimiseWindow = [&] { ++minimised; };
+  std::vector<std::string> replies;
+  const auto note = [&](bool accepted) {
+    replies.emplace_back(accepted ? "accepted" : "declined");
+  };
+  screens.UIState = UIStates::Home;
+
+  screens.dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay", note);
+  PressEscape();
+  screens.tripleModalDialog->SetDialog(
+      "couldnotconnect", "retry", "help", "cancel", [&](TriModalReply reply) {
+        replies.emplace_back(reply == TriModalReply::cancel ? "cancelled" : "answered");
+      });
+  PressEscape();
+  screens.dualResponseTextField->SetDialog(
+      "email", "ok", "cancel", [&](bool accepted, const std::string&) { note(accepted); });
+  PressEscape();
+  EXPECT_EQ(replies.size(), 2) << "The first Escape ends the typing in its field";
+  PressEscape();
+  EXPECT_THAT(replies, ElementsAre("declined", "cancelled", "declined"));
+
+  // A message has no way out but its one button.
+  screens.PopMessage("couldnotconnect");
+  PressEscape();
+  EXPECT_TRUE(screens.singleModalDialog->IsShowing());
+  EXPECT_EQ(minimised, 0);
+  Tap("Accept");
+  PressEscape();
+  EXPECT_EQ(minimised, 1);
+}
+
 TEST_F(Controller, EscapeClosesTheExportDialogBeforeItLeavesTheScene) {
   screens.UIState = UIStates::PresentHeads;
   screens.backButton->OnScreen(ScreenFacet::ButtonMoveRate);

@@ -44,6 +44,25 @@ TEST_F(Dialogs, ASecondMessageIsDroppedButASecondQuestionReplacesTheFirst) {
   EXPECT_FALSE(CatchesTouches());
 }
 
+TEST_F(Dialogs, AQuestionWhoseAcceptLosesSomethingEmphasisesTheSafeChoiceUntilTheNext) {
+  auto& dual = Add<Script_DualModalDialog>();
+  const auto emphasised = [] {
+    std::vector<std::string> names;
+    for (const char* name : {"Accept", "Decline"}) {
+      if (engine::Object::Find(name)->Require<ui::Image>().color == Theme::Accent) {
+        names.emplace_back(name);
+      }
+    }
+    return names;
+  };
+  dual.SetDialog("DialogStayOrDiscard", "discard", "stay", Note("discard"));
+  dual.PreferDecline();
+  EXPECT_THAT(emphasised(), ElementsAre("Decline"));
+  Tap("Decline");
+  dual.SetDialog("couldnotconnect", "retry", "cancel", Note("retry"));
+  EXPECT_THAT(emphasised(), ElementsAre("Accept"));
+}
+
 TEST_F(Dialogs, EachOfThreeButtonsGivesItsOwnReply) {
   auto& triple = Add<Script_TripleModalDialog>();
   std::vector<TriModalReply> answers;

@@ -40,9 +40,11 @@ class FirstRun(WindowCase):
         self.xdotool(self.at(*GO) + "click 1")
         self.expect(IN_MAIN_SCENE)
 
-        second = self.run_program(QUORVEL, "--data", self.folder, timeout=PATIENCE)
-        self.assertEqual(second.returncode, 1)
-        self.assertRegex(second.stderr, r"\Aquorvel: Quorvel is already running .*\n\Z")
+        # A second start shows the running window and leaves it the data.
+        second = self.run_program(QUORVEL, "--data", self.folder, "quorvel://s/abc12",
+                                  timeout=PATIENCE)
+        self.assertEqual((second.returncode, second.stderr), (0, ""))
+        self.expect("Opened by a link while running")
         self.close_window()
 
         self.open_app(QUORVEL, "Quorvel")

@@ -87,6 +87,21 @@ class Window(WindowCase):
         self.expect("Quit")
         self.assert_exits_cleanly()
 
+    def test_a_second_start_brings_the_running_window_back(self):
+        # Without a task bar a minimised window is lost, and the user starts the app again.
+        for link, heard in [([], "Started again: shown\n"),
+                            (["quorvel://s/abc12"], "Started again: shown with a link")]:
+            with self.subTest(link=link):
+                self.xdotool(f"windowminimize --sync {self.window}")
+                self.expect("Minimised")
+                second = self.run_program(WIDGETS, "--data", self.folder, *link, timeout=PATIENCE)
+                self.assertEqual((second.returncode, second.stderr), (0, ""))
+                self.expect(heard)
+                self.expect("Restored")
+                self.wait_until(lambda: self.xdotool("getactivewindow").strip() == self.window)
+                self.assertIn(self.window, self.xdotool(
+                    f"search --all --onlyvisible --pid {self.app.pid} --name ^Widgets$"))
+
     def test_being_terminated_is_a_clean_exit(self):
         self.app.send_signal(signal.SIGTERM)
         self.expect("Quit")

@@ -110,6 +110,8 @@ class Exports : public test::ScreenFixture {
 };
 
 TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
+  // The review that the fifth share asks for needs a store page.
+  host::CurrentSettings().Set("links.store", "https://store.example/quorvel");
   Export("ExportGIF");
   Export("ExportImage");
   Export("ExportMP4");
