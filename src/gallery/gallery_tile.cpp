@@ -7,6 +7,7 @@
 #include "app/kit/widgets.h"
 #include "cloud/records/row_texts.h"
 #include "cloud/session/avatars.h"
+#include "cloud/session/aws_settings.h"
 #include "cloud/social/scene_files.h"
 #include "core/checksum.h"
 #include "core/lambda_delay.h"
@@ -22,7 +23,6 @@
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/media/picture_codec.h"
-#include "platform/net/url.h"
 
 using namespace kit;
 
@@ -372,8 +372,11 @@ void GalleryButtonHandler::LoadUserPicture(Tiles&) {
 }
 
 void GalleryButtonHandler::LoadWebPicture() {
-  // Only the web: a row must not make the app read its own files or any other scheme.
-  if (!net::IsHttpUrl(thumbnailURL)) return Log::Warning("A gallery picture has no web address");
+  // Only the backend's storage: a row must not make the app read its own files, another scheme, or
+  // an address that would learn who looks at the picture.
+  if (!QV::AwsConstants::IsStorageAddress(thumbnailURL)) {
+    return Log::Warning("A gallery picture is not in the backend's storage");
+  }
   const Path cache = QV::Storage::GetFilePath(
       QV::Storage::Folder::ImageSearchCache,
       QV::Storage::ChecksumAsciiString(thumbnailURL, false, QV::Storage::HashAlgorithm::MD5) +
