@@ -2,16 +2,13 @@
 // again must not make it grow, and four heads on a large photo, animated and exported, must fit.
 #include <fmt/format.h>
 
-#include "app/main/quorvel.h"
+#include "bench/app_session.h"
 #include "bench/goal.h"
 #include "core/image_tools.h"
 #include "platform/base/files.h"
-#include "platform/command_line/program.h"
-#include "platform/host/data_lock.h"
 #include "platform/media/picture_codec.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
-#include "tools/drive/driver.h"
 #include "tools/drive/script.h"
 
 namespace {
@@ -91,40 +88,8 @@ until state Home
 wait 1
 )";
 
-/// The real app on a new data folder, in this process, and the user who works it.
-class Session {
- public:
-  explicit Session(Path photo)
-      : _photo(std::move(photo)),
-        _profile(command_line::ProfileOptions{.data = (_data / "data").string()}.Open()) {
-    // As a user who has passed every tutorial, whose steps would otherwise hold the controls.
-    _driver.Start(drive::ParseScript("set tutorials.show false", "start", {}));
-  }
-  ~Session() {
-    Log::Guarded([&] {
-      if (!_driver.HasQuit()) _driver.Close();
-    });
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-
-  void Do(std::string_view script, std::string_view origin) {
-    for (const drive::Command& command : drive::ParseScript(script, origin, _photo.string())) {
-      _driver.Do(command);
-    }
-  }
-
- private:
-  const Path _photo;
-  const test::TempFolder _data;
-  const std::unique_ptr<host::Profile> _profile;
-  const runtime::App _app = QuorvelApp();
-  const host::DataLock _lock{_app.name};
-  drive::Driver _driver{_app, {}};
-};
-
 double MeasureLeak() {
-  Session session(test::Portraits()[0]);
+  bench::AppSession session(test::Portraits()[0]);
   session.Do(drive::SignUpScript, "sign-up");
   session.Do(drive::NewSceneScript, "the new scene");
   session.Do(PoseAndCaption, "the scene");
@@ -171,7 +136,7 @@ Path WriteFourFaces(const test::TempFolder& folder) {
 
 double MeasurePeak() {
   const test::TempFolder folder;
-  Session session(WriteFourFaces(folder));
+  bench::AppSession session(WriteFourFaces(folder));
   session.Do(drive::SignUpScript, "sign-up");
   session.Do(drive::NewSceneScript, "the new scene");
   session.Do(PoseAndCaption, "the scene");

@@ -6,6 +6,7 @@
 
 #include "backend/access_checks.h"
 #include "backend/ownership_checks.h"
+#include "backend/picture_checks.h"
 #include "backend/social_checks.h"
 #include "backend/store/refusal.h"
 
@@ -176,6 +177,7 @@ Denied NotAllowed(std::string_view resource) {
 
 Condition Authorise(const ItemAccess& access) {
   if (access.caller.role == Operator) return {};
+  CheckPictureFields(access, access.facts.objects);
   if (access.caller.role == User && !ReadsHiddenAttribute(access)) {
     for (const ItemRule& rule : ItemRules) {
       if (rule.table != access.table.name || !(rule.actions & access.action)) continue;
@@ -204,6 +206,7 @@ Existing Authorise(const ObjectAccess& access) {
     if (rule.bucket == access.name.Bucket() && (rule.actions & access.action) &&
         std::ranges::count(rule.roles, access.caller.role) > 0 && rule.check(access)) {
       if (access.contents.size() > rule.maxSize) throw TooLarge();
+      CheckUploadedPicture(access);
       return rule.existing;
     }
   }

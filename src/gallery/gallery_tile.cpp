@@ -7,22 +7,23 @@
 #include "app/kit/widgets.h"
 #include "cloud/records/row_texts.h"
 #include "cloud/session/avatars.h"
+#include "cloud/session/aws_settings.h"
 #include "cloud/social/scene_files.h"
 #include "core/checksum.h"
 #include "core/lambda_delay.h"
 #include "core/localizer.h"
+#include "core/picture_bounds.h"
 #include "core/report.h"
 #include "core/storage.h"
 #include "core/www_downloader.h"
 #include "gallery/gallery_grid.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/scene_opening.h"
+#include "platform/base/files.h"
 #include "platform/base/maths.h"
 #include "platform/base/text.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
-#include "platform/media/picture_codec.h"
-#include "platform/net/url.h"
 
 using namespace kit;
 
@@ -50,11 +51,18 @@ void WaitForOwnFrame(std::function<void()> action) {
   QV::LambdaDelay::Frames(static_cast<int>(s_lastSetupFrame - frame), std::move(action));
 }
 
-render::TexturePtr LoadJpegTexture(const Path& path) {
-  std::optional<Picture> picture = media::LoadPicture(path);
-  if (!picture || picture->width == 0 || picture->height == 0) return nullptr;
+/// The pictures of tiles come from other users: one that is too large for a tile fails as a damaged
+/// one does.
+render::TexturePtr TileTexture(ByteSpan file) {
+  std::optional<Picture> picture = QV::PictureBounds::DecodeForTile(file);
+  if (!picture) return nullptr;
   return std::make_shared<render::Texture>(std::move(*picture),
                                            render::TextureOptions{render::TextureFormat::Rgb});
+}
+
+render::TexturePtr LoadTileTexture(const Path& path) {
+  const std::optional<Bytes> file = ReadFile(path);
+  return file ? TileTexture(*file) : nullptr;
 }
 
 /// The part of a picture that a tile of the featured top row shows: a tall strip, shifted by a
@@ -360,7 +368,7 @@ void GalleryButtonHandler::LoadUserPicture(Tiles&) {
       userId, avatarThumb, [tile = engine::Ref(this), blank](const std::optional<Path>& path) {
         if (!tile) return;
         tile->thumbIsLoading = false;
-        render::TexturePtr texture = path ? LoadJpegTexture(*path) : nullptr;
+        render::TexturePtr texture = path ? LoadTileTexture(*path) : nullptr;
         if (!tile->_isEnabled) {
           if (tile->_gallery) tile->_gallery->Loaded(*tile);
           return;
@@ -372,14 +380,17 @@ void GalleryButtonHandler::LoadUserPicture(Tiles&) {
 }
 
 void GalleryButtonHandler::LoadWebPicture() {
-  // Only the web: a row must not make the app read its own files or any other scheme.
-  if (!net::IsHttpUrl(thumbnailURL)) return Log::Warning("A gallery picture has no web address");
+  // Only the backend's storage: a row must not make the app read its own files, another scheme, or
+  // an address that would learn who looks at the picture.
+  if (!QV::AwsConstants::IsStorageAddress(thumbnailURL)) {
+    return Log::Warning("A gallery picture is not in the backend's storage");
+  }
   const Path cache = QV::Storage::GetFilePath(
       QV::Storage::Folder::ImageSearchCache,
       QV::Storage::ChecksumAsciiString(thumbnailURL, false, QV::Storage::HashAlgorithm::MD5) +
           ".jpg");
   if (std::filesystem::exists(cache)) {
-    if (render::TexturePtr texture = LoadJpegTexture(cache)) {
+    if (render::TexturePtr texture = LoadTileTexture(cache)) {
       return ShowPicture({.texture = std::move(texture)});
     }
   }
@@ -389,14 +400,14 @@ void GalleryButtonHandler::LoadWebPicture() {
         if (!tile) return;
         tile->thumbIsLoading = false;
         if (!bytes || !tile->_isEnabled) return;
-        std::optional<Picture> picture = media::DecodePicture(*bytes);
-        if (!picture || picture->width == 0 || picture->height == 0) return;
+        render::TexturePtr texture = TileTexture(*bytes);
+        if (!texture) return;
         try {
           ReplaceFile(cache, *bytes);
         } catch (const std::exception& error) {
           Log::Warning("Could not keep a found picture: {}", error.what());
         }
-        tile->ShowPicture({.texture = std::make_shared<render::Texture>(std::move(*picture))});
+        tile->ShowPicture({.texture = std::move(texture)});
       });
 }
 
@@ -408,7 +419,7 @@ void GalleryButtonHandler::SetupSprites(const Path& path) {
   WaitForOwnFrame([tile = engine::Ref(this), path] {
     if (!tile || !tile->_isEnabled) return;
     auto player = std::make_shared<QV::VideoTile>();
-    if (!player->Load(path) || player->GetFrameCount() == 0)
+    if (!player->Load(path, QV::PictureBounds::OthersAnimated) || player->GetFrameCount() == 0)
       return tile->SetupStaticThumbnail(path);
     tile->_vt = std::move(player);
     const float dt = tile->queryItem->AnimThumbDt;
@@ -426,7 +437,7 @@ void GalleryButtonHandler::SetupSprites(const Path& path) {
 }
 
 void GalleryButtonHandler::SetupStaticThumbnail(const Path& path) {
-  render::TexturePtr texture = LoadJpegTexture(path);
+  render::TexturePtr texture = LoadTileTexture(path);
   if (!texture) return Failed();
   ui::Sprite sprite{.texture = texture};
   if (formatForFeaturedTopRow) sprite.area = TopRowArea(texture->Size(), xOffset);
@@ -541,4 +552,4 @@ void GalleryButtonHandler::OnClickUp(const ui::PointerEvent& event) {
   _deleteMode = dragging = tooltipBecameActive = false;
 }
 
-render::TexturePtr LoadAvatarTexture(const Path& path) { return LoadJpegTexture(path); }
+render::TexturePtr LoadAvatarTexture(const Path& path) { return LoadTileTexture(path); }

@@ -10,13 +10,14 @@
 #include "cloud/session/files.h"
 #include "core/lambda_delay.h"
 #include "core/perf.h"
+#include "core/picture_bounds.h"
 #include "gallery/gallery_tile.h"
+#include "platform/base/files.h"
 #include "platform/base/maths.h"
 #include "platform/base/text.h"
 #include "platform/engine/input.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
-#include "platform/media/picture_codec.h"
 #include "studio/mashups.h"
 #include "tuning/record/tunables.h"
 
@@ -169,7 +170,7 @@ void MashupButtonHandler::Loaded(const Path& path) {
 
 void MashupButtonHandler::SetupAnimatedTile(const Path& path) {
   auto tile = std::make_shared<QV::VideoTile>();
-  if (!tile->Load(path) || tile->GetFrameCount() == 0) return;
+  if (!tile->Load(path, QV::PictureBounds::OthersAnimated) || tile->GetFrameCount() == 0) return;
   _vt = tile;
   // Packing the frames is the costly part, and gets a frame of its own.
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this), tile] {
@@ -196,8 +197,9 @@ void MashupButtonHandler::SetupAnimatedTile(const Path& path) {
 }
 
 void MashupButtonHandler::SetupStill(const Path& path) {
-  std::optional<Picture> picture = media::LoadPicture(path);
-  if (!picture || picture->width == 0 || picture->height == 0) return;
+  const std::optional<Bytes> file = ReadFile(path);
+  std::optional<Picture> picture = file ? QV::PictureBounds::DecodeForTile(*file) : std::nullopt;
+  if (!picture) return;
   const int side = std::min(picture->width, picture->height);
   // The square starts on a whole pixel.
   const int left = (picture->width - side) / 2;

@@ -12,6 +12,7 @@
 #include "app/controller/screen_user.h"
 #include "app/kit/notices.h"
 #include "app/kit/widgets.h"
+#include "cloud/session/aws_settings.h"
 #include "cloud/session/session.h"
 #include "cloud/social/publishing.h"
 #include "core/lambda_delay.h"
@@ -23,7 +24,6 @@
 #include "head/head_set.h"
 #include "platform/engine/screen.h"
 #include "platform/host/profile.h"
-#include "platform/net/url.h"
 #include "studio/mashups.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
@@ -195,9 +195,10 @@ void NewScene::CreateNewScene(const std::string& imageURL, const std::string& ti
   savingPublic = host::Prefs().GetInt("LastSavePublic", 1) != 0;
   QV::Report::Assert(!imageURL.empty(), "The found picture has no address");
   Log::Info("SearchQuery:  Trying to create new scene from {}", imageURL);
-  // The address comes from another user's scene or from the search service.
-  if (!net::IsHttpUrl(imageURL)) {
-    Log::Error("The address of a found picture is no web address");
+  // The address comes from another user's scene or from the search service: it is fetched only
+  // from the backend's storage, where the search finds its pictures.
+  if (!QV::AwsConstants::IsStorageAddress(imageURL)) {
+    Log::Error("The address of a found picture is not in the backend's storage");
     return WebImageFailed();
   }
   FreeMemoryForPhoto();

@@ -2,11 +2,13 @@
 #include <fmt/format.h>
 
 #include "backend/public_scenes.h"
+#include "cloud/records/row_texts.h"
 #include "core/json_text.h"
 #include "core/stored_file.h"
 #include "platform/base/crypto.h"
 #include "platform/media/picture_codec.h"
 #include "tests/backend/requests.h"
+#include "tests/backend/thumbnails.h"
 
 namespace test {
 namespace {
@@ -63,9 +65,21 @@ class Gallery : public testing::TestWithParam<Store> {
                  {"Rank", N(rank)}});
   }
 
-  /// As the app does: by an update of the author's.
+  /// As the app does: its thumbnails, then an update of the author's.
   static void Publish(const User& author, const Item& scene) {
     const Item key = SceneKey(author.id, TextOf(scene, "SceneId"));
+    const std::string name = author.id + "/" + TextOf(scene, "SceneId");
+    const QV::AwsUtils::ThumbSizes sizes =
+        QV::AwsUtils::SplitThumbString(TextOf(scene, "ThumbSize"));
+    if (sizes.sizeX > 0) {
+      Upload(author, buckets::SceneThumbs, name + ".jpg", AsText(Jpeg(sizes.sizeX, sizes.sizeY)))
+          .Get();
+    }
+    if (!sizes.animThumbFormat.empty()) {
+      Upload(author, buckets::AnimatedThumbs, name + ".vt",
+             AsText(AnimatedThumb({sizes.animSizeX, sizes.animSizeY}, 2)))
+          .Get();
+    }
     Texts assignments;
     Item values;
     for (const auto& [name, value] : scene) {
@@ -356,7 +370,8 @@ TEST_P(Gallery, TheListsLeaveOutWhatIsBannedUnlistedOrMalformed) {
   Publish(eve, Scene(eve, '4', 4));
   Publish(ann, Scene(ann, '5', 5, {{"Flags", Set({"Unlisted"})}}));
   Publish(ann, Scene(ann, '6', 6, {{"Flags", Set({"Banned"})}}));
-  Publish(ann, Scene(ann, '7', 7, {{"ThumbSize", S("0,256")}}));
+  // A size that no thumbnail has, from a store that let it through.
+  server.Database().Put(tables::Scenes, Scene(ann, '7', 7, {{"ThumbSize", S("0,256")}}));
   Publish(ann, Scene(ann, '8', 8, {{"ImageId", S("../x")}}));
   Publish(ann, Scene(ann, '9', 9, {{"Name", S(std::string(1000, 'x'))}}));
   Publish(ann, Scene(ann, 'x', 9, {{"ImageId", S(Id('1'))}}));

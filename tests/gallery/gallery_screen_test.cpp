@@ -1,12 +1,16 @@
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "app/kit/widgets.h"
 #include "core/localizer.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
+#include "platform/host/profile.h"
 #include "platform/host/scripted_desktop.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
 #include "tuning/record/tunables.h"
@@ -186,6 +190,34 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   EXPECT_THAT(log.Failures(),
               testing::Contains(testing::StartsWith("Gallery entry with size 0")).Times(3));
   EXPECT_THAT(log.Failures(), testing::Contains(testing::HasSubstr("Unrecognized tile link: #")));
+}
+
+TEST_F(Gallery, AFoundPictureIsFetchedOnlyFromTheBackendsStorage) {
+  const Bytes jpeg = media::EncodeJpeg(test::Lopsided(64, 48), 80);
+  const test::LoopbackServer home({test::Reply::Ok(AsText(jpeg))}),
+      elsewhere({test::Reply::Ok(AsText(jpeg))});
+  host::CurrentSettings().Set("backend.objects_url", home.Url());
+  const auto found = [](const std::string& url) {
+    QV::SceneRow row = Scene(0);
+    row->SceneId.clear();
+    row->ThumbURL = url;
+    return row;
+  };
+  Show({found(home.Url("/zemblor-userimagethumbs/a-t.jpg")),
+        found(elsewhere.Url("/zemblor-userimagethumbs/b-t.jpg"))},
+       GalleryStates::search);
+  const auto& tiles = Grid().GetGalleryButtons();
+  ASSERT_EQ(tiles.size(), 2u);
+  // The download keeps to real time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!tiles[0]->thumbIsLoaded && std::chrono::steady_clock::now() < deadline) {
+    StepFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(tiles[0]->thumbIsLoaded);
+  EXPECT_FALSE(tiles[1]->thumbIsLoaded);
+  EXPECT_THAT(home.Requests(), testing::SizeIs(1));
+  EXPECT_THAT(elsewhere.Requests(), IsEmpty()) << "It learns nothing of who looks at the picture";
 }
 
 TEST_F(Gallery, AWebLinkOpensInTheBrowserAndTheGalleryStaysWhatItIs) {

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "platform/base/files.h"
+#include "platform/host/profile.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/pictures.h"
@@ -30,7 +31,8 @@ TEST_F(WebImage, AFoundPictureBecomesAScene) {
   const Bytes photo = ReadFile(test::Portraits()[0]).value();
   test::LoopbackServer server({test::Reply::Ok(
       std::string_view(reinterpret_cast<const char*>(photo.data()), photo.size()))});
-  screens.CreateNewScene(server.Url("/found.jpg"));
+  host::CurrentSettings().Set("backend.objects_url", server.Url(""));
+  screens.CreateNewScene(server.Url("/zemblor-userimages/found.jpg"));
   WaitForAnswer();
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
@@ -40,11 +42,13 @@ TEST_F(WebImage, AFoundPictureBecomesAScene) {
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
-TEST_F(WebImage, OnlyAWebAddressIsFetchedAndAFailureIsTold) {
+TEST_F(WebImage, OnlyAnAddressInTheBackendsStorageIsFetchedAndAFailureIsTold) {
   const std::string bytesOfText = "no picture";
-  test::LoopbackServer server({test::Reply::Ok(bytesOfText)});
+  test::LoopbackServer server({test::Reply::Ok(bytesOfText)}), elsewhere({test::Reply::Ok("")});
+  host::CurrentSettings().Set("backend.objects_url", server.Url(""));
   for (const std::string& address :
-       {std::string("file:///etc/hostname"), std::string("/etc/hostname"), server.Url("/x.jpg")}) {
+       {std::string("file:///etc/hostname"), std::string("/etc/hostname"),
+        elsewhere.Url("/zemblor-userimages/x.jpg"), server.Url("/zemblor-userimages/x.jpg")}) {
     SCOPED_TRACE(address);
     screens.CreateNewScene(address);
     WaitForAnswer();
@@ -54,7 +58,8 @@ TEST_F(WebImage, OnlyAWebAddressIsFetchedAndAFailureIsTold) {
     Wait(0.5f);
     EXPECT_EQ(screens.UIState, UIStates::Home);
   }
-  EXPECT_EQ(server.Requests().size(), 1u) << "Only the web address was asked for";
+  EXPECT_EQ(server.Requests().size(), 1u) << "Only the address in the storage was asked for";
+  EXPECT_THAT(elsewhere.Requests(), IsEmpty()) << "An address elsewhere learns of no viewer";
 }
 
 }  // namespace

@@ -69,6 +69,20 @@ Bytes WithOrientation(Bytes jpeg, std::uint8_t code) {
   return jpeg;
 }
 
+Bytes ClaimingSize(Bytes jpeg, IVec2 size) {
+  // The frame header: FF C0 (or C1, C2), its length, the precision, then height and width.
+  constexpr std::size_t HeightAt = 5, WidthAt = 7;
+  for (std::size_t i = 0; i + WidthAt + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] != 0xFF || jpeg[i + 1] < 0xC0 || jpeg[i + 1] > 0xC2) continue;
+    for (const auto& [at, value] : {std::pair(HeightAt, size.y), std::pair(WidthAt, size.x)}) {
+      jpeg[i + at] = static_cast<std::uint8_t>(value >> 8);
+      jpeg[i + at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+    }
+    return jpeg;
+  }
+  throw std::invalid_argument("The file has no frame header");
+}
+
 Picture Lopsided(int width, int height) {
   Picture picture(width, height);
   for (int y = 0; y < height; ++y) {

@@ -31,6 +31,9 @@ std::vector<Rgba8> Quarters(const Picture& picture);
 
 /// A JPEG file that says that it is stored in this EXIF orientation, 1 to 8.
 Bytes WithOrientation(Bytes jpeg, std::uint8_t code);
+/// A JPEG file whose header claims another size, as a hostile one may: it costs nothing to make,
+/// and a reader that believes it takes the memory of that size.
+Bytes ClaimingSize(Bytes jpeg, IVec2 size);
 
 /// The part whose bottom left corner is `corner`. Throws unless it lies within the picture.
 Picture Crop(const Picture& picture, IVec2 corner, IVec2 size);

@@ -14,7 +14,6 @@
 #include "platform/base/log.h"
 #include "platform/base/text.h"
 #include "platform/media/picture_codec.h"
-#include "platform/net/url.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -38,11 +37,12 @@ PathCallback TouchedOnUse(PathCallback done) {
   };
 }
 
-/// A picture that is known only by its address is taken never to change.
+/// A picture that is known only by its address is taken never to change. It is fetched only from
+/// the backend's storage: any other address would learn who looks at it, and when.
 void DownloadOnce(const std::string& userId, const std::string& url, const PathCallback& done) {
+  if (!QV::AwsConstants::IsStorageAddress(url)) return done(std::nullopt);
   const Path path = AvatarFileOf(userId).localPath;
   if (exists(path)) return done(path);
-  if (!net::IsHttpUrl(url)) return done(std::nullopt);
   QV::WWWDownloader::DownloadFile(url, path, [=](bool downloaded) {
     if (downloaded) return done(path);
     Log::Warning("Error downloading avater from user:{} from URL:{}", userId, url);

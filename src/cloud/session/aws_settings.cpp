@@ -1,5 +1,8 @@
 #include "cloud/session/aws_settings.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "cloud/session/aws_constants.h"
 #include "platform/host/profile.h"
 #include "platform/net/url.h"
@@ -50,5 +53,20 @@ std::string KeychainFileKey()           { return Setting("identity.file_key", "k
 std::string SupportKeyPrefixSecretKey() { return Setting("identity.support_salt", "names-one-to-support"); }
 std::string LinkDataSecretKey()         { return Setting("identity.link_key", "attributed-link"); }
 // clang-format on
+
+bool IsStorageAddress(std::string_view url) {
+  const std::optional<net::Url> address = net::ParseUrl(url);
+  if (!address) return false;
+  const auto isHome = [&](const std::string& base) {
+    const std::optional<net::Url> home = net::ParseUrl(base);
+    return home && std::tie(home->scheme, home->host, home->port) ==
+                       std::tie(address->scheme, address->host, address->port);
+  };
+  const std::string homes[] = {
+      S3UrlEndpoint(),         ZemblorUserImagesCFDomain(),  ZemblorUserImageThumbsCFDomain(),
+      VelvaneScenesCFDomain(), VelvaneSceneThumbsCFDomain(), VelvaneAnimThumbsCFDomain(),
+      VelvaneLoginCFDomain(),  QuorvelAvatarsCFDomain()};
+  return std::ranges::any_of(homes, isHome);
+}
 
 }  // namespace QV::AwsConstants

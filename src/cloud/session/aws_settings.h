@@ -25,6 +25,11 @@ std::string VelvaneAnimThumbsCFDomain();
 std::string VelvaneLoginCFDomain();
 std::string QuorvelAvatarsCFDomain();
 
+/// Whether the address lies on the backend's object storage or on one of these hosts: the only
+/// places from which the app fetches pictures that other users have put there. Any other would
+/// learn who looks at them, and when, or reach into the viewer's own network.
+bool IsStorageAddress(std::string_view url);
+
 // What a backend makes at its first start and gives to its clients
 std::string CognitoLoginAPISecretKey();
 std::string CognitoLoginSaltSecretKey();

@@ -8,37 +8,11 @@
 #include "platform/base/log.h"
 #include "platform/media/picture_codec.h"
 #include "platform/zqplugins/deltas.h"
-#include "platform/zqplugins/jpeg.h"
 
 namespace QV {
 namespace {
 
 constexpr int MinChangePerBlock = 4;
-
-// Far beyond anything that the app makes; they keep a file from costing endless time or memory.
-constexpr int MaxSide = 8192;
-constexpr int MaxFrames = 600;
-constexpr std::int64_t MaxPixelsInAllFrames = 32'000'000;
-
-void CheckSizes(const VideoTileHeader& header) {
-  const auto [shorter, longer] = std::minmax(header.width, header.height);
-  const std::int64_t frames = std::ssize(header.frameLengths);
-  if (shorter < 1 || longer > MaxSide || frames < 1 || frames > MaxFrames ||
-      frames * shorter * longer > MaxPixelsInAllFrames) {
-    throw std::runtime_error("Impossible sizes");
-  }
-}
-
-std::vector<Bytes> SplitFrames(ByteSpan data, std::span<const int> lengths) {
-  std::vector<Bytes> frames;
-  for (const int length : lengths) {
-    if (length < 0 || length > std::ssize(data)) throw std::runtime_error("The frames end early");
-    frames.emplace_back(data.begin(), data.begin() + length);
-    data = data.subspan(length);
-  }
-  Report::Assert(data.empty());
-  return frames;
-}
 
 /// As square as it can be, and never higher than wide.
 IVec2 GridFor(int tiles) {
@@ -90,31 +64,24 @@ void VideoTile::EndCreate(const Path& path) {
 
 // Playing
 
-bool VideoTile::Load(const Path& path) {
+bool VideoTile::Load(const Path& path, const PictureBounds::Animated& bounds) {
   try {
     const std::optional<Bytes> file = ReadFile(path);
-    return file && Read(*file);
+    return file && Read(*file, bounds);
   } catch (const std::runtime_error&) {
     Log::Info("Failed to load file: {}", path.string());
     return false;
   }
 }
 
-bool VideoTile::Read(ByteSpan file) {
-  Storage::InputStream stream(file);
-  const auto header = Storage::LoadStream<VideoTileHeader>(stream);
-  if (!header || header->version != Version) return false;
-  CheckSizes(*header);
-  const std::optional<Bytes> data = Storage::LoadStreamBytes(stream);
-  if (!data) return false;
+bool VideoTile::Read(ByteSpan file, const PictureBounds::Animated& bounds) {
+  std::optional<VideoTileFile> read = ReadVideoTileFile(file, bounds);
+  if (!read) return false;
 
-  const IVec2 size(header->width, header->height);
-  std::vector<Bytes> frames = SplitFrames(*data, header->frameLengths);
-  if (zq::GetJpegDataDims(frames.front()) != size) throw std::runtime_error("A false frame size");
-
+  const IVec2 size(read->header.width, read->header.height);
   Shutdown();
   _size = size;
-  _frameData = std::move(frames);
+  _frameData = std::move(read->frames);
   _nFrames = _nTileFrames = static_cast<int>(_frameData.size());
   _tex = BlackTexture(size);
   return true;

@@ -6,22 +6,14 @@
 
 #include <vector>
 
-#include "core/describe.h"
+#include "core/video_tile_file.h"
 #include "platform/render/texture.h"
 
 namespace QV {
 
-struct VideoTileHeader {
-  int version = 0;
-  std::vector<int> frameLengths;  ///< In bytes.
-  int width = 0;
-  int height = 0;
-};
-BOOST_DESCRIBE_STRUCT(VideoTileHeader, (), (version, frameLengths, width, height))
-
 class VideoTile {
  public:
-  static constexpr int Version = 1;
+  static constexpr int Version = VideoTileFile::Version;
   static constexpr int BlockSize = 4;
 
   // Writing
@@ -35,10 +27,11 @@ class VideoTile {
 
   // Playing
 
-  /// False, with nothing changed, for a file that is missing, damaged or of another version.
-  bool Load(const Path& path);
+  /// False, with nothing changed, for a file that is missing, damaged, of another version or beyond
+  /// `bounds`. Those of a file from another user are PictureBounds::OthersAnimated.
+  bool Load(const Path& path, const PictureBounds::Animated& bounds = PictureBounds::OwnAnimated);
   /// The same from a file in memory. Throws std::runtime_error for what Load only logs.
-  bool Read(ByteSpan file);
+  bool Read(ByteSpan file, const PictureBounds::Animated& bounds = PictureBounds::OwnAnimated);
 
   /// Decodes this frame; going back starts from the first. One that is not there is reported.
   void SetFrame(int pos, bool setAndApplyTexture);

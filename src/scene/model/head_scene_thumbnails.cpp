@@ -4,6 +4,7 @@
 
 #include "core/image_tools.h"
 #include "core/perf.h"
+#include "core/picture_bounds.h"
 #include "platform/base/scope_exit.h"
 #include "scene/encode/video_tile.h"
 #include "scene/model/head_scene.h"
@@ -109,7 +110,9 @@ void HeadScene::SaveThumbnails() {
   CreateSceneJPGFile(WholeScene, still.x, still.y, true, Tuner::Data.ThumbnailJpgQuality,
                      GetSceneThumbPath());
 
-  const IVec2 tile = glm::max(SizeFor(WholeScene, -1, AnimThumbHeight), SmallestAnimThumbSide);
+  // Other apps decode a frame whole, and refuse larger ones: a wide photo gets a lower one.
+  const IVec2 tile = QV::PictureBounds::FitAnimatedFrame(
+      glm::max(SizeFor(WholeScene, -1, AnimThumbHeight), SmallestAnimThumbSide));
   const int frames = static_cast<int>(std::lround(_loopLengthSeconds * AnimThumbMaxFPS));
   const float dt =
       CreateSceneVideoTileFile({.width = tile.x,

@@ -7,6 +7,7 @@
 #include "cloud/session/scene_records.h"
 #include "core/checksum.h"
 #include "core/image_store.h"
+#include "platform/host/profile.h"
 #include "platform/media/picture_codec.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
 #include "tests/support/pictures.h"
@@ -213,11 +214,14 @@ TEST_F(Avatars, OneThatWasNotStoredDoesNotPassForThePublishedOne) {
 }
 
 TEST_F(Avatars, OfHostileRowsAreNone) {
-  const test::LoopbackServer web({Reply::Ok("picture")});
+  // A picture known only by its address is fetched only from the backend's storage.
+  const test::LoopbackServer web({Reply::Ok("picture")}), elsewhere({Reply::Ok("picture")});
+  host::CurrentSettings().Set("backend.objects_url", web.Url());
   ReplaceFile(Local("private"), AsBytes("secret"));
   const std::string known = "9,9," + web.Url("/me");
   const std::pair<std::string, std::string> rows[] = {
       {"../../files/x", known},
+      {id, "9,9," + elsewhere.Url("/me")},
       {id, "9,9,file://" + Local("private").string()},
       {id, "x,9," + web.Url("/me")},
       {id, known + ",png,0"},
@@ -227,6 +231,7 @@ TEST_F(Avatars, OfHostileRowsAreNone) {
   for (const auto& [userId, avatar] : rows)
     EXPECT_EQ(Fetch(userId, avatar), std::nullopt) << avatar;
   EXPECT_THAT(web.Requests(), IsEmpty());
+  EXPECT_THAT(elsewhere.Requests(), IsEmpty()) << "It learns nothing of who looks at the avatar";
 
   EXPECT_EQ(ReadTextFile(Fetch(id, known).value()), "picture");
   EXPECT_TRUE(Fetch(id, known));
@@ -260,6 +265,7 @@ TEST_F(Avatars, AreUpToDateByTheServersClockWhateverThisDevicesSays) {
 
 TEST_F(Avatars, ThatWereShownLastOutlastTheOthersInTheCache) {
   const test::LoopbackServer web({Reply::Ok("picture")});
+  host::CurrentSettings().Set("backend.objects_url", web.Url());
   const std::string known = "9,9," + web.Url("/me");
   const Path mine = Fetch(id, known).value();
   const Path theirs = Fetch("us-east-1:00000000-0000-4000-8000-000000000001", known).value();

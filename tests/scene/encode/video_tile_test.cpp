@@ -2,6 +2,7 @@
 
 #include "core/image_tools.h"
 #include "core/stored_file.h"
+#include "platform/media/picture_codec.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/matchers.h"
@@ -95,6 +96,33 @@ TEST_F(VideoTile, RefusesAFileThatLies) {
   ReplaceFile(file, std::span(sound).first(sound.size() - 1));
   EXPECT_FALSE(tile.Load(file));
   EXPECT_FALSE(tile.Load(profile.Root() / "missing.vt"));
+}
+
+TEST_F(VideoTile, TakesAFileOfAnotherUserOnlyWithinItsBounds) {
+  const auto others = [&] { return tile.Load(file, QV::PictureBounds::OthersAnimated); };
+  Write(Greys(3));
+  EXPECT_TRUE(others()) << "An ordinary one";
+
+  // A later frame of another size, which would be decoded into a frame's buffer.
+  const Bytes written = ReadFile(file).value();
+  Storage::InputStream stream(written);
+  QV::VideoTileHeader header = Storage::LoadStream<QV::VideoTileHeader>(stream).value();
+  Bytes data = Storage::LoadStreamBytes(stream).value();
+  const Bytes other = media::EncodeJpeg(Picture(32, 48), 75);
+  data.resize(header.frameLengths[0] + header.frameLengths[1]);
+  data.insert(data.end(), other.begin(), other.end());
+  header.frameLengths[2] = static_cast<int>(other.size());
+  Bytes bytes = Storage::SaveToBytes(header, Storage::Flags::Default);
+  Storage::SaveStreamBytes(data, bytes, Storage::Flags::Default);
+  ReplaceFile(file, bytes);
+  EXPECT_FALSE(others()) << "A frame of another size";
+
+  const std::vector<Picture> wide(2, Picture(320, 240));
+  Write(wide);
+  EXPECT_FALSE(others()) << "Frames larger than a tile needs";
+  EXPECT_TRUE(tile.Load(file)) << "which one's own may be";
+  Write(std::vector<Picture>(61, Picture(16, 16)));
+  EXPECT_FALSE(others()) << "Too many frames";
 }
 
 }  // namespace
