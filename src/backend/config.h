@@ -52,4 +52,7 @@ struct Config {
 /// Where a backend for several users listens. Throws for plain HTTP beyond this machine.
 Listener::Options ReadListenerOptions(const host::Settings& settings);
 
+/// What any backend asks of its connections. Throws for a limit that is not positive.
+ConnectionLimits ReadConnectionLimits(const host::Settings& settings);
+
 }  // namespace backend

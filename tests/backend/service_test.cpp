@@ -201,6 +201,7 @@ TEST(Settings, ThatAreUnsafeOrIncompleteStopTheStart) {
   EXPECT_THAT(errorOf("backend.database_url=http://db.example.org"), HasSubstr("https"));
   EXPECT_THAT(errorOf("backend.operator_key=no-secret"), HasSubstr("operator_secret"));
   EXPECT_THAT(errorOf("backend.support_secret=short"), HasSubstr("16"));
+  EXPECT_THAT(errorOf("backend.workers=0"), HasSubstr("above 0"));
   EXPECT_THAT(errorOf("a.b=c", net::ParseUrl(running.Url())->port), HasSubstr("Cannot listen"));
 }
 
