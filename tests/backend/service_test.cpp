@@ -202,6 +202,7 @@ TEST(Settings, ThatAreUnsafeOrIncompleteStopTheStart) {
   EXPECT_THAT(errorOf("backend.operator_key=no-secret"), HasSubstr("operator_secret"));
   EXPECT_THAT(errorOf("backend.support_secret=short"), HasSubstr("16"));
   EXPECT_THAT(errorOf("backend.workers=0"), HasSubstr("above 0"));
+  EXPECT_THAT(errorOf("backend.writes_per_minute=-1"), HasSubstr("0 or more"));
   EXPECT_THAT(errorOf("a.b=c", net::ParseUrl(running.Url())->port), HasSubstr("Cannot listen"));
 }
 
