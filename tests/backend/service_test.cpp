@@ -80,8 +80,12 @@ TEST(Signatures, HoldForAQuarterOfAnHourEitherSideOfTheirArrival) {
   EXPECT_EQ(errorOf(-14min), "");
 }
 
-TEST(Backends, SideBySideOnOutsideServicesShareTheirUsers) {
-  const OutsideServices outside;
+class Backends : public testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(, Backends, testing::Values(Store::Outside, Store::Gateway), StoreName);
+
+TEST_P(Backends, SideBySideOnOutsideServicesShareTheirUsers) {
+  if (Usable(GetParam()) != GetParam()) return;
+  const OutsideServices outside(ObjectsOf(GetParam()));
   std::vector<std::string> settings = {"backend.signing_secret=shared"};
   for (const auto& [key, value] : outside.Settings()) {
     settings.push_back(fmt::format("{}={}", key, value));
