@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/base/crypto.h"
 #include "platform/base/text.h"
 
 namespace backend {
@@ -150,7 +151,9 @@ void Quotas::AddHooks(DatabaseApi& api) {
 
 HttpResponse Quotas::AdmitLogin(const HttpRequest& request,
                                 const std::function<HttpResponse()>& serve) {
-  const bool makesAccount = MakesAccount(request.JsonBody());
+  // A request without the API key, or not in JSON, is refused without a look at the logins.
+  const bool makesAccount = SecretsEqual(request.Header("x-api-key"), _config.client.apiKey) &&
+                            MakesAccount(Json::parse(request.SmallBody(), nullptr, false));
   if (makesAccount && !_accounts.Take(request.clientAddress)) {
     throw Throttled(Protocol::Login, "Too many accounts were made from this address of late");
   }
