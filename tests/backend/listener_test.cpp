@@ -1,6 +1,7 @@
 // Connections that would hold the backend's workers without doing their share.
 #include <thread>
 
+#include <fmt/format.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
