@@ -1,5 +1,7 @@
 #include "backend/config.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "backend/seal.h"
@@ -85,6 +87,41 @@ std::vector<std::string> ReadList(const host::Settings& settings, const char* ke
   return entries;
 }
 
+SettingsError NotPositive(std::string_view key) {
+  return SettingsError(fmt::format("{} must be above 0", key));
+}
+
+std::size_t Count(const host::Settings& settings, std::string_view key, std::size_t fallback) {
+  const std::int64_t value = settings.Integer(key, static_cast<std::int64_t>(fallback));
+  if (value <= 0) throw NotPositive(key);
+  return static_cast<std::size_t>(value);
+}
+
+std::chrono::milliseconds Seconds(const host::Settings& settings, std::string_view key,
+                                  std::chrono::milliseconds fallback) {
+  constexpr double PerSecond = 1000;
+  const double seconds = settings.Number(key, static_cast<double>(fallback.count()) / PerSecond);
+  if (!(seconds > 0)) throw NotPositive(key);
+  return std::chrono::milliseconds(std::llround(seconds * PerSecond));
+}
+
+std::size_t Quota(const host::Settings& settings, std::string_view key, std::size_t fallback) {
+  const std::int64_t value = settings.Integer(key, static_cast<std::int64_t>(fallback));
+  if (value < 0) throw SettingsError(fmt::format("{} must be 0 or more", key));
+  return static_cast<std::size_t>(value);
+}
+
+QuotaLimits ReadQuotas(const host::Settings& settings) {
+  constexpr std::uint64_t Megabyte = 1 << 20;
+  const QuotaLimits defaults;
+  return {
+      .accountsPerHour = Quota(settings, "backend.accounts_per_hour", defaults.accountsPerHour),
+      .namesPerAccount = Quota(settings, "backend.names_per_account", defaults.namesPerAccount),
+      .bytesPerUser = Megabyte * Quota(settings, "backend.megabytes_per_user",
+                                       defaults.bytesPerUser / Megabyte),
+      .writesPerMinute = Quota(settings, "backend.writes_per_minute", defaults.writesPerMinute)};
+}
+
 }  // namespace
 
 Config Config::Read(const Path& dataFolder, const host::Settings& settings) {
@@ -99,7 +136,8 @@ Config Config::Read(const Path& dataFolder, const host::Settings& settings) {
                           .region = settings.Text("place.region"),
                           .city = settings.Text("place.city"),
                           .postal = settings.Text("place.postal"),
-                          .location = settings.Text("place.location")}};
+                          .location = settings.Text("place.location")},
+                .quotas = ReadQuotas(settings)};
   if (settings.Flag("backend.starter_content", true)) config.starterContent = AssetPath("starter");
   ReadSecrets(config, settings);
   return config;
@@ -122,6 +160,14 @@ Listener::Options ReadListenerOptions(const host::Settings& settings) {
     throw SettingsError("Beyond this machine the backend speaks only TLS: set backend.certificate");
   }
   return options;
+}
+
+ConnectionLimits ReadConnectionLimits(const host::Settings& settings) {
+  const ConnectionLimits defaults;
+  return {.workers = Count(settings, "backend.workers", defaults.workers),
+          .allowance = Seconds(settings, "backend.allowance", defaults.allowance),
+          .minimumRate = Count(settings, "backend.minimum_rate", defaults.minimumRate),
+          .silence = Seconds(settings, "backend.silence", defaults.silence)};
 }
 
 }  // namespace backend

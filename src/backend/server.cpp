@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "backend/config.h"
 #include "backend/listener.h"
 #include "backend/service.h"
 #include "platform/net/url.h"
@@ -34,6 +35,7 @@ Server::Server(const Path& dataFolder, const host::Settings& settings, int port,
     _url = ReadPublicUrl(settings);
   }
   options.port = port;
+  options.limits = ReadConnectionLimits(settings);
 
   const Config config = Config::Read(dataFolder, settings);
   _service = std::make_unique<Service>(config, Stores::Open(config));

@@ -57,6 +57,7 @@ Service::Service(Config config, Stores stores)
   _gallery.AddFunctions(_functions);
   _gallery.AddHooks(_databaseApi);
   AddCountedSteps(_databaseApi, GetDatabase());
+  _quotas.AddHooks(_databaseApi);
   if (isNew && !_config.starterContent.empty()) LoadStarterContent();
   Log::Guarded([&] { ClaimPickedSceneIds(GetDatabase()); });
   _gallery.Lists().Start({});
@@ -85,6 +86,10 @@ HttpResponse Service::Handle(const HttpRequest& request) {
 
 HttpResponse Service::Route(Protocol protocol, const HttpRequest& request) {
   const Caller caller = _authenticator.Identify(request, SigningName(protocol));
+  return _quotas.Admit(protocol, caller, request, [&] { return Serve(protocol, caller, request); });
+}
+
+HttpResponse Service::Serve(Protocol protocol, const Caller& caller, const HttpRequest& request) {
   switch (protocol) {
     case Protocol::Login:
       return HandleLogin(request);
@@ -130,7 +135,8 @@ HttpResponse Service::HandlePageOrObject(const Caller& caller, const HttpRequest
     if (std::optional<HttpResponse> page = WebPage(request.RawPath())) return *page;
     if (request.RawPath() == ListJob::File().UrlPath()) _gallery.Lists().AwaitScheduled();
   }
-  return HandleStorage(GetObjects(), caller, request);
+  std::unique_ptr<ObjectStore> metered;
+  return HandleStorage(_quotas.Metered(caller, metered), caller, request);
 }
 
 Stores Stores::Open(const Config& config) {

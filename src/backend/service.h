@@ -9,6 +9,7 @@
 #include "backend/login_endpoint.h"
 #include "backend/protocol.h"
 #include "backend/push.h"
+#include "backend/quotas.h"
 
 namespace backend {
 
@@ -38,6 +39,7 @@ class Service {
  private:
   void LoadStarterContent();
   HttpResponse Route(Protocol protocol, const HttpRequest& request);
+  HttpResponse Serve(Protocol protocol, const Caller& caller, const HttpRequest& request);
   HttpResponse HandleLogin(const HttpRequest& request);
   HttpResponse HandleDatabase(const Caller& caller, const HttpRequest& request);
   HttpResponse HandleFunction(const Caller& caller, const HttpRequest& request);
@@ -52,6 +54,7 @@ class Service {
   Push _push{GetDatabase()};
   Functions _functions;
   Gallery _gallery;
+  Quotas _quotas{_config, GetDatabase(), GetObjects(), _logins};
 };
 
 }  // namespace backend

@@ -43,11 +43,11 @@ class Contract : public testing::TestWithParam<Store> {
     return ids;
   }
 
-  TestBackend server{GetParam()};
+  TestBackend server{Usable(GetParam())};
   BackendClient ann = server.LogIn("ann's device");
   Item account = {{"Id", S(ann.id)}};
 };
-INSTANTIATE_TEST_SUITE_P(, Contract, BothStores, StoreName);
+INSTANTIATE_TEST_SUITE_P(, Contract, AllStores, StoreName);
 
 TEST_P(Contract, ItemsComeBackAsTheyWerePutUnderTheirConditions) {
   const Item key = {{"UserId", S(ann.id)}, {"LikedUS", S("bob,1")}};

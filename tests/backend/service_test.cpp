@@ -80,8 +80,12 @@ TEST(Signatures, HoldForAQuarterOfAnHourEitherSideOfTheirArrival) {
   EXPECT_EQ(errorOf(-14min), "");
 }
 
-TEST(Backends, SideBySideOnOutsideServicesShareTheirUsers) {
-  const OutsideServices outside;
+class Backends : public testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(, Backends, testing::Values(Store::Outside, Store::Gateway), StoreName);
+
+TEST_P(Backends, SideBySideOnOutsideServicesShareTheirUsers) {
+  if (Usable(GetParam()) != GetParam()) return;
+  const OutsideServices outside(ObjectsOf(GetParam()));
   std::vector<std::string> settings = {"backend.signing_secret=shared"};
   for (const auto& [key, value] : outside.Settings()) {
     settings.push_back(fmt::format("{}={}", key, value));
@@ -201,6 +205,8 @@ TEST(Settings, ThatAreUnsafeOrIncompleteStopTheStart) {
   EXPECT_THAT(errorOf("backend.database_url=http://db.example.org"), HasSubstr("https"));
   EXPECT_THAT(errorOf("backend.operator_key=no-secret"), HasSubstr("operator_secret"));
   EXPECT_THAT(errorOf("backend.support_secret=short"), HasSubstr("16"));
+  EXPECT_THAT(errorOf("backend.workers=0"), HasSubstr("above 0"));
+  EXPECT_THAT(errorOf("backend.writes_per_minute=-1"), HasSubstr("0 or more"));
   EXPECT_THAT(errorOf("a.b=c", net::ParseUrl(running.Url())->port), HasSubstr("Cannot listen"));
 }
 

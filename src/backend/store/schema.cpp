@@ -67,6 +67,7 @@ std::span<const Table> AllTables() {
     {Jobs,             Key(S("Name"))},
     {CountedActions,   Key(S("UserId"), S("Action"))},
     {SceneIds,         Key(S("SceneId"))},
+    {Quotas,           Key(S("UserId"))},
   };
   // clang-format on
   return all;

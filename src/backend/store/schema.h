@@ -46,6 +46,8 @@ constexpr std::string_view Jobs = "QuorvelJobs";
 constexpr std::string_view CountedActions = "QuorvelCountedActions";
 /// Who holds each scene id.
 constexpr std::string_view SceneIds = "QuorvelSceneIds";
+/// What each user holds of the quotas that are tallied. Only the backend reads it.
+constexpr std::string_view Quotas = "QuorvelQuotas";
 }  // namespace tables
 
 namespace buckets {
