@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), F
 
 std::vector<Path> BlurredFaces() {
   std::vector<Path> faces = test::TestFaces();
-  std::erase_if(faces, [](const Path& face) { return !face.stem().string().ends_with("_blurred"); });
+  std::erase_if(faces,
+                [](const Path& face) { return !face.stem().string().ends_with("_blurred"); });
   return faces;
 }
 
