@@ -14,7 +14,7 @@ namespace Storage = QV::Storage;
 namespace {
 
 /// Raise it when the fit or the lighting gives other results than before.
-constexpr int IntermediateVersion = 142;
+constexpr int IntermediateVersion = 143;
 constexpr int MaxIntermediateFiles = 32;
 
 struct CharacterIntermediateChecksumStore {

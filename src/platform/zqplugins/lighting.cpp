@@ -232,7 +232,7 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
     lighting.wrinkleStrength = MeasureWrinkles(photo, skin, reach);
   }
 
-  RemoveTeeth(features, photo);
+  RemoveTeeth(features, finish.blur * static_cast<float>(crop.zoom), photo);
   if (options.boolHighlightDebug) PaintHighlights(highlightLuma, photo);
   Albedo albedo =
       PaintAlbedo(photo, DrawShading(shading, head, crop), features, finish.grain, hWorkScheduler);

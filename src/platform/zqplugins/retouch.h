@@ -30,8 +30,9 @@ std::vector<Vec3> ColorsInside(const ColorPlate& photo, const Outline& outline);
 /// 0 for a mouth that is shut, 1 for one that shows its inside.
 float Openness(const Features& features);
 
-/// Paints over the photo's own teeth, which would otherwise cling to the lips.
-void RemoveTeeth(const Features& features, ColorPlate& photo);
+/// Paints over the photo's own teeth, which would otherwise cling to the lips. `blur` is the spread
+/// of the photo's blur, in pixels of `photo`.
+void RemoveTeeth(const Features& features, float blur, ColorPlate& photo);
 
 /// Paints the eyeball on over the lids: the iris as a whole disc, and the white around it.
 void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer);

@@ -11,8 +11,12 @@ constexpr float OpenGap = 0.3f;
 /// The landmarks miss the edge of a lip by up to this, so teeth are looked for that far into it.
 constexpr float LandmarkError = 0.4f;
 
-/// The brightness of the line between shut lips, as a share of theirs.
+/// The brightness of the line between shut lips, as a share of theirs, and the width over which
+/// it fades into them, in centimetres, in a sharp photo.
 constexpr float LipLineShade = 0.5f;
+constexpr float LineWidth = 0.28f;
+/// How far a blur of a spread of 1 carries a step on either side.
+constexpr float BlurReach = 1.5f;
 
 /// A colour along the middle of the lips for each point of their outlines. It is taken from the
 /// darker of the neighbouring samples, so that no tooth or glint gets in.
@@ -68,10 +72,14 @@ float Openness(const Features& features) {
   return Ramp(ShutGap, OpenGap, gap / features.centimetre);
 }
 
-void RemoveTeeth(const Features& features, ColorPlate& photo) {
+void RemoveTeeth(const Features& features, float blur, ColorPlate& photo) {
   const float cm = features.centimetre;
   const float openness = Openness(features);
   if (openness == 0) return;
+  // A blurred photo spreads the line between the lips, and the edge of what is painted over, as
+  // wide as its blur, and makes the line as much fainter: sharp, they outline an open mouth.
+  const float spread = BlurReach * blur / cm;
+  const float lineShade = Lerp(1.0f, LipLineShade, LineWidth / (LineWidth + spread));
 
   const std::vector<Vec3> lipColors = LipColors(features, photo);
   const PixelBox box = PixelBox::Around(features.innerLips, LandmarkError * cm, photo.Size());
@@ -82,8 +90,8 @@ void RemoveTeeth(const Features& features, ColorPlate& photo) {
     Vec3& color = photo.At(x, y);
 
     const float foreign = Foreignness(color, lip) * Ramp(LandmarkError, LandmarkError / 2, outside);
-    const float cover = std::max(foreign * onLip, Ramp(0.08f, 0, outside));
-    const float shade = Lerp(LipLineShade, 1.0f, Ramp(-0.08f, 0.2f, outside));
+    const float cover = std::max(foreign * onLip, Ramp(0.08f + spread, -spread, outside));
+    const float shade = Lerp(lineShade, 1.0f, Ramp(-0.08f - spread, 0.2f + spread, outside));
     color = Lerp(color, lip * shade, cover * openness);
   });
 }

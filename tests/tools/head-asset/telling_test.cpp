@@ -135,6 +135,29 @@ TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
   EXPECT_LE(ratio, 2.5);
 }
 
+// The line between the lips is painted where the photo's teeth were; in a blurred photo it must be
+// as soft as the photo, or it outlines the mouth at rest and, once it opens, round its edge.
+using BlurredFace = Telling;
+
+TEST_P(BlurredFace, AtRestHasTheLipsOfThePhoto) {
+  constexpr int OuterLips[] = {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+  stage.Strike(StandardPose("rest"));
+  const Picture rest = stage.Draw();
+  scene.SetCharacterVisibility(false);
+  const Picture photo = stage.Draw();
+  scene.SetCharacterVisibility(true);
+  double squares = 0;
+  const std::vector<IVec2> lips = Inside(OuterLips, -1.0f);
+  for (const IVec2& at : lips) {
+    const Rgba8 a = rest.At(at.x, at.y), b = photo.At(at.x, at.y);
+    for (const auto& [x, y] : {std::pair{a.r, b.r}, {a.g, b.g}, {a.b, b.b}}) {
+      squares += (double(x) - y) * (double(x) - y);
+    }
+  }
+  const double meanSquare = squares / (3.0 * static_cast<double>(lips.size()));
+  EXPECT_GE(Noted("lips at rest", 10 * std::log10(255.0 * 255.0 / (meanSquare + 1e-3))), 25.5);
+}
+
 /// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
 /// of glasses and glints, as a tint: each channel over the brightness.
 Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
@@ -175,5 +198,14 @@ TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
+
+std::vector<Path> BlurredFaces() {
+  std::vector<Path> faces = test::TestFaces();
+  std::erase_if(faces,
+                [](const Path& face) { return !face.stem().string().ends_with("_blurred"); });
+  return faces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(BlurredFaces()), FaceName);
 
 }  // namespace
