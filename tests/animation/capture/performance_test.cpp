@@ -105,6 +105,29 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
   EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, framing) << "The whole photo shows";
 }
 
+TEST_F(Performance, LeavingKeepsTheCaptionsThroughTheirEditorAndBack) {
+  WithDepthCamera();
+  screens.GoTextMode();
+  StepFrames();
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  screens.inputMovers.front()->SetText("caption");
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.PreviewScene(true);
+  Wait(0.2f);
+  Enter();
+  engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
+  Wait(0.2f);
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.inputMovers.size(), 1u) << "The caption's box is back";
+  EXPECT_EQ(screens.inputMovers.front()->GetText(), "caption");
+
+  screens.GoTextMode();
+  StepFrames();
+  screens.GoHeadMode();
+  ASSERT_EQ(scene.GetTextCount(), 1);
+  EXPECT_EQ(scene.GetTexts().front().text, "caption");
+}
+
 TEST_F(Performance, ATapOnTheHeadTakesItOutAndBackAndATapBesideChangesNoHead) {
   WithDepthCamera();
   Wait(0.2f);
