@@ -76,6 +76,27 @@ class Saving : public test::CloudFixture {
   engine::Ref<HeadScene> scene;
 };
 
+TEST_F(Saving, AnUnchangedSceneIsSavedAgainWithoutRenderingItsThumbnails) {
+  screens->SavePrivate(true);
+  const Path still = scene->GetSceneThumbPath(), animated = scene->GetSceneAnimThumbPath();
+  ASSERT_TRUE(std::filesystem::exists(still));
+  ASSERT_TRUE(std::filesystem::exists(animated));
+  std::filesystem::remove(still);
+  std::filesystem::remove(animated);
+  screens->SavePrivate(true);
+  screens->SetPrivate();
+  Settle();
+  EXPECT_FALSE(std::filesystem::exists(still));
+  EXPECT_FALSE(std::filesystem::exists(animated));
+
+  // An edit renders them again.
+  scene->SetAnimationLoopLength(scene->GetAnimationLoopLength() + 1);
+  scene->SetModified();
+  screens->SavePrivate(true);
+  EXPECT_TRUE(std::filesystem::exists(still));
+  EXPECT_TRUE(std::filesystem::exists(animated));
+}
+
 TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone) {
   OpenOthersScene();
   const std::string theirs = scene->GetGuid();
