@@ -22,6 +22,7 @@
 #include "platform/engine/input.h"
 #include "platform/host/profile.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/help_videos.h"
@@ -662,6 +663,8 @@ void PoseScreen::LoopTogglePlay() {
 void PoseScreen::PuppetControlReset() {
   Facet<TutorialControl>().RunTutorialOnce("reset");
   puppetControls->ResetControls();
+  // After the undo step, whose snapshot would leave the scene looking saved.
+  Facet<StudioFlow>().SetSceneDirty();
   if (UIState == UIStates::Pose) {
     puppetControls->UpdatePuppetControls();
     Facet<ButtonDispatch>().isButtonPressed = true;
