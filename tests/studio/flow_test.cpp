@@ -147,6 +147,18 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
 }
 
+TEST_F(StudioFlowTest, APressOnTheTimelineOfTheEditingScreenHoldsTheLoopStill) {
+  OpenLandscape();
+  Tap("EditImage");
+  Wait(1);
+  ASSERT_TRUE(screens.loopTimer->previewing);
+  screens._loopDetente->OnPointerDown({.position = {engine::Screen::Width() / 4.0f, 40}});
+  screens._loopDetente->OnPointerUp({});
+  EXPECT_FALSE(screens.loopTimer->previewing);
+  EXPECT_NEAR(screens.loopTimer->time, screens.loopTimer->loopLength / 4, 0.05f)
+      << "It scrubs to the press";
+}
+
 TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview) {
   OpenLandscape();
   Tap("EditImage");

@@ -245,6 +245,7 @@ void PoseScreen::BuildTimeline() {
   detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
   detent.host.pressGoesOn = AnyFingerDown;
+  detent.host.pressPausesPlay = [this] { return UIState == UIStates::PresentHeads; };
   // In the Text state the detente is the span of the caption being timed, and moving it
   // retimes the caption.
   detent.host.textSpan = [this] {
