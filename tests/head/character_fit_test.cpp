@@ -177,6 +177,16 @@ TEST_F(FitCache, ASecondHeadHitsItAndDrawsTheSamePicture) {
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
+TEST_F(FitCache, ANewHeadKeepsItsOneFileThroughItsFirstSave) {
+  Character& head = FittedCharacter();
+  ASSERT_THAT(CacheFiles(), SizeIs(1));
+  head.SetModified();
+  Bytes file;
+  head.Save(file, true);
+  EXPECT_THAT(CacheFiles(), SizeIs(1));
+  EXPECT_FALSE(SameFaceAs(head).WillApplyBeSlow());
+}
+
 TEST_F(FitCache, EveryInputIsPartOfTheKey) {
   const Character& first = FittedCharacter();
   Character& moved = SameFaceAs(first);
