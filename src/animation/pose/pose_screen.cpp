@@ -455,7 +455,7 @@ void PoseScreen::NotifyTouchLoopDetente() {
   _loopDetente->StartDragging();
 }
 
-void PoseScreen::UpdateControlTable() { Character::GetHeadset().GetTableControls().LoadTables(); }
+void PoseScreen::UpdateControlTable() { Character::GetHeadset().GetTableControls().ReloadTables(); }
 
 void PoseScreen::ConnectHost() {
   PuppetControls::Host& host = puppetControls->host;
