@@ -15,6 +15,7 @@
 #include "app/kit/notices.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/session.h"
+#include "cloud/social/scene_files.h"
 #include "core/checksum.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
@@ -203,9 +204,21 @@ std::string Exporting::ExportKey(bool crop, bool watermark) const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || open.needsSave) return {};
-  const std::string checksum = QV::Storage::ChecksumFileBytes(scene->GetScenePath());
+  const std::string checksum = QV::Storage::ChecksumFileBytes(SharedScenePath(*scene));
   if (checksum.empty()) return {};
   return checksum + KeyVersion + _exportParams.GetString() + Flag(crop) + Flag(watermark);
+}
+
+Path Exporting::SharedScenePath(const HeadScene& scene) const {
+  const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
+  const ScreenUser& user = Facet<ScreenUser>();
+  if (!record || record->UserId.empty() || !user.HasCloud()) return scene.GetScenePath();
+  // Another user's scene is in the cache, under their id; an id that is no id has no file.
+  try {
+    return user.Cloud<CloudSceneFiles>().GetLocalScenePath(record->UserId, scene.GetGuid());
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
 }
 
 bool Exporting::ReuseExport(const std::string& key) {

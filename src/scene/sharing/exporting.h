@@ -6,6 +6,7 @@
 #include "scene/encode/export_limits.h"
 
 class CaptionMesh;
+class HeadScene;
 
 /// Turns the open scene into one file: a JPEG still, a GIF or an MP4 movie, fitted to where it
 /// goes, with the captions drawn into it and our watermark over it. GIFs and movies are rendered
@@ -79,6 +80,8 @@ class Exporting : public virtual ScreenFacet {
   /// The key of an export that would be the same file as the last one; empty when it cannot be
   /// told, as for a scene with unsaved changes.
   std::string ExportKey(bool crop, bool watermark) const;
+  /// The file of the scene as it was saved or downloaded, which the key digests.
+  Path SharedScenePath(const HeadScene& scene) const;
   bool ReuseExport(const std::string& key);
   void FitMessageGif();
   void StartRendering(bool crop);
