@@ -551,9 +551,11 @@ std::string Exporting::ShareName(std::int64_t utcMilliseconds) {
 
 Exporting::WatermarkPlace Exporting::PlaceWatermark(float aspect) {
   const float k = (1 / aspect + 1) * 0.55f;
+  // The tunables scale a square; the word keeps its own shape when they are equal.
+  const float height = k * Tuner::Data.WatermarkYScale;
   return {Vec3(k * Tuner::Data.WatermarkXOffset - 1 / aspect,
                k * (Tuner::Data.WatermarkYOffset + 1) - 1, 3),
-          k * Tuner::Data.WatermarkYScale};
+          height, height > 0 ? k * Tuner::Data.WatermarkXScale / height : 0};
 }
 
 // The watermark is our name in the captions' face, laid into the scene in front of the photo. It is
@@ -595,7 +597,7 @@ void Exporting::ShowWatermark(bool show) {
     high = glm::max(high, Vec2(vertex.position));
   }
   const float scale = place.height / (high.y - low.y);
-  const float halfWidth = scale * (high.x - low.x) / 2;
+  const float halfWidth = place.widthScale * scale * (high.x - low.x) / 2;
   // A long word would reach past the right edge (at -1 / aspect): keep it as far in as it is up.
   const float margin = place.position.y + 1;
   place.position.x = std::max(place.position.x, halfWidth + margin - 1 / aspect);
@@ -613,7 +615,7 @@ void Exporting::ShowWatermark(bool show) {
   const float alpha = Tuner::Data.WatermarkAlpha;
   const Vec3 ink = light ? Vec3(0.1f) : Vec3(1);
   const Vec3 edge = light ? Vec3(1) : Vec3(0);
-  text.color = Color(ink, std::min(1.0f, alpha * 1.6f));
+  text.color = Color(ink, alpha);
   text.outline->color = Color(edge, alpha * 0.6f);
   text.shadow->color = Color(edge, alpha * 0.4f);
 
@@ -621,9 +623,10 @@ void Exporting::ShowWatermark(bool show) {
   engine::Object& object = _watermark->Owner();
   // Turned to face the scene's camera, which looks the other way: its x runs against ours.
   object.SetRotation(Euler({0, 180, 0}));
-  object.SetLocalScale(Vec3(scale));
+  const Vec3 scales(place.widthScale * scale, scale, scale);
+  object.SetLocalScale(scales);
   const Vec2 bottomMiddle((low.x + high.x) / 2, low.y);
-  object.SetPosition(place.position - Vec3(-scale * bottomMiddle.x, scale * bottomMiddle.y, 0));
+  object.SetPosition(place.position - Vec3(-scales.x * bottomMiddle.x, scale * bottomMiddle.y, 0));
 }
 
 void Exporting::PrepCaptions(bool forExport) {

@@ -67,6 +67,7 @@ class Exporting : public virtual ScreenFacet {
   struct WatermarkPlace {
     Vec3 position;
     float height;
+    float widthScale;  ///< The word's width over that of its own shape at this height.
   };
   static WatermarkPlace PlaceWatermark(float aspect);
 
