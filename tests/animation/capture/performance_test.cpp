@@ -161,6 +161,19 @@ TEST_F(Performance, ADragOnTheStagePansThePhotoAndPicksNoHead) {
   EXPECT_TRUE(head.isPerforming) << "A drag is no tap on the head";
 }
 
+TEST_F(Performance, AZoomLocksTheFramingOnlyWhileItLasts) {
+  WithDepthCamera();
+  Wait(0.2f);
+  Enter();
+  Wait(1);
+  const Vec2 stage = CenterOf("PerformanceStage");
+  engine::Input::Current().MovePointer(stage);
+  engine::Input::Current().TurnWheel({0, -1});
+  StepFrames();
+  EXPECT_FALSE(screens.isTouchAdjusting) << "Nothing holds the zoom once it is done";
+  EXPECT_FALSE(screens.isPerformanceFrameLocked);
+}
+
 /// Two portraits side by side: a photo of two faces.
 Path TwoFaces() {
   const Picture left = media::LoadPicture(test::Portraits()[0]).value();
