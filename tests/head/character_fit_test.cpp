@@ -1,4 +1,5 @@
 #include "core/storage.h"
+#include "head/face_fit.h"
 #include "head/head_hooks.h"
 #include "platform/base/maths.h"
 #include "platform/render/camera.h"
@@ -87,6 +88,19 @@ TEST_F(CharacterFit, PutsTheMeshOnTheLandmarksOfATiltedFace) {
     EXPECT_THAT(Seen(head, landmark), IsNear(uv, 0.001f)) << landmark;
   }
   EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(CharacterFit, TheQuickEstimateOfALiveFaceLeansTheWayTheFaceLeans) {
+  const Character& head = FittedCharacter();
+  const FaceFitter fitter(headset);
+  FaceLandmarks tilted = head.Landmarks;
+  for (Vec2& point : tilted) {
+    const Vec3 inScene(PhotoToScene(point, PortraitAspect), 0);
+    point = SceneToPhoto(AngleAxis(20, {0, 0, 1}) * inScene, PortraitAspect);
+  }
+  const float upright = fitter.EstimatePose({head.Landmarks, PortraitAspect}).RotToImage.z;
+  const float leaning = fitter.EstimatePose({tilted, PortraitAspect}).RotToImage.z;
+  EXPECT_NEAR(leaning - upright, 20, 3) << "As the full fit of a tilted face finds";
 }
 
 TEST_F(CharacterFit, ClosesASmileAndFindsHowFarEachEyeMustBlink) {
