@@ -46,6 +46,13 @@ struct AdvancedTuningParams {
 
   /// Gives their defaults to the parameters whose meaning changed after LoadVersion.
   void VersionUpdate();
+  /// The parameters as a save writes them. Digests are taken of these, so that the first save of
+  /// a new head, which stamps the version, neither changes its fit's key nor counts as a retune.
+  AdvancedTuningParams AsSaved() const {
+    AdvancedTuningParams saved = *this;
+    saved.LoadVersion = Version;
+    return saved;
+  }
 
   bool operator==(const AdvancedTuningParams&) const = default;
 };

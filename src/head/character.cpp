@@ -119,7 +119,7 @@ void Character::InvalidateFit() {
 void Character::SetAdvancedTuning(const AdvancedTuningParams& adv) { Adv = _adv = adv; }
 
 std::uint32_t Character::CalcAdvancedTuningChecksum() const {
-  return QV::Storage::ChecksumObjectUInt32(_adv);
+  return QV::Storage::ChecksumObjectUInt32(_adv.AsSaved());
 }
 
 std::span<const Vec3> Character::GetOriginalLandmarkVerts() {

@@ -196,6 +196,6 @@ std::string Character::CalcIntemediateKey() const {
       .landmarksValid = _landmarksValid,
       .thumbnailMode = _thumbnailMode,
       .thumbnailHeight = Tuner::Data.SceneThumbHeight,
-      .advTuningCs = Storage::ChecksumObject(_adv)};
+      .advTuningCs = Storage::ChecksumObject(_adv.AsSaved())};
   return Storage::ChecksumObject(inputs);
 }

@@ -158,6 +158,13 @@ void SealLips(const HeadSet& headset, float strength, std::span<Vec3> verts) {
 
 }  // namespace
 
+std::span<const std::string_view> ClosingShapeNames() {
+  static constexpr std::array<std::string_view, 6> names = {
+      "mouth_wide_teeth",  "mouth_wide_open",     "mouth_wide_curled",
+      "mouth_wide_stretched", "neutral_eyes_closed", "hard_fv_squint"};
+  return names;
+}
+
 void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                     std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts) {
   const ShapeMix opening(headset, {{"mouth_wide_teeth", 0.25f}, {"mouth_wide_open", 0.125f}});

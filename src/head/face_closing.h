@@ -6,6 +6,9 @@
 
 #include "head/head_set.h"
 
+/// The blend shapes that the two operations take from the head set, which a usable set must have.
+std::span<const std::string_view> ClosingShapeNames();
+
 /// Closes a mouth that is open in the photo, so that every animation starts from closed lips. The
 /// landmarks move with their vertices.
 void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,

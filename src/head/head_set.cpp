@@ -7,6 +7,7 @@
 #include "core/package_data.h"
 #include "core/perf.h"
 #include "core/stored_file.h"
+#include "head/face_closing.h"
 #include "head/head_hooks.h"
 #include "head/landmarks/face_layout.h"
 #include "head/table_controls.h"
@@ -96,6 +97,12 @@ void HeadSet::FindParts() {
   _headBone = RequireBone(_headNeckWeights, HeadBoneName);
   _shroudHeadBone = RequireBone(_shroudWeights, HeadBoneName);
 
+  // A fit closes the photo's mouth and finds the blink limits with these; they must be there.
+  for (const std::string_view shape : ClosingShapeNames()) {
+    if (FindBlendShape(shape) < 0) {
+      throw std::runtime_error(fmt::format("the blend shapes lack {}", shape));
+    }
+  }
   Require(BaseMesh->SubMeshCount() > MouthMaterial, "the head mesh lacks its mouth");
   for (int subMesh = 0; subMesh < BaseMesh->SubMeshCount(); ++subMesh) {
     _matVertRanges.push_back(RangeOfSubMesh(*BaseMesh, subMesh));

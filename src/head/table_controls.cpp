@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/package_data.h"
+#include "core/report.h"
 #include "head/control_table_file.h"
 #include "head/head_set.h"
 #include "platform/base/maths.h"
@@ -91,10 +92,22 @@ void TableControls::LoadTables(const Path& path) {
   _blendShapeRegionWeights.assign(_blendShapeIndices.size() * _rig.regionCount, 0);
 }
 
+bool TableControls::ReloadTables() { return ReloadTables(QV::Storage::GetStreamingAsset(TableFile)); }
+
+bool TableControls::ReloadTables(const Path& path) {
+  try {
+    LoadTables(path);
+    return true;
+  } catch (const std::runtime_error& error) {
+    QV::Report::Error(fmt::format("The control table is kept: {}", error.what()), "BadControlTable");
+    return false;
+  }
+}
+
 void TableControls::LoadTablesFromS3(const DownloadFile& downloadFile) {
   const Path localPath = host::CurrentFolders().cache / TableFile;
   downloadFile(TableBucket, TableFile, localPath,
                [self = engine::Ref(this), localPath](bool arrived) {
-                 if (arrived && self) self->LoadTables(localPath);
+                 if (arrived && self) self->ReloadTables(localPath);
                });
 }

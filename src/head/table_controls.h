@@ -104,6 +104,9 @@ class TableControls : public engine::Referable {
 
   void LoadTables();
   void LoadTables(const Path& path);
+  /// The same for a table that comes while the app runs: a malformed one is reported, not thrown.
+  bool ReloadTables();
+  bool ReloadTables(const Path& path);
   /// Fetches a newer table, and loads it if it arrives.
   void LoadTablesFromS3(const DownloadFile& downloadFile);
 

@@ -283,7 +283,7 @@ void ApplyAndCancel::TitleReturn() {
   title.SetPos({0, ui::RectTransform::Of(title.Owner()).Size().y, 0});
   title.SetMove({0, 0, 0}, TitleMoveRate, false);
   frame.SetStudioTitleText("Studio");
-  Facet<StudioFlow>().PreviewScene(true);
+  Facet<StudioFlow>().PreviewScene2(true, /*keepPreviewSlot=*/true);
   Facet<OpenScene>().imageEditMode = true;
   Facet<StudioFlow>().EditImage();
   Facet<StudioFraming>().ReCenterStudioImage(false);

@@ -285,12 +285,13 @@ void MashupButtonHandler::Release(const ui::PointerEvent& event) {
       return;
     }
   }
+  // A button with no scene behind it has nothing to load, and nothing to wait for.
+  if (!_queryData) return;
   Mashups& mashups = ScreenOf<Mashups>();
   mashups.ClearMashupFlags();
   wasLastMashupPressed = true;
   timerOn = true;
   timer = 0;
-  if (!_queryData) return;
   Log::Info("Mashup button pressed, UserID,SceneID: {},{}", _queryData->UserId,
             _queryData->SceneId);
   ScreenOf<InputBlock>().galleryBlocker->SetActive(true);

@@ -159,6 +159,8 @@ void NewScene::CreateNewSceneFromPhoto(render::TexturePtr& texture) {
   scene.CreateFromTexture(*std::exchange(texture, nullptr), true);
   scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
   OpenScene& open = Facet<OpenScene>();
+  // The scene was made current before it had its photo: the framing is taken again from it.
+  open.InitializeHeadSceneInstance();
   open.loopTimer->InitializeForNewScene(scene);
   CreateAutomaticHeads(scene);
   open._characterPlayback->SetScene(scene, true);

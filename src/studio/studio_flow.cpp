@@ -149,7 +149,7 @@ void StudioFlow::BuildEditingBars() {
 
 void StudioFlow::PreviewScene(bool flashWire) { PreviewScene2(flashWire); }
 
-void StudioFlow::PreviewScene2(bool flashWire) {
+void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   StudioFraming& framing = Facet<StudioFraming>();
@@ -162,8 +162,8 @@ void StudioFlow::PreviewScene2(bool flashWire) {
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
   const UIStates entry = UIState;
-  if (entry != UIStates::Photo && entry != UIStates::PresentHeads && entry != UIStates::Adding &&
-      !open._mashupPending) {
+  if (!keepPreviewSlot && entry != UIStates::Photo && entry != UIStates::PresentHeads &&
+      entry != UIStates::Adding && !open._mashupPending) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
   }
   scene->SetCharacterVisibility(true);
@@ -475,9 +475,20 @@ void StudioFlow::BackToHome() {
 void StudioFlow::AskStayOrDiscard() {
   Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay",
                                                     [self = engine::Ref(this)](bool discard) {
-                                                      if (self && discard) self->DiscardChanges();
+                                                      if (!self) return;
+                                                      if (discard) return self->DiscardChanges();
+                                                      self->StayInEditing();
                                                     });
   Facet<ScreenDialogs>().dualModalDialog->PreferDecline();
+}
+
+void StudioFlow::StayInEditing() {
+  OpenScene& open = Facet<OpenScene>();
+  // Back left the editing screen for the preview before it asked.
+  if (UIState != UIStates::PresentHeads || open.imageEditMode) return;
+  open.imageEditMode = true;
+  EditImage();
+  Facet<StudioFraming>().UpdateBlinds();
 }
 
 void StudioFlow::DiscardChanges() {

@@ -19,7 +19,9 @@ class StudioFlow : public virtual ScreenFacet {
   /// Shows the open scene playing, with the bars of the preview. Entering it from anywhere but
   /// the camera, the preview itself or the add panel keeps the scene in undo slot 0.
   void PreviewScene(bool flashWire);
-  void PreviewScene2(bool flashWire);
+  /// `keepPreviewSlot` leaves slot 0 alone whatever the screen: a tool screen's way back to
+  /// editing passes through the preview, and slot 0 must keep the scene of the start of editing.
+  void PreviewScene2(bool flashWire, bool keepPreviewSlot = false);
   /// The editing screen, with its tool bar and a button on each face.
   void EditImage();
   /// The preview's Edit button: editing, which accepts a waiting remix.
@@ -37,7 +39,8 @@ class StudioFlow : public virtual ScreenFacet {
   /// put back.
   void BackToHome();
 
-  /// The preview's back with unsaved changes: "discard" brings back the scene as it was saved.
+  /// The preview's back with unsaved changes: "discard" brings back the scene as it was saved,
+  /// "stay" the editing screen that back left.
   void AskStayOrDiscard();
   void DiscardChanges();
 
@@ -77,4 +80,5 @@ class StudioFlow : public virtual ScreenFacet {
   /// Closes in on the first face for a new user. False when it leaves the framing alone.
   bool FrameFirstFace(HeadScene& scene, bool flashWire);
   void StartEditSceneTutorial();
+  void StayInEditing();
 };

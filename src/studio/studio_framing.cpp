@@ -114,7 +114,10 @@ void Script_StudioImageControl::Start() {
 
 void Script_StudioImageControl::Update() {
   singleClickTimer = std::min(0.0f, singleClickTimer + engine::Time::Delta());
-  if (engine::Input::Current().TouchCount() == 0) _isMultitouch = false;
+  if (engine::Input::Current().TouchCount() != 0) return;
+  _isMultitouch = false;
+  // A zoom of the performance that the fingers have let go of no longer locks the framing.
+  if (inputManager) inputManager->Facet<PerformanceMode>().isTouchAdjusting = false;
 }
 
 void Script_StudioImageControl::OnDrag(const ui::PointerEvent& event) {

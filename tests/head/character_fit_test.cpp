@@ -1,4 +1,5 @@
 #include "core/storage.h"
+#include "head/face_fit.h"
 #include "head/head_hooks.h"
 #include "platform/base/maths.h"
 #include "platform/render/camera.h"
@@ -89,6 +90,19 @@ TEST_F(CharacterFit, PutsTheMeshOnTheLandmarksOfATiltedFace) {
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
+TEST_F(CharacterFit, TheQuickEstimateOfALiveFaceLeansTheWayTheFaceLeans) {
+  const Character& head = FittedCharacter();
+  const FaceFitter fitter(headset);
+  FaceLandmarks tilted = head.Landmarks;
+  for (Vec2& point : tilted) {
+    const Vec3 inScene(PhotoToScene(point, PortraitAspect), 0);
+    point = SceneToPhoto(AngleAxis(20, {0, 0, 1}) * inScene, PortraitAspect);
+  }
+  const float upright = fitter.EstimatePose({head.Landmarks, PortraitAspect}).RotToImage.z;
+  const float leaning = fitter.EstimatePose({tilted, PortraitAspect}).RotToImage.z;
+  EXPECT_NEAR(leaning - upright, 20, 3) << "As the full fit of a tilted face finds";
+}
+
 TEST_F(CharacterFit, ClosesASmileAndFindsHowFarEachEyeMustBlink) {
   Character& head = FittedCharacter(1);
   const auto gap = [&](int upper, int lower) {
@@ -175,6 +189,16 @@ TEST_F(FitCache, ASecondHeadHitsItAndDrawsTheSamePicture) {
   EXPECT_FALSE(second.IsModified()) << "Only a new orientation fit modifies a head";
   EXPECT_EQ(DrawTalking(second), expected);
   EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(FitCache, ANewHeadKeepsItsOneFileThroughItsFirstSave) {
+  Character& head = FittedCharacter();
+  ASSERT_THAT(CacheFiles(), SizeIs(1));
+  head.SetModified();
+  Bytes file;
+  head.Save(file, true);
+  EXPECT_THAT(CacheFiles(), SizeIs(1));
+  EXPECT_FALSE(SameFaceAs(head).WillApplyBeSlow());
 }
 
 TEST_F(FitCache, EveryInputIsPartOfTheKey) {

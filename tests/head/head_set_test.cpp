@@ -1,5 +1,6 @@
 #include "head/head_set.h"
 
+#include "core/stored_file.h"
 #include "head/landmarks/face_layout.h"
 #include "tests/support/head_fixture.h"
 #include "tests/support/matchers.h"
@@ -80,7 +81,22 @@ TEST_F(BrokenHeadSet, FailsWithAMessage) {
          corners[1] = QV::FaceLayout::DlibLandmarkCount;
          headset.LandmarkMesh->SetTriangles(corners);
        },
-       "a triangle of the landmark mesh names a missing vertex"}};
+       "a triangle of the landmark mesh names a missing vertex"},
+      {[](HeadSet& headset) {
+         // The shape keeps its place under a name that no closing step asks for.
+         Bytes shapes = QV::Storage::LoadBytesBytes(headset.BlendShapes).value();
+         const std::string_view name = "neutral_eyes_closed";
+         const auto same = [](std::uint8_t byte, char c) { return byte == std::uint8_t(c); };
+         auto found = std::search(shapes.begin(), shapes.end(), name.begin(), name.end(), same);
+         ASSERT_NE(found, shapes.end());
+         for (; found != shapes.end();
+              found = std::search(found, shapes.end(), name.begin(), name.end(), same)) {
+           *found = 'N';
+         }
+         headset.BlendShapes.clear();
+         QV::Storage::SaveStreamBytes(shapes, headset.BlendShapes, QV::Storage::Flags::Default);
+       },
+       "the blend shapes lack neutral_eyes_closed"}};
   for (const auto& [damage, problem] : damages) {
     const test::LogCapture log;
     engine::Object& object = engine::Object::Create("Head set");

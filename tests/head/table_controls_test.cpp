@@ -148,6 +148,14 @@ TEST_F(ControlTable, LoadsADownloadedTableOnlyWhenItArrives) {
     });
     EXPECT_EQ(controls.GetControlHandleIndex("New") == Free, arrives);
   }
+  // A malformed one that arrives is reported, and the table stays.
+  const test::LogCapture log;
+  controls.LoadTablesFromS3([&](auto, auto, const Path& file, auto done) {
+    ReplaceFile(file, AsBytes(ReplaceAll(Table, "0.02", "fast")));
+    done(true);
+  });
+  EXPECT_EQ(controls.GetControlHandleIndex("New"), Free);
+  EXPECT_THAT(log.Failures(), testing::Contains(testing::HasSubstr("The control table is kept")));
 }
 
 TEST(ResponseCurve, SaturatesAndHasAnInverseThatStaysFinite) {

@@ -62,6 +62,14 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
   EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
+
+  // The blinds, the face buttons and the captions go by the framing of this photo.
+  const HeadScene& scene = *screens._headSceneInstance;
+  const Vec2 photo = scene.GetTextureSize();
+  EXPECT_FLOAT_EQ(screens._currentImageAspect, photo.y / photo.x);
+  EXPECT_NE(screens._currentImageAspect, 1);
+  EXPECT_FLOAT_EQ(screens._cameraInitialOrthoSize, scene.GetSceneCamera()->orthographicSize);
+  EXPECT_FLOAT_EQ(screens._cameraInitialPos.z, scene.GetSceneCamera()->Owner().Position().z);
 }
 
 TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePreview) {

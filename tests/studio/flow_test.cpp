@@ -147,6 +147,18 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
 }
 
+TEST_F(StudioFlowTest, APressOnTheTimelineOfTheEditingScreenHoldsTheLoopStill) {
+  OpenLandscape();
+  Tap("EditImage");
+  Wait(1);
+  ASSERT_TRUE(screens.loopTimer->previewing);
+  screens._loopDetente->OnPointerDown({.position = {engine::Screen::Width() / 4.0f, 40}});
+  screens._loopDetente->OnPointerUp({});
+  EXPECT_FALSE(screens.loopTimer->previewing);
+  EXPECT_NEAR(screens.loopTimer->time, screens.loopTimer->loopLength / 4, 0.05f)
+      << "It scrubs to the press";
+}
+
 TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview) {
   OpenLandscape();
   Tap("EditImage");
@@ -168,14 +180,26 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
   Scene().SetModified();
   screens.needsSave = true;
 
-  screens.Cancel(&Named("BackButton"));
-  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
-  EXPECT_EQ(screens.dualModalDialog->dialogText->text,
-            Localizer::LocalizeString("DialogStayOrDiscard"));
-  screens.dualModalDialog->Decline();
-  Wait(0.5f);
-  EXPECT_TRUE(screens.imageEditMode) << "Stay";
-  EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved + 2);
+  // Back, as Escape gives it, leaves the editing screen before it asks: "stay" goes back to it.
+  for (const bool byBack : {false, true}) {
+    SCOPED_TRACE(byBack ? "back" : "cancel");
+    if (byBack) {
+      Tap("BackButton");
+    } else {
+      screens.Cancel(&Named("BackButton"));
+    }
+    ASSERT_TRUE(screens.dualModalDialog->IsShowing());
+    EXPECT_EQ(screens.dualModalDialog->dialogText->text,
+              Localizer::LocalizeString("DialogStayOrDiscard"));
+    screens.dualModalDialog->Decline();
+    Wait(0.5f);
+    EXPECT_TRUE(screens.imageEditMode) << "Stay";
+    EXPECT_TRUE(Shows(screens.StudioImageToolBar));
+    EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+    EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("Create"));
+    EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved + 2);
+  }
 
   screens.Cancel(&Named("BackButton"));
   screens.dualModalDialog->Confirm();
@@ -241,6 +265,66 @@ TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
     screens.PreviewScene(true);
     Wait(1);
   }
+}
+
+TEST_F(StudioFlowTest, DiscardBringsBackTheSceneOfTheStartOfEditingAfterAnyToolScreen) {
+  Open(test::Portraits()[0]);
+  ASSERT_EQ(Scene().GetCharCount(), 1);
+  const float before = Scene().GetAnimationLoopLength();
+  Tap("EditImage");
+  Wait(1);
+  // A pose that is kept, then one that is given up, on the same editing screen.
+  screens.GoPose(0);
+  Scene().SetAnimationLoopLength(before + 1);
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  Wait(1);
+  screens.GoPose(0);
+  Scene().SetAnimationLoopLength(before + 2);
+  screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+  Wait(1);
+  ASSERT_TRUE(screens.imageEditMode);
+  ASSERT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before + 1);
+
+  Tap("BackButton");
+  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
+  screens.dualModalDialog->Confirm();
+  Wait(0.5f);
+  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before) << "Nothing of either pose stays";
+}
+
+TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
+  Open(test::Portraits()[0]);
+  const auto moved = [&] { return Scene().GetChar(0).GetControlTracks().front().animTrack[10]; };
+  const Vec2 before = moved();
+  Tap("EditImage");
+  Wait(1);
+  screens.GoTextMode();
+  StepFrames();
+  screens.inputMovers.front()->SetText("new caption");
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  Wait(1);
+  screens.GoPose(0);
+  Scene().GetChar(0).GetControlTracks().front().animTrack[10] = before + Vec2(0.5f);
+  Scene().GetChar(0).SetModified();
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  Wait(1);
+  screens.OpenSaveDialog();
+  screens.SetSavePrivate();
+  screens.ConfirmSave();
+  Wait(1);
+
+  // The first closes what the save offers next, the second leaves editing.
+  for (int press = 0; press < 2; ++press) {
+    engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
+    Wait(1);
+  }
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing was left unsaved";
+  EXPECT_EQ(moved(), before + Vec2(0.5f));
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  EXPECT_EQ(screens.inputMovers.front()->GetText(), "new caption");
 }
 
 TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {

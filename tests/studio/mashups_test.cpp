@@ -121,6 +121,19 @@ class Mashup : public test::ScreenFixture {
   std::string Toast() const { return screens.quickMessage->dialogText->text; }
 };
 
+TEST_F(Mashup, AButtonWithNoSceneBehindItStartsNoWait) {
+  OpenScene(1);
+  MashupButtonHandler& button =
+      engine::Instantiate(MashupButtonHandler::Template()).Require<MashupButtonHandler>();
+  StepFrames();
+  ui::EventTrigger& touch = ui::EventTrigger::Of(button.Owner());
+  touch.onDown({});
+  touch.onUp({});
+  StepFrames();
+  EXPECT_FALSE(button.timerOn);
+  EXPECT_FALSE(button.timerObject->IsActiveSelf());
+}
+
 TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
   HeadScene& scene = OpenScene(3);
   const Vec2 first{0.3f, -0.1f}, second{-0.2f, 0.25f};

@@ -32,6 +32,7 @@
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
+#include "studio/studio_undo.h"
 #include "tutorials/tutorial_control.h"
 
 namespace {
@@ -443,7 +444,8 @@ void PerformanceMode::CancelPerformance() {
   HideEdgeAlerts();
   DestroyBlendshapeDebugList();
   if (scene) {
-    scene->LoadUndo(0);
+    // The captions that the performance took away come back with their boxes.
+    Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
     open.loopTimer->InitializeForNewScene(*scene);
     open._characterPlayback->SetScene(*scene, false);
   }

@@ -22,6 +22,7 @@
 #include "platform/engine/input.h"
 #include "platform/host/profile.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_flow.h"
 #include "studio/studio_undo.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/help_videos.h"
@@ -244,6 +245,7 @@ void PoseScreen::BuildTimeline() {
   detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
   detent.host.pressGoesOn = AnyFingerDown;
+  detent.host.pressPausesPlay = [this] { return UIState == UIStates::PresentHeads; };
   // In the Text state the detente is the span of the caption being timed, and moving it
   // retimes the caption.
   detent.host.textSpan = [this] {
@@ -453,7 +455,7 @@ void PoseScreen::NotifyTouchLoopDetente() {
   _loopDetente->StartDragging();
 }
 
-void PoseScreen::UpdateControlTable() { Character::GetHeadset().GetTableControls().LoadTables(); }
+void PoseScreen::UpdateControlTable() { Character::GetHeadset().GetTableControls().ReloadTables(); }
 
 void PoseScreen::ConnectHost() {
   PuppetControls::Host& host = puppetControls->host;
@@ -662,6 +664,8 @@ void PoseScreen::LoopTogglePlay() {
 void PoseScreen::PuppetControlReset() {
   Facet<TutorialControl>().RunTutorialOnce("reset");
   puppetControls->ResetControls();
+  // After the undo step, whose snapshot would leave the scene looking saved.
+  Facet<StudioFlow>().SetSceneDirty();
   if (UIState == UIStates::Pose) {
     puppetControls->UpdatePuppetControls();
     Facet<ButtonDispatch>().isButtonPressed = true;

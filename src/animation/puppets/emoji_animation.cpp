@@ -66,6 +66,10 @@ std::optional<EmojiAnimation> EmojiAnimation::FromJson(std::string_view text) {
   std::optional<EmojiAnimation> anim = QV::Storage::JsonToObject<EmojiAnimation>(text);
   if (!anim) return anim;
   anim->ConvertFromFloats();
+  // A blend over no time would divide by zero: such a file means the usual blend.
+  for (float* time : {&anim->blendInTime, &anim->blendOutTime}) {
+    if (*time == 0) *time = DefaultBlendTime;
+  }
   for (const ControlTrack& track : anim->ct) {
     if (!track.animTrack || std::ssize(*track.animTrack) != anim->Length())
       throw std::runtime_error("The tracks of emoji " + anim->emojiAnimName + " differ in length");

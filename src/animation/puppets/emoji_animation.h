@@ -43,7 +43,8 @@ class EmojiAnimation {
   EmojiAnimation(std::vector<ControlTrack> tracks, bool oneShot, float blendIn, float blendOut,
                  std::string name, std::vector<MaskGroup> groups, bool cadence);
 
-  /// Reads a file's text; nothing for an empty text or "null". Throws QV::Json::Error for one
+  /// Reads a file's text; nothing for an empty text or "null". A blend time of 0 becomes
+  /// DefaultBlendTime. Throws QV::Json::Error for one
   /// that does not fit, and std::runtime_error for tracks of unequal length.
   static std::optional<EmojiAnimation> FromJson(std::string_view text);
   /// The text of a file: no indentation, nulls written.

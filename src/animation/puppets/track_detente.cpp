@@ -101,6 +101,7 @@ void Script_TrackDetente::StartDragging() {
 
 void Script_TrackDetente::PointerDown(Vec2 p) {
   const Vec2 half(ScreenWidth() / 2, ScreenHeight() / 2);
+  if (host.pressPausesPlay()) _loopTimer->previewing = false;
   _yMaxSize = _ySize;
   _maxTouchHeight = p.y;
   _dragStartPos = p;

@@ -34,6 +34,8 @@ class Script_TrackDetente : public engine::Component {
     std::function<Vec2()> textSpan = [] { return Vec2(0); };
     /// The text state's span has moved: its edges in canvas x.
     std::function<void(float left, float right)> textSpanMoved = [](float, float) {};
+    /// A press holds the playing loop still: so it does on the screen that shows the scene.
+    std::function<bool()> pressPausesPlay = [] { return false; };
   };
 
   /// While it is set, the wave stays bright; a drag sets it and a new edit's snapshot clears it.

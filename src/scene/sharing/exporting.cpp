@@ -15,6 +15,7 @@
 #include "app/kit/notices.h"
 #include "app/kit/widgets.h"
 #include "cloud/session/session.h"
+#include "cloud/social/scene_files.h"
 #include "core/checksum.h"
 #include "core/image_tools.h"
 #include "core/lambda_delay.h"
@@ -203,9 +204,21 @@ std::string Exporting::ExportKey(bool crop, bool watermark) const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || open.needsSave) return {};
-  const std::string checksum = QV::Storage::ChecksumFileBytes(scene->GetScenePath());
+  const std::string checksum = QV::Storage::ChecksumFileBytes(SharedScenePath(*scene));
   if (checksum.empty()) return {};
   return checksum + KeyVersion + _exportParams.GetString() + Flag(crop) + Flag(watermark);
+}
+
+Path Exporting::SharedScenePath(const HeadScene& scene) const {
+  const QV::VelvaneScene* record = Facet<OpenScene>().GetCurrentScene();
+  const ScreenUser& user = Facet<ScreenUser>();
+  if (!record || record->UserId.empty() || !user.HasCloud()) return scene.GetScenePath();
+  // Another user's scene is in the cache, under their id; an id that is no id has no file.
+  try {
+    return user.Cloud<CloudSceneFiles>().GetLocalScenePath(record->UserId, scene.GetGuid());
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
 }
 
 bool Exporting::ReuseExport(const std::string& key) {
@@ -538,9 +551,11 @@ std::string Exporting::ShareName(std::int64_t utcMilliseconds) {
 
 Exporting::WatermarkPlace Exporting::PlaceWatermark(float aspect) {
   const float k = (1 / aspect + 1) * 0.55f;
+  // The tunables scale a square; the word keeps its own shape when they are equal.
+  const float height = k * Tuner::Data.WatermarkYScale;
   return {Vec3(k * Tuner::Data.WatermarkXOffset - 1 / aspect,
                k * (Tuner::Data.WatermarkYOffset + 1) - 1, 3),
-          k * Tuner::Data.WatermarkYScale};
+          height, height > 0 ? k * Tuner::Data.WatermarkXScale / height : 0};
 }
 
 // The watermark is our name in the captions' face, laid into the scene in front of the photo. It is
@@ -582,7 +597,7 @@ void Exporting::ShowWatermark(bool show) {
     high = glm::max(high, Vec2(vertex.position));
   }
   const float scale = place.height / (high.y - low.y);
-  const float halfWidth = scale * (high.x - low.x) / 2;
+  const float halfWidth = place.widthScale * scale * (high.x - low.x) / 2;
   // A long word would reach past the right edge (at -1 / aspect): keep it as far in as it is up.
   const float margin = place.position.y + 1;
   place.position.x = std::max(place.position.x, halfWidth + margin - 1 / aspect);
@@ -600,7 +615,7 @@ void Exporting::ShowWatermark(bool show) {
   const float alpha = Tuner::Data.WatermarkAlpha;
   const Vec3 ink = light ? Vec3(0.1f) : Vec3(1);
   const Vec3 edge = light ? Vec3(1) : Vec3(0);
-  text.color = Color(ink, std::min(1.0f, alpha * 1.6f));
+  text.color = Color(ink, alpha);
   text.outline->color = Color(edge, alpha * 0.6f);
   text.shadow->color = Color(edge, alpha * 0.4f);
 
@@ -608,9 +623,10 @@ void Exporting::ShowWatermark(bool show) {
   engine::Object& object = _watermark->Owner();
   // Turned to face the scene's camera, which looks the other way: its x runs against ours.
   object.SetRotation(Euler({0, 180, 0}));
-  object.SetLocalScale(Vec3(scale));
+  const Vec3 scales(place.widthScale * scale, scale, scale);
+  object.SetLocalScale(scales);
   const Vec2 bottomMiddle((low.x + high.x) / 2, low.y);
-  object.SetPosition(place.position - Vec3(-scale * bottomMiddle.x, scale * bottomMiddle.y, 0));
+  object.SetPosition(place.position - Vec3(-scales.x * bottomMiddle.x, scale * bottomMiddle.y, 0));
 }
 
 void Exporting::PrepCaptions(bool forExport) {

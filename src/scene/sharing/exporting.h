@@ -6,6 +6,7 @@
 #include "scene/encode/export_limits.h"
 
 class CaptionMesh;
+class HeadScene;
 
 /// Turns the open scene into one file: a JPEG still, a GIF or an MP4 movie, fitted to where it
 /// goes, with the captions drawn into it and our watermark over it. GIFs and movies are rendered
@@ -66,6 +67,7 @@ class Exporting : public virtual ScreenFacet {
   struct WatermarkPlace {
     Vec3 position;
     float height;
+    float widthScale;  ///< The word's width over that of its own shape at this height.
   };
   static WatermarkPlace PlaceWatermark(float aspect);
 
@@ -79,6 +81,8 @@ class Exporting : public virtual ScreenFacet {
   /// The key of an export that would be the same file as the last one; empty when it cannot be
   /// told, as for a scene with unsaved changes.
   std::string ExportKey(bool crop, bool watermark) const;
+  /// The file of the scene as it was saved or downloaded, which the key digests.
+  Path SharedScenePath(const HeadScene& scene) const;
   bool ReuseExport(const std::string& key);
   void FitMessageGif();
   void StartRendering(bool crop);

@@ -23,6 +23,7 @@
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/stat_field.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
@@ -506,8 +507,12 @@ bool SavingAndPosting::SaveSceneFile() {
   try {
     HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
     scene.Save();
-    // The saved scene is what the preview now shows, and what going back to it keeps.
-    scene.SaveUndo(StudioUndo::PreviewSlot);
+    // The saved scene is what the preview now shows, and what going back to it keeps. The slot
+    // is a copy of the file: saving into it would make it the scene's file, and the next save of
+    // the unchanged scene would render its thumbnails again.
+    const std::optional<Bytes> file = ReadFile(scene.GetScenePath());
+    if (!file) throw std::runtime_error("The saved scene cannot be read back");
+    ReplaceFile(HeadScene::GetSceneUndoPath(StudioUndo::PreviewSlot), *file);
     return true;
   } catch (const std::exception& error) {
     Log::Error("Cannot save the scene: {}", error.what());

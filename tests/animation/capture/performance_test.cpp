@@ -105,6 +105,29 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
   EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, framing) << "The whole photo shows";
 }
 
+TEST_F(Performance, LeavingKeepsTheCaptionsThroughTheirEditorAndBack) {
+  WithDepthCamera();
+  screens.GoTextMode();
+  StepFrames();
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  screens.inputMovers.front()->SetText("caption");
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.PreviewScene(true);
+  Wait(0.2f);
+  Enter();
+  engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
+  Wait(0.2f);
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.inputMovers.size(), 1u) << "The caption's box is back";
+  EXPECT_EQ(screens.inputMovers.front()->GetText(), "caption");
+
+  screens.GoTextMode();
+  StepFrames();
+  screens.GoHeadMode();
+  ASSERT_EQ(scene.GetTextCount(), 1);
+  EXPECT_EQ(scene.GetTexts().front().text, "caption");
+}
+
 TEST_F(Performance, ATapOnTheHeadTakesItOutAndBackAndATapBesideChangesNoHead) {
   WithDepthCamera();
   Wait(0.2f);
@@ -136,6 +159,19 @@ TEST_F(Performance, ADragOnTheStagePansThePhotoAndPicksNoHead) {
   Release();
   EXPECT_NE(screens.perfZoomTargetOffset.x, before) << "The drag framed the photo";
   EXPECT_TRUE(head.isPerforming) << "A drag is no tap on the head";
+}
+
+TEST_F(Performance, AZoomLocksTheFramingOnlyWhileItLasts) {
+  WithDepthCamera();
+  Wait(0.2f);
+  Enter();
+  Wait(1);
+  const Vec2 stage = CenterOf("PerformanceStage");
+  engine::Input::Current().MovePointer(stage);
+  engine::Input::Current().TurnWheel({0, -1});
+  StepFrames();
+  EXPECT_FALSE(screens.isTouchAdjusting) << "Nothing holds the zoom once it is done";
+  EXPECT_FALSE(screens.isPerformanceFrameLocked);
 }
 
 /// Two portraits side by side: a photo of two faces.

@@ -74,10 +74,16 @@ TEST_F(Pose, AFingerRecordsTheJawAndResetZeroesIt) {
   EXPECT_TRUE(std::ranges::any_of(Track("Jaw"), [](Vec2 v) { return v.y < -0.3f; }));
   EXPECT_TRUE(AllZero("Tongue"));
 
+  Wait(0.5f);
+  screens.applyButton->OffScreen(true);
   Tap("ResetPose");
   Tap("ResetPose");
   for (const ControlTrack& track : Head().GetControlTracks())
     EXPECT_THAT(track.animTrack, testing::Each(Vec2(0))) << track.name;
+  // The reset is an edit like any other.
+  EXPECT_TRUE(scene.IsModified());
+  Wait(0.5f);
+  EXPECT_TRUE(screens.applyButton->Owner().IsActiveSelf()) << "It can be kept";
 }
 
 TEST_F(Pose, MirrorIsKeptForEachSet) {

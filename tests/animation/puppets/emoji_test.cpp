@@ -110,7 +110,8 @@ TEST_F(Mixer, SharesControlsByPriority) {
     Vec2 expected;
   };
   // The first holds 1 at full weight, the second 0 at full weight: what is left is the first's.
-  for (const Case& c : {Case{2, 1, {1, 0}}, Case{1, 1, {0, 0}}, Case{1, 2, {0, 0}}}) {
+  for (const Case& c :
+       {Case{2, 1, {1, 0}}, Case{1, 1, {0, 0}}, Case{2, 2, {0, 0}}, Case{1, 2, {0, 0}}}) {
     head = Tracks(1, {0.5f, 0});
     EmojiMixer shared;
     shared.SetCharacter(head);
@@ -130,6 +131,15 @@ TEST(EmojiFile, KeepsItsSamplesAsFlatPairs) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->ct[0].animTrack, anim.ct[0].animTrack);
   EXPECT_EQ(read->maskGroups[0].priority, 2);
+  EXPECT_FLOAT_EQ(read->blendInTime, 0.25f);
+
+  // A file that blends over no time blends as usual, and writes numbers into the head.
+  anim.blendInTime = anim.blendOutTime = 0;
+  auto instant = EmojiAnimation::FromJson(anim.ToJson());
+  ASSERT_TRUE(instant);
+  EXPECT_FLOAT_EQ(instant->blendInTime, 0.25f);
+  EXPECT_FLOAT_EQ(instant->blendOutTime, 0.25f);
+  EXPECT_FLOAT_EQ(DoBlend(*instant), 0) << "The first sample has no weight";
   EXPECT_FALSE(EmojiAnimation::FromJson("null"));
   EXPECT_THROW(EmojiAnimation::FromJson(R"({"ct":[{"animTrackData":[1,2]},{"animTrackData":[]}]})"),
                std::runtime_error);

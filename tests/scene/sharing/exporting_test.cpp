@@ -189,6 +189,56 @@ TEST_F(Exports, TheWatermarkMarksTheLowerRightCornerUnlessItIsTurnedOff) {
   EXPECT_EQ(engine::Object::Find("CaptionMesh"), nullptr);
 }
 
+TEST_F(Exports, TheWatermarkTakesItsWidthAndItsStrengthFromTheTunables) {
+  const auto still = [&] {
+    const std::vector<Path> before =
+        std::filesystem::exists(host::CurrentFolders().gallery / "Quorvel") ? Album("*.jpg")
+                                                                            : std::vector<Path>{};
+    Export("ExportImage");
+    for (const Path& file : Album("*.jpg")) {
+      if (std::ranges::find(before, file) == before.end()) return media::LoadPicture(file).value();
+    }
+    ADD_FAILURE() << "No new still";
+    return Picture();
+  };
+  const Picture marked = still();
+  const float xScale = Tuner::Data.WatermarkXScale;
+  Tuner::Data.WatermarkXScale = 2 * xScale;
+  const Picture wide = still();
+  Tuner::Data.WatermarkXScale = xScale;
+  host::Prefs().SetInt("RemoveWatermark", 1);
+  const Picture plain = still();
+  ASSERT_EQ(marked.Size(), plain.Size());
+
+  // Over the lowest tenth of the photo: the span of the columns that the mark changes, and how
+  // far its strongest pixel went of its way to black or white.
+  struct Mark {
+    int width = 0;
+    float strength = 0;
+  };
+  const auto measure = [&](const Picture& picture) {
+    int left = picture.width, right = -1;
+    Mark mark;
+    for (int y = 0; y < picture.height / 10; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * picture.width + x;
+        const float now = picture.pixels[at].r, was = plain.pixels[at].r;
+        if (std::abs(now - was) < 24) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        const float way = now > was ? 255 - was : was - 0.1f * 255;
+        if (way > 100) mark.strength = std::max(mark.strength, std::abs(now - was) / way);
+      }
+    }
+    mark.width = right - left;
+    return mark;
+  };
+  const Mark normal = measure(marked), stretched = measure(wide);
+  ASSERT_GT(normal.width, 0);
+  EXPECT_NEAR(static_cast<float>(stretched.width) / normal.width, 2, 0.3f);
+  EXPECT_NEAR(normal.strength, Tuner::Data.WatermarkAlpha, 0.12f);
+}
+
 TEST_F(Exports, AMessageGifEndsUnderItsByteLimit) {
   Export("ExportMessage");
   ExpectIdle();

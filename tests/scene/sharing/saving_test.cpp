@@ -5,6 +5,7 @@
 #include "app/kit/widgets.h"
 #include "cloud/mobile/services.h"
 #include "cloud/session/session.h"
+#include "cloud/social/scene_files.h"
 #include "core/localizer.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
@@ -75,6 +76,49 @@ class Saving : public test::CloudFixture {
   engine::Ref<Script_InputManager> screens;
   engine::Ref<HeadScene> scene;
 };
+
+TEST_F(Saving, AnUnchangedSceneIsSavedAgainWithoutRenderingItsThumbnails) {
+  screens->SavePrivate(true);
+  const Path still = scene->GetSceneThumbPath(), animated = scene->GetSceneAnimThumbPath();
+  ASSERT_TRUE(std::filesystem::exists(still));
+  ASSERT_TRUE(std::filesystem::exists(animated));
+  std::filesystem::remove(still);
+  std::filesystem::remove(animated);
+  screens->SavePrivate(true);
+  screens->SetPrivate();
+  Settle();
+  EXPECT_FALSE(std::filesystem::exists(still));
+  EXPECT_FALSE(std::filesystem::exists(animated));
+
+  // An edit renders them again.
+  scene->SetAnimationLoopLength(scene->GetAnimationLoopLength() + 1);
+  scene->SetModified();
+  screens->SavePrivate(true);
+  EXPECT_TRUE(std::filesystem::exists(still));
+  EXPECT_TRUE(std::filesystem::exists(animated));
+}
+
+TEST_F(Saving, AnotherUsersSceneIsRenderedOnceForAllItsShares) {
+  std::string other = me;
+  other.back() = other.back() == 'a' ? 'b' : 'a';
+  screens->_currentScene = std::make_shared<QV::VelvaneScene>(
+      QV::VelvaneScene{.UserId = other, .SceneId = scene->GetGuid()});
+  // As the gallery downloaded it.
+  scene->Save(screens->Cloud<CloudSceneFiles>().GetLocalScenePath(other, scene->GetGuid()));
+  const auto rendered = [&] {
+    const Path gif = Exporting::GifPath();
+    const auto before = std::filesystem::exists(gif) ? std::filesystem::last_write_time(gif)
+                                                     : std::filesystem::file_time_type{};
+    screens->Share();
+    screens->ExportAs(ExportMode::gif);
+    for (int frame = 0; frame < 3000 && screens->IsExporting(); ++frame) World().Step(1.0f / 30);
+    Settle();
+    if (screens->dualModalDialog->IsShowing()) screens->dualModalDialog->Decline();
+    return std::filesystem::last_write_time(gif) != before;
+  };
+  EXPECT_TRUE(rendered());
+  EXPECT_FALSE(rendered());
+}
 
 TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone) {
   OpenOthersScene();
