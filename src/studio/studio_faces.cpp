@@ -73,9 +73,9 @@ Rect Square(Vec2 middle, float side) {
 
 /// Rings and badges for faces crowded in a group photo. A ring surrounds its face and reaches no
 /// other face or ring, shrinking with the crowd down to the face's narrower side; a badge sits on
-/// the ring beside its face, in the first place inside `screen` that covers no face and no other
+/// the ring beside its face, in the first place inside `room` that covers no face and no other
 /// button, and is smaller where none is free at its full size.
-std::vector<FacePlace> PlaceFaceButtons(const std::vector<Rect>& faces, const Rect& screen,
+std::vector<FacePlace> PlaceFaceButtons(const std::vector<Rect>& faces, const Rect& room,
                                         float leastSide, float badgeSide) {
   const std::size_t n = faces.size();
   std::vector<FacePlace> places(n);
@@ -101,8 +101,8 @@ std::vector<FacePlace> PlaceFaceButtons(const std::vector<Rect>& faces, const Re
   for (std::size_t i = 0; i < n; ++i) {
     const Rect& face = faces[i];
     const auto covered = [&](const Rect& badge) {
-      int count = badge.x < screen.x || badge.y < screen.y || badge.Max().x > screen.Max().x ||
-                  badge.Max().y > screen.Max().y;
+      int count = badge.x < room.x || badge.y < room.y || badge.Max().x > room.Max().x ||
+                  badge.Max().y > room.Max().y;
       for (std::size_t j = 0; j < n; ++j) {
         count += badge.Overlaps(faces[j]);
         count += j != i && badge.Overlaps(rings[j]);
@@ -207,9 +207,12 @@ void StudioFaces::FindHeads() {
     faces.push_back(
         Rect::FromCorners(glm::min(min, max) / canvasScale, glm::max(min, max) / canvasScale));
   }
+  // Badges stay clear of the top bar, and of the tool bar and the timeline below.
   const Vec2 half = Vec2(engine::Screen::Size()) / (2 * canvasScale);
+  const Rect room =
+      Rect::FromCorners(-half + Vec2(0, 2 * Theme::BarHeight), half - Vec2(0, Theme::BarHeight));
   const std::vector<FacePlace> places =
-      PlaceFaceButtons(faces, Rect::FromCorners(-half, half), LeastButtonSide, Theme::TouchTarget);
+      PlaceFaceButtons(faces, room, LeastButtonSide, Theme::TouchTarget);
   for (int face = 0; face < scene->GetDetectedFaceCount(); ++face) {
     const FacePlace& place = places[face];
     FaceButtonHandler& button = MakeFaceButton(face, place.side);
