@@ -2,6 +2,7 @@
 #include "accounts/login_manager.h"
 #include "app/controller/app_root.h"
 #include "app/controller/website.h"
+#include "app/kit/dialogs.h"
 #include "app/kit/haptic.h"
 #include "cloud/session/velvane_aws.h"
 #include "core/lambda_delay.h"
@@ -17,8 +18,6 @@ using host::Prefs;
 constexpr char AskedAboutNotificationsKey[] = "didFrontEndNotificationsRequest";
 /// Time for the busy overlay to show before the main scene stalls the app.
 constexpr int FramesBeforeMainScene = 8;
-
-void TermsAndConditions() { OpenWebsitePage("/legal"); }
 
 std::string PressOf(std::string_view buttonLabel) {
   return Localizer::LocalizeString(buttonLabel) + " button";
@@ -50,8 +49,8 @@ void Manager::ClickUp(std::string_view button) {
       {"GDPRConsentSliderUsername", [this] { _screen.userNameConsent->Toggle(); }},
       {"NotifyMeButton",            [this] { NotifyMe(); }},
       {"NotNowButton",              [this] { NotificationOnboarding(); }},
-      {"TermsandConditions",        TermsAndConditions},
-      {"TermsandConditionsGDPR",    TermsAndConditions},
+      {"TermsandConditions",        [this] { ShowTerms(); }},
+      {"TermsandConditionsGDPR",    [this] { ShowTerms(); }},
       {"ResetLogin",                [] { AppRoot::GetAwsObject()->ResetDeviceUserId(); }},
   };
   // clang-format on
@@ -59,6 +58,8 @@ void Manager::ClickUp(std::string_view button) {
 }
 
 // The terms
+
+void Manager::ShowTerms() { ShowWebsitePage("/legal", *_screen.singleModalDialog); }
 
 void Manager::SignInWith(std::string_view buttonLabel, void (Manager::*logIn)()) {
   if (_state != LoginState::account) Account();  // That is where the consent switch is.

@@ -101,6 +101,8 @@ class Script_LoginManagerAlt : public engine::Component {
   void FadeBlackout();
   void PulseFacebookBenefits();
 
+  /// The terms of use, in the browser or else as an address to copy.
+  void ShowTerms();
   void SignInWith(std::string_view buttonLabel, void (Script_LoginManagerAlt::*logIn)());
   void AcceptUsername();
   void NotifyMe();

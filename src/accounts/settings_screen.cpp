@@ -443,7 +443,7 @@ void SettingsScreen::CheckPrivacyConsentDialog() {
       "PrivacyPrompt", "accept", "view", [self = engine::Ref(this)](bool accepted) {
         if (!self) return;
         if (!accepted) {
-          OpenWebsitePage("/legal");
+          self->Facet<WebsiteLinks>().OpenPage("/legal");
           return self->CheckPrivacyConsentDialog();
         }
         const ScreenUser& screen = self->Facet<ScreenUser>();

@@ -1,6 +1,7 @@
 #include "studio/studio_captions.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "animation/pose/pose_camera.h"
 #include "animation/pose/pose_screen.h"
@@ -13,6 +14,7 @@
 #include "core/report.h"
 #include "platform/base/log.h"
 #include "platform/engine/screen.h"
+#include "platform/render/camera.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
@@ -210,10 +212,63 @@ void StudioCaptions::CreateMemeText() {
   box.Select();
   open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
   box.SetScale(Vec2(textScale));
+  // In a group photo the first caption finds room between the faces; later ones start where the
+  // user expects a new box, in the middle.
+  if (inputMovers.size() == 1) PlaceClearOfFaces(box);
   if (UIState == UIStates::EditText) {
     box.SetTextHint();
     box.ShowTextHint();
   }
+}
+
+void StudioCaptions::PlaceClearOfFaces(Script_TextBoxMover& box) {
+  const OpenScene& open = Facet<OpenScene>();
+  HeadScene* scene = open.GetCurrentHeadScene();
+  if (!scene || !scene->GetSceneCamera() || open._currentImageAspect <= 0) return;
+  const render::Camera& camera = *scene->GetSceneCamera();
+  // Head-space x grows to the left of the screen.
+  const auto onScreen = [&](Vec2 a, Vec2 b) {
+    const Vec2 p(camera.WorldToScreen({-a.x, a.y, 0})), q(camera.WorldToScreen({-b.x, b.y, 0}));
+    return Rect::FromCorners(glm::min(p, q), glm::max(p, q));
+  };
+  std::vector<Rect> faces;
+  for (int face = 0; face < scene->GetDetectedFaceCount(); ++face) {
+    const HeadScene::DetectedFace& detected = scene->GetDetectedFace(face);
+    faces.push_back(onScreen(detected.minPos, detected.maxPos));
+  }
+  if (faces.size() < 2) return;
+  // The box stays on the photo and on the screen.
+  const float halfWidth = 1 / open._currentImageAspect;
+  const Rect photo = onScreen({-halfWidth, -1}, {halfWidth, 1});
+  const float low = std::max(photo.y, 0.0f);
+  const float high = std::min(photo.Max().y, static_cast<float>(engine::Screen::Size().y));
+
+  // Upward and downward from the middle in half heights of the box, to the place that covers the
+  // fewest faces; of those alike, the nearest the middle.
+  const Rect middle = box.Box().ScreenRect();
+  const float step = middle.height / 2;
+  if (step <= 0) return;
+  int fewest = std::numeric_limits<int>::max();
+  float best = 0;
+  for (int k = 0; k * step <= high - low; ++k) {
+    for (const float shift : {k * step, -k * step}) {
+      Rect moved = middle;
+      moved.y += shift;
+      if (k > 0 && (moved.y < low || moved.Max().y > high)) continue;
+      const auto covered =
+          std::ranges::count_if(faces, [&](const Rect& f) { return moved.Overlaps(f); });
+      if (covered < fewest) {
+        fewest = static_cast<int>(covered);
+        best = shift;
+      }
+    }
+  }
+  if (best == 0) return;
+  // The canvas counts pixels from the screen's centre, upward, as the screen does.
+  engine::Object& owner = box.Box().Owner();
+  const Vec3 at = owner.Position() + Vec3(0, best, 0);
+  owner.SetPosition(at);
+  box.SetHeadSpacePosition(at);
 }
 
 void StudioCaptions::DeleteMemeText() {

@@ -45,7 +45,8 @@ class StudioCaptions : public virtual ScreenFacet {
 
   /// Opens it on the open scene; one without a caption gets a first one.
   void GoTextMode();
-  /// A new box in the middle of the photo, selected, for the middle three fifths of the loop.
+  /// A new box in the middle of the photo, selected, for the middle three fifths of the loop. The
+  /// first on a group photo goes up or down from the middle to where it hides the fewest faces.
   void CreateMemeText();
   /// The selected box goes.
   void DeleteMemeText();
@@ -108,6 +109,8 @@ class StudioCaptions : public virtual ScreenFacet {
   void BuildModeTools();
   void LightModeTools();
   Script_TextBoxMover& MakeBox();
+  /// Moves a new box up or down a photo of several faces, off the faces that it would hide.
+  void PlaceClearOfFaces(Script_TextBoxMover& box);
   void DestroyBox(Script_TextBoxMover& box);
   void ForEachBox(const std::function<void(Script_TextBoxMover&)>& visit) const;
   /// Reports the message for each box that has gone.

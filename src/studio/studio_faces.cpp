@@ -1,7 +1,9 @@
 #include "studio/studio_faces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
@@ -33,8 +35,6 @@ constexpr float RingWidth = 8;
 constexpr float ShadeWidth = 3;
 /// A face button is never smaller, so that the badge, a finger wide, leaves its middle free.
 constexpr float LeastButtonSide = 1.5f * Theme::TouchTarget;
-/// On the ring at 45 degrees, as a share of the button's side.
-constexpr Vec2 BadgePlace{0.5f + 0.3536f, 0.5f + 0.3536f};
 
 // The pulse of the face buttons.
 constexpr float PulseRadiansPerSecond = 4;
@@ -59,6 +59,79 @@ Node FaceTool(std::string name, std::string icon, std::string label) {
 
 Vec2 Middle(const HeadScene::DetectedFace& face) { return (face.minPos + face.maxPos) * 0.5f; }
 float Height(const HeadScene::DetectedFace& face) { return face.maxPos.y - face.minPos.y; }
+
+/// Where a face's button and its badge go, in canvas units at the photo's first framing.
+struct FacePlace {
+  float side = 0;          ///< Of the ring.
+  Vec2 badgeOffset{0, 0};  ///< Of the badge's middle from the ring's.
+  float badgeSide = 0;
+};
+
+Rect Square(Vec2 middle, float side) {
+  return Rect::FromCorners(middle - Vec2(side / 2), middle + Vec2(side / 2));
+}
+
+/// Rings and badges for faces crowded in a group photo. A ring surrounds its face and reaches no
+/// other face or ring, shrinking with the crowd down to the face's narrower side; a badge sits on
+/// the ring beside its face, in the first place inside `room` that covers no face and no other
+/// button, and is smaller where none is free at its full size.
+std::vector<FacePlace> PlaceFaceButtons(const std::vector<Rect>& faces, const Rect& room,
+                                        float leastSide, float badgeSide) {
+  const std::size_t n = faces.size();
+  std::vector<FacePlace> places(n);
+  std::vector<Rect> rings(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Rect& face = faces[i];
+    float side = std::max(std::max(face.width, face.height), leastSide);
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const Vec2 apart = glm::abs(faces[j].Center() - face.Center());
+      const float clear = 2 * std::max(apart.x - faces[j].width / 2, apart.y - faces[j].height / 2);
+      side = std::min({side, clear, std::max(apart.x, apart.y)});
+    }
+    places[i].side = std::max(side, std::min(face.width, face.height));
+    rings[i] = Square(face.Center(), places[i].side);
+  }
+
+  // Top right first, where a lone face has it; then the other sides and corners.
+  constexpr std::array<Vec2, 8> Ways{Vec2{1, 1}, Vec2{1, 0},  Vec2{-1, 1},  Vec2{-1, 0},
+                                     Vec2{0, 1}, Vec2{1, -1}, Vec2{-1, -1}, Vec2{0, -1}};
+  constexpr std::array<float, 3> Shrinks{1, 0.8f, 0.6f};
+  std::vector<Rect> badges;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Rect& face = faces[i];
+    const auto covered = [&](const Rect& badge) {
+      int count = badge.x < room.x || badge.y < room.y || badge.Max().x > room.Max().x ||
+                  badge.Max().y > room.Max().y;
+      for (std::size_t j = 0; j < n; ++j) {
+        count += badge.Overlaps(faces[j]);
+        count += j != i && badge.Overlaps(rings[j]);
+      }
+      for (const Rect& other : badges) count += badge.Overlaps(other);
+      return count;
+    };
+    int fewest = std::numeric_limits<int>::max();
+    Rect chosen;
+    for (const float shrink : Shrinks) {
+      const float side = shrink * badgeSide;
+      for (const Vec2& way : Ways) {
+        const Vec2 offset = way * (face.Size() / 2.0f + Vec2(side / 2));
+        const Rect badge = Square(face.Center() + offset, side);
+        const int count = covered(badge);
+        if (count < fewest) {
+          fewest = count;
+          chosen = badge;
+          places[i].badgeOffset = offset;
+          places[i].badgeSide = side;
+        }
+        if (count == 0) break;
+      }
+      if (fewest == 0) break;
+    }
+    badges.push_back(chosen);
+  }
+  return places;
+}
 
 }  // namespace
 
@@ -124,9 +197,32 @@ void StudioFaces::FindHeads() {
   const std::string track = TutorialProgression::GetEditSceneTut();
   const bool badge = !tutorials.DoesTutorialTrackExist(track) ||
                      tutorials.CheckForTutorialCompletion(track, EditSceneToolsStep);
+  const StudioSpaces& spaces = Facet<StudioSpaces>();
+  const float canvasScale = ScreenFrame::GetMainCanvasScale();
+  std::vector<Rect> faces;
   for (int face = 0; face < scene->GetDetectedFaceCount(); ++face) {
-    FaceButtonHandler& button = MakeFaceButton(face);
-    if (!badge) button.Owner().FindDescendant("FaceTools")->SetActive(false);
+    const HeadScene::DetectedFace& detected = scene->GetDetectedFace(face);
+    const Vec2 min(spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.minPos, 0}));
+    const Vec2 max(spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.maxPos, 0}));
+    faces.push_back(
+        Rect::FromCorners(glm::min(min, max) / canvasScale, glm::max(min, max) / canvasScale));
+  }
+  // Badges stay clear of the top bar, and of the tool bar and the timeline below.
+  const Vec2 half = Vec2(engine::Screen::Size()) / (2 * canvasScale);
+  const Rect room =
+      Rect::FromCorners(-half + Vec2(0, 2 * Theme::BarHeight), half - Vec2(0, Theme::BarHeight));
+  const std::vector<FacePlace> places =
+      PlaceFaceButtons(faces, room, LeastButtonSide, Theme::TouchTarget);
+  for (int face = 0; face < scene->GetDetectedFaceCount(); ++face) {
+    const FacePlace& place = places[face];
+    FaceButtonHandler& button = MakeFaceButton(face, place.side);
+    engine::Object& tools = *button.Owner().FindDescendant("FaceTools");
+    const Vec2 at = Vec2(0.5f) + place.badgeOffset / place.side;
+    ui::RectTransform& rect = *tools.Get<ui::RectTransform>();
+    rect.SetAnchors(at, at);
+    rect.SetAnchoredPosition({0, 0});
+    rect.SetSize(Vec2(place.badgeSide));
+    if (!badge) tools.SetActive(false);
     buttons.push_back(engine::Ref<ButtonHandler>(&button));
     CheckForFaceButtonOcclusion(face);
   }
@@ -136,17 +232,12 @@ FaceButtonHandler& StudioFaces::GetFaceButton(int index) const {
   return dynamic_cast<FaceButtonHandler&>(*Facet<StudioFlow>()._faceButtons.at(index));
 }
 
-FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
+FaceButtonHandler& StudioFaces::MakeFaceButton(int face, float side) {
   const StudioSpaces& spaces = Facet<StudioSpaces>();
   const HeadScene::DetectedFace& detected =
       Facet<OpenScene>()._headSceneInstance->GetDetectedFace(face);
   const Vec2 middle = Middle(detected);
   const Vec3 position = spaces.ConvertPoint_HeadSceneWorldToUIWorld({middle, 0});
-  const Vec3 box = spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.maxPos, 0}) -
-                   spaces.ConvertPoint_HeadSceneWorldToUIWorld({detected.minPos, 0});
-  const float canvasScale = ScreenFrame::GetMainCanvasScale();
-  // A small face still gets a button that a finger can hit.
-  const float side = std::max(std::max(box.x, box.y) / canvasScale, LeastButtonSide);
 
   // A soft dark band under the pulsing ring keeps it visible on a pale photo.
   const Node ring =
@@ -163,10 +254,8 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face) {
   button.overrideProcColors = true;
   button.state = true;
   button.scalesOnClick = false;
-  // The badge sits on the ring at its top right, clear of the face's middle.
+  // The badge sits on the ring beside the face, clear of its middle; FindHeads places it.
   const Node badge = Dispatched(RoundButton("FaceTools", "tune", ButtonStyle::Primary));
-  badge.Transform().SetAnchors(BadgePlace, BadgePlace);
-  badge.Transform().SetAnchoredPosition({0, 0});
   badge.Find<ButtonHandler>().associatedFaceButton = button;
   ring.Add({badge});
   ring.In(*canvasInstances);
@@ -238,7 +327,9 @@ void StudioFaces::UpdatePresentHeads() {
     if (!button->colorOverride) {
       button->image->color = {1, 1, 1, PulseBaseAlpha + PulseAlpha * wave};
     }
-    button->SetSize(std::max(fit * button->initialSize / size, LeastButtonSide));
+    // A crowded face's button never grows back over its neighbours.
+    const float least = std::min(LeastButtonSide, button->initialSize);
+    button->SetSize(std::max(fit * button->initialSize / size, least));
     button->OffsetSize(PulseGrowth * fit * wave);
     const Vec3 at = button->initialPosition * (open._cameraInitialOrthoSize / size) -
                     Vec3(offset * mainSize / size, 0);

@@ -82,7 +82,7 @@ class StudioFaces : public virtual ScreenFacet {
 
  private:
   void BuildFaceTools();
-  FaceButtonHandler& MakeFaceButton(int face);
+  FaceButtonHandler& MakeFaceButton(int face, float side);
   /// Face `face`'s head, made first if it has none; its index among the heads.
   int HeadOfFace(int face, bool* created = nullptr);
   /// The camera goes to this part of the photo.

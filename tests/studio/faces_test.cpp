@@ -10,13 +10,12 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-/// The editing screen over a photo of two faces, the woman above and the astronaut below.
-class Faces : public test::ScreenFixture {
+/// The editing screen over one of the composed photos.
+class FacesOf : public test::ScreenFixture {
  protected:
-  Faces() {
-    const Path twoFaces = test::Portraits()[0].parent_path() / "two_faces.jpg";
-    EXPECT_TRUE(screens.CreateNewSceneFromFile(twoFaces, true));
-    EXPECT_EQ(Scene().GetDetectedFaceCount(), 2);
+  FacesOf(const char* photo, int faces) {
+    EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0].parent_path() / photo, true));
+    EXPECT_EQ(Scene().GetDetectedFaceCount(), faces);
     Edit();
   }
 
@@ -31,6 +30,12 @@ class Faces : public test::ScreenFixture {
     screens.FindHeads();
     Wait(1);
   }
+};
+
+/// Two faces, the woman above and the astronaut below.
+class Faces : public FacesOf {
+ protected:
+  Faces() : FacesOf("two_faces.jpg", 2) {}
 
   /// The largest difference between two heads' animations, which must be as long.
   static float Difference(const Character& a, const Character& b) {
@@ -229,6 +234,75 @@ TEST_F(Faces, TheButtonsFollowTheCameraAndPulse) {
   const float alpha = screens._faceButtons[0]->image->color.a;
   EXPECT_GE(alpha, 0.25f);
   EXPECT_LE(alpha, 0.55f);
+}
+
+/// A group of seven, close together in two rows.
+class GroupPhoto : public FacesOf {
+ protected:
+  GroupPhoto() : FacesOf("seven_faces.jpg", 7) {}
+
+  /// Each face's box, where the screen shows it.
+  std::vector<Rect> FaceBoxes() {
+    const render::Camera& camera = *Scene().GetSceneCamera();
+    std::vector<Rect> boxes;
+    for (int face = 0; face < Scene().GetDetectedFaceCount(); ++face) {
+      const HeadScene::DetectedFace& detected = Scene().GetDetectedFace(face);
+      const Vec2 a(camera.WorldToScreen({-detected.minPos.x, detected.minPos.y, 0}));
+      const Vec2 b(camera.WorldToScreen({-detected.maxPos.x, detected.maxPos.y, 0}));
+      boxes.push_back(Rect::FromCorners(glm::min(a, b), glm::max(a, b)));
+    }
+    return boxes;
+  }
+};
+
+TEST_F(GroupPhoto, FaceButtonsAndBadgesCoverNoOtherFaceAndNoOtherButton) {
+  const std::vector<Rect> faces = FaceBoxes();
+  ASSERT_EQ(std::ssize(screens._faceButtons), 7);
+  std::vector<Rect> rings, badges;
+  for (int face = 0; face < 7; ++face) {
+    const FaceButtonHandler& button = screens.GetFaceButton(face);
+    rings.push_back(button.GetRectTrans().ScreenRect());
+    badges.push_back(
+        button.Owner().FindDescendant("FaceTools")->Get<ui::RectTransform>()->ScreenRect());
+  }
+  // The pulse swells a ring by a hundredth at most; the checks allow it.
+  const auto shrunk = [](Rect rect) {
+    const Vec2 inset = 0.011f * rect.Size();
+    return Rect::FromCorners(rect.Min() + inset, rect.Max() - inset);
+  };
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(badges[i].Overlaps(faces[i])) << "The badge on its own face";
+    const Rect screen = Rect::FromCorners({0, 0}, Vec2(engine::Screen::Size()));
+    EXPECT_TRUE(screen.Contains(badges[i].Min()) && screen.Contains(badges[i].Max() - Vec2(1)))
+        << "A badge off the screen";
+    EXPECT_GE(badges[i].width, 0.5f * Theme::TouchTarget * ScreenFrame::GetMainCanvasScale());
+    for (int j = 0; j < 7; ++j) {
+      if (j == i) continue;
+      SCOPED_TRACE(j);
+      EXPECT_FALSE(shrunk(rings[i]).Overlaps(faces[j])) << "A ring over another face";
+      EXPECT_FALSE(shrunk(rings[i]).Overlaps(shrunk(rings[j]))) << "Two rings";
+      EXPECT_FALSE(badges[i].Overlaps(faces[j])) << "A badge over another face";
+      EXPECT_FALSE(badges[i].Overlaps(shrunk(rings[j]))) << "A badge over another ring";
+      EXPECT_FALSE(badges[i].Overlaps(badges[j])) << "Two badges";
+    }
+    // A tap in the middle of a face still reaches its ring.
+    EXPECT_EQ(ui::Raycast(faces[i].Center()), &screens.GetFaceButton(i).Owner());
+  }
+}
+
+TEST_F(GroupPhoto, TheFirstCaptionLiesWhereItCoversTheFewestFaces) {
+  screens.GoTextMode();
+  StepFrames();
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  const Rect caption = screens.inputMovers[0]->Box().ScreenRect();
+  const std::vector<Rect> faces = FaceBoxes();
+  const auto covered = [&](const Rect& box) {
+    return std::ranges::count_if(faces, [&](const Rect& face) { return box.Overlaps(face); });
+  };
+  // Between the two rows there is room for it.
+  EXPECT_EQ(covered(caption), 0);
+  EXPECT_NEAR(caption.Center().x, engine::Screen::Size().x / 2.0f, 1);
 }
 
 }  // namespace

@@ -1,20 +1,46 @@
 #include "app/controller/website.h"
 
 #include "app/controller/button_dispatch.h"
+#include "app/controller/screen_dialogs.h"
+#include "app/kit/dialogs.h"
 #include "cloud/session/aws_settings.h"
+#include "core/localizer.h"
 #include "platform/host/desktop.h"
 #include "platform/host/profile.h"
 
-bool OpenWebsitePage(std::string_view path) {
+namespace {
+
+std::string AddressOf(std::string_view path) {
   std::string site = host::CurrentSettings().Text("links.website", QV::AwsConstants::BackendURL());
   if (site.ends_with('/')) site.pop_back();
-  return host::CurrentDesktop().OpenLink(site.append(path));
+  return site.append(path);
+}
+
+}  // namespace
+
+bool OpenWebsitePage(std::string_view path) {
+  return host::CurrentDesktop().OpenLink(AddressOf(path));
+}
+
+void ShowWebsitePage(std::string_view path, Script_SingleModalDialog& dialog) {
+  const std::string address = AddressOf(path);
+  host::Desktop& desktop = host::CurrentDesktop();
+  if (desktop.OpenLink(address)) return;
+  // With no browser to open it, the user still gets the address, to open elsewhere.
+  const bool copied = desktop.CopyText(address);
+  const std::string message =
+      Localizer::LocalizeString(copied ? "pageNotOpenedCopied" : "pageNotOpened") + "\n" + address;
+  dialog.SetDialog(message, "Ok", {}, ModalDialog::NoGarnish, true);
 }
 
 void WebsiteLinks::Build() {
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
-  buttons.OnClick("FAQ", [] { OpenWebsitePage("/faq"); });
-  buttons.OnClick("Legal", [] { OpenWebsitePage("/legal"); });
-  buttons.OnClick("ReportAbuse", [] { OpenWebsitePage("/"); });
-  buttons.OnClick("CopyrightPolicy", [] { OpenWebsitePage("/"); });
+  buttons.OnClick("FAQ", [this] { OpenPage("/faq"); });
+  buttons.OnClick("Legal", [this] { OpenPage("/legal"); });
+  buttons.OnClick("ReportAbuse", [this] { OpenPage("/"); });
+  buttons.OnClick("CopyrightPolicy", [this] { OpenPage("/"); });
+}
+
+void WebsiteLinks::OpenPage(std::string_view path) {
+  ShowWebsitePage(path, *Facet<ScreenDialogs>().singleModalDialog);
 }

@@ -8,8 +8,17 @@
 /// setting links.website, or else at the backend's address. Answers whether it was opened.
 bool OpenWebsitePage(std::string_view path);
 
+class Script_SingleModalDialog;
+/// The same; where no program can open the page, the dialog tells its address, which is put on the
+/// clipboard.
+void ShowWebsitePage(std::string_view path, Script_SingleModalDialog& dialog);
+
 /// The buttons that lead there.
 class WebsiteLinks : public virtual ScreenFacet {
+ public:
+  /// ShowWebsitePage, in the screen's dialog.
+  void OpenPage(std::string_view path);
+
  protected:
   void Build();
 };

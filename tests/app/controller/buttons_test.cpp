@@ -169,4 +169,21 @@ TEST_F(Buttons, TheLegalPagesLieOnTheSiteOfTheSettings) {
   EXPECT_THAT(desktop.Launched(), ElementsAre("https://quorvel.example/legal"));
 }
 
+TEST_F(Buttons, APageThatNoProgramOpensLeavesItsAddressToCopy) {
+  host::CurrentSettings().Set("links.website", "https://quorvel.example/");
+  Dispatched(Button("Legal", "Label")).In(screens.Layer(ScreenLayer::Panels));
+  Script_SingleModalDialog& dialog = *screens.singleModalDialog;
+  {
+    host::ScriptedDesktop pretended(host::ScriptedDesktop::Display::Pretended);
+    Tap("Legal");
+    EXPECT_FALSE(dialog.IsShowing()) << "A browser opened it";
+  }
+  // With no display, nothing can be opened, nor copied.
+  host::ScriptedDesktop none;
+  Tap("Legal");
+  ASSERT_TRUE(dialog.IsShowing());
+  EXPECT_THAT(dialog.dialogText->text, testing::EndsWith("\nhttps://quorvel.example/legal"));
+  EXPECT_THAT(dialog.dialogText->text, testing::HasSubstr("Open this address in a browser"));
+}
+
 }  // namespace
