@@ -28,6 +28,7 @@ find_file(DLIB_LANDMARK_MODEL shape_predictor_68_face_landmarks.dat PATH_SUFFIXE
 # Pictures, video and sound
 quorvel_system_library(Exif libexif)
 quorvel_system_library(FFmpeg libavcodec libavdevice libavformat libavutil libswresample libswscale)
+quorvel_system_library(Heif libheif)
 quorvel_system_library(ImageQuant imagequant)
 quorvel_system_library(Jpeg libjpeg)
 quorvel_system_library(Png libpng)

@@ -13,6 +13,7 @@
 #include "core/lambda_delay.h"
 #include "core/localizer.h"
 #include "core/native_share.h"
+#include "core/perf.h"
 #include "core/report.h"
 #include "core/storage.h"
 #include "gallery/gallery_grid.h"
@@ -20,6 +21,7 @@
 #include "platform/base/files.h"
 #include "platform/host/device.h"
 #include "platform/host/profile.h"
+#include "platform/media/movie/stills.h"
 #include "platform/media/photo_library.h"
 #include "platform/media/picture_codec.h"
 #include "studio/mashups.h"
@@ -33,6 +35,23 @@ namespace {
 /// After the chooser closes, the frames that the app takes to come back before it reads the file.
 constexpr int FramesAfterChooser = 5;
 constexpr int TurnedJpegQuality = 75;
+constexpr int ConvertedJpegQuality = 100;
+
+/// Whether the scene reads the file as it is.
+bool IsSceneType(const media::ImageProperties& properties) {
+  return properties.mimeType == "image/jpeg" || properties.mimeType == "image/jpg" ||
+         properties.mimeType == "image/png";
+}
+
+/// The picture, made smaller when its longer side is over `limit`.
+Picture FitWithin(Picture picture, int limit) {
+  limit = std::max(1, limit);
+  const int longer = std::max(picture.width, picture.height);
+  if (longer <= limit) return picture;
+  const float scale = static_cast<float>(limit) / longer;
+  const IVec2 size = glm::max(IVec2(1), IVec2(glm::round(Vec2(picture.Size()) * scale)));
+  return QV::ImageStore::ResampleImage(picture, size);
+}
 
 bool IsTurned(media::ImageOrientation orientation) {
   using enum media::ImageOrientation;
@@ -62,17 +81,23 @@ Path WriteUpright(const Path& file, const media::ImageProperties& properties) {
   if (!bytes) throw std::runtime_error("The photo cannot be read again");
   std::optional<Picture> picture = media::DecodePicture(*bytes);
   if (!picture) throw std::runtime_error("The photo does not decode");
-  const int limit = std::max(1, Tuner::Data.MaxImageStoreSize);
-  const int longer = std::max(picture->width, picture->height);
-  if (longer > limit) {
-    const float scale = static_cast<float>(limit) / longer;
-    const IVec2 size = glm::max(IVec2(1), IVec2(glm::round(Vec2(picture->Size()) * scale)));
-    picture = QV::ImageStore::ResampleImage(*picture, size);
-  }
-  const Picture upright = media::ApplyOrientation(std::move(*picture), properties.exifOrientation);
+  const Picture upright = media::ApplyOrientation(
+      FitWithin(std::move(*picture), Tuner::Data.MaxImageStoreSize), properties.exifOrientation);
   Path turned = host::CurrentFolders().cache / "importedJPG.jpg";
   ReplaceFile(turned, media::EncodeJpeg(upright, TurnedJpegQuality));
   return turned;
+}
+
+/// A JPEG copy of a picture in another format, within the size of a texture.
+Path WriteJpegCopy(const Path& file) {
+  const std::optional<Bytes> bytes = ReadFile(file);
+  if (!bytes) throw std::runtime_error("The photo cannot be read again");
+  std::optional<Picture> picture = media::DecodeStill(*bytes);
+  if (!picture) throw std::runtime_error("The photo does not decode");
+  Path copy = host::CurrentFolders().cache / "ngImportTemp.jpg";
+  ReplaceFile(copy, media::EncodeJpeg(FitWithin(std::move(*picture), Perf::GetTextureLimit()),
+                                      ConvertedJpegQuality));
+  return copy;
 }
 
 }  // namespace
@@ -237,9 +262,11 @@ void PhotoImport::Chosen(std::optional<Path> file) {
 Path PhotoImport::CheckAndConvert(const Path& chosen) {
   Path path = chosen;
   try {
-    // Only JPEG and PNG decode here, so nothing needs converting: another kind of picture, which
-    // the chooser also offers, fails right here and ends in the failure message.
-    const media::ImageProperties properties = media::GetImageProperties(path);
+    media::ImageProperties properties = media::GetImageProperties(path);
+    if (!IsSceneType(properties)) {
+      path = WriteJpegCopy(path);
+      properties = media::GetImageProperties(path);
+    }
     if (IsTooLargeForMemory(properties)) return {};
     if (IsTurned(properties.orientation)) path = WriteUpright(path, properties);
   } catch (const std::exception& e) {

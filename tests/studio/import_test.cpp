@@ -7,6 +7,7 @@
 #include "platform/host/settings.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
+#include "tests/support/movies.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
 #include "tuning/record/tunables.h"
@@ -72,6 +73,21 @@ TEST_F(PhotoImport, TurnsAStoredOrientationUpright) {
     screens.LeaveStudio();
     Wait(0.5f);
   }
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(PhotoImport, TakesAWebpPictureAsAJpegCopy) {
+  const Path webp = folder / "portrait.webp";
+  test::RunProgram({"ffmpeg", "-v", "error", "-i", test::Portraits()[0].string(), "-quality", "95",
+                    webp.string()});
+  Import(webp);
+  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(Scene().GetTextureSize(), Vec2(test::LoadPortrait(0).Size()));
+  EXPECT_EQ(Scene().GetCharCount(), 1) << "The face is found only when it is upright";
+  const auto copy = media::LoadPicture(host::CurrentFolders().cache / "ngImportTemp.jpg");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Size(), test::LoadPortrait(0).Size());
+  ExpectInputFree();
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 

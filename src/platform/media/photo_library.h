@@ -27,11 +27,16 @@ BOOST_DESCRIBE_ENUM(ImageOrientation, Unknown, Normal, FlipHorizontal, Rotate180
                     Transpose, Rotate90, Transverse, Rotate270)
 
 struct ImageProperties {
-  int width = 0, height = 0;  ///< As stored, before the orientation.
-  std::string mimeType;       ///< "image/jpeg" or "image/png".
+  /// As stored, before the orientation; 0 for a picture of another type than JPEG or PNG.
+  int width = 0, height = 0;
+  std::string mimeType;  ///< "image/jpeg", "image/png" or one of OtherImageType.
   ImageOrientation orientation = ImageOrientation::Unknown;
   int exifOrientation = 1;  ///< The same as its code, 1 to 8, for ApplyOrientation.
 };
+
+/// "image/webp", "image/heic", "image/heif", "image/bmp", "image/tiff" or "image/gif", from the
+/// file's first bytes, or nothing.
+std::optional<std::string_view> OtherImageType(ByteSpan file);
 
 /// Throws std::runtime_error for a missing or unreadable file, and for one that is no picture.
 ImageProperties GetImageProperties(const Path& file);
