@@ -170,6 +170,49 @@ Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
   return mean / (zq::Luma(mean) + 1e-3f);
 }
 
+/// The bright end of the pixels: the mean of those between the 90th and the 98th hundredth, which
+/// leaves out glints and single grains.
+Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels) {
+  std::vector<Vec3> colors;
+  for (const IVec2& at : pixels) {
+    const Rgba8 pixel = picture.At(at.x, at.y);
+    colors.emplace_back(pixel.r, pixel.g, pixel.b);
+  }
+  return zq::MeanOfRanks(colors, 0.9f, 0.98f);
+}
+
+TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
+  constexpr std::array<std::array<int, 6>, 2> Eyes{
+      {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+  constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
+  stage.Strike(StandardPose("rest"));
+  scene.SetCharacterVisibility(false);
+  const Picture photo = stage.Draw();
+  scene.SetCharacterVisibility(true);
+  Vec3 eyeWhite(0);
+  for (const auto& eye : Eyes) {
+    const std::vector<IVec2> pixels = Inside(eye, 0.0f);
+    if (pixels.size() < 6) continue;
+    const Vec3 white = Brightest(photo, pixels);
+    if (zq::Luma(white) > zq::Luma(eyeWhite)) eyeWhite = white;
+  }
+  ASSERT_GT(zq::Luma(eyeWhite), 0);
+
+  for (const Pose& pose : {Emoji("grin"), Emoji("shock"), StandardPose("jaw")}) {
+    stage.Strike(pose);
+    const Picture picture = stage.Draw();
+    const std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+    ASSERT_GT(mouth.size(), 20) << pose.name;
+    const Vec3 teeth = Brightest(picture, mouth);
+    EXPECT_LE(Noted("teeth to eye white", zq::Luma(teeth) / zq::Luma(eyeWhite)), 1.03) << pose.name;
+    // Most of the way to the tint of the whites: a neutral white on a warm photo is too far.
+    const Vec3 tint = eyeWhite / zq::Luma(eyeWhite);
+    EXPECT_LE(Noted("teeth against the whites' tint", glm::length(teeth / zq::Luma(teeth) - tint)),
+              0.75f * glm::length(tint - 1.0f) + 0.12f)
+        << pose.name;
+  }
+}
+
 TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
   // The eyes, and the bands of skin above them, up to part of the way to the brows.
   constexpr std::array<std::array<int, 6>, 2> Eyes{
