@@ -158,6 +158,48 @@ TEST_P(BlurredFace, AtRestHasTheLipsOfThePhoto) {
   EXPECT_GE(Noted("lips at rest", 10 * std::log10(255.0 * 255.0 / (meanSquare + 1e-3))), 25.5);
 }
 
+/// How many pixels an edge across a column of the picture spreads over: its step over its steepest
+/// slope, which is 2.5 times the spread of the blur of an edge, and 1 for a crisp one.
+double EdgeWidth(const Picture& picture, Vec2 at, int reach) {
+  const auto luma = [&](int y) { return zq::Luma(zq::ToColor(picture.At(int(at.x), y))); };
+  double darkest = 1, lightest = 0, steepest = 1.0 / 255;
+  double above = luma(int(at.y) - reach);
+  for (int y = int(at.y) - reach; y < int(at.y) + reach; ++y) {
+    const double below = luma(y + 1);
+    darkest = std::min(darkest, below);
+    lightest = std::max(lightest, below);
+    steepest = std::max(steepest, std::abs(below - above));
+    above = below;
+  }
+  return (lightest - darkest) / steepest;
+}
+
+TEST_P(BlurredFace, OpenHasTheEdgesOfThePhoto) {
+  // The lips' outer edges in the photo, and their inner edges round the open mouth.
+  constexpr std::array<std::pair<int, int>, 2> Outer{{{51, 62}, {57, 66}}};
+  constexpr std::array<std::pair<int, int>, 6> Inner{
+      {{61, 50}, {62, 51}, {63, 52}, {65, 56}, {66, 57}, {67, 58}}};
+  const auto widths = [&](const Picture& picture, std::span<const std::pair<int, int>> edges) {
+    std::vector<double> found;
+    for (const auto& [edge, across] : edges) {
+      const Vec2 at = InPicture(edge);
+      const int reach = std::max(2, int(0.6f * glm::distance(at, InPicture(across))));
+      found.push_back(EdgeWidth(picture, at, reach));
+    }
+    std::ranges::sort(found);
+    return found[found.size() / 2];
+  };
+  stage.Strike(StandardPose("rest"));
+  scene.SetCharacterVisibility(false);
+  const double photo = widths(stage.Draw(), Outer);
+  scene.SetCharacterVisibility(true);
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock")}) {
+    stage.Strike(pose);
+    EXPECT_GE(Noted("edge against the photo's", widths(stage.Draw(), Inner) / photo), 0.6)
+        << pose.name;
+  }
+}
+
 /// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
 /// of glasses and glints, as a tint: each channel over the brightness.
 Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
