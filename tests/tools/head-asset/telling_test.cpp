@@ -112,7 +112,8 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
     return heights;
   };
   const auto atRest = lipHeights(StandardPose("rest"));
-  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), ParsePose("gape=Jaw:0,-1.4")}) {
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), Emoji("laugh"), Emoji("scared"),
+                           ParsePose("gape=Jaw:0,-1.4")}) {
     const auto heights = lipHeights(pose);
     for (std::size_t i = 0; i < Across.size(); ++i) {
       EXPECT_GE(Noted("upper lip", heights[i] / atRest[i]), 0.8) << pose.name << " " << i;
