@@ -6,6 +6,11 @@
 
 namespace {
 
+// The landmarks round each eye, and round the opening of the mouth.
+constexpr std::array<std::array<int, 6>, 2> Eyes{
+    {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
+
 class Telling : public test::StageFixture, public testing::WithParamInterface<Path> {
  protected:
   Telling() { stage.Open(GetParam()); }
@@ -122,7 +127,6 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
 }
 
 TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
-  constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
   // Below the eye, between the nose and the outline of the face.
   constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
   stage.Strike(Emoji("shock"));
@@ -225,9 +229,6 @@ Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels) {
 }
 
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
-  constexpr std::array<std::array<int, 6>, 2> Eyes{
-      {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
-  constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
   stage.Strike(StandardPose("rest"));
   scene.SetCharacterVisibility(false);
   const Picture photo = stage.Draw();
@@ -257,9 +258,7 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
 }
 
 TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
-  // The eyes, and the bands of skin above them, up to part of the way to the brows.
-  constexpr std::array<std::array<int, 6>, 2> Eyes{
-      {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+  // The bands of skin above the eyes reach part of the way to the brows.
   constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
   constexpr float UpToBrow = 0.45f;
   stage.Strike(StandardPose("rest"));
