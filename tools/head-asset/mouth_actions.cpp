@@ -146,7 +146,14 @@ Motion CurlLipsAlone(Vec2 at) { return {Vec3(0, PullCornersUp(at).offset.y, 0) *
 
 Motion StretchLipsAlone(Vec2 at) { return {StretchLips(at).offset * BelowNose(at)}; }
 
-Motion LetLightIn(const Vertex& vertex) { return {.gape = vertex.IsInsideMouth() ? 1.0f : 0}; }
+Motion LetLightIn(const Vertex& vertex) {
+  // The skin of the lips this close to their parting, and the fringe that hangs from it, are told
+  // how far the lips part too: a blurred photo would blur their edge into the mouth.
+  constexpr float LipEdge = 0.25f;
+  if (vertex.IsInsideMouth()) return {.gape = 1};
+  if (vertex.part == Part::Eyeball) return {};
+  return {.gape = Ramp(LipEdge, 0, SignedDistance(vertex.at, Mouth().Loop()))};
+}
 
 // A photo's upper lip cannot be pulled as high as a real one, so the teeth come down to meet it.
 Motion BareTeeth(const Vertex& vertex) {

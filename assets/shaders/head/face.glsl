@@ -16,6 +16,12 @@ varying vec4 shade;  // Brightness and opacity; then the place in the photo, fro
 
 // All heads fade out at this one depth, so that neighbours blend there and do not cut each other.
 const float OutskirtsDepth = 8.0;
+// The width of the lip's edge that a parting lets the mouth show through, in centimetres, as the
+// head asset marks it; and the width of the box that blurs about as much as a Gaussian of a spread
+// of 1.
+const float LipEdge = 0.25;
+const float BoxOfSpread = 3.0;
+const float MostSeenThroughLip = 0.6;
 
 void main() {
   vec3 seen = Seen();
@@ -23,7 +29,11 @@ void main() {
 
   float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - aShadow, 0.0) / AlbedoScale;
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
-  shade = vec4(brightness, aOpacity, seen.xy / vec2(PhotoAspect, 1.0));
+  // Where the lips part, the mouth behind shows through their edge as far as the photo's blur
+  // would have spread it: over more of the lip's edge the smaller and the blurrier the face.
+  float spread = BoxOfSpread * PhotoBlur / (LipEdge * PixelsPerCentimetre);
+  float seeThrough = MostSeenThroughLip * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0);
+  shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
   if (_ShowPhoto > 0.0) shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
 }
 

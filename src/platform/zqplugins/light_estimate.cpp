@@ -57,8 +57,8 @@ float Colorfulness(std::vector<Vec3> colors) {
 }
 
 /// Teeth are no brighter than the brightest whites of the eyes, and take their tint, which is that
-/// of the light and of the photo's balance. Where the eyes are in shadow or show no white, the
-/// teeth are kept bright enough beside light skin to read as teeth.
+/// of the light and of the photo's balance. Only where the eyes show no white at all do the teeth
+/// go by the skin, bright enough beside it to read as teeth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
            const Palette& palette) {
   constexpr float Brightest = 0.9f, LeastBesideSkin = 0.9f, EyeTintKept = 0.4f;
@@ -67,18 +67,21 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
     const Vec3 white = MeanOfRanks(ColorsInside(photo, eye), 0.88f, 0.98f);
     if (Luma(white) > Luma(eyeWhite)) eyeWhite = white;
   }
+  const bool eyesShowWhite = Luma(eyeWhite) > Tiny;
   const Vec3 skinTint =
       Lerp(Vec3(1), Tint(palette.skin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
   const float lightSkin = Luma(MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f));
   // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
-  const Vec3 tint = Luma(eyeWhite) > Tiny ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
-  const float brightness = std::max(Luma(eyeWhite), LeastBesideSkin * lightSkin);
-  const Vec3 guess = tint * std::min(brightness, Brightest);
+  const Vec3 tint = eyesShowWhite ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
+  const float brightness =
+      std::min(eyesShowWhite ? Luma(eyeWhite) : LeastBesideSkin * lightSkin, Brightest);
+  const Vec3 guess = tint * brightness;
 
-  // Teeth that the photo shows know better.
+  // Teeth that the photo shows know better, but for their brightness.
   const Vec3 seen = MeanOfRanks(ColorsInside(photo, features.innerLips), 0.8f, 0.97f);
-  return Lerp(guess, Lerp(seen, Vec3(Luma(seen)), 0.25f) * 1.05f,
-              Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
+  const Vec3 white = Lerp(guess, Lerp(seen, Vec3(Luma(seen)), 0.25f) * 1.05f,
+                          Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
+  return white * std::min(1.0f, brightness / (Luma(white) + Tiny));
 }
 
 }  // namespace

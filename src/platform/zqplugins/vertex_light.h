@@ -18,7 +18,9 @@ struct VertexLight {
   float gloss = 0;
   float flesh = 0;  ///< How far it takes the colour of the lips.
 
-  float gape = 0;  ///< Inside the mouth, how far the lips part: at 1 they let in all the light.
+  /// How far the lips part: inside the mouth, at 1 they let in all the light; on the lips' inner
+  /// edge, the mouth shows through it as far as the photo's blur would spread it.
+  float gape = 0;
 };
 
 }  // namespace zq

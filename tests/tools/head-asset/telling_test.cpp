@@ -6,6 +6,11 @@
 
 namespace {
 
+// The landmarks round each eye, and round the opening of the mouth.
+constexpr std::array<std::array<int, 6>, 2> Eyes{
+    {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
+
 class Telling : public test::StageFixture, public testing::WithParamInterface<Path> {
  protected:
   Telling() { stage.Open(GetParam()); }
@@ -112,7 +117,8 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
     return heights;
   };
   const auto atRest = lipHeights(StandardPose("rest"));
-  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), ParsePose("gape=Jaw:0,-1.4")}) {
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), Emoji("laugh"), Emoji("scared"),
+                           ParsePose("gape=Jaw:0,-1.4")}) {
     const auto heights = lipHeights(pose);
     for (std::size_t i = 0; i < Across.size(); ++i) {
       EXPECT_GE(Noted("upper lip", heights[i] / atRest[i]), 0.8) << pose.name << " " << i;
@@ -121,7 +127,6 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
 }
 
 TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
-  constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
   // Below the eye, between the nose and the outline of the face.
   constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
   stage.Strike(Emoji("shock"));
@@ -158,6 +163,48 @@ TEST_P(BlurredFace, AtRestHasTheLipsOfThePhoto) {
   EXPECT_GE(Noted("lips at rest", 10 * std::log10(255.0 * 255.0 / (meanSquare + 1e-3))), 25.5);
 }
 
+/// How many pixels an edge across a column of the picture spreads over: its step over its steepest
+/// slope, which is 2.5 times the spread of the blur of an edge, and 1 for a crisp one.
+double EdgeWidth(const Picture& picture, Vec2 at, int reach) {
+  const auto luma = [&](int y) { return zq::Luma(zq::ToColor(picture.At(int(at.x), y))); };
+  double darkest = 1, lightest = 0, steepest = 1.0 / 255;
+  double above = luma(int(at.y) - reach);
+  for (int y = int(at.y) - reach; y < int(at.y) + reach; ++y) {
+    const double below = luma(y + 1);
+    darkest = std::min(darkest, below);
+    lightest = std::max(lightest, below);
+    steepest = std::max(steepest, std::abs(below - above));
+    above = below;
+  }
+  return (lightest - darkest) / steepest;
+}
+
+TEST_P(BlurredFace, OpenHasTheEdgesOfThePhoto) {
+  // The lips' outer edges in the photo, and their inner edges round the open mouth.
+  constexpr std::array<std::pair<int, int>, 2> Outer{{{51, 62}, {57, 66}}};
+  constexpr std::array<std::pair<int, int>, 6> Inner{
+      {{61, 50}, {62, 51}, {63, 52}, {65, 56}, {66, 57}, {67, 58}}};
+  const auto widths = [&](const Picture& picture, std::span<const std::pair<int, int>> edges) {
+    std::vector<double> found;
+    for (const auto& [edge, across] : edges) {
+      const Vec2 at = InPicture(edge);
+      const int reach = std::max(2, int(0.6f * glm::distance(at, InPicture(across))));
+      found.push_back(EdgeWidth(picture, at, reach));
+    }
+    std::ranges::sort(found);
+    return found[found.size() / 2];
+  };
+  stage.Strike(StandardPose("rest"));
+  scene.SetCharacterVisibility(false);
+  const double photo = widths(stage.Draw(), Outer);
+  scene.SetCharacterVisibility(true);
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock")}) {
+    stage.Strike(pose);
+    EXPECT_GE(Noted("edge against the photo's", widths(stage.Draw(), Inner) / photo), 0.6)
+        << pose.name;
+  }
+}
+
 /// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
 /// of glasses and glints, as a tint: each channel over the brightness.
 Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
@@ -170,10 +217,48 @@ Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
   return mean / (zq::Luma(mean) + 1e-3f);
 }
 
+/// The bright end of the pixels: the mean of those between the 90th and the 98th hundredth, which
+/// leaves out glints and single grains.
+Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels) {
+  std::vector<Vec3> colors;
+  for (const IVec2& at : pixels) {
+    const Rgba8 pixel = picture.At(at.x, at.y);
+    colors.emplace_back(pixel.r, pixel.g, pixel.b);
+  }
+  return zq::MeanOfRanks(colors, 0.9f, 0.98f);
+}
+
+TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
+  stage.Strike(StandardPose("rest"));
+  scene.SetCharacterVisibility(false);
+  const Picture photo = stage.Draw();
+  scene.SetCharacterVisibility(true);
+  Vec3 eyeWhite(0);
+  for (const auto& eye : Eyes) {
+    const std::vector<IVec2> pixels = Inside(eye, 0.0f);
+    if (pixels.size() < 6) continue;
+    const Vec3 white = Brightest(photo, pixels);
+    if (zq::Luma(white) > zq::Luma(eyeWhite)) eyeWhite = white;
+  }
+  ASSERT_GT(zq::Luma(eyeWhite), 0);
+
+  for (const Pose& pose : {Emoji("grin"), Emoji("shock"), StandardPose("jaw")}) {
+    stage.Strike(pose);
+    const Picture picture = stage.Draw();
+    const std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+    ASSERT_GT(mouth.size(), 20) << pose.name;
+    const Vec3 teeth = Brightest(picture, mouth);
+    EXPECT_LE(Noted("teeth to eye white", zq::Luma(teeth) / zq::Luma(eyeWhite)), 1.03) << pose.name;
+    // Most of the way to the tint of the whites: a neutral white on a warm photo is too far.
+    const Vec3 tint = eyeWhite / zq::Luma(eyeWhite);
+    EXPECT_LE(Noted("teeth against the whites' tint", glm::length(teeth / zq::Luma(teeth) - tint)),
+              0.75f * glm::length(tint - 1.0f) + 0.12f)
+        << pose.name;
+  }
+}
+
 TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
-  // The eyes, and the bands of skin above them, up to part of the way to the brows.
-  constexpr std::array<std::array<int, 6>, 2> Eyes{
-      {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
+  // The bands of skin above the eyes reach part of the way to the brows.
   constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
   constexpr float UpToBrow = 0.45f;
   stage.Strike(StandardPose("rest"));
