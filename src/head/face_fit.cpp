@@ -56,6 +56,8 @@ Vec3 SizeOfFace(const FaceLandmarks& points) {
 
 /// Gives each vertex the UV of the spot where it is seen. The UVs that a deformation leaves know
 /// nothing of depth, and would displace the picture on a head that is turned.
+/// A vertex seen beyond the photo keeps its UV there, where the texture repeats its edge: pulled
+/// onto the edge, it would stretch the picture of every triangle that crosses it.
 void ProjectUVs(QV::Geo& head, const PhotoFace& face, const HeadPose& pose) {
   const Mat4 headToScene = pose.HeadToScene();
   for (std::size_t vert = 0; vert < head.Verts.size(); ++vert) {

@@ -63,6 +63,7 @@ void NewScene::Build() {
   });
   dispatch.OnClick("SwapImage", [this] { NotifyAdd(); });
   dispatch.OnClick("CloseImport", [this] { CloseAdd(); });
+  dispatch.OnClickIn(UIStates::Adding, "BackButton", [this] { CloseAdd(); });
 }
 
 void NewScene::Initialize() { newButton->OnScreen(ButtonMoveRate); }
@@ -94,7 +95,7 @@ void NewScene::BuildPanel() {
       .Hidden()
       .Background(Theme::Scrim)
       .Localized()
-      .Stretch()
+      .Stretch({.top = Theme::BarHeight})  // Under the title and the back button
       .In(frame.Layer(ScreenLayer::Panels))
       .Bind(importPopup);
 }
@@ -113,8 +114,9 @@ void NewScene::NotifyAdd() {
     UIState = UIStates::Adding;
     frame.HideAllTitlesAndGalleries();
     frame.ShelvesOff();
-    frame.SetTitle("");
+    frame.SetTitle("Get New Image");
     blackoutObject->SetActive(true);
+    frame.backButton->OnScreen(ButtonMoveRate);
   }
   const bool withHelp = Tuner::Data.ShowPhotoStyleHelp == 1;
   importPhotoHelp->SetActive(withHelp);

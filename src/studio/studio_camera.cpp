@@ -43,7 +43,7 @@ constexpr float FirstFrameSeconds = 10;
 // The preview
 
 bool Script_PhotoQuad::Initialize() {
-  _cameras = media::ListCameras();
+  _cameras = findCameras();
   cameraDeviceCount = static_cast<int>(_cameras.size());
   _current = 0;
   _switchedFrom.reset();
@@ -442,6 +442,7 @@ void StudioCamera::DoTakePhoto() {
     Log::Error("Exception thrown while taking photo: {}", e.what());
     Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
     shutterButton->OnScreen(ButtonMoveRate);
+    if (_photoScript->cameraDeviceCount > 1) flipCameraButton->OnScreen(ButtonMoveRate);
     return;
   }
   Log::Info("Received photo");

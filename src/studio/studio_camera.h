@@ -48,6 +48,8 @@ class Script_PhotoQuad : public engine::Component {
   bool cameraFrontFacing = true;
   int cameraDeviceCount = 0;
   engine::Ref<ui::Image> image;
+  /// Where `Initialize` finds the cameras.
+  std::function<std::vector<media::CameraPtr>()> findCameras = media::ListCameras;
 
  protected:
   void Update() override;

@@ -91,6 +91,46 @@ TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePr
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
+/// A camera that shows the portrait and whose stills always fail.
+class JammedCamera final : public media::Camera {
+ public:
+  bool IsFrontFacing() const override { return true; }
+  IVec2 PhotoResolution() const override { return _picture.Size(); }
+  void RequestPhotoResolution(IVec2) override {}
+  void RequestPreviewResolution(IVec2) override {}
+  void Start() override { _running = true; }
+  void Stop() override { _running = false; }
+  bool IsRunning() const override { return _running; }
+  Picture Preview() override { return _running ? _picture : Picture(); }
+  Picture Capture() override { throw std::runtime_error("The shutter is jammed"); }
+
+ private:
+  Picture _picture = test::LoadPortrait(0);
+  bool _running = false;
+};
+
+TEST_F(CameraScreen, AfterAFailedPhotoTheShutterAndTheFlipButtonComeBack) {
+  screens._photoScript->findCameras = [] {
+    std::vector<media::CameraPtr> cameras;
+    for (int i = 0; i < 2; ++i) cameras.push_back(std::make_unique<JammedCamera>());
+    return cameras;
+  };
+  OpenCamera();
+  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ASSERT_TRUE(screens.flipCameraButton->Owner().IsActiveInTree());
+
+  Tap("Shutter");
+  Wait(1);
+  EXPECT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_TRUE(screens._photoScript->Initialized) << "The camera goes on";
+  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  for (Script_Shelf* shelf : {screens.shutterButton.Get(), screens.flipCameraButton.Get()}) {
+    EXPECT_TRUE(shelf->Owner().IsActiveInTree()) << shelf->Owner().Name();
+    EXPECT_LT(glm::distance(shelf->Owner().LocalPosition(), shelf->GetStartPos()), 1)
+        << shelf->Owner().Name() << " is on screen";
+  }
+}
+
 TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDialogDown) {
   host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
   OpenCamera();

@@ -1,4 +1,5 @@
 #include "platform/engine/screen.h"
+#include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/matchers.h"
@@ -327,6 +328,52 @@ TEST_F(Captions, ReadFromAScenesRecordsByTheirVersion) {
     EXPECT_THAT(Scene().GetTexts()[0].size, IsNear(stored * each.expectedShare, 1e-3f))
         << each.version << " " << each.originalAspect;
   }
+}
+
+TEST_F(Captions, BuiltForAThumbnailTheyTakeTheShareOfThePhotoThatTheSceneGivesThem) {
+  HeadScene& scene = Scene();
+  const IVec2 photo(scene.GetTextureSize());
+  ASSERT_GT(float(photo.x) / photo.y, float(engine::Screen::Width()) / engine::Screen::Height());
+  screens.SetTimelinePause();
+  Box(0).SetText("WHEN IT WORKS");
+  screens.DeselectText();
+  screens.SaveTextData();
+
+  // As an upload builds them, then as the scene opens.
+  const auto thumbnail = [&] {
+    screens.InitializeText(true);
+    scene.SetModified();
+    scene.Save();
+    return media::LoadPicture(scene.GetSceneThumbPath()).value();
+  };
+  const auto still = [&] {
+    screens.InitializeText(false);
+    screens.ShowTextForRendering(false);
+    Picture picture =
+        scene.CreateSceneTexture(HeadScene::WholeScene, photo.x, photo.y, true, false)->Pixels();
+    screens.ShowTextForUI();
+    return picture;
+  };
+  const Picture thumbWith = thumbnail(), stillWith = still();
+  scene.SetTexts({});
+  const Picture thumbWithout = thumbnail(), stillWithout = still();
+
+  // The share of the width and of the height over which the caption changes the picture.
+  const auto extent = [](const Picture& with, const Picture& without) {
+    IVec2 low = with.Size(), high(-1);
+    for (int y = 0; y < with.height; ++y) {
+      for (int x = 0; x < with.width; ++x) {
+        const Rgba8 a = with.At(x, y), b = without.At(x, y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 120) continue;
+        low = glm::min(low, IVec2(x, y));
+        high = glm::max(high, IVec2(x, y));
+      }
+    }
+    return Vec2(high - low) / Vec2(with.Size());
+  };
+  const Vec2 inStill = extent(stillWith, stillWithout);
+  ASSERT_GT(inStill.x, 0.2f);
+  EXPECT_THAT(extent(thumbWith, thumbWithout), IsNear(inStill, 0.03f));
 }
 
 TEST_F(Captions, ALongerLoopStretchesTheirTimesAlsoInTheRecords) {

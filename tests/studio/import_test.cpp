@@ -1,11 +1,14 @@
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "core/hooks.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
+#include "platform/engine/input.h"
 #include "platform/host/settings.h"
 #include "platform/media/picture_codec.h"
+#include "platform/ui/events.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/movies.h"
 #include "tests/support/pictures.h"
@@ -57,6 +60,30 @@ class PhotoImport : public test::ScreenFixture {
 
   test::TempFolder folder;
 };
+
+TEST_F(PhotoImport, TheAddPanelHasItsTitleAndABackButtonThatEscapeAlsoReaches) {
+  const std::function<void()> ways[] = {
+      [&] { Tap("BackButton"); },
+      [] { engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape}); }};
+  for (const auto& back : ways) {
+    Tap("AddButton");
+    Wait(0.5f);
+    ASSERT_EQ(screens.UIState, UIStates::Adding);
+    EXPECT_EQ(screens.StudioTitleText->text, "Get a new image");
+    EXPECT_TRUE(screens.studioTitle->Owner().IsActiveInTree());
+    engine::Object& button = screens.backButton->Owner();
+    ASSERT_TRUE(button.IsActiveInTree());
+    EXPECT_EQ(ui::Raycast(ui::RectTransform::Of(button).ScreenRect().Center()), &button)
+        << "The panel leaves it uncovered";
+
+    back();
+    Wait(0.5f);
+    EXPECT_EQ(screens.UIState, UIStates::Home);
+    EXPECT_FALSE(screens.importPopup->IsActiveSelf());
+    EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+    EXPECT_FALSE(screens.backButton->Owner().IsActiveInTree());
+  }
+}
 
 TEST_F(PhotoImport, TurnsAStoredOrientationUpright) {
   const Picture upright = test::LoadPortrait(0);

@@ -17,6 +17,7 @@ engine::Object* BackButtonOf(UIStates state) {
     case UIStates::EditText:
     case UIStates::FindHead:
       return engine::Object::Find("CancelButton");
+    case UIStates::Adding:
     case UIStates::PresentHeads:
     case UIStates::Performance:
     case UIStates::MocapPlayback:

@@ -265,6 +265,8 @@ class HeadScene : public AnimatedScene {
   /// Replaces the placement that the next SetupCameras would choose. `ySize` is half the height.
   void OverrideCamera(Vec2 position, float ySize) { _camOverride = {position, ySize}; }
   void ClearCameraOverride() { _camOverride.reset(); }
+  /// What the scene camera draws around the photo where the target's shape leaves bars.
+  void SetLetterboxColor(Color color);
 
   Vec2 LandmarkToWorld(Vec2 landmark) const;
   Vec2 WorldToLandmark(Vec2 world) const;
@@ -472,6 +474,7 @@ class HeadScene : public AnimatedScene {
   std::optional<IVec2> _facetrackPreview;  // The camera frame's size, in the live preview.
 
   engine::Ref<render::Camera> _sceneCam, _normalCam, _albedoCam, _postEffectCamera;
+  Color _letterboxColor{0, 0, 0, 1};
   std::optional<Framing> _camOverride;
   render::RenderTexturePtr _sceneRendTex, _normalRendTex, _albedoRendTex;
   IVec2 _renderSize;

@@ -58,6 +58,11 @@ void HeadScene::SetupCameras(int width, int height, bool crop) {
   Frame(_camOverride.value_or(Framing{{0, 0}, ySize}));
 }
 
+void HeadScene::SetLetterboxColor(Color color) {
+  _letterboxColor = color;
+  if (_sceneCam) _sceneCam->background = color;
+}
+
 void HeadScene::SetupCamerasForScreen() {
   SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
 }
@@ -91,6 +96,7 @@ void HeadScene::CreateCameras() {
 void HeadScene::CreateSceneCam() {
   DestroySceneCam();
   _sceneCam = CreateCamera(SceneCamera);
+  _sceneCam->background = _letterboxColor;
   AttachRenderTextures();
 }
 

@@ -47,6 +47,8 @@ constexpr int MaxMessagePasses = 6;
 constexpr char WatermarkWord[] = "Quorvel";
 /// The progress bar's fill before the first frame: more than none, which would hide it.
 constexpr float ProgressAtStart = 0.0001f;
+/// The bars that a target of another shape leaves beside the photo.
+constexpr Color Black{0, 0, 0, 1}, White{1, 1, 1, 1};
 
 bool IsAvatar(ShareMode mode) {
   return mode == ShareMode::avatar || mode == ShareMode::facebookavatar;
@@ -260,6 +262,8 @@ void Exporting::StartRendering(bool crop) {
   Facet<ScreenFrame>().ShelvesOff();
   const bool isForMessage = _gifIsMessageExport && _messageFileSize != 0;
   open.Playback().PrepForLoopableRecord(1 / _exportParams.fps, false, isForMessage);
+  // A target that takes the whole photo frames it in white.
+  scene.SetLetterboxColor(crop ? Black : White);
   clock.time = 0;
 
   const IVec2 size(_exportParams.width, _exportParams.height);
@@ -519,6 +523,7 @@ void Exporting::ResetExportVals() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->ClearCameraOverride();
     scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
+    scene->SetLetterboxColor(Black);
   }
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
   dialogs.pleaseWait->Wait(0);

@@ -102,6 +102,34 @@ TEST_F(Scene, KeepsFacesLinkedToTheirHeadsAndRanksThem) {
   EXPECT_THAT(scene.GetCharOrders(), ElementsAre(0));
 }
 
+TEST_F(Scene, AHeadThatThePhotosEdgeCutsLeavesThePhotoAsItIsAlongThatEdge) {
+  // The parts of the head beyond the edge keep their places beyond it: pulled onto the edge,
+  // they would drag the skin inside the photo towards it.
+  const Picture portrait = test::LoadPortrait(0);  // The face spans x 173 to 353, y 158 to 330
+  struct Case {
+    const char* name;
+    IVec2 corner, size;  ///< Of the photo, cut from the portrait
+    IVec2 bandCorner, bandSize;
+  } const cases[] = {
+      {"chin", {0, 265}, {512, 335}, {136, 0}, {240, 8}},
+      {"cheek", {215, 0}, {297, 600}, {0, 150}, {8, 300}},
+  };
+  for (const Case& each : cases) {
+    const Picture photo = test::Crop(portrait, each.corner, each.size);
+    const Path file = profile.Root() / (std::string(each.name) + ".png");
+    media::SavePng(photo, file);
+    stage.Open(file);
+    ASSERT_EQ(scene.GetCharCount(), 1) << each.name;
+    stage.Strike(StandardPose("rest"));
+    // Against the photo as the scene keeps it.
+    const Picture& kept = scene.GetImageTexture()->Pixels();
+    EXPECT_GT(test::Psnr(test::Crop(stage.Draw(), each.bandCorner, each.bandSize),
+                         test::Crop(kept, each.bandCorner, each.bandSize)),
+              42)
+        << each.name;
+  }
+}
+
 TEST_F(Scene, ASecondHeadOfTheSameFaceComesFromTheFitCacheAndLooksTheSame) {
   stage.Open(test::Portraits()[0]);
   stage.Strike(StandardPose("jaw"));

@@ -13,6 +13,7 @@
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
 #include "platform/host/scripted_desktop.h"
+#include "platform/media/movie/movie_reader.h"
 #include "platform/media/picture_codec.h"
 #include "scene/model/head_scene.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -349,6 +350,24 @@ TEST_F(Exports, TheTargetsThatOnlyANameReachesExportForThem) {
   ClickByName("OpenCameraRoll");
   ASSERT_THAT(desktop.Launched(), SizeIs(launched + 1));
   EXPECT_THAT(desktop.Launched().back(), testing::EndsWith("/gallery/Quorvel"));
+}
+
+TEST_F(Exports, AMovieThatShowsTheWholePhotoFramesItInWhiteAndTheScreenKeepsBlack) {
+  // The portrait is taller than the square that this target takes at the least.
+  ClickByName("ExportTwitter");
+  const std::vector<Path> movies = Album("*.mp4");
+  ASSERT_THAT(movies, SizeIs(1));
+  const Picture frame = media::MovieReader(ReadFile(movies[0]).value()).FramePicture();
+  ASSERT_GT(frame.width, frame.height * 0.99f);
+
+  const auto brightness = [&](int x) {
+    const Rgba8 pixel = frame.At(x, frame.height / 2);
+    return (pixel.r + pixel.g + pixel.b) / 3;
+  };
+  for (const int x : {2, frame.width - 3}) EXPECT_GT(brightness(x), 235) << "column " << x;
+  EXPECT_LT(brightness(frame.width / 2), 200) << "The photo";
+  EXPECT_EQ(scene.GetSceneCamera()->background, Color(0, 0, 0, 1));
+  ExpectIdle();
 }
 
 TEST_F(Exports, TheShareTargetsAndClosesByNameOpenAndShutTheDialog) {
