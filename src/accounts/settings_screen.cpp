@@ -5,7 +5,7 @@
 #include "accounts/account_linking.h"
 #include "accounts/velvane_fb.h"
 #include "app/controller/button_dispatch.h"
-#include "app/controller/deep_links.h"
+#include "gallery/deep_links.h"
 #include "app/controller/gallery_status.h"
 #include "app/controller/input_block.h"
 #include "app/controller/screen_dialogs.h"

@@ -134,6 +134,7 @@ void Mashups::Build() {
     mashupHeading->SetActive(Facet<OpenScene>()._mashupPending);
     if (UIState == UIStates::Home) ShowGalleryMashupMode();
   });
+  Facet<OpenScene>().onFreeMemory.Add([this] { ClearOutMashupBar(); });
 }
 
 void Mashups::BuildBar() {
