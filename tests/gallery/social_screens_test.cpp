@@ -78,7 +78,7 @@ TEST_F(SocialScreens, ALikeAndAFollowReachTheBackendAndTheButtonsSaySo) {
   Settle();
   OpenAnnsScene();
   EXPECT_TRUE(screens->IsCurrentSceneLiked());
-  EXPECT_TRUE(screens->_currentUserFollowed);
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("Following"));
   Click("LikeButton");
   Click("FollowButton");
   EXPECT_FALSE(Likes());
@@ -93,20 +93,20 @@ TEST_F(SocialScreens, FollowWaitsForTheCreatorsRecordAndAnswersAboutAnotherScene
   ButtonDispatch::SimulateClick(*screens->FollowButton);
   Settle();
   EXPECT_FALSE(Follows());
-  EXPECT_FALSE(screens->_currentUserFollowed);
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
 
   // A late answer about the scene before is not this scene's.
   screens->SetLikedStatus(CloudLikes::IsLikedResults::Yes, "an earlier scene");
   screens->SetFollowingStatus(CloudFollows::IsFollowingResults::Yes, "an earlier scene");
   EXPECT_FALSE(screens->IsCurrentSceneLiked());
-  EXPECT_FALSE(screens->_currentUserFollowed);
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
 }
 
 TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
   Follow(ann);
   OpenScreens();
   OpenAnnsScene();
-  ASSERT_TRUE(screens->_currentUserFollowed);
+  ASSERT_EQ(FollowLabel(), Localizer::LocalizeString("Following"));
 
   Click("SceneSettings");
   EXPECT_EQ(screens->blockUserText->text, Localizer::LocalizeString("BlockUser"));
@@ -114,7 +114,6 @@ TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
   EXPECT_EQ(Toast(), Localizer::LocalizeString("userBlocked"));
   EXPECT_TRUE(screens->IsUserBlocked(ann));
   EXPECT_FALSE(Follows());
-  EXPECT_FALSE(screens->_currentUserFollowed);
   EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
   EXPECT_EQ(Stored<VelvaneComplaint>(bob, ann + "," + sceneId)->Element, "BlockUser");
 
