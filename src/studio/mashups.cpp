@@ -372,8 +372,9 @@ void Mashups::SetMashupBarStatus() {
     return !Facet<ViewedLists>().IsMashupViewed(row->SceneId, row->AddRotTimeUTC);
   });
   // The flag also calls the user back to the remixes while their tutorial waits.
-  const bool tutorialWaits = RemixTutorialOffered() &&
-                             !Facet<TutorialControl>().CheckForTutorialCompletion("QuorMeAgain", -1);
+  const bool tutorialWaits =
+      RemixTutorialOffered() &&
+      !Facet<TutorialControl>().CheckForTutorialCompletion("QuorMeAgain", -1);
   mashupNewFlag->SetActive(unseen || tutorialWaits);
   Log::Info("Finished SetMashupBarStatus");
 }

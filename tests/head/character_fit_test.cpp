@@ -259,9 +259,9 @@ TEST_F(Wireframe, ThickensIntoTheSurfaceAndLeavesNoTrace) {
     head.SetWireframe(true, lineBlend, side, side * 16 / 9);
     EXPECT_FALSE(shroud.IsEnabled()) << lineBlend;
     const Picture drawn = Draw(head);
-    return std::ranges::count_if(drawn.pixels, [](Rgba8 pixel) {
-      return pixel.r + pixel.g + pixel.b > 24;
-    }) / static_cast<float>(drawn.pixels.size());
+    return std::ranges::count_if(drawn.pixels,
+                                 [](Rgba8 pixel) { return pixel.r + pixel.g + pixel.b > 24; }) /
+           static_cast<float>(drawn.pixels.size());
   };
 
   const float thin = lit(0, 1080);

@@ -86,7 +86,8 @@ TEST(MashupLoop, OnlyALoopThatAFileCouldKeepIsTaken) {
       {1e9f, 240, false}, {1e-30f, 30, false}, {1200, 30, true}, {4, 1e6f, false},
   };
   for (const auto& [seconds, hertz, keepable] : cases) {
-    EXPECT_EQ(mashup::IsKeepableLoop(seconds, hertz), keepable) << seconds << " s at " << hertz << " Hz";
+    EXPECT_EQ(mashup::IsKeepableLoop(seconds, hertz), keepable)
+        << seconds << " s at " << hertz << " Hz";
   }
 }
 
