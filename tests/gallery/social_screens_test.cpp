@@ -47,6 +47,7 @@ class SocialScreens : public test::SocialFixture {
   }
 
   std::string Toast() const { return screens->quickMessage->dialogText->text; }
+  std::string MastheadName() const { return screens->mastheadName->text; }
   std::string FollowLabel() const {
     return screens->FollowButton->Owner().FindDescendant("Label")->Require<ui::Text>().text;
   }
@@ -177,7 +178,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   screens->GoToUserGallery(ann);
   Settle();
   ASSERT_EQ(screens->galleryState, GalleryStates::user);
-  ASSERT_EQ(screens->_selectedUser->Id, ann);
+  ASSERT_EQ(MastheadName(), StoredUser(ann).Name);
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
   screens->LoadScene(bobsScene, bob);
@@ -188,7 +189,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   screens->ReturnToGalleries(true);
   Settle();
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_selectedUser->Id, ann);
+  EXPECT_EQ(MastheadName(), StoredUser(ann).Name);
 }
 
 TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
@@ -238,7 +239,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   Settle();
   EXPECT_EQ(screens->UIState, UIStates::Home);
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_selectedUser->Id, bob);
+  EXPECT_EQ(MastheadName(), StoredUser(bob).Name);
   // Nothing of the scene stays behind the gallery.
   EXPECT_FALSE(screens->_headSceneInstance);
   EXPECT_FALSE(screens->GetCurrentHeadScene());
@@ -250,7 +251,7 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
   OpenScreens();
   screens->GoToUserGallery(ann);
   Settle();
-  ASSERT_EQ(screens->_selectedUser->Id, ann);
+  ASSERT_EQ(MastheadName(), StoredUser(ann).Name);
   const auto count = [&](std::string_view name) -> engine::Object& {
     return *screens->GalleryMasthead->FindDescendant(name);
   };
