@@ -60,6 +60,11 @@ const FeedKind* FindFeed(std::string_view name) {
 
 }  // namespace
 
+void GalleryFeeds::Build() {
+  Facet<AppFocus>().onReloadGallery.Add(
+      [this] { GetQueryList(Facet<GalleryStatus>()._currentGallery, true); });
+}
+
 void GalleryFeeds::Initialize() {
   // The first gallery: the featured one, and the home screen once something has arrived.
   Facet<ScreenFrame>().SetInitialUI();

@@ -22,6 +22,7 @@ class GalleryFeeds : public virtual ScreenFacet {
   bool startGettingQuery = false;
 
  protected:
+  void Build();
   void Initialize();
 
  private:

@@ -34,9 +34,13 @@ CharacterGlobals& CharacterGlobals::Get() {
 
 void Character::GlobalInit(HeadSet& headset) {
   if (HeadSet::s_headset != &headset) throw std::runtime_error("The head asset did not load");
-  if (Perf::SimplifiedBlendShapes()) ReduceShapes = std::min(ReduceShapes, SimplifiedReduceShapes);
-  GlobalsOfWorld().emplace(headset);
+  CharacterGlobals& globals = GlobalsOfWorld().emplace(headset);
+  if (Perf::SimplifiedBlendShapes()) {
+    globals.reduceShapes = std::min(globals.reduceShapes, SimplifiedReduceShapes);
+  }
 }
+
+int Character::ReduceShapes() { return CharacterGlobals::Get().reduceShapes; }
 
 void Character::GlobalShutdown() { GlobalsOfWorld().reset(); }
 

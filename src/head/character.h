@@ -32,14 +32,16 @@ struct WrinkleBlend;
 class Character : public engine::Component, public HeadPose {
  public:
   static constexpr int LandmarkCount = QV::FaceLayout::DlibLandmarkCount;
+  /// The fit cache keeps the fits of this many photos before it writes another.
+  static constexpr int MaxIntermediateFiles = 32;
 
   /// Prepares what all characters share, before the first one wakes. Throws std::runtime_error for
   /// a head set that did not load.
   static void GlobalInit(HeadSet& headset);
   static void GlobalShutdown();
   static HeadSet& GetHeadset() { return *HeadSet::s_headset; }
-  /// The most blend shapes that a live frame evaluates.
-  static inline int ReduceShapes = 21;
+  /// The most blend shapes that a live frame evaluates, from GlobalInit on.
+  static int ReduceShapes();
   static constexpr bool AllowSaveOverImage() { return false; }
 
   // Assigned by the template. Each of these objects has a MeshRenderer, as the head's own has.

@@ -15,7 +15,6 @@ namespace {
 
 /// Raise it when the fit or the lighting gives other results than before.
 constexpr int IntermediateVersion = 143;
-constexpr int MaxIntermediateFiles = 32;
 
 struct CharacterIntermediateChecksumStore {
   int intermediateVersion = IntermediateVersion;
@@ -177,7 +176,7 @@ void Character::SaveIntermediate() const {
   }
   // A cache that cannot be written only costs time: the fit or the save must go on.
   Log::Guarded([&] {
-    Storage::DeleteOldestAccessed(Storage::Folder::CharacterInt, MaxIntermediateFiles);
+    Storage::DeleteOldestAccessed(Storage::Folder::CharacterInt, Character::MaxIntermediateFiles);
     ReplaceFile(path, Encode({*this, _lighting, *_albedoTextureJpg, _albedoTextureJpgCsum,
                               _albedoTexture->Size()}));
   });

@@ -32,6 +32,7 @@ struct CharacterGlobals {
   HeadCorners corners;
   PoseBuffers pose;
   std::optional<QV::Facetrack> facetrack;  ///< From the first search on.
+  int reduceShapes = 21;                   ///< Character::ReduceShapes.
 };
 
 /// None when the renderer is gone, as the blend renderers of a preview head are.

@@ -1,4 +1,4 @@
-// Hands the head set's shapes and weights to the native library.
+// The head set poses a head: its own shapes, scales and regions with the caller's weights.
 #include "core/work_scheduler.h"
 #include "head/head_set.h"
 #include "platform/zqplugins/skinning.h"

@@ -127,7 +127,9 @@ void HeadPlacement::Build() {
   BuildToolButton();
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
   buttons.OnClick("CreateHead", [this] { CreateHead(); });
-  Facet<ScreenFrame>().onHideGalleries.Add([this] { headTemplate->SetActive(false); });
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.onHideGalleries.Add([this] { headTemplate->SetActive(false); });
+  frame.onInitialUI.Add([this] { headTemplate->SetActive(false); });
 }
 
 void HeadPlacement::BuildToolButton() {

@@ -109,7 +109,7 @@ QV::SceneRows OrderForNewUser(const QV::SceneRows& first, const QV::SceneRows& a
   return rows;
 }
 
-bool IsSoundLoop(float seconds, float hertz) {
+bool IsKeepableLoop(float seconds, float hertz) {
   if (!std::isfinite(seconds) || !std::isfinite(hertz)) return false;
   const double samples = std::trunc(static_cast<double>(seconds) * hertz);
   return hertz >= LowestRate && hertz <= HighestRate && seconds <= LongestLoop && samples >= 1 &&
@@ -134,6 +134,7 @@ void Mashups::Build() {
     mashupHeading->SetActive(Facet<OpenScene>()._mashupPending);
     if (UIState == UIStates::Home) ShowGalleryMashupMode();
   });
+  Facet<OpenScene>().onFreeMemory.Add([this] { ClearOutMashupBar(); });
 }
 
 void Mashups::BuildBar() {
@@ -300,14 +301,21 @@ bool Mashups::OpenMashup() {
 
   user._currentSceneLiked = false;
   user._selectedUser = user.GetUser();
-  NewScene& add = Facet<NewScene>();
-  if (open._acquireMode == AcquireMode::gallery && user.HasCloud() &&
-      add._headSceneOwner == user.Cloud<CloudSession>().GetUserId()) {
-    // The user's own saved scene must not be overwritten by the mashup.
-    scene->NewGuid();
+  // A saved scene opened from the galleries goes on as a copy, clean until the user changes it.
+  if (open._acquireMode == AcquireMode::gallery && SetOwnSceneApart(*scene)) {
     scene->SetModified(false);
     open._acquireMode = AcquireMode::copy;
   }
+  return true;
+}
+
+bool Mashups::SetOwnSceneApart(HeadScene& scene) {
+  const ScreenUser& user = Facet<ScreenUser>();
+  if (!user.HasCloud() ||
+      Facet<NewScene>()._headSceneOwner != user.Cloud<CloudSession>().GetUserId()) {
+    return false;
+  }
+  scene.NewGuid();
   return true;
 }
 
@@ -324,10 +332,12 @@ void Mashups::ShowMashupTutorial() {
     // The introduction's word on remixing anything waits for the bar, which the scan skips.
     return tutorials.SetTutorialProgressionState("intro2", 4, ProgressionType::continues);
   }
-  if (tutorials.IsTrackCompleted("introBackToView") &&
-      Localizer::HasLocalization("TutQuorMeAgainCamera")) {
-    tutorials.SetTutorialTrackAutoPlay("QuorMeAgain", true);
-  }
+  if (RemixTutorialOffered()) tutorials.SetTutorialTrackAutoPlay("QuorMeAgain", true);
+}
+
+bool Mashups::RemixTutorialOffered() {
+  return Localizer::HasLocalization("TutQuorMeAgainCamera") &&
+         Facet<TutorialControl>().IsTrackCompleted("introBackToView");
 }
 
 void Mashups::FillOutMashupBar() {
@@ -362,10 +372,9 @@ void Mashups::SetMashupBarStatus() {
     return !Facet<ViewedLists>().IsMashupViewed(row->SceneId, row->AddRotTimeUTC);
   });
   // The flag also calls the user back to the remixes while their tutorial waits.
-  TutorialControl& tutorials = Facet<TutorialControl>();
-  const bool tutorialWaits = Localizer::HasLocalization("TutQuorMeAgainCamera") &&
-                             tutorials.IsTrackCompleted("introBackToView") &&
-                             !tutorials.CheckForTutorialCompletion("QuorMeAgain", -1);
+  const bool tutorialWaits =
+      RemixTutorialOffered() &&
+      !Facet<TutorialControl>().CheckForTutorialCompletion("QuorMeAgain", -1);
   mashupNewFlag->SetActive(unseen || tutorialWaits);
   Log::Info("Finished SetMashupBarStatus");
 }
@@ -497,8 +506,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
   queryData->ServerNewest = !std::filesystem::exists(path);
 
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (scene && Facet<NewScene>()._headSceneOwner == user.Cloud<CloudSession>().GetUserId()) {
-    scene->NewGuid();
+  if (scene && SetOwnSceneApart(*scene)) {
     open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }
   open._mashupPending = true;
@@ -618,7 +626,7 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
 
   scene->SetTexts(_mashupTexts.value_or(std::vector<TextObjectStore>{}));
   // A loop that no scene could keep stays the target's own, and the animation is fitted to it.
-  if (mashup::IsSoundLoop(_mashupAnimLength, _mashupAnimFreq)) {
+  if (mashup::IsKeepableLoop(_mashupAnimLength, _mashupAnimFreq)) {
     scene->SetAnimationLoopLength(_mashupAnimLength);
     scene->SetLoopFrequency(_mashupAnimFreq);
   } else {

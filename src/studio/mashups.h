@@ -111,6 +111,11 @@ class Mashups : public virtual ScreenFacet {
   void BuildBar();
   /// Once the bar has opened: the introduction's next word, or the tutorial of more remixes.
   void ShowMashupTutorial();
+  /// Whether the tutorial of more remixes has its texts and its turn.
+  bool RemixTutorialOffered();
+  /// Gives the user's own saved scene a new id, so that a mashup does not overwrite it. False, with
+  /// nothing done, for anyone else's.
+  bool SetOwnSceneApart(HeadScene& scene);
   void ArrivedFirstList(QV::SceneList list, bool newUser);
   void SetSceneList(QV::SceneRows rows);
   bool ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
@@ -139,6 +144,6 @@ QV::SceneRows OrderForNewUser(const QV::SceneRows& first, const QV::SceneRows& a
                               const std::vector<std::string>& variants);
 
 /// Whether a loop of this length and rate makes tracks that a scene can keep.
-bool IsSoundLoop(float seconds, float hertz);
+bool IsKeepableLoop(float seconds, float hertz);
 
 }  // namespace mashup

@@ -9,7 +9,8 @@ from pathlib import Path
 LAYERS = [
     ["app/main"],
     ["accounts", "gallery", "studio", "tutorials", "animation/pose", "animation/capture",
-     "scene/sharing", "app/controller"],
+     "scene/sharing"],
+    ["app/controller"],
     ["app/kit"],
     ["cloud", "tuning/tuner", "backend"],
     ["scene/model", "scene/encode"],

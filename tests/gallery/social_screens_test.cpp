@@ -47,6 +47,7 @@ class SocialScreens : public test::SocialFixture {
   }
 
   std::string Toast() const { return screens->quickMessage->dialogText->text; }
+  std::string MastheadName() const { return screens->mastheadName->text; }
   std::string FollowLabel() const {
     return screens->FollowButton->Owner().FindDescendant("Label")->Require<ui::Text>().text;
   }
@@ -78,7 +79,7 @@ TEST_F(SocialScreens, ALikeAndAFollowReachTheBackendAndTheButtonsSaySo) {
   Settle();
   OpenAnnsScene();
   EXPECT_TRUE(screens->IsCurrentSceneLiked());
-  EXPECT_TRUE(screens->_currentUserFollowed);
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("Following"));
   Click("LikeButton");
   Click("FollowButton");
   EXPECT_FALSE(Likes());
@@ -93,20 +94,20 @@ TEST_F(SocialScreens, FollowWaitsForTheCreatorsRecordAndAnswersAboutAnotherScene
   ButtonDispatch::SimulateClick(*screens->FollowButton);
   Settle();
   EXPECT_FALSE(Follows());
-  EXPECT_FALSE(screens->_currentUserFollowed);
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
 
   // A late answer about the scene before is not this scene's.
   screens->SetLikedStatus(CloudLikes::IsLikedResults::Yes, "an earlier scene");
   screens->SetFollowingStatus(CloudFollows::IsFollowingResults::Yes, "an earlier scene");
   EXPECT_FALSE(screens->IsCurrentSceneLiked());
-  EXPECT_FALSE(screens->_currentUserFollowed);
+  EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
 }
 
 TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
   Follow(ann);
   OpenScreens();
   OpenAnnsScene();
-  ASSERT_TRUE(screens->_currentUserFollowed);
+  ASSERT_EQ(FollowLabel(), Localizer::LocalizeString("Following"));
 
   Click("SceneSettings");
   EXPECT_EQ(screens->blockUserText->text, Localizer::LocalizeString("BlockUser"));
@@ -114,7 +115,6 @@ TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
   EXPECT_EQ(Toast(), Localizer::LocalizeString("userBlocked"));
   EXPECT_TRUE(screens->IsUserBlocked(ann));
   EXPECT_FALSE(Follows());
-  EXPECT_FALSE(screens->_currentUserFollowed);
   EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
   EXPECT_EQ(Stored<VelvaneComplaint>(bob, ann + "," + sceneId)->Element, "BlockUser");
 
@@ -178,7 +178,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   screens->GoToUserGallery(ann);
   Settle();
   ASSERT_EQ(screens->galleryState, GalleryStates::user);
-  ASSERT_EQ(screens->_selectedUser->Id, ann);
+  ASSERT_EQ(MastheadName(), StoredUser(ann).Name);
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
   screens->LoadScene(bobsScene, bob);
@@ -189,7 +189,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   screens->ReturnToGalleries(true);
   Settle();
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_selectedUser->Id, ann);
+  EXPECT_EQ(MastheadName(), StoredUser(ann).Name);
 }
 
 TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
@@ -239,7 +239,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   Settle();
   EXPECT_EQ(screens->UIState, UIStates::Home);
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_selectedUser->Id, bob);
+  EXPECT_EQ(MastheadName(), StoredUser(bob).Name);
   // Nothing of the scene stays behind the gallery.
   EXPECT_FALSE(screens->_headSceneInstance);
   EXPECT_FALSE(screens->GetCurrentHeadScene());
@@ -251,7 +251,7 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
   OpenScreens();
   screens->GoToUserGallery(ann);
   Settle();
-  ASSERT_EQ(screens->_selectedUser->Id, ann);
+  ASSERT_EQ(MastheadName(), StoredUser(ann).Name);
   const auto count = [&](std::string_view name) -> engine::Object& {
     return *screens->GalleryMasthead->FindDescendant(name);
   };

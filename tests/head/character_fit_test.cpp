@@ -243,7 +243,8 @@ TEST_F(FitCache, IsPrunedBeforeAWrite) {
     ReplaceFile(QV::Storage::GetFilePath(QV::Storage::Folder::CharacterInt, std::to_string(i)), {});
   }
   FittedCharacter();
-  EXPECT_THAT(CacheFiles(), SizeIs(33));
+  // The oldest go, and the new fit joins those kept.
+  EXPECT_THAT(CacheFiles(), SizeIs(Character::MaxIntermediateFiles + 1));
 }
 
 using Wireframe = CharacterFit;
@@ -252,17 +253,27 @@ TEST_F(Wireframe, ThickensIntoTheSurfaceAndLeavesNoTrace) {
   Character& head = FittedCharacter();
   head.SetNeutralAndApply();
   const Picture plain = Draw(head);
-  const auto& wires = *head.HeadAlbedoObject->Require<render::MeshRenderer>().materials.at(0);
   const auto& shroud = head.ShroudObject->Owner().Require<render::MeshRenderer>();
+  // Until the shroud comes back the head stands on black, and the lines are what is not black.
+  const auto lit = [&](float lineBlend, int side) {
+    head.SetWireframe(true, lineBlend, side, side * 16 / 9);
+    EXPECT_FALSE(shroud.IsEnabled()) << lineBlend;
+    const Picture drawn = Draw(head);
+    return std::ranges::count_if(drawn.pixels,
+                                 [](Rgba8 pixel) { return pixel.r + pixel.g + pixel.b > 24; }) /
+           static_cast<float>(drawn.pixels.size());
+  };
 
-  head.SetWireframe(true, 0, 1080, 1920);
-  EXPECT_THAT(wires.GetVector("_LineWidthD4P1"), IsNear(Vec4(Vec3(1.25f), 0)));
-  EXPECT_FALSE(shroud.IsEnabled());
+  const float thin = lit(0, 1080);
   EXPECT_LT(test::Psnr(Draw(head), plain), 25);
+  const float wider = lit(0.25f, 1080);
+  EXPECT_GT(wider, thin * 1.2f);
+  EXPECT_GT(lit(0.75f, 1080), wider);
+  EXPECT_LT(lit(0.25f, 270), wider) << "Lines for a smaller picture are thinner";
 
   head.SetWireframe(true, 1, 1080, 1920);
-  EXPECT_THAT(wires.GetVector("_LineWidthD4P1"), IsNear(Vec4(Vec3(11.8f), 0)));
   EXPECT_TRUE(shroud.IsEnabled());
+  EXPECT_GT(test::Psnr(Draw(head), plain), 40) << "The surface between the lines is filled";
 
   head.SetWireframe(false, 1, 1080, 1920);
   EXPECT_EQ(Draw(head), plain);

@@ -2,6 +2,7 @@
 
 #include "core/stored_file.h"
 #include "head/landmarks/face_layout.h"
+#include "platform/host/settings.h"
 #include "tests/support/head_fixture.h"
 #include "tests/support/matchers.h"
 
@@ -27,6 +28,14 @@ TEST_F(PackageHeadSet, ASecondOneDestroysItself) {
   second->Add<HeadSet>();
   EXPECT_FALSE(second);
   EXPECT_EQ(HeadSet::s_headset, &headset);
+}
+
+TEST_F(PackageHeadSet, ASingleCoreEvaluatesFewerShapesAndOnlyWhileItRuns) {
+  for (const auto& [cores, shapes] : {std::pair{"1", 16}, {"4", 21}, {"1", 16}}) {
+    host::CurrentSettings().Set("device.cores", cores);
+    Character::GlobalInit(headset);
+    EXPECT_EQ(Character::ReduceShapes(), shapes) << cores << " cores";
+  }
 }
 
 TEST_F(PackageHeadSet, WrinkleMapsAreFreedAndComeBackShared) {

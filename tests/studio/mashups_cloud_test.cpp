@@ -209,4 +209,12 @@ TEST_F(MashupCloud, OnlyADeviceShortOfMemoryLetsGoOfTheBarWhenTheStudioCloses) {
   EXPECT_EQ(living(), static_cast<std::ptrdiff_t>(samples));
 }
 
+TEST_F(MashupCloud, FreeingMemoryForARecordingLetsGoOfTheBarOnADeviceShortOfIt) {
+  host::CurrentSettings().Set("device.memory_mb", "1000");
+  static_cast<SceneHost&>(*screens).FreeMemory();
+  Frames(2);
+  EXPECT_TRUE(std::ranges::none_of(*screens->mashupButtonList,
+                                   [](const auto& button) { return static_cast<bool>(button); }));
+}
+
 }  // namespace

@@ -79,14 +79,15 @@ TEST(MashupButton, TheCountdownTurnsAndStartsOverShortlyAfterEachTurn) {
 TEST(MashupLoop, OnlyALoopThatAFileCouldKeepIsTaken) {
   const struct {
     float seconds, hertz;
-    bool sound;
+    bool keepable;
   } cases[] = {
       {4, 30, true},      {0.05f, 30, true},   {0, 30, false},   {4, 0, false},
       {-1, 30, false},    {4, -30, false},     {NAN, 30, false}, {4, INFINITY, false},
       {1e9f, 240, false}, {1e-30f, 30, false}, {1200, 30, true}, {4, 1e6f, false},
   };
-  for (const auto& [seconds, hertz, sound] : cases) {
-    EXPECT_EQ(mashup::IsSoundLoop(seconds, hertz), sound) << seconds << " s at " << hertz << " Hz";
+  for (const auto& [seconds, hertz, keepable] : cases) {
+    EXPECT_EQ(mashup::IsKeepableLoop(seconds, hertz), keepable)
+        << seconds << " s at " << hertz << " Hz";
   }
 }
 
@@ -163,7 +164,7 @@ TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
-TEST_F(Mashup, AnUnsoundLoopOrEmptyTracksFromASourceDoNotReachTheScene) {
+TEST_F(Mashup, ALoopNoSceneCouldKeepOrEmptyTracksFromASourceDoNotReachTheScene) {
   HeadScene& scene = OpenScene(1);
   const struct {
     const char* what;

@@ -194,7 +194,7 @@ void Script_CharacterPlayback::HandleBlendshapes(const Turn& turn) {
   int count = _slots.Count();
   Character::ReduceRegionBlendShapes(
       _slots.indices, _slots.regionWeights, count,
-      IsLive(turn.step) ? Character::ReduceShapes : ExportShapeLimit);
+      IsLive(turn.step) ? Character::ReduceShapes() : ExportShapeLimit);
   character.SetBlendShapesRegionsDeform(_slots.indices, count, _slots.regionWeights);
 }
 

@@ -10,7 +10,6 @@
 #include "core/crash_report.h"
 #include "core/lambda_delay.h"
 #include "core/native_share.h"
-#include "gallery/gallery_feeds.h"
 
 void AppFocus::DoApplicationFocus(bool active) {
   onFocusChanged(active);
@@ -66,8 +65,8 @@ void AppFocus::CredentialsRefreshed(CloudLogin::LogInResults result) {
 }
 
 void AppFocus::ReloadGallery() {
-  // Its end sets _applicationFocusWorkComplete.
-  Facet<GalleryFeeds>().GetQueryList(Facet<GalleryStatus>()._currentGallery, true);
+  // The galleries set _applicationFocusWorkComplete once the feed has come, or failed to.
+  onReloadGallery();
 }
 
 void AppFocus::DemandUpdate() {

@@ -15,6 +15,8 @@ class AppFocus : public virtual ScreenFacet {
 
   /// Told first.
   engine::Signal<bool> onFocusChanged;
+  /// For the galleries, which fetch the one on screen again.
+  engine::Signal<> onReloadGallery;
   /// False while the gallery reloads. A deep link waits for that.
   bool _applicationFocusWorkComplete = true;
 

@@ -1,6 +1,5 @@
 #include "app/controller/app_root.h"
 
-#include "accounts/velvane_fb.h"
 #include "cloud/session/geoloc.h"
 #include "cloud/session/velvane_aws.h"
 #include "core/long_time.h"

@@ -51,7 +51,8 @@ class AppRoot : public Main {
  protected:
   void CountLaunch();
 
-  std::unique_ptr<VelvaneFB> _fb;
+  /// Shared only so that the root above, which knows the type, gives it its deleter.
+  std::shared_ptr<VelvaneFB> _fb;
   std::unique_ptr<VelvaneAws> _aws;
 
  private:

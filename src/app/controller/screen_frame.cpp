@@ -5,7 +5,6 @@
 #include "core/device_screen_scale.h"
 #include "core/localizer.h"
 #include "platform/engine/screen.h"
-#include "studio/head_placement.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -100,7 +99,7 @@ void ScreenFrame::HideAllTitlesAndGalleries() {
 
 void ScreenFrame::SetInitialUI() {
   ShelvesOff();
-  if (const auto& outline = Facet<HeadPlacement>().headTemplate) outline->SetActive(false);
+  onInitialUI();
 }
 
 void ScreenFrame::SetTitle(std::string_view key) {

@@ -42,8 +42,8 @@ class ScreenFrame : public virtual ScreenFacet {
   /// from that edge.
   Script_Shelf& AddTopBarButton(kit::Node button, Vec2 side, int slot = 0);
 
-  /// For what else must go with ShelvesOff, and with HideAllTitlesAndGalleries.
-  engine::Signal<> onShelvesOff, onHideGalleries;
+  /// For what else must go with ShelvesOff, with HideAllTitlesAndGalleries and with SetInitialUI.
+  engine::Signal<> onShelvesOff, onHideGalleries, onInitialUI;
 
   // What the screens share
 

@@ -12,7 +12,6 @@
 #include "app/controller/back_key.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/debug_tools.h"
-#include "app/controller/deep_links.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
 #include "app/controller/idle_watch.h"
@@ -22,6 +21,7 @@
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
+#include "gallery/deep_links.h"
 #include "gallery/gallery_feeds.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
@@ -108,9 +108,6 @@ class Script_InputManager final : public ScreenFacets {
   /// The root calls it once, when the user is signed in. Until then the screen is covered and takes
   /// no input. `aws` may be null, and whatever needs it is then left out.
   void Initialize(VelvaneAws* aws);
-
-  /// Frees the mashup bar's thumbnails ahead of a recording, on a device short of memory.
-  void ClearOutMashupBar() override { Mashups::ClearOutMashupBar(); }
 
  protected:
   void Start() override { _hasStarted = true; }

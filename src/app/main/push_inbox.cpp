@@ -1,8 +1,8 @@
 #include "app/main/push_inbox.h"
 
-#include "app/controller/deep_links.h"
 #include "cloud/session/velvane_aws.h"
 #include "core/json_text.h"
+#include "gallery/deep_links.h"
 
 namespace {
 

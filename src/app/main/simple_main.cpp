@@ -47,7 +47,7 @@ void SimpleMain::PoseHeads() {
   _reduceBlendShapeRegionWeights.assign(weights.begin(), weights.end());
   int count = static_cast<int>(_reduceBlendShapeIndices.size());
   Character::ReduceRegionBlendShapes(_reduceBlendShapeIndices, _reduceBlendShapeRegionWeights,
-                                     count, Character::ReduceShapes);
+                                     count, Character::ReduceShapes());
 
   const auto handle = [this](int index) {
     return index == TableControls::NoHandle ? Vec2(0) : _tc->ControlHandles[index].vPos;

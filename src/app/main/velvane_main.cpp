@@ -89,7 +89,7 @@ void VelvaneMain::Start() {
 void VelvaneMain::StartSocialNetwork() {
   Log::Info("Initializing FB.");
   const std::string link = host::CurrentSettings().Text(runtime::LinkSetting);
-  _fb = std::make_unique<VelvaneFB>(
+  _fb = std::make_shared<VelvaneFB>(
       std::make_unique<host::SocialNetwork>(host::SocialNetwork::AppLink{link, link}));
   _fb->Init([] { Log::Info("FB initialized."); });
 }
@@ -200,7 +200,7 @@ void VelvaneMain::OnApplicationFocus(bool hasFocus) {
 void VelvaneMain::FreeMemoryForDlib() {
   Main::FreeMemoryForDlib();
   if (Script_InputManager* screens = Script_InputManager::GetInputManager()) {
-    screens->ClearOutMashupBar();
+    screens->FreeMemory();
   }
 }
 

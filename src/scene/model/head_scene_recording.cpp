@@ -12,7 +12,7 @@
 namespace {
 
 void FreeMemory() {
-  if (Perf::GetUnloadStuffWhenRecordingMovies()) SceneHost::Current().ClearOutMashupBar();
+  if (Perf::GetUnloadStuffWhenRecordingMovies()) SceneHost::Current().FreeMemory();
   HeadScene::Cleanup(0);
 }
 

@@ -132,7 +132,7 @@ IVec2 HeadScene::GetSceneThumbDims() const {
 
 float HeadScene::CreateSceneVideoTileFile(const VideoTileParams& params, const Path& path) {
   SceneHost& host = SceneHost::Current();
-  if (Perf::GetUnloadStuffWhenRecordingMovies()) host.ClearOutMashupBar();
+  if (Perf::GetUnloadStuffWhenRecordingMovies()) host.FreeMemory();
   host.StoreBaselineCameraPoseValues();
   const ScopeExit restore([&, before = CurrentView()] {
     UndoDownsampleTextures();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "animation/playback/character_playback.h"
+#include "platform/engine/signal.h"
 
 /// The screen controller is one; a program without screens needs only the first two operations.
 /// The newest host is the current one for as long as it lives.
@@ -40,6 +41,8 @@ class SceneHost {
 
   /// Of the photo in the studio.
   virtual float GetCurrentImageAspect() const { return 1; }
-  /// Frees memory ahead of a recording.
-  virtual void ClearOutMashupBar() {}
+  /// Frees what the screens can make again, ahead of a recording or of loading the face model.
+  void FreeMemory() const { onFreeMemory(); }
+  /// For whoever holds such memory.
+  engine::Signal<> onFreeMemory;
 };

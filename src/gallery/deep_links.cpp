@@ -1,4 +1,4 @@
-#include "app/controller/deep_links.h"
+#include "gallery/deep_links.h"
 
 #include "animation/pose/pose_screen.h"
 #include "app/controller/app_focus.h"
