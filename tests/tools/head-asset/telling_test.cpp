@@ -84,6 +84,11 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return figure;
   }
 
+  bool IsPlainPainting() const {
+    const std::string face = GetParam().stem().string();
+    return face.starts_with("painted_") && !face.ends_with("_grain");
+  }
+
   const HeadSet& headSet = Character::GetHeadset();
 };
 
@@ -170,7 +175,7 @@ Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
   return mean / (zq::Luma(mean) + 1e-3f);
 }
 
-TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
+TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   // The eyes, and the bands of skin above them, up to part of the way to the brows.
   constexpr std::array<std::array<int, 6>, 2> Eyes{
       {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
@@ -194,6 +199,12 @@ TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
     if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
     const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
     EXPECT_LE(Noted("cast", glm::length(cast)), 0.07f) << side;
+    // A painting has no grain of its own, only the edges of its strokes.
+    const double grain = (Grain(blink, eyes[side]) + 0.5) / (Grain(rest, lids[side]) + 0.5);
+    EXPECT_LE(Noted("lid grain to skin", grain), 1.6) << side;
+    if (!IsPlainPainting()) {
+      EXPECT_GE(grain, 0.3) << side;
+    }
   }
 }
 
