@@ -17,16 +17,6 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return Head().GetJustComputedBlendShapePersp(headSet.LandmarkToEngineVert(landmark));
   }
 
-  /// The lowest point of the tongue that is drawn over the face.
-  float TongueBottom() const {
-    const render::Mesh& mesh = *Head().Owner().Require<render::MeshRenderer>().mesh;
-    float lowest = std::numeric_limits<float>::infinity();
-    for (const int vert : mesh.Triangles(HeadSet::TongueMaterial)) {
-      lowest = std::min(lowest, Head().GetJustComputedBlendShapePersp(vert).y);
-    }
-    return lowest;
-  }
-
   /// Where the pose last struck shows a landmark, in pixels of the drawn picture.
   Vec2 InPicture(int landmark) const {
     const Vec2 size = scene.GetTextureSize();
@@ -96,12 +86,49 @@ std::string FaceName(const testing::TestParamInfo<Path>& info) {
   return info.param.stem().string();
 }
 
-TEST_P(Telling, TheTongueRestsOnTheLowerLipAndLeavesItsEdgeInSight) {
-  for (const Pose& pose : {StandardPose("tongue"), ParsePose("farthest=Tongue:0,-1.5")}) {
+/// Whether a pixel shows something else than before, not merely the same in the tongue's shadow,
+/// which darkens every channel alike.
+bool IsTongueOver(Rgba8 before, Rgba8 after) {
+  const Vec3 was(before.r, before.g, before.b), is(after.r, after.g, after.b);
+  const Vec3 kept = (is + 1.0f) / (was + 1.0f);
+  const float most = std::max({kept.r, kept.g, kept.b});
+  return glm::length(is - was) > 30 &&
+         (most > 1.1f || most - std::min({kept.r, kept.g, kept.b}) > 0.15f);
+}
+
+// Seen, not as the mesh lies: the part of the tongue that the lips hide is not out.
+TEST_P(Telling, TheTongueComesOutOverTheLowerLipAndLeavesItsEdgeInSight) {
+  for (const Pose& pose : {StandardPose("tongue"), Emoji("tongue"), Emoji("crazy")}) {
+    // The same open mouth with the tongue kept in, where the drawn pictures differ is the tongue.
+    Pose keptIn = pose;
+    for (Pose::Setting& setting : keptIn.settings) {
+      if (setting.handle == "Tongue") setting.value.y = -0.45f;
+    }
+    stage.Strike(keptIn);
+    const Picture in = stage.Draw();
+    const Vec2 inner = InPicture(66), outer = InPicture(57);
+    const float left = InPicture(48).x, right = InPicture(54).x;
     stage.Strike(pose);
-    const float inner = Seen(66).y, outer = Seen(57).y;
-    EXPECT_GE(Noted("lip left below the tongue", (TongueBottom() - outer) / (inner - outer)), 0.25)
-        << pose.name;
+    const Picture out = stage.Draw();
+
+    const float lip = outer.y - inner.y;
+    const float top = std::min(inner.y, inner.y + 2 * lip),
+                bottom = std::max(inner.y, inner.y + 2 * lip);
+    float lowest = 0;  // In heights of the lower lip beyond its inner edge.
+    for (int y = static_cast<int>(top); y < bottom; ++y) {
+      for (int x = static_cast<int>(std::min(left, right)); x < std::max(left, right); ++x) {
+        if (IsTongueOver(in.At(x, y), out.At(x, y))) {
+          lowest = std::max(lowest, (y + 0.5f - inner.y) / lip);
+        }
+      }
+    }
+    EXPECT_LE(Noted("tongue over the lower lip", lowest), 0.85) << pose.name;
+    // Where the tongue is out to one side, or grey or blurred like the lip, it cannot be told from
+    // the lip by its colour.
+    const std::string face = GetParam().stem().string();
+    if (pose.name != "crazy" && !face.ends_with("_grain") && !face.ends_with("_blurred")) {
+      EXPECT_GE(lowest, 0.25) << pose.name;
+    }
   }
 }
 
