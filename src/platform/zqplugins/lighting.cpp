@@ -159,11 +159,9 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
   ColorPlate eyeballs = photo, lids = photo;
   ParallelFor(hWorkScheduler, 2, [&](int job) {
     for (const Outline& eye : features.eyes) {
-      if (job == 0) PaintEyeball(photo, eye, features.photoPixel, eyeballs);
-      if (job == 1) {
-        PaintClosedLid(photo, eye, features.photoPixel, finish.grain,
-                       finish.blur * features.photoPixel, lids);
-      }
+      const float blur = finish.blur * features.photoPixel;
+      if (job == 0) PaintEyeball(photo, eye, features.photoPixel, finish.grain, blur, eyeballs);
+      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, finish.grain, blur, lids);
     }
   });
 

@@ -211,6 +211,15 @@ float Speck(IVec2 pixel) {
          Spread;
 }
 
+/// The grain to paint into a hidden layer for it to show that of the photo, of a spread of `grain`
+/// in a photo blurred by `blur` of its pixels.
+/// The layer is seen only moved or stretched, drawn between its pixels, which takes much of the
+/// strength of grain as fine as a pixel, the more the sharper the photo.
+float HiddenGrain(IVec2 pixel, float grain, float blur) {
+  constexpr float Sharp = 3;
+  return Lerp(1.0f, Sharp, Ramp(0.8f, 0.3f, blur)) * grain * Speck(pixel);
+}
+
 /// The hue of the skin between the upper lid and the brow, as a colour of brightness 1. Only
 /// middling brightness counts: lashes, brows and the frames of glasses are darker, glints brighter.
 Vec3 TintAbove(std::span<const Spot> skin) {
@@ -274,8 +283,8 @@ class LidSkin {
 
 }  // namespace
 
-void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
-                  ColorPlate& layer) {
+void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
+                  float blur, ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
   const std::vector<Spot> visible =
@@ -294,7 +303,8 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     const Vec2 point = frame.FromPixels(position);
     const float reach = iris.Reach(point);
     const Vec3 eyeball =
-        Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach));
+        Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach)) +
+        HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-LidMargin, 0, frame.Outside(point)));
   });
 }
@@ -323,11 +333,8 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
   const float sharpLine = std::max(0.06f, 1.4f * photoPixel / Width(eye));
   const float thickness = sharpLine + 1.5f * blur / Width(eye);
   const float lineStrength = sharpLine / thickness;
-  // A closed lid is this layer stretched over the eye and drawn between its pixels, which takes
-  // much of the strength of grain as fine as a pixel, the more the sharper the photo: it is painted
-  // that much stronger, for the lid to show the grain of the skin.
-  constexpr float Resampled = 1.2f, SharpSpeck = 3;
-  const float speckGain = Lerp(1.0f, SharpSpeck, Ramp(0.8f, 0.3f, blur / photoPixel));
+  // The folds of the skin lose some of their strength the same way as its grain does.
+  constexpr float Resampled = 1.2f;
   const PixelBox box = PaintedBox(eye, layer);
   box.ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
@@ -338,8 +345,8 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const float line = 0.9f * Ramp(thickness, 0, fromEdge) * lineStrength;
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point))) * lineStrength;
     const float detail = lidSkin.Detail(point, fromEdge);
-    const Vec3 bare =
-        lid * (1.0f + Resampled * detail) + speckGain * grain * Speck(IVec2(position / photoPixel));
+    const Vec3 bare = lid * (1.0f + Resampled * detail) +
+                      HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     const Vec3 closed =
         Lerp(bare, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
     const float kept =
