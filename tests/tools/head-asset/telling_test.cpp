@@ -64,6 +64,19 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return pixels;
   }
 
+  /// Three pairs of landmarks.
+  using Spans = std::array<std::pair<int, int>, 3>;
+
+  /// How far apart each pair is seen in a pose.
+  std::array<float, 3> Lengths(const Pose& pose, const Spans& spans) {
+    stage.Strike(pose);
+    std::array<float, 3> lengths;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      lengths[i] = glm::distance(Vec2(Seen(spans[i].first)), Vec2(Seen(spans[i].second)));
+    }
+    return lengths;
+  }
+
   static Pose Emoji(std::string_view name) {
     static const std::vector<Pose> peaks = EmojiPeaks();
     return *std::ranges::find(peaks, name, &Pose::name);
@@ -134,21 +147,23 @@ TEST_P(Telling, TheTongueComesOutOverTheLowerLipAndLeavesItsEdgeInSight) {
 
 TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
   // The outer and the inner edge of the lip in the middle and half way to each corner.
-  constexpr std::array<std::pair<int, int>, 3> Across{{{50, 61}, {51, 62}, {52, 63}}};
-  const auto lipHeights = [&](const Pose& pose) {
-    stage.Strike(pose);
-    std::array<float, Across.size()> heights;
-    for (std::size_t i = 0; i < Across.size(); ++i) {
-      heights[i] = glm::distance(Vec2(Seen(Across[i].first)), Vec2(Seen(Across[i].second)));
-    }
-    return heights;
-  };
-  const auto atRest = lipHeights(StandardPose("rest"));
+  constexpr Spans Across{{{50, 61}, {51, 62}, {52, 63}}};
+  const auto atRest = Lengths(StandardPose("rest"), Across);
   for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), ParsePose("gape=Jaw:0,-1.4")}) {
-    const auto heights = lipHeights(pose);
+    const auto heights = Lengths(pose, Across);
     for (std::size_t i = 0; i < Across.size(); ++i) {
       EXPECT_GE(Noted("upper lip", heights[i] / atRest[i]), 0.8) << pose.name << " " << i;
     }
+  }
+}
+
+TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
+  // From the bottom of the nose to the top of the upper lip, in the middle and under each nostril.
+  constexpr Spans Philtrum{{{33, 51}, {32, 50}, {34, 52}}};
+  const auto atRest = Lengths(StandardPose("rest"), Philtrum);
+  const auto kissing = Lengths(Emoji("kiss"), Philtrum);
+  for (std::size_t i = 0; i < Philtrum.size(); ++i) {
+    EXPECT_GE(Noted("skin under the nose", kissing[i] / atRest[i]), 0.8) << i;
   }
 }
 
