@@ -188,7 +188,7 @@ Motion HangTongue(const Vertex& vertex) {
   if (vertex.part == Part::Skin) {
     return {.shadow = 0.3f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.1f}, {1.5f, 0.5f})};
   }
-  return {Vec3(0, -0.15f, 0.6f) * std::pow(TowardsTip(vertex), 1.2f)};
+  return {Vec3(0, -0.4f, 0.8f) * std::pow(TowardsTip(vertex), 1.2f)};
 }
 
 Motion CurlTongueUp(const Vertex& vertex) {

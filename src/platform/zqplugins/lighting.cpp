@@ -155,12 +155,13 @@ struct Albedo {
 };
 
 Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Features& features,
-                   float grain, SchedulerHandle hWorkScheduler) {
+                   const Finish& finish, SchedulerHandle hWorkScheduler) {
   ColorPlate eyeballs = photo, lids = photo;
   ParallelFor(hWorkScheduler, 2, [&](int job) {
     for (const Outline& eye : features.eyes) {
-      if (job == 0) PaintEyeball(photo, eye, features.photoPixel, eyeballs);
-      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, grain, lids);
+      const float blur = finish.blur * features.photoPixel;
+      if (job == 0) PaintEyeball(photo, eye, features.photoPixel, finish.grain, blur, eyeballs);
+      if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, finish.grain, blur, lids);
     }
   });
 
@@ -235,7 +236,7 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
   RemoveTeeth(features, finish.blur * static_cast<float>(crop.zoom), photo);
   if (options.boolHighlightDebug) PaintHighlights(highlightLuma, photo);
   Albedo albedo =
-      PaintAlbedo(photo, DrawShading(shading, head, crop), features, finish.grain, hWorkScheduler);
+      PaintAlbedo(photo, DrawShading(shading, head, crop), features, finish, hWorkScheduler);
   lighting.vIrradiance =
       PackForShaders(shading, palette, finish, albedo, crop, features.centimetre);
   lighting.albedo = std::move(albedo.picture);

@@ -34,12 +34,16 @@ float Openness(const Features& features);
 /// of the photo's blur, in pixels of `photo`.
 void RemoveTeeth(const Features& features, float blur, ColorPlate& photo);
 
-/// Paints the eyeball on over the lids: the iris as a whole disc, and the white around it.
-void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, ColorPlate& layer);
+/// Paints the eyeball on over the lids: the iris as a whole disc, and the white around it, with the
+/// grain of the photo (`grain` and `blur` as for PaintClosedLid).
+void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
+                  float blur, ColorPlate& layer);
 
 /// Paints the skin above an eye as it looks when the lid is down: with no crease, in the hue of the
-/// lid's skin and with grain of a spread of `grain` in each pixel of the photo.
+/// lid's skin, carrying that skin's folds and grain; grain of a spread of `grain` in each pixel of
+/// the photo fills in where the skin above shows none. `blur` is the spread of the photo's blur, in
+/// pixels of `photo`, which softens the line of the lashes.
 void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
-                    ColorPlate& layer);
+                    float blur, ColorPlate& layer);
 
 }  // namespace zq

@@ -211,6 +211,15 @@ float Speck(IVec2 pixel) {
          Spread;
 }
 
+/// The grain to paint into a hidden layer for it to show that of the photo, of a spread of `grain`
+/// in a photo blurred by `blur` of its pixels.
+/// The layer is seen only moved or stretched, drawn between its pixels, which takes much of the
+/// strength of grain as fine as a pixel, the more the sharper the photo.
+float HiddenGrain(IVec2 pixel, float grain, float blur) {
+  constexpr float Sharp = 3;
+  return Lerp(1.0f, Sharp, Ramp(0.8f, 0.3f, blur)) * grain * Speck(pixel);
+}
+
 /// The hue of the skin between the upper lid and the brow, as a colour of brightness 1. Only
 /// middling brightness counts: lashes, brows and the frames of glasses are darker, glints brighter.
 Vec3 TintAbove(std::span<const Spot> skin) {
@@ -231,10 +240,51 @@ Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
   return MeanOfRanks(colors, 0, 0.3f);
 }
 
+/// The fine relief of the skin between the upper lid and the brow: its folds and its grain, which
+/// a lid that comes down carries with it.
+class LidSkin {
+ public:
+  /// `grain` is the spread of the skin's grain, whose strongest specks are at most a few times it.
+  LidSkin(const ColorPlate& photo, const EyeFrame& frame, float photoPixel, float grain)
+      : _photo(photo),
+        _frame(frame),
+        _step(std::max(0.02f, photoPixel / EyeWidth(frame))),
+        _strongest(3 * grain) {}
+
+  /// The relief at `point`, `fromEdge` from the upper lid, as a share of the brightness. The skin
+  /// above the eye is what slides down over it, so it keeps its own. Near the lashes, and within
+  /// the opening, which little of it shows, the skin above them is lent, as in a mirror.
+  float Detail(Vec2 point, float fromEdge) const {
+    constexpr float ClearOfLashes = 0.15f;
+    const float aboveLid = _frame.Outside(point) < 0 ? -fromEdge : fromEdge;
+    const Vec2 source(point.x, point.y + 2 * std::max(0.0f, ClearOfLashes - aboveLid));
+    const float here = Luma(_photo.Sample(_frame.ToPixels(source)));
+    float around = 0;
+    PixelBox{IVec2(-1), IVec2(2)}.ForEach([&](int x, int y, Vec2) {
+      around += Luma(_photo.Sample(_frame.ToPixels(source + Vec2(x, y) * _step))) / 9;
+    });
+    if (around <= 0) return 0;
+    // Lashes, brows and the frames of glasses make deep shadows; skin does not.
+    const float strongest = _strongest / around;
+    const float detail = here / around - 1;
+    return std::clamp(detail, -strongest, strongest) *
+           Ramp(2 * strongest, strongest, std::abs(detail));
+  }
+
+ private:
+  static float EyeWidth(const EyeFrame& frame) {
+    return glm::distance(frame.ToPixels({0, 0}), frame.ToPixels({1, 0}));
+  }
+
+  const ColorPlate& _photo;
+  const EyeFrame& _frame;
+  float _step, _strongest;
+};
+
 }  // namespace
 
-void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
-                  ColorPlate& layer) {
+void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
+                  float blur, ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
   const std::vector<Spot> visible =
@@ -253,13 +303,14 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     const Vec2 point = frame.FromPixels(position);
     const float reach = iris.Reach(point);
     const Vec3 eyeball =
-        Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach));
+        Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach)) +
+        HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-LidMargin, 0, frame.Outside(point)));
   });
 }
 
 void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
-                    ColorPlate& layer) {
+                    float blur, ColorPlate& layer) {
   if (Width(eye) < 1) return;
   const EyeFrame frame(eye);
   const std::vector<Spot> skin = SkinAround(photo, frame);
@@ -277,19 +328,27 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
   // than its own, so it keeps only their brightness.
   const Vec3 lidTint = TintAbove(skin);
   const Vec3 lashes = LashColor(photo, frame);
-  const float thickness = std::max(0.085f, 1.4f * photoPixel / Width(eye));
+  const LidSkin lidSkin(photo, frame, photoPixel, grain);
+  // The line of the lashes is as soft as the photo: fainter and wider where it is blurred.
+  const float sharpLine = std::max(0.06f, 1.4f * photoPixel / Width(eye));
+  const float thickness = sharpLine + 1.5f * blur / Width(eye);
+  const float lineStrength = sharpLine / thickness;
+  // The folds of the skin lose some of their strength the same way as its grain does.
+  constexpr float Resampled = 1.2f;
   const PixelBox box = PaintedBox(eye, layer);
   box.ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
     const Vec3 lid = Luma(skinColors.At(point)) * lidTint;
     const float fromEdge = frame.FromUpperLid(point);
     const float taper = Ramp(0.66f, 0.3f, std::abs(point.x));
-    const float curve = 0.2f * Ramp(0.13f, 0, fromEdge);
-    const float line = 0.9f * Ramp(thickness, 0, fromEdge);
-    const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point)));
+    const float curve = 0.12f * Ramp(0.1f, 0, fromEdge) * lineStrength;
+    const float line = 0.9f * Ramp(thickness, 0, fromEdge) * lineStrength;
+    const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point))) * lineStrength;
+    const float detail = lidSkin.Detail(point, fromEdge);
+    const Vec3 bare = lid * (1.0f + Resampled * detail) +
+                      HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     const Vec3 closed =
-        Lerp(lid, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper) +
-        grain * Speck(IVec2(position / photoPixel));
+        Lerp(bare, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
     const float kept =
         std::max(Overhang(photo, frame, point, lid), 1 - InsideBox(box, eye, position, EdgeFade));
     layer.At(x, y) = Lerp(closed, photo.At(x, y), kept);

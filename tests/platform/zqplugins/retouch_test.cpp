@@ -25,7 +25,7 @@ TEST(ClosedLid, IsSmoothSkinThatFadesIntoThePhotoWhereThePaintEnds) {
     photo.At(x, y) = (x + y) % 2 ? Vec3(0.8f, 0.6f, 0.5f) : Vec3(0.6f, 0.45f, 0.4f);
   });
   ColorPlate layer = photo;
-  PaintClosedLid(photo, EyeAt({80, 60}, {40, 14}), 1, 0, layer);
+  PaintClosedLid(photo, EyeAt({80, 60}, {40, 14}), 1, 0, 0, layer);
 
   const auto change = [&](int x, int y) { return glm::length(layer.At(x, y) - photo.At(x, y)); };
   PixelBox painted{photo.Size(), IVec2(0)};

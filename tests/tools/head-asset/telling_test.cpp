@@ -22,16 +22,6 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return Head().GetJustComputedBlendShapePersp(headSet.LandmarkToEngineVert(landmark));
   }
 
-  /// The lowest point of the tongue that is drawn over the face.
-  float TongueBottom() const {
-    const render::Mesh& mesh = *Head().Owner().Require<render::MeshRenderer>().mesh;
-    float lowest = std::numeric_limits<float>::infinity();
-    for (const int vert : mesh.Triangles(HeadSet::TongueMaterial)) {
-      lowest = std::min(lowest, Head().GetJustComputedBlendShapePersp(vert).y);
-    }
-    return lowest;
-  }
-
   /// Where the pose last struck shows a landmark, in pixels of the drawn picture.
   Vec2 InPicture(int landmark) const {
     const Vec2 size = scene.GetTextureSize();
@@ -79,6 +69,19 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return pixels;
   }
 
+  /// Three pairs of landmarks.
+  using Spans = std::array<std::pair<int, int>, 3>;
+
+  /// How far apart each pair is seen in a pose.
+  std::array<float, 3> Lengths(const Pose& pose, const Spans& spans) {
+    stage.Strike(pose);
+    std::array<float, 3> lengths;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      lengths[i] = glm::distance(Vec2(Seen(spans[i].first)), Vec2(Seen(spans[i].second)));
+    }
+    return lengths;
+  }
+
   static Pose Emoji(std::string_view name) {
     static const std::vector<Pose> peaks = EmojiPeaks();
     return *std::ranges::find(peaks, name, &Pose::name);
@@ -89,6 +92,11 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return figure;
   }
 
+  bool IsPlainPainting() const {
+    const std::string face = GetParam().stem().string();
+    return face.starts_with("painted_") && !face.ends_with("_grain");
+  }
+
   const HeadSet& headSet = Character::GetHeadset();
 };
 
@@ -96,33 +104,72 @@ std::string FaceName(const testing::TestParamInfo<Path>& info) {
   return info.param.stem().string();
 }
 
-TEST_P(Telling, TheTongueRestsOnTheLowerLipAndLeavesItsEdgeInSight) {
-  for (const Pose& pose : {StandardPose("tongue"), ParsePose("farthest=Tongue:0,-1.5")}) {
+/// Whether a pixel shows something else than before, not merely the same in the tongue's shadow,
+/// which darkens every channel alike.
+bool IsTongueOver(Rgba8 before, Rgba8 after) {
+  const Vec3 was(before.r, before.g, before.b), is(after.r, after.g, after.b);
+  const Vec3 kept = (is + 1.0f) / (was + 1.0f);
+  const float most = std::max({kept.r, kept.g, kept.b});
+  return glm::length(is - was) > 30 &&
+         (most > 1.1f || most - std::min({kept.r, kept.g, kept.b}) > 0.15f);
+}
+
+// Seen, not as the mesh lies: the part of the tongue that the lips hide is not out.
+TEST_P(Telling, TheTongueComesOutOverTheLowerLipAndLeavesItsEdgeInSight) {
+  for (const Pose& pose : {StandardPose("tongue"), Emoji("tongue"), Emoji("crazy")}) {
+    // The same open mouth with the tongue kept in, where the drawn pictures differ is the tongue.
+    Pose keptIn = pose;
+    for (Pose::Setting& setting : keptIn.settings) {
+      if (setting.handle == "Tongue") setting.value.y = -0.45f;
+    }
+    stage.Strike(keptIn);
+    const Picture in = stage.Draw();
+    const Vec2 inner = InPicture(66), outer = InPicture(57);
+    const float left = InPicture(48).x, right = InPicture(54).x;
     stage.Strike(pose);
-    const float inner = Seen(66).y, outer = Seen(57).y;
-    EXPECT_GE(Noted("lip left below the tongue", (TongueBottom() - outer) / (inner - outer)), 0.25)
-        << pose.name;
+    const Picture out = stage.Draw();
+
+    const float lip = outer.y - inner.y;
+    const float top = std::min(inner.y, inner.y + 2 * lip),
+                bottom = std::max(inner.y, inner.y + 2 * lip);
+    float lowest = 0;  // In heights of the lower lip beyond its inner edge.
+    for (int y = static_cast<int>(top); y < bottom; ++y) {
+      for (int x = static_cast<int>(std::min(left, right)); x < std::max(left, right); ++x) {
+        if (IsTongueOver(in.At(x, y), out.At(x, y))) {
+          lowest = std::max(lowest, (y + 0.5f - inner.y) / lip);
+        }
+      }
+    }
+    EXPECT_LE(Noted("tongue over the lower lip", lowest), 0.85) << pose.name;
+    // Where the tongue is out to one side, or grey or blurred like the lip, it cannot be told from
+    // the lip by its colour.
+    const std::string face = GetParam().stem().string();
+    if (pose.name != "crazy" && !face.ends_with("_grain") && !face.ends_with("_blurred")) {
+      EXPECT_GE(lowest, 0.25) << pose.name;
+    }
   }
 }
 
 TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
   // The outer and the inner edge of the lip in the middle and half way to each corner.
-  constexpr std::array<std::pair<int, int>, 3> Across{{{50, 61}, {51, 62}, {52, 63}}};
-  const auto lipHeights = [&](const Pose& pose) {
-    stage.Strike(pose);
-    std::array<float, Across.size()> heights;
-    for (std::size_t i = 0; i < Across.size(); ++i) {
-      heights[i] = glm::distance(Vec2(Seen(Across[i].first)), Vec2(Seen(Across[i].second)));
-    }
-    return heights;
-  };
-  const auto atRest = lipHeights(StandardPose("rest"));
+  constexpr Spans Across{{{50, 61}, {51, 62}, {52, 63}}};
+  const auto atRest = Lengths(StandardPose("rest"), Across);
   for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), Emoji("laugh"), Emoji("scared"),
                            ParsePose("gape=Jaw:0,-1.4")}) {
-    const auto heights = lipHeights(pose);
+    const auto heights = Lengths(pose, Across);
     for (std::size_t i = 0; i < Across.size(); ++i) {
       EXPECT_GE(Noted("upper lip", heights[i] / atRest[i]), 0.8) << pose.name << " " << i;
     }
+  }
+}
+
+TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
+  // From the bottom of the nose to the top of the upper lip, in the middle and under each nostril.
+  constexpr Spans Philtrum{{{33, 51}, {32, 50}, {34, 52}}};
+  const auto atRest = Lengths(StandardPose("rest"), Philtrum);
+  const auto kissing = Lengths(Emoji("kiss"), Philtrum);
+  for (std::size_t i = 0; i < Philtrum.size(); ++i) {
+    EXPECT_GE(Noted("skin under the nose", kissing[i] / atRest[i]), 0.8) << i;
   }
 }
 
@@ -257,8 +304,8 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   }
 }
 
-TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
-  // The bands of skin above the eyes reach part of the way to the brows.
+TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
+  // The eyes, and the bands of skin above them, up to part of the way to the brows.
   constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
   constexpr float UpToBrow = 0.45f;
   stage.Strike(StandardPose("rest"));
@@ -279,6 +326,12 @@ TEST_P(Telling, AClosedLidHasTheColourOfTheLidSkinAboveTheEye) {
     if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
     const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
     EXPECT_LE(Noted("cast", glm::length(cast)), 0.07f) << side;
+    // A painting has no grain of its own, only the edges of its strokes.
+    const double grain = (Grain(blink, eyes[side]) + 0.5) / (Grain(rest, lids[side]) + 0.5);
+    EXPECT_LE(Noted("lid grain to skin", grain), 1.6) << side;
+    if (!IsPlainPainting()) {
+      EXPECT_GE(grain, 0.3) << side;
+    }
   }
 }
 
