@@ -17,6 +17,7 @@
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
 #include "studio/mashups.h"
+#include "studio/studio_captions.h"
 #include "tutorials/tutorial_dialog.h"
 
 namespace {
@@ -55,7 +56,15 @@ void TutorialControl::Build() {
                                      static_cast<float>(engine::Screen::Height()) / 2;
     const auto& barHint = Facet<Mashups>().mashupHeading;
     const bool hintBelow = barHint && barHint->IsActiveInTree();
-    Facet<ScreenDialogs>().quickMessage->SetRaised(lowCard || (hintBelow && !card));
+    Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+    bool raised = lowCard || (hintBelow && !card);
+    // Nor does it lie on a caption, where the other place is clear of them.
+    if (!card && !hintBelow && toast.Owner().IsActiveSelf()) {
+      const StudioCaptions& captions = Facet<StudioCaptions>();
+      const bool overCaption = captions.CaptionWithin(toast.BubbleRect(raised));
+      if (overCaption && !captions.CaptionWithin(toast.BubbleRect(!raised))) raised = !raised;
+    }
+    toast.SetRaised(raised);
   });
 }
 
