@@ -329,6 +329,25 @@ TEST_F(Captions, ReadFromAScenesRecordsByTheirVersion) {
   }
 }
 
+TEST_F(Captions, AToastMovesOffACaptionToWhereNoneIs) {
+  Script_QuickMessage& toast = *screens.quickMessage;
+  toast.SetMessage("Saved", 5, true);
+  StepFrames();
+  ASSERT_FALSE(toast.IsRaised());
+  const Rect low = toast.BubbleRect(false);
+  const Vec2 middle = Vec2(engine::Screen::Size()) / 2.0f;
+  Script_TextBoxMover& box = AddAt(low.Center() - middle, {300, 80}, "LOW");
+  StepFrames();
+  ASSERT_TRUE(box.Box().ScreenRect().Overlaps(low));
+  EXPECT_TRUE(toast.IsRaised());
+  EXPECT_FALSE(box.Box().ScreenRect().Overlaps(toast.BubbleRect(true)));
+
+  // Where both places have a caption, it takes its usual one.
+  AddAt(toast.BubbleRect(true).Center() - middle, {300, 80}, "HIGH");
+  StepFrames();
+  EXPECT_FALSE(toast.IsRaised());
+}
+
 TEST_F(Captions, ALongerLoopStretchesTheirTimesAlsoInTheRecords) {
   Box(0).SetText("Hi");
   screens.SaveTextData();
