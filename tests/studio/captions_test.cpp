@@ -275,6 +275,22 @@ TEST_F(Captions, TheTimelineMovesTheSelectedOnesStretchOfTheLoopUpToTheScreensEd
   EXPECT_EQ(detente.GetDetenteState(), State::Pointer);
 }
 
+TEST_F(Captions, TheValuesOfACaptionThatSpansTheWholeLoopStayWholeOnScreen) {
+  Script_TrackDetente& detente = *screens._loopDetente;
+  Script_TextBoxMover& box = Box(0);
+  box.SetText("timed");
+  box.SetTimes({0, screens.loopTimer->loopLength});
+  screens.SetTextDetente(box);
+  StepFrames(2);
+  const float width = static_cast<float>(engine::Screen::Width());
+  for (const auto& value : {detente.leftDetenteVal, detente.rightDetenteVal}) {
+    ASSERT_TRUE(value);
+    const Rect shown = ui::RectTransform::Of(value->Owner()).ScreenRect();
+    EXPECT_GE(shown.x, 0) << value->text;
+    EXPECT_LE(shown.Max().x, width) << value->text;
+  }
+}
+
 TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   Script_TextBoxMover& box = Box(0);
   box.SetText("Hi");
