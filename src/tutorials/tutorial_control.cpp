@@ -58,11 +58,18 @@ void TutorialControl::Build() {
     const bool hintBelow = barHint && barHint->IsActiveInTree();
     Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
     bool raised = lowCard || (hintBelow && !card);
-    // Nor does it lie on a caption, where the other place is clear of them.
-    if (!card && !hintBelow && toast.Owner().IsActiveSelf()) {
+    // It takes the other place where that covers less: a card most of all, then the hint, then
+    // a caption.
+    if (toast.Owner().IsActiveSelf()) {
       const StudioCaptions& captions = Facet<StudioCaptions>();
-      const bool overCaption = captions.CaptionWithin(toast.BubbleRect(raised));
-      if (overCaption && !captions.CaptionWithin(toast.BubbleRect(!raised))) raised = !raised;
+      const auto covered = [&](bool place) {
+        const Rect bubble = toast.BubbleRect(place);
+        const bool onCard = card && tutorialDialog->dialogTrans->ScreenRect().Overlaps(bubble);
+        const bool onHint =
+            hintBelow && ui::RectTransform::Of(*barHint).ScreenRect().Overlaps(bubble);
+        return 4 * onCard + 2 * onHint + captions.CaptionWithin(bubble);
+      };
+      if (covered(!raised) < covered(raised)) raised = !raised;
     }
     toast.SetRaised(raised);
   });
