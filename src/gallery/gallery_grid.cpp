@@ -39,6 +39,9 @@ float CanvasScale(const engine::Object& object) {
 float LabelStrip(const QV::SceneQueryItem& row, const GalleryOptions& options) {
   if (options.leaderboard) return GalleryButtonHandler::BannerHeight;
   if (options.allowMetaButtons && !row.TileMessage.empty()) return 0;
+  // The user's own scenes carry their counts and whether they are public there.
+  if (options.showCloudIcons && !row.IsUser && !row.SceneId.empty())
+    return GalleryButtonHandler::NameStripHeight;
   const bool named = row.IsUser ? !row.Name.empty()
                                 : !options.showCloudIcons && !row.SceneId.empty() &&
                                       !options.featured && !options.checkNewFlags;

@@ -191,6 +191,16 @@ void GalleryButtonHandler::BuildLook() {
           .CatchesTouches(false)
           .Stretch(ui::Insets::All(Theme::Gap));
   tile.Add({counts, creator, newFlag, shared, mark, message});
+  // Without a name, the strip holds whether the scene is public on its left and the counts on
+  // its right.
+  if (strip > 0 && !showCreator && !isLeaderboard) {
+    tile.Add(
+        {Box("CountStrip",
+             {counts.Pin(ui::Align::Right, {-Theme::Tight, 0}),
+              shared.Size(Theme::SmallIconSize * 0.7f).Pin(ui::Align::Left, {Theme::Tight, 0})})
+             .Dock(ui::Align::Bottom)
+             .Height(strip)});
+  }
   counts.Bind(_counts);
   creator.Bind(_creator);
   newFlag.Bind(_newFlag);

@@ -26,8 +26,8 @@ class GalleryButtonHandler : public ButtonHandler {
   /// A press that lasts longer, or moves further (points, times the canvas scale), is no tap.
   static constexpr float TapSeconds = 0.35f;
   static constexpr float TapTravel = 25;
-  /// The strips under the picture that hold the creator's name, or a leader's rank and name, so
-  /// that labels never lie over a caption in the picture.
+  /// The strips under the picture that hold the creator's name, the counts of the user's own
+  /// scenes, or a leader's rank and name, so that labels never lie over a caption in the picture.
   static constexpr float NameStripHeight = 36;
   static constexpr float BannerHeight = 56;
 

@@ -51,7 +51,7 @@ Rect TileFrameArea(IVec2 tileSize, int tilesPerRow, int index) {
   const int column = index - row * perRow;
   const int side = std::min(tileSize.x, tileSize.y);
   const float x = std::max(1, (tileSize.x - side) / 2) + column * tileSize.x;
-  const float y = std::max(1, (tileSize.y - side) / 2) + row * tileSize.y;
+  const float y = 1 + row * tileSize.y;
   const auto inner = static_cast<float>(std::max(side - 2, 1));
   return {x, y, inner, inner};
 }
@@ -201,10 +201,10 @@ void MashupButtonHandler::SetupStill(const Path& path) {
   std::optional<Picture> picture = file ? QV::PictureBounds::DecodeForTile(*file) : std::nullopt;
   if (!picture) return;
   const int side = std::min(picture->width, picture->height);
-  // The square starts on a whole pixel.
+  // The square starts on a whole pixel. A tall picture keeps its foot, where the caption is; the
+  // area counts its rows from the bottom.
   const int left = (picture->width - side) / 2;
-  const int top = (picture->height - side) / 2;
-  const Rect square{static_cast<float>(left), static_cast<float>(top), static_cast<float>(side),
+  const Rect square{static_cast<float>(left), 0, static_cast<float>(side),
                     static_cast<float>(side)};
   auto texture = std::make_shared<render::Texture>(
       std::move(*picture), render::TextureOptions{render::TextureFormat::Rgb});

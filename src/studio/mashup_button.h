@@ -87,8 +87,8 @@ class MashupButtonHandler : public ui::Element {
 namespace mashup {
 
 /// The square of frame `index` in an atlas of tiles of `tileSize`, `tilesPerRow` to a row from
-/// the bottom left: the tile's centred square, less a pixel all round so that neighbours never
-/// bleed in.
+/// the bottom left, less a pixel all round so that neighbours never bleed in: the middle of a wide
+/// tile, and the foot of a tall one, where thumbnails carry their captions.
 Rect TileFrameArea(IVec2 tileSize, int tilesPerRow, int index);
 
 /// How much of the countdown's ring shows, `timer` seconds into its turn.

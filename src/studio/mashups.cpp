@@ -59,7 +59,6 @@ constexpr float TransferToastSeconds = 2.5f;
 /// The same limits as a scene file's.
 constexpr float LowestRate = 1, HighestRate = 240, LongestLoop = 1200;
 constexpr float HeadingHeight = 40;
-constexpr float BarHeight = 288;
 constexpr float EntrySide = 168;
 
 Node BarEntry(std::string name, std::string icon, std::string label) {
@@ -163,7 +162,7 @@ void Mashups::BuildBar() {
   heading.Bind(mashupHeading);
   const Node bar = Box("MashupBar", {heading, scroller, Divider().Dock(ui::Align::Top)})
                        .Background(Theme::Surface)
-                       .Height(BarHeight)
+                       .Height(Mashups::BarHeight)
                        .Dock(ui::Align::Bottom);
   mashupButtonBar = frame.AddShelf(bar, {0, -1});
 

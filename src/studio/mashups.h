@@ -23,6 +23,9 @@ class MashupButtonHandler;
 
 class Mashups : public virtual ScreenFacet {
  public:
+  /// Of the bar of samples, in canvas units.
+  static constexpr float BarHeight = 288;
+
   using OptionalText = std::optional<std::string>;
 
   /// Asks once for the samples of the bar. A user in the first hour gets the larger list, in the

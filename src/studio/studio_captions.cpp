@@ -406,6 +406,13 @@ void StudioCaptions::UpdateText() {
   });
 }
 
+bool StudioCaptions::CaptionWithin(const Rect& area) const {
+  if (!canvasInstances || !canvasInstances->IsActiveInTree()) return false;
+  return std::ranges::any_of(inputMovers, [&](const engine::Ref<Script_TextBoxMover>& box) {
+    return box && box->Box().ScreenRect().Overlaps(area);
+  });
+}
+
 void StudioCaptions::UpdateTextPositions() {
   const PoseCamera& pose = Facet<PoseCamera>();
   ForEachBox([&pose](Script_TextBoxMover& box) {

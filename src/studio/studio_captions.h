@@ -71,6 +71,9 @@ class StudioCaptions : public virtual ScreenFacet {
   void HideAllTextHints();
   /// Each frame of the caption screen: the "Add text" of a box goes while one lies over its middle.
   void HideCoveredPlaceholders();
+  /// Whether a caption of the open scene lies over this rectangle of the screen (pixels, y up),
+  /// also one that waits for its time in the loop.
+  bool CaptionWithin(const Rect& area) const;
   /// The same as ShowAllText, for a scene that is only watched.
   void ShowAllMemeTexts() { ShowAllText(); }
   /// Each frame: they come and go with the loop's time; the selected one pulses.

@@ -14,6 +14,7 @@
 #include "platform/engine/time.h"
 #include "platform/render/camera.h"
 #include "studio/face_registration.h"
+#include "studio/mashups.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_faces.h"
 #include "studio/studio_spaces.h"
@@ -58,6 +59,20 @@ PhotoOnScreen PhotoRect(const Framing& camera, float imageAspect, float mainSize
   const Vec2 a = Vec2(HeadToUIPoint(cameras, {halfWidth, 1, 0}));
   const Vec2 b = Vec2(HeadToUIPoint(cameras, {-halfWidth, -1, 0}));
   return {glm::min(a, b), glm::max(a, b)};
+}
+
+Framing FitPhotoBetween(const Framing& camera, float imageAspect, float mainSize, float bottom,
+                        float top) {
+  const PhotoOnScreen photo = PhotoRect(camera, imageAspect, mainSize);
+  // A larger camera shrinks the photo towards the screen's centre.
+  const float shrink = std::max((photo.max.y - photo.min.y) / std::max(top - bottom, 1.0f), 1.0f);
+  Framing fitted = camera;
+  fitted.size *= shrink;
+  const float low = photo.min.y / shrink, high = photo.max.y / shrink;
+  const float rise = low < bottom ? bottom - low : high > top ? top - high : 0;
+  // The photo goes up as the camera goes down.
+  fitted.position.y -= rise * fitted.size / mainSize;
+  return fitted;
 }
 
 }  // namespace studio
@@ -251,6 +266,16 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
         open.GetCurrentImageAspect() / screenAspect < MashupWideImage) {
       position = open._cameraInitialPos + Vec3(0, -0.1f, 0);
       size = open._cameraInitialOrthoSize * 1.05f;
+    }
+    // The bar and the top bar hide nothing of the photo, nor of the captions on it.
+    if (!adjustForKeyboard && open._mashupPending) {
+      const float scale = ScreenFrame::GetMainCanvasScale();
+      const float half = static_cast<float>(engine::Screen::Height()) / 2;
+      const studio::Framing fitted = studio::FitPhotoBetween(
+          {position, size}, open.GetCurrentImageAspect(), MainCameraSize(),
+          Mashups::BarHeight * scale - half, half - Theme::BarHeight * scale);
+      position = fitted.position;
+      size = fitted.size;
     }
     _headsceneBaseCameraTargetPos = position;
     _headsceneBaseCameraTargetSize = size;

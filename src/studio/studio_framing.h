@@ -44,6 +44,10 @@ struct PhotoOnScreen {
   Vec2 min, max;
 };
 PhotoOnScreen PhotoRect(const Framing& camera, float imageAspect, float mainSize);
+/// The framing that keeps the photo between `bottom` and `top` (pixels from the screen's centre,
+/// y up): it moves up or down as far as it must, and shrinks only when it is higher than the room.
+Framing FitPhotoBetween(const Framing& camera, float imageAspect, float mainSize, float bottom,
+                        float top);
 
 }  // namespace studio
 

@@ -17,6 +17,7 @@
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
 #include "studio/mashups.h"
+#include "studio/studio_captions.h"
 #include "tutorials/tutorial_dialog.h"
 
 namespace {
@@ -55,7 +56,22 @@ void TutorialControl::Build() {
                                      static_cast<float>(engine::Screen::Height()) / 2;
     const auto& barHint = Facet<Mashups>().mashupHeading;
     const bool hintBelow = barHint && barHint->IsActiveInTree();
-    Facet<ScreenDialogs>().quickMessage->SetRaised(lowCard || (hintBelow && !card));
+    Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+    bool raised = lowCard || (hintBelow && !card);
+    // It takes the other place where that covers less: a card most of all, then the hint, then
+    // a caption.
+    if (toast.Owner().IsActiveSelf()) {
+      const StudioCaptions& captions = Facet<StudioCaptions>();
+      const auto covered = [&](bool place) {
+        const Rect bubble = toast.BubbleRect(place);
+        const bool onCard = card && tutorialDialog->dialogTrans->ScreenRect().Overlaps(bubble);
+        const bool onHint =
+            hintBelow && ui::RectTransform::Of(*barHint).ScreenRect().Overlaps(bubble);
+        return 4 * onCard + 2 * onHint + captions.CaptionWithin(bubble);
+      };
+      if (covered(!raised) < covered(raised)) raised = !raised;
+    }
+    toast.SetRaised(raised);
   });
 }
 

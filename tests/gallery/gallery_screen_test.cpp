@@ -440,6 +440,24 @@ TEST_F(Gallery, APressDarkensATileAndShowsItsCountsUntilTheTintEasesBack) {
   Release();
 }
 
+TEST_F(Gallery, TheCountsAndThePublicMarkOfOnesOwnScenesLieOffTheirPictures) {
+  QV::SceneRow shared = Scene(0);
+  shared->Shared = true;
+  shared->LifeViews = 12;
+  Show({shared, Scene(1)}, GalleryStates::myquors);
+  Wait(0.5);
+  GalleryButtonHandler& tile = *Grid().GetGalleryButtons()[0];
+  const Rect picture = ui::RectTransform::Of(tile.PictureImage()->Owner()).ScreenRect();
+  const Rect whole = ui::RectTransform::Of(tile.Owner()).ScreenRect();
+  for (const char* part : {"Counts", "SharedIcon"}) {
+    engine::Object& label = *tile.Owner().FindDescendant(part);
+    ASSERT_TRUE(label.IsActiveInTree()) << part;
+    const Rect shown = ui::RectTransform::Of(label).ScreenRect();
+    EXPECT_FALSE(shown.Overlaps(picture)) << part << " lies on the picture, where a caption may be";
+    EXPECT_TRUE(whole.Contains(shown.Min()) && whole.Contains(shown.Max() - Vec2(1))) << part;
+  }
+}
+
 TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
   auto user = std::make_shared<QV::VelvaneUser>();
   user->Id = "eu-west-1:00000000-0000-0000-0000-000000000002";

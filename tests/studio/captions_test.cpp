@@ -276,6 +276,22 @@ TEST_F(Captions, TheTimelineMovesTheSelectedOnesStretchOfTheLoopUpToTheScreensEd
   EXPECT_EQ(detente.GetDetenteState(), State::Pointer);
 }
 
+TEST_F(Captions, TheValuesOfACaptionThatSpansTheWholeLoopStayWholeOnScreen) {
+  Script_TrackDetente& detente = *screens._loopDetente;
+  Script_TextBoxMover& box = Box(0);
+  box.SetText("timed");
+  box.SetTimes({0, screens.loopTimer->loopLength});
+  screens.SetTextDetente(box);
+  StepFrames(2);
+  const float width = static_cast<float>(engine::Screen::Width());
+  for (const auto& value : {detente.leftDetenteVal, detente.rightDetenteVal}) {
+    ASSERT_TRUE(value);
+    const Rect shown = ui::RectTransform::Of(value->Owner()).ScreenRect();
+    EXPECT_GE(shown.x, 0) << value->text;
+    EXPECT_LE(shown.Max().x, width) << value->text;
+  }
+}
+
 TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   Script_TextBoxMover& box = Box(0);
   box.SetText("Hi");
@@ -374,6 +390,25 @@ TEST_F(Captions, BuiltForAThumbnailTheyTakeTheShareOfThePhotoThatTheSceneGivesTh
   const Vec2 inStill = extent(stillWith, stillWithout);
   ASSERT_GT(inStill.x, 0.2f);
   EXPECT_THAT(extent(thumbWith, thumbWithout), IsNear(inStill, 0.03f));
+}
+
+TEST_F(Captions, AToastMovesOffACaptionToWhereNoneIs) {
+  Script_QuickMessage& toast = *screens.quickMessage;
+  toast.SetMessage("Saved", 5, true);
+  StepFrames();
+  ASSERT_FALSE(toast.IsRaised());
+  const Rect low = toast.BubbleRect(false);
+  const Vec2 middle = Vec2(engine::Screen::Size()) / 2.0f;
+  Script_TextBoxMover& box = AddAt(low.Center() - middle, {300, 80}, "LOW");
+  StepFrames();
+  ASSERT_TRUE(box.Box().ScreenRect().Overlaps(low));
+  EXPECT_TRUE(toast.IsRaised());
+  EXPECT_FALSE(box.Box().ScreenRect().Overlaps(toast.BubbleRect(true)));
+
+  // Where both places have a caption, it takes its usual one.
+  AddAt(toast.BubbleRect(true).Center() - middle, {300, 80}, "HIGH");
+  StepFrames();
+  EXPECT_FALSE(toast.IsRaised());
 }
 
 TEST_F(Captions, ALongerLoopStretchesTheirTimesAlsoInTheRecords) {

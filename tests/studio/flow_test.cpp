@@ -59,6 +59,29 @@ TEST(Framing, APanKeepsTheCameraOnThePhotoAndTheMirroredXOnScreen) {
   EXPECT_FLOAT_EQ(photo.max.y, 480);
 }
 
+TEST(Framing, APhotoIsFittedBetweenTwoBarsAsLittleMovedAsItCanBe) {
+  // A portrait photo, half as wide as high, fills the height of a screen 960 high.
+  const studio::Framing camera{{0.5f, 0, 5}, 1};
+  struct Case {
+    float bottom, top;
+    float low, high;  // where the photo then lies
+  };
+  const Case cases[] = {
+      {-500, 500, -480, 480},  // it fits as it is
+      {-400, 600, -400, 560},  // it moves up
+      {-600, 400, -560, 400},  // it moves down
+      {-264, 396, -264, 396},  // it moves and shrinks
+  };
+  for (const auto& [bottom, top, low, high] : cases) {
+    SCOPED_TRACE(bottom);
+    const studio::Framing fitted = studio::FitPhotoBetween(camera, 0.5f, 480, bottom, top);
+    const studio::PhotoOnScreen photo = studio::PhotoRect(fitted, 0.5f, 480);
+    EXPECT_NEAR(photo.min.y, low, 0.01f);
+    EXPECT_NEAR(photo.max.y, high, 0.01f);
+    EXPECT_FLOAT_EQ(fitted.position.x, camera.position.x);
+  }
+}
+
 // The screens
 
 class StudioFlowTest : public test::ScreenFixture {

@@ -11,6 +11,7 @@
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/fixture/cloud_fixture.h"
 #include "tests/support/pictures.h"
+#include "tutorials/tutorial_dialog.h"
 
 namespace {
 
@@ -102,6 +103,24 @@ TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
   EXPECT_TRUE(screens->IsMashupViewed(row.SceneId, QV::LongTime::GetNow() - 60'000));
   EXPECT_THAT(screens->quickMessage->dialogText->text, HasSubstr("Applied to 1 face"));
   EXPECT_EQ(test::ShownMessage(*screens), "");
+}
+
+TEST_F(MashupCloud, AToastKeepsOffATipsCardAndTheBarsHint) {
+  screens->_mashupPending = true;
+  Script_TutorialDialog& tips = *screens->tutorialDialog;
+  tips.Content().tutorialTracks.emplace_back(
+      "test", TutorialTrack(false, "test",
+                            {{ProgressionType::continues, false, false, UIStates::Any, "Canvas",
+                              "Canvas", "t0", true}}));
+  screens->DoManualTutorial("test", 0);
+  Script_QuickMessage& toast = *screens->quickMessage;
+  toast.SetMessage("Saved", 5, true);
+  Frames(3);
+  ASSERT_TRUE(tips.IsShowing());
+  ASSERT_TRUE(screens->mashupHeading->IsActiveInTree());
+  const Rect bubble = toast.BubbleRect(toast.IsRaised());
+  EXPECT_FALSE(bubble.Overlaps(tips.dialogTrans->ScreenRect()));
+  EXPECT_FALSE(bubble.Overlaps(ui::RectTransform::Of(*screens->mashupHeading).ScreenRect()));
 }
 
 TEST_F(MashupCloud, AFailedOrHostileSampleLeavesTheScenesOwnAnimationAndCaptions) {

@@ -54,11 +54,11 @@ TEST(MashupList, AUserIsNewForAnHourAfterTheFirstAsk) {
   EXPECT_TRUE(mashup::IsNewToMashups(t - 5'000, t)) << "A clock that went back";
 }
 
-TEST(MashupButton, FramesAreCentredSquaresOfTheirTilesInRowsFromTheBottomLeft) {
+TEST(MashupButton, FramesAreSquaresOfTheirTilesInRowsFromTheBottomLeft) {
   // Wide tiles, three to a row: the fifth frame is in the second row, second column.
   EXPECT_EQ(mashup::TileFrameArea({40, 30}, 3, 4), (Rect{45, 31, 28, 28}));
-  // Tall tiles keep the one-pixel margin on the narrow side.
-  EXPECT_EQ(mashup::TileFrameArea({30, 40}, 2, 1), (Rect{31, 5, 28, 28}));
+  // Tall tiles keep the one-pixel margin on the narrow side, and their foot with its caption.
+  EXPECT_EQ(mashup::TileFrameArea({30, 40}, 2, 3), (Rect{31, 41, 28, 28}));
   EXPECT_EQ(mashup::TileFrameArea({16, 16}, 4, 0), (Rect{1, 1, 14, 14}));
 }
 

@@ -2,6 +2,8 @@
 // assets/animations, with the app's own heads, into starter/ of the asset folder (the form is in
 // backend/starter_content.h). SCRATCH takes the place of a user's data. STRIPS, when given, gets a
 // strip of frames of each scene's loop, to look at.
+#include <algorithm>
+
 #include <toml++/toml.h>
 
 #include "backend/starter_content.h"
@@ -34,6 +36,8 @@ constexpr int StripSide = 240;
 constexpr float CaptionMargin = 0.05f, TwoLines = 1.75f;
 constexpr float CaptionHeight = 120;
 constexpr float CaptionWidthPerLetter = 44, CaptionLeastWidth = 300, CaptionWidthOfPhoto = 0.9f;
+/// The first row of the featured gallery shows the middle of a scene, half as wide as it is high.
+constexpr float FeaturedRowAspect = 0.5f;
 
 Path OutputFolder() { return AssetPath("starter"); }
 
@@ -184,7 +188,8 @@ class Maker {
 
     scene.SetShareTag1(!source.tags.empty() ? source.tags[0] : HeadScene::OptionalText());
     scene.SetShareTag2(source.tags.size() > 1 ? source.tags[1] : HeadScene::OptionalText());
-    AddCaption(source.caption, scene.GetAnimationLoopLength());
+    AddCaption(source.caption, scene.GetAnimationLoopLength(),
+               std::ranges::find(source.picks, "featured") != source.picks.end());
     const std::string userId = UserIdOf(source.author);
     SceneHooks::Current().identityId = [userId] { return std::optional(userId); };
     scene.UpdateCreator();
@@ -193,15 +198,19 @@ class Maker {
     return Publish(scene, userId, authorName);
   }
 
-  /// Across most of the photo's width at most; one that is longer takes two lines.
-  void AddCaption(const std::string& text, float seconds) {
+  /// Across most of the photo's width at most, or of the middle that the featured gallery's first
+  /// row shows; one that is longer takes two lines.
+  void AddCaption(const std::string& text, float seconds, bool featured) {
     HeadScene& scene = _studio.Scene();
     const float aspect = scene.GetImageAspect();
     const float photoWidth = std::abs(_studio.ConvertPoint_HeadToUISpace({2 * aspect, 0, 0}).x);
-    const float room = CaptionWidthOfPhoto * photoWidth;
-    const float width = std::max(CaptionLeastWidth, CaptionWidthPerLetter * text.size());
+    const float seen =
+        featured ? std::min(photoWidth, FeaturedRowAspect * photoWidth / aspect) : photoWidth;
+    const float room = CaptionWidthOfPhoto * seen;
+    const float letters = CaptionWidthPerLetter * text.size();
     const Vec2 size =
-        width <= room ? Vec2(width, CaptionHeight) : Vec2(room, TwoLines * CaptionHeight);
+        letters <= room ? Vec2(std::min(std::max(CaptionLeastWidth, letters), room), CaptionHeight)
+                        : Vec2(room, TwoLines * CaptionHeight);
     _studio.ClearCaptions();
     Script_TextBoxMover& box = _studio.AddCaption(text, {}, size);
 

@@ -30,6 +30,8 @@ constexpr float PointerHitHeight = 15, TextHitHeight = 30;
 constexpr float WaveActiveSpeed = 3, WaveInactiveSpeed = 4;
 constexpr float HeldAlpha = 128.0f / 255;
 constexpr float TiltDegrees = 45;
+/// Between a handle's value and the edge of the screen, in canvas units.
+constexpr float ValueMargin = 4;
 /// Of the tutorials' drags: screen heights a second, down and up.
 constexpr float DownSpeed = 0.0235f, UpSpeed = 0.175f;
 
@@ -260,9 +262,17 @@ void Script_TrackDetente::Update() {
       rightTextDetenteEdgeControl) {
     const float left = leftTextDetenteEdgeControl->AnchoredPosition().x;
     const float right = rightTextDetenteEdgeControl->AnchoredPosition().x;
-    if (leftDetenteVal) leftDetenteVal->text = Seconds((left * k / w + 0.5f) * clock.loopLength, 1);
-    if (rightDetenteVal)
-      rightDetenteVal->text = Seconds((right * k / w + 0.5f) * clock.loopLength, 1);
+    // Each value sits over its handle, but never past the screen's edge, where a caption that
+    // runs to the end of the loop takes its handle.
+    const auto label = [&](ui::Text* value, float x) {
+      if (!value) return;
+      value->text = Seconds((x * k / w + 0.5f) * clock.loopLength, 1);
+      const float reach = std::max(w / k / 2 - value->PreferredWidth() / 2 - ValueMargin, 0.0f);
+      ui::RectTransform& place = ui::RectTransform::Of(value->Owner());
+      place.SetAnchoredPosition({std::clamp(x, -reach, reach) - x, place.AnchoredPosition().y});
+    };
+    label(leftDetenteVal.Get(), left);
+    label(rightDetenteVal.Get(), right);
     if (visualDetente) {
       visualDetente->SetAnchoredPosition({(left + right) / 2, visualDetente->AnchoredPosition().y});
       visualDetente->SetSize({right - left, visualDetente->Size().y});

@@ -5,6 +5,7 @@
 #include "core/localizer.h"
 #include "core/unicode.h"
 #include "platform/base/maths.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 
 using namespace kit;
@@ -71,6 +72,18 @@ void Script_QuickMessage::SetRaised(bool raised) {
   ui::RectTransform::Of(Owner()).Stretch(Margins(raised));
 }
 
+Rect Script_QuickMessage::BubbleRect(bool raised) const {
+  const Rect now = _bubble->ScreenRect();
+  if (raised == _raised) return now;
+  // Its margins put it against the top, or the bottom, of the screen, in the canvas's units.
+  const float scale = now.height / std::max(_bubble->Size().y, 1.0f);
+  const ui::Insets margins = Margins(raised);
+  const float y =
+      raised ? static_cast<float>(engine::Screen::Height()) - margins.top * scale - now.height
+             : margins.bottom * scale;
+  return {now.x, y, now.width, now.height};
+}
+
 Node Script_QuickMessage::Build() {
   const Node node = Row("QuickMessage").Hidden().Align(ui::Align::Bottom);
   auto& toast = node.Object().Add<Script_QuickMessage>();
@@ -82,5 +95,6 @@ Node Script_QuickMessage::Build() {
       Row("Bubble", {message.Align(ui::Align::Center).Bind(toast.dialogText)})
           .Padding(ui::Insets::Symmetric(Theme::Margin, Theme::Gap + Theme::Tight / 2))
           .Background(Theme::Ink, Theme::CardRadius + Theme::Tight);
+  toast._bubble = bubble.Transform();
   return node.Add({bubble}).Stretch(Margins(false));
 }

@@ -31,6 +31,9 @@ class Script_QuickMessage : public engine::Component {
   /// Shows it below the top bar instead of above the bottom bars, out of the way of a card in the
   /// lower half of the screen, such as a tutorial's.
   void SetRaised(bool raised);
+  bool IsRaised() const { return _raised; }
+  /// Where its bubble lies on the screen, in pixels, y up, when it is raised or not.
+  Rect BubbleRect(bool raised) const;
 
   engine::Ref<ui::Text> dialogText;
 
@@ -39,6 +42,7 @@ class Script_QuickMessage : public engine::Component {
 
  private:
   engine::Ref<ui::Group> _fade;
+  engine::Ref<ui::RectTransform> _bubble;
   float _messageTime = 0;
   float _fadeTime = 0;
   float _messageTimer = 0;

@@ -53,6 +53,7 @@ void CloudFollowingFeed::QueryFollowingLatest(
   const bool isMine = followerUserId == MyId();
   if (isMine && _myFollowingLatestScenes &&
       QV::LongTime::MinutesSince(_lastQueryMyFollowingLatest) < Tuner::Data.QueryFollowingTTL) {
+    Facet<CloudSceneQueries>().ShowOwnLikes(*_myFollowingLatestScenes);
     return fnQueriedFollowingLatest(QueryFollowingLatestResults::Success, _myFollowingLatestScenes);
   }
   Facet<CloudEvents>().EventQueryFollowingLatest(isMine);
@@ -102,6 +103,8 @@ void CloudFollowingFeed::QueryFollowingLatestFinalize(FeedBuild& build) {
   Facet<CloudSceneQueries>().SetSharedAndServerNewest(feed);
   QV::SceneQueryItem::RemoveBanned(feed);
   Facet<CloudSceneQueries>().RemoveJustBannedScenes(feed);
+  // Each user's newest scenes may come from the cache, from before a like.
+  Facet<CloudSceneQueries>().ShowOwnLikes(feed);
 
   if (build.followerUserId == MyId()) {
     _myFollowingLatestScenes = build.feed;

@@ -136,10 +136,12 @@ CloudFacet::Action CloudLikes::StepCountsInMemory(const QV::SceneRecord& scene,
   const int mine = StepCounter(me->Liked, step);
   const int scenes = StepCounter(scene->Likes, step);
   const int authors = StepCounter(author->Likes, step);
+  const Action forget = Facet<CloudSceneQueries>().NoteOwnLike(*scene, step > 0);
   return [=] {
     StepCounter(me->Liked, -mine);
     StepCounter(scene->Likes, -scenes);
     StepCounter(author->Likes, -authors);
+    forget();
   };
 }
 

@@ -1,7 +1,9 @@
 #include "cloud/social/scene_queries.h"
 
 #include "cloud/records/rank.h"
+#include "cloud/records/row_texts.h"
 #include "cloud/session/requests.h"
+#include "cloud/session/scene_records.h"
 #include "cloud/session/user_records.h"
 #include "cloud/social/scene_downloads.h"
 #include "tuning/record/tunables.h"
@@ -129,6 +131,31 @@ void CloudSceneQueries::RemoveJustBannedScenes(SceneRows& items) const {
   std::erase_if(items, [this](const QV::SceneRow& row) {
     return row->UserId != MyId() && _justBannedScenes.contains(row->SceneId);
   });
+}
+
+CloudFacet::Action CloudSceneQueries::NoteOwnLike(const QV::VelvaneScene& scene, bool liked) {
+  const std::string key = QV::AwsUtils::JoinPair(scene.UserId, scene.SceneId);
+  std::optional<OwnLike> before;
+  if (const auto found = _ownLikes.find(key); found != _ownLikes.end()) before = found->second;
+  _ownLikes[key] = {liked, scene.Likes};
+  return [this, key, before] {
+    if (before) {
+      _ownLikes[key] = *before;
+    } else {
+      _ownLikes.erase(key);
+    }
+  };
+}
+
+void CloudSceneQueries::ShowOwnLikes(const SceneRows& items) const {
+  if (_ownLikes.empty()) return;
+  for (const QV::SceneRow& row : items) {
+    if (row->SceneId.empty()) continue;
+    const auto found = _ownLikes.find(QV::AwsUtils::JoinPair(row->UserId, row->SceneId));
+    if (found == _ownLikes.end()) continue;
+    const OwnLike& own = found->second;
+    row->Likes = own.liked ? std::max(row->Likes, own.likes) : std::min(row->Likes, own.likes);
+  }
 }
 
 void CloudSceneQueries::HideScene(const std::string& sceneId) {

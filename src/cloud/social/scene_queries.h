@@ -40,6 +40,13 @@ class CloudSceneQueries : public virtual SocialFacet {
   void RemoveJustBannedScenes(QV::SceneRows& items) const;
   /// For a scene that the user has reported, or that has turned out to be banned.
   void HideScene(const std::string& sceneId);
+  /// A like or unlike of the user's in this run, with the count that the scene's record has after
+  /// it. Lists that were made or kept from before it would show the count from before. Gives what
+  /// takes the note back.
+  Action NoteOwnLike(const QV::VelvaneScene& scene, bool liked);
+  /// A row of a liked scene shows no fewer likes than the record did after the like, and one of
+  /// an unliked scene no more.
+  void ShowOwnLikes(const QV::SceneRows& items) const;
 
  private:
   using Refine = std::function<void(QV::SceneRows& rows, bool isLastPage)>;
@@ -48,5 +55,12 @@ class CloudSceneQueries : public virtual SocialFacet {
                    QueryScenesCallback fn);
   void UpdateMyTotalViews(const QV::SceneRows& allMyScenes);
 
+  struct OwnLike {
+    bool liked = false;
+    int likes = 0;
+  };
+
   QV::StringSet _justBannedScenes;
+  /// By author and scene id.
+  std::map<std::string, OwnLike, std::less<>> _ownLikes;
 };

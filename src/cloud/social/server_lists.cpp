@@ -67,6 +67,7 @@ QV::SceneList CloudServerLists::HandOut(const std::string& label) {
   std::erase(*list, nullptr);
   Facet<CloudSceneQueries>().SetSharedAndServerNewest(*list);
   Facet<CloudSceneQueries>().RemoveJustBannedScenes(*list);
+  Facet<CloudSceneQueries>().ShowOwnLikes(*list);
   return list;
 }
 

@@ -1,6 +1,7 @@
 // Likes, follows, friends and complaints.
 
 #include "cloud/social/following_cache.h"
+#include "core/stored_file.h"
 #include "tests/cloud/social/social_fixture.h"
 
 namespace {
@@ -174,6 +175,49 @@ TEST_F(Graph, TheFeedAsksOnlyForUsersWhoHaveChanged) {
   Aws().PostNotificationReceived();
   EXPECT_THAT(IdsIn(Feed(1)), ElementsAre(newer));
   EXPECT_EQ(queries(), 5);
+}
+
+TEST_F(Graph, TheUsersOwnLikeShowsInListsFromBeforeIt) {
+  Plant(VelvaneFollowing{.UserId = bob, .Following = ann, .ModTime = 10});
+  // The backend's file of lists, as it was made with this many likes of the scene.
+  const auto serveTrending = [&](int likes) {
+    const auto rows = std::make_shared<SceneRows>(SceneRows{std::make_shared<SceneQueryItem>(
+        SceneQueryItem{.UserId = ann, .SceneId = scene, .Likes = likes})});
+    gateway.Answer({"scenelists.wsl"},
+                   test::Reply::Ok(AsText(SaveToBytes(ServerSceneLists{{"trending", rows}},
+                                                      Storage::Flags::Compressed)),
+                                   {{"ETag", std::to_string(likes)}}));
+    Aws().InsureLatestSceneLists();
+  };
+  const auto likesOf = [&](const SceneList& list) {
+    EXPECT_THAT(IdsIn(list), ElementsAre(scene));
+    return list && !list->empty() ? list->front()->Likes : -1;
+  };
+  const auto shown = [&] {
+    const SceneList trending = Ask<SceneList>([&](auto done) { Aws().GetTrendingScenes(done); });
+    return std::pair(likesOf(trending), likesOf(Feed()));
+  };
+  serveTrending(0);
+  ASSERT_EQ(shown(), std::pair(0, 0));
+
+  const SceneRecord record = Record(ann, scene);
+  const VelvaneAws::Account author = AccountOf(ann);
+  Aws().AddLike(record, author);
+  Settle();
+  EXPECT_EQ(shown(), std::pair(1, 1)) << "The kept lists";
+  Aws().InvalidateFollowing();
+  EXPECT_EQ(shown(), std::pair(1, 1)) << "A feed from the cache of each user's scenes";
+  serveTrending(1);
+  EXPECT_EQ(shown(), std::pair(1, 1)) << "A file made after the like counts it once";
+
+  Aws().RemoveLike(record, author);
+  Settle();
+  EXPECT_EQ(shown(), std::pair(0, 0));
+
+  gateway.Refuse({"VelvaneLikes"});
+  Aws().AddLike(record, author);
+  Settle();
+  EXPECT_EQ(shown(), std::pair(0, 0)) << "A like that was not stored";
 }
 
 TEST_F(Graph, AFollowRowThatNamesNobodyAsksForNobodysScenes) {
