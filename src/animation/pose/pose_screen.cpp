@@ -478,6 +478,7 @@ void PoseScreen::ConnectHost() {
     return ui::ScreenToWorld(Vec2(scene->GetSceneCamera()->WorldToScreen(point)));
   };
   host.uiToScreen = [](Vec3 point) { return ui::WorldToScreen(point); };
+  host.screenToUI = [](Vec2 pixels) { return ui::ScreenToWorld(pixels); };
   host.mirrorButtonOn = [this] { return _mirrorButton && _mirrorButton->state; };
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };

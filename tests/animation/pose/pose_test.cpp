@@ -39,6 +39,12 @@ class Pose : public test::ScreenFixture {
     const auto& dot = screens.puppetControls->GetControlHandles()[Index(handle)];
     return ui::WorldToScreen(dot->Owner().Position());
   }
+  /// Where the face has the handle's vertex, whatever the dot shows.
+  Vec2 FaceOf(std::string_view handle) {
+    const PuppetControls& dots = *screens.puppetControls;
+    const int vert = Character::GetHeadset().GetTableControls().ControlHandles[Index(handle)].vert;
+    return ui::WorldToScreen(dots.host.headToUI(Head().GetJustComputedBlendShapePersp(vert)));
+  }
   bool AllZero(std::string_view handle) {
     return std::ranges::all_of(Track(handle), [](Vec2 v) { return v == Vec2(0); });
   }
@@ -410,6 +416,80 @@ TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
   Tap("ApplyButton");
   EXPECT_NE(screens.UIState, UIStates::Pose);
   EXPECT_EQ(Track("Jaw"), take);
+}
+
+TEST_F(Pose, ADraggedDotStaysUnderTheFingerAndThenGoesBackOntoTheFace) {
+  Open();
+  struct Case {
+    const char* handle;
+    Vec2 step;  // pixels a frame, y up
+  };
+  // The face gives less than the finger moves on each of them: the jaw and the lip corner reach
+  // their limits, and the head turns rather than slides.
+  for (const auto& [handle, step] : {Case{"Jaw", {0, -3}}, Case{"MouthCornerLeft", {-3, 1}},
+                                     Case{"EyebrowLeft", {0, 3}}, Case{"HeadController", {3, 2}}}) {
+    SCOPED_TRACE(handle);
+    // A finger that comes down beside the dot keeps it as far beside it.
+    const Vec2 grab{6, -4};
+    const Vec2 finger = DotOf(handle) + grab;
+    Press(finger);
+    for (int i = 1; i <= 30; ++i) {
+      MoveBy(step);
+      if (i % 10 == 0) {
+        EXPECT_LT(glm::distance(DotOf(handle), finger + step * float(i) - grab), 1) << i;
+      }
+    }
+    const Vec2 letGo = DotOf(handle);
+    EXPECT_GT(glm::distance(letGo, FaceOf(handle)), 10) << "The face did not keep up";
+    Release();
+    Wait(0.1f);
+    EXPECT_GT(glm::distance(DotOf(handle), FaceOf(handle)), 0.5f) << "It eases back, not jumps";
+    Wait(1);
+    EXPECT_LT(glm::distance(DotOf(handle), FaceOf(handle)), 0.5f);
+    Tap("ResetPose");
+    Tap("ResetPose");
+    Wait(0.5f);
+  }
+}
+
+/// The pose screen as the user reaches it: with a tap on the face's button in the editing screen.
+class PoseByFace : public test::ScreenFixture {
+ protected:
+  void Open(const Path& photo, int controlMode) {
+    host::Prefs().SetInt("controlMode", controlMode);
+    ASSERT_TRUE(screens.CreateNewSceneFromFile(photo, true));
+    screens.ShelvesOff();
+    screens.HideAllTitlesAndGalleries();
+    screens.UIState = UIStates::PresentHeads;
+    screens.imageEditMode = true;
+    screens.DestroyFaceButtons();
+    screens.FindHeads();
+    Wait(1);
+    Tap("FaceButton0");
+    ASSERT_EQ(screens.UIState, UIStates::Pose);
+  }
+  Vec2 DotOf(std::string_view handle) {
+    const TableControls& table = Character::GetHeadset().GetTableControls();
+    const auto& dot =
+        screens.puppetControls->GetControlHandles()[table.GetControlHandleIndex(handle)];
+    return ui::WorldToScreen(dot->Owner().Position());
+  }
+};
+
+TEST_F(PoseByFace, TheFaceHoldsStillUnderADraggedDotAndIsFramedAfter) {
+  Open(test::Portraits()[0], 1);
+  ASSERT_TRUE(screens._cameraIsAnimating) << "The camera is on its way to the face";
+  Press(DotOf("Jaw"));
+  const studio::Framing held = screens.CurrentFraming();
+  for (int i = 0; i < 20; ++i) {
+    MoveBy({0, -3});
+    EXPECT_EQ(screens.CurrentFraming().size, held.size);
+    EXPECT_EQ(screens.CurrentFraming().position, held.position);
+  }
+  Release();
+  Wait(1);
+  EXPECT_FALSE(screens._cameraIsAnimating);
+  EXPECT_LT(screens.CurrentFraming().size, held.size) << "It went on to the face";
 }
 
 }  // namespace
