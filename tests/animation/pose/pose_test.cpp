@@ -6,6 +6,8 @@
 #include "platform/media/picture_codec.h"
 #include "platform/ui/events.h"
 #include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+#include "tutorials/tutorial_dialog.h"
 
 namespace {
 
@@ -490,6 +492,33 @@ TEST_F(PoseByFace, TheFaceHoldsStillUnderADraggedDotAndIsFramedAfter) {
   Wait(1);
   EXPECT_FALSE(screens._cameraIsAnimating);
   EXPECT_LT(screens.CurrentFraming().size, held.size) << "It went on to the face";
+}
+
+TEST_F(PoseByFace, TheMouthShowsAboveTheEmojiAndClearOfTheTipsCard) {
+  for (const Path& photo : test::TestFaces()) {
+    SCOPED_TRACE(photo.filename().string());
+    Open(photo, 0);
+    Wait(1);
+    const Rect emoji = ui::RectTransform::Of(*engine::Object::Find("EmojiBar")).ScreenRect();
+    const float lower = DotOf("LowerLip").y, upper = DotOf("UpperLip").y;
+    EXPECT_GT(lower - emoji.Max().y, upper - lower) << "Room for the mouth to open as wide again";
+    const Rect title = ui::RectTransform::Of(*engine::Object::Find("StudioTitle")).ScreenRect();
+    EXPECT_LT(DotOf("EyebrowLeft").y, title.y) << "The brows stay below the title";
+
+    // The word on the emoji, whose card goes above them, as if it had not been seen.
+    screens.tutorialDialog->Content().Find("dragEmojis")->tutorials[0].completed = false;
+    screens.DoManualTutorial("dragEmojis", 0);
+    Wait(0.2f);
+    ASSERT_TRUE(screens.tutorialDialog->IsShowing());
+    const Rect card = screens.tutorialDialog->dialogTrans->ScreenRect();
+    const float left = DotOf("MouthCornerLeft").x, right = DotOf("Smirk").x;
+    const Rect mouth =
+        Rect::FromCorners({std::min(left, right), lower}, {std::max(left, right), upper});
+    EXPECT_FALSE(card.Overlaps(mouth)) << "The card covers the lips";
+    screens.tutorialDialog->HideCurrentTutorial();
+    Tap("CancelButton");
+    Wait(0.5f);
+  }
 }
 
 }  // namespace
