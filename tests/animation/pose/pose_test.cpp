@@ -460,13 +460,7 @@ class PoseByFace : public test::ScreenFixture {
   void Open(const Path& photo, int controlMode) {
     host::Prefs().SetInt("controlMode", controlMode);
     ASSERT_TRUE(screens.CreateNewSceneFromFile(photo, true));
-    screens.ShelvesOff();
-    screens.HideAllTitlesAndGalleries();
-    screens.UIState = UIStates::PresentHeads;
-    screens.imageEditMode = true;
-    screens.DestroyFaceButtons();
-    screens.FindHeads();
-    Wait(1);
+    EditFaces();
     Tap("FaceButton0");
     ASSERT_EQ(screens.UIState, UIStates::Pose);
   }
