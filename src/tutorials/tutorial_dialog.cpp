@@ -168,12 +168,11 @@ Script_TutorialDialog& Script_TutorialDialog::Build(engine::Object& layer) {
   const Node ripple =
       Shape("Ripple", Theme::Ink, Theme::Round).Size(HandArtSize).Pin(Align::Center);
   ripple.Find<ui::Image>().strokeWidth = 10;
-  const Vec2 handOffset = HandArtOffset;
   const Node handShadow = Icon("Shadow", "touch_app", PointerShadow)
                               .Size(HandArtSize)
-                              .Pin(Align::Center, handOffset + ShadowOffset * 3.0f);
+                              .Pin(Align::Center, HandArtOffset + ShadowOffset * 3.0f);
   const Node handArt =
-      Icon("Hand", "touch_app", Theme::Ink).Size(HandArtSize).Pin(Align::Center, handOffset);
+      Icon("Hand", "touch_app", Theme::Ink).Size(HandArtSize).Pin(Align::Center, HandArtOffset);
   const Node hand = Pointer("FingerIndicator", Box("Art", {ripple, handShadow, handArt}).Size(0))
                         .With<FingerIndicator>();
 
