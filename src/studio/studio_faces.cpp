@@ -46,10 +46,10 @@ constexpr int EditSceneToolsStep = 2;
 
 // How closely the camera frames a face that is tapped, in face heights, and how far below its
 // middle, in those frames. The face sits in the upper half of the screen, so that the emoji grid
-// of the pose screen, four rows over the timeline, leaves the mouth in view.
+// of the pose screen, four rows over the timeline, leaves the mouth in view with room to open.
 constexpr float NarrowDevicePoints = 600;
 constexpr float FrameNarrow = 1.5f, FrameWide = 1.3f;
-constexpr float FrameDrop = 0.35f;
+constexpr float FrameDrop = 0.42f;
 
 Node FaceTool(std::string name, std::string icon, std::string label) {
   return Dispatched(ToolButton(std::move(name), std::move(icon), std::move(label)))

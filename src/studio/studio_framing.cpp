@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animation/capture/performance_mode.h"
+#include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
@@ -214,6 +215,9 @@ void StudioFraming::Build() {
 
   Facet<FrameLoop>().EachFrame(FrameStep::Framing, [this] {
     const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
+    // The face holds still under a finger that drags one of its dots, and moves on after.
+    const PuppetControls* dots = Facet<PoseScreen>().puppetControls.Get();
+    if (UIState == UIStates::Pose && dots && dots->IsDraggingHandle()) return;
     if (_cameraIsAnimating && scene && scene->GetSceneCamera()) {
       AnimateZoomStudioImage(_headsceneBaseCameraTargetPos, _headsceneBaseCameraTargetSize);
     }

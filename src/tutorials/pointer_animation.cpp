@@ -27,8 +27,14 @@ void FingerIndicator::FlashHand() {
   _handScale = FlashScale;
 }
 
+float FingerIndicator::Pulse() const {
+  return Lerp(minScale, maxScale, std::abs(std::sin(Time::Now() * timeScale)));
+}
+
+void FingerIndicator::OnEnable() { Owner().SetLocalScale(Vec3(Pulse() * _handScale)); }
+
 void FingerIndicator::Update() {
-  const float pulse = Lerp(minScale, maxScale, std::abs(std::sin(Time::Now() * timeScale)));
+  const float pulse = Pulse();
   SpreadRipple(!_isRising && pulse > _lastPulse);
   if (pulse != _lastPulse) _isRising = pulse > _lastPulse;
   _lastPulse = pulse;

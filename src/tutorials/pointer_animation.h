@@ -19,9 +19,12 @@ class FingerIndicator : public engine::Component {
   void FlashHand();
 
  protected:
+  /// At its pulsing size from the first frame that shows it, not at the size of its art.
+  void OnEnable() override;
   void Update() override;
 
  private:
+  float Pulse() const;
   void SpreadRipple(bool restart);
 
   float _handScale = 1;

@@ -1,6 +1,7 @@
 #include "tutorials/tutorial_dialog.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/controller/screen_frame.h"
 #include "app/kit/button_handler.h"
@@ -17,6 +18,8 @@
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
 #include "platform/media/playback/video_player.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/clips.h"
 #include "tutorials/pointer_animation.h"
@@ -39,6 +42,7 @@ constexpr float LeftPivot = -0.1f, RightPivot = 1;
 constexpr float RadiansToDegrees = 57.29578f;
 constexpr float ArrowTurn = 90, HandTurn = 180;  // The arrow is drawn pointing down, the hand up.
 constexpr float ScreenMargin = 24;               ///< Keeps the card off the edges.
+constexpr float WatchedMargin = 16;              ///< Between the card and what the user watches.
 
 // Per frame
 constexpr int DrawDelayFrames = 2;  ///< The card shows once its layout has settled.
@@ -54,6 +58,12 @@ constexpr Color PointerShadow = Rgb(0x000000, 0.55f);
 constexpr Vec2 ShadowOffset{2, -3};
 constexpr float ArrowStandOff = 12;  ///< Between the arrow's tip and the control.
 constexpr float HandArtSize = 300;   ///< Before the pulse scales it to about a third.
+/// The tip of the finger is the pointer's point; the art's middle lies this far from it.
+constexpr Vec2 HandArtOffset{HandArtSize * 0.06f, -HandArtSize * 0.3f};
+// Of the pointers' art, the share across that their glyphs fill.
+constexpr float ArrowInk = 2.0f / 3, HandInk = 0.85f;
+/// The turns away from the way from the middle of the screen that a pointer tries, in degrees.
+constexpr float ApproachTurns[] = {0, 45, -45, 90, -90, 135, -135, 180};
 /// How far the hand reaches from the point of its finger, at its largest.
 constexpr float HandReach = HandArtSize * 0.4f * 0.5f;
 /// A step bound to a control that something else covers this long withdraws, so that the user can
@@ -101,6 +111,22 @@ render::TexturePtr VignetteTexture() {
   return texture;
 }
 
+/// How far from the control's middle its edge lies, going `from` it.
+float ToEdge(Vec2 halfSize, Vec2 from) {
+  return std::min(from.x != 0 ? halfSize.x / std::abs(from.x) : 1e9f,
+                  from.y != 0 ? halfSize.y / std::abs(from.y) : 1e9f);
+}
+
+bool Within(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.Max().x <= outer.Max().x &&
+         inner.Max().y <= outer.Max().y;
+}
+
+float OverlapArea(const Rect& a, const Rect& b) {
+  const Vec2 size = glm::min(a.Max(), b.Max()) - glm::max(a.Min(), b.Min());
+  return size.x > 0 && size.y > 0 ? size.x * size.y : 0;
+}
+
 Node Pointer(std::string name, const Node& art) {
   return Box(std::move(name), {art}).Size(0).Pin(Align::Center);
 }
@@ -142,13 +168,11 @@ Script_TutorialDialog& Script_TutorialDialog::Build(engine::Object& layer) {
   const Node ripple =
       Shape("Ripple", Theme::Ink, Theme::Round).Size(HandArtSize).Pin(Align::Center);
   ripple.Find<ui::Image>().strokeWidth = 10;
-  // The tip of the finger is the pointer's point.
-  const Vec2 handOffset{HandArtSize * 0.06f, -HandArtSize * 0.3f};
   const Node handShadow = Icon("Shadow", "touch_app", PointerShadow)
                               .Size(HandArtSize)
-                              .Pin(Align::Center, handOffset + ShadowOffset * 3.0f);
+                              .Pin(Align::Center, HandArtOffset + ShadowOffset * 3.0f);
   const Node handArt =
-      Icon("Hand", "touch_app", Theme::Ink).Size(HandArtSize).Pin(Align::Center, handOffset);
+      Icon("Hand", "touch_app", Theme::Ink).Size(HandArtSize).Pin(Align::Center, HandArtOffset);
   const Node hand = Pointer("FingerIndicator", Box("Art", {ripple, handShadow, handArt}).Size(0))
                         .With<FingerIndicator>();
 
@@ -351,20 +375,25 @@ void Script_TutorialDialog::PlaceAround(Vec2 target, Vec2 targetHalfSize, float 
   if (_currentTutorial->control == "Canvas") pivot = Align::Center;
   dialogTrans->SetPivot(pivot);
 
-  const float angle = std::atan2(target.y, target.x) * RadiansToDegrees + ArrowTurn;
-  arrowTrans->SetLocalRotation(glm::angleAxis(glm::radians(angle), Vec3(0, 0, 1)));
-  fingerIndicator->SetLocalRotation(glm::angleAxis(glm::radians(angle + HandTurn), Vec3(0, 0, 1)));
-
   const Vec3 base(target, 0);
   if (!always && glm::distance(arrowAnim->GetPos(), base) <= _minDist) return;
-  // The arrow's tip stops short of the control's edge, on the line from the middle of the screen.
-  const Vec2 inward = glm::length(target) > 0 ? -glm::normalize(target) : Vec2(0, -1);
-  const float toEdge = std::min(inward.x != 0 ? targetHalfSize.x / std::abs(inward.x) : 1e9f,
-                                inward.y != 0 ? targetHalfSize.y / std::abs(inward.y) : 1e9f);
-  arrowTrans->Child(0).SetLocalPosition({0, toEdge + ArrowStandOff + ArrowSize / 2, 0});
+  const Vec2 cardAt = LeaveInView(KeepOnScreen(target, pivot, screen), pivot, screen);
+  const Vec2 cardSize = dialogTrans->Size();
+  const Rect card =
+      Rect::FromCorners(cardAt - pivot * cardSize, cardAt + (1.0f - pivot) * cardSize);
+  // The pointers come from the middle of the screen, unless they would cover a text on the way.
+  const Vec2 fromMiddle = glm::length(target) > 0 ? -glm::normalize(target) : Vec2(0, -1);
+  const Vec2 from = ClearApproach(target, targetHalfSize, fromMiddle, card, screen);
+
+  const float angle = std::atan2(-from.y, -from.x) * RadiansToDegrees + ArrowTurn;
+  arrowTrans->SetLocalRotation(glm::angleAxis(glm::radians(angle), Vec3(0, 0, 1)));
+  fingerIndicator->SetLocalRotation(glm::angleAxis(glm::radians(angle + HandTurn), Vec3(0, 0, 1)));
+  // The arrow's tip stops short of the control's edge.
+  arrowTrans->Child(0).SetLocalPosition(
+      {0, ToEdge(targetHalfSize, from) + ArrowStandOff + ArrowSize / 2, 0});
 
   arrowAnim->SetPos(base);
-  dialogAnim->SetPos(Vec3(KeepOnScreen(target, pivot, screen), 0));
+  dialogAnim->SetPos(Vec3(cardAt, 0));
   fingerIndicator->SetLocalPosition(base);
   FollowWithVignette();
 }
@@ -377,15 +406,97 @@ Vec2 Script_TutorialDialog::KeepOnScreen(Vec2 position, Vec2 pivot, Vec2 screen)
   return glm::clamp(position, low, glm::max(low, high));
 }
 
+/// Of the directions round the control, the one nearest `preferred` whose pointer covers the least
+/// text and card, and stays on the screen.
+Vec2 Script_TutorialDialog::ClearApproach(Vec2 target, Vec2 targetHalfSize, Vec2 preferred,
+                                          const Rect& card, Vec2 screen) const {
+  const bool hand = fingerIndicator->IsActiveSelf();
+  if (!hand && !arrowTrans->IsActiveSelf()) return preferred;
+  std::vector<Rect> texts = TextsInSight();
+  texts.push_back(card);
+  const Rect onScreen = Rect::FromCorners(-screen / 2.0f, screen / 2.0f);
+  Vec2 best = preferred;
+  float leastCovered = std::numeric_limits<float>::infinity();
+  for (const float turn : ApproachTurns) {
+    const float c = std::cos(glm::radians(turn)), n = std::sin(glm::radians(turn));
+    const Vec2 from{c * preferred.x - n * preferred.y, n * preferred.x + c * preferred.y};
+    const Rect reach =
+        hand ? HandReachFrom(target, from) : ArrowReachFrom(target, targetHalfSize, from);
+    if (!Within(reach, onScreen)) continue;
+    float covered = 0;
+    for (const Rect& text : texts) covered += OverlapArea(reach, text);
+    if (covered < leastCovered) {
+      leastCovered = covered;
+      best = from;
+    }
+    if (covered == 0) break;
+  }
+  return best;
+}
+
+/// Where the glyphs of the texts on the screen lie, but for the tip's own.
+std::vector<Rect> Script_TutorialDialog::TextsInSight() const {
+  std::vector<Rect> texts;
+  const engine::Object& overlay = OverlayRoot();
+  const auto note = [&](const ui::Graphic& graphic, const ui::Surroundings& around) {
+    const auto* label = dynamic_cast<const ui::Text*>(&graphic);
+    if (!label || around.alpha <= 0 || label->color.a <= 0 || label->text.empty() ||
+        label->Owner().IsWithin(overlay)) {
+      return;
+    }
+    if (const std::optional<Rect> ink = label->InkBox()) {
+      texts.push_back(
+          Rect::FromCorners(ToOverlay(Vec3(ink->Min(), 0)), ToOverlay(Vec3(ink->Max(), 0))));
+    }
+  };
+  for (const ui::Canvas* canvas : ui::Canvas::AllActive()) ui::VisitGraphics(canvas->Owner(), note);
+  return texts;
+}
+
+/// The box that the arrow's glyph sweeps as it bobs and breathes, coming from `from`.
+Rect Script_TutorialDialog::ArrowReachFrom(Vec2 target, Vec2 targetHalfSize, Vec2 from) const {
+  const Vec2 middle =
+      target + from * (ToEdge(targetHalfSize, from) + ArrowStandOff + ArrowSize / 2);
+  const float half = ArrowInk * ArrowSize / 2 * (1 + ArrowBreath);
+  const Vec2 reach = half * Vec2(std::abs(from.x) + std::abs(from.y)) + ArrowBob * glm::abs(from);
+  return Rect::FromCorners(middle - reach, middle + reach);
+}
+
+/// The box of the hand at its largest pulse, its finger on the control and its palm toward `from`.
+Rect Script_TutorialDialog::HandReachFrom(Vec2 target, Vec2 from) const {
+  const float scale = finger ? finger->maxScale : 1;
+  const Vec2 across{-from.y, from.x};
+  const Vec2 middle = target + scale * (HandArtOffset.x * across - HandArtOffset.y * from);
+  const float half = HandInk * HandArtSize / 2 * scale;
+  const Vec2 reach = half * Vec2(std::abs(from.x) + std::abs(from.y));
+  return Rect::FromCorners(middle - reach, middle + reach);
+}
+
 void Script_TutorialDialog::CentreBox() {
   if (_currentTutorial->showArrow ||
       _currentTutorial->progressionType == ProgressionType::blockOnControlNoVignette) {
     return;
   }
   dialogTrans->SetPivot(Align::Center);
-  dialogAnim->SetPos({});
-  dialogTrans->Owner().SetLocalPosition({});
+  const Vec2 at = LeaveInView({}, Align::Center, ui::RectTransform::Of(OverlayRoot()).Size());
+  dialogAnim->SetPos(Vec3(at, 0));
+  dialogTrans->Owner().SetLocalPosition(Vec3(at, 0));
   FollowWithVignette();
+}
+
+Vec2 Script_TutorialDialog::LeaveInView(Vec2 position, Vec2 pivot, Vec2 screen) const {
+  const std::optional<Rect> watched = keepClear();
+  if (!watched) return position;
+  const Vec2 low = ToOverlay(Vec3(watched->Min(), 0)) - Vec2(WatchedMargin);
+  const Vec2 high = ToOverlay(Vec3(watched->Max(), 0)) + Vec2(WatchedMargin);
+  const Vec2 size = dialogTrans->Size();
+  const Vec2 bottomLeft = position - pivot * size;
+  const Rect card{bottomLeft.x, bottomLeft.y, size.x, size.y};
+  if (!card.Overlaps(Rect::FromCorners(low, high))) return position;
+  // Above it where the card fits there, else below it.
+  const float top = screen.y / 2 - ScreenMargin;
+  if (high.y + size.y <= top) return {position.x, high.y + pivot.y * size.y};
+  return {position.x, low.y - (1 - pivot.y) * size.y};
 }
 
 void Script_TutorialDialog::FollowWithVignette() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
@@ -102,6 +103,9 @@ class Script_TutorialDialog : public engine::Component {
 
   /// The smallest move of a control, in canvas units, that moves the pointer after it.
   float _minDist = 0.5f;
+  /// What the user is watching, in the world, which the card leaves in view if it can: the mouth
+  /// of the face being posed. Nothing while there is nothing to watch.
+  std::function<std::optional<Rect>()> keepClear = [] { return std::nullopt; };
 
  protected:
   void Update() override;
@@ -121,6 +125,13 @@ class Script_TutorialDialog : public engine::Component {
   void SetSimpleTrans();
   void PlaceAround(Vec2 target, Vec2 targetHalfSize, float gap, bool always);
   Vec2 KeepOnScreen(Vec2 position, Vec2 pivot, Vec2 screen) const;
+  /// The card's place, moved above or below what the user watches if it would cover it.
+  Vec2 LeaveInView(Vec2 position, Vec2 pivot, Vec2 screen) const;
+  Vec2 ClearApproach(Vec2 target, Vec2 targetHalfSize, Vec2 preferred, const Rect& card,
+                     Vec2 screen) const;
+  std::vector<Rect> TextsInSight() const;
+  Rect ArrowReachFrom(Vec2 target, Vec2 targetHalfSize, Vec2 from) const;
+  Rect HandReachFrom(Vec2 target, Vec2 from) const;
   void CentreBox();
   void FollowWithVignette();
   Vec2 ToOverlay(Vec3 world) const;

@@ -21,15 +21,7 @@ class FacesOf : public test::ScreenFixture {
 
   HeadScene& Scene() { return *screens._headSceneInstance; }
 
-  void Edit() {
-    screens.ShelvesOff();
-    screens.HideAllTitlesAndGalleries();
-    screens.UIState = UIStates::PresentHeads;
-    screens.imageEditMode = true;
-    screens.DestroyFaceButtons();
-    screens.FindHeads();
-    Wait(1);
-  }
+  void Edit() { EditFaces(); }
 };
 
 /// Two faces, the woman above and the astronaut below.

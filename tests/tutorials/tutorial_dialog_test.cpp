@@ -1,11 +1,16 @@
 #include "tutorials/tutorial_dialog.h"
 
+#include "app/controller/screen_frame.h"
+#include "app/kit/theme.h"
+#include "app/kit/widgets.h"
+#include "core/localizer.h"
 #include "core/stored_file.h"
 #include "platform/base/files.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tuning/record/tunables.h"
+#include "tutorials/pointer_animation.h"
 
 namespace {
 
@@ -219,6 +224,91 @@ TEST_F(Tutorials, ThePointerFollowsAControlThatMovesMoreThanAHair) {
   control.SetPosition(control.Position() + Vec3(0, -30 * scale, 0));
   StepFrames();
   EXPECT_NEAR(Dialog().fingerIndicator->LocalPosition().y, start.y - 30, 0.01f);
+}
+
+/// The box on the screen round the middle `share` of a turned rectangle: its glyph.
+Rect Middle(engine::Object& art, float share) {
+  const std::array<Vec3, 4> corners = ui::RectTransform::Of(art).WorldCorners();
+  const Vec3 middle = (corners[0] + corners[2]) / 2.0f;
+  Vec2 min(1e9f), max(-1e9f);
+  for (const Vec3& corner : corners) {
+    min = glm::min(min, Vec2(middle + (corner - middle) * share));
+    max = glm::max(max, Vec2(middle + (corner - middle) * share));
+  }
+  return Rect::FromCorners(min, max);
+}
+
+TEST_F(Tutorials, EveryTipsPointerKeepsOffTheTextsRoundItsControlAndOffItsOwn) {
+  using namespace kit;
+  // As on the mashup bar: a sample below the heading over the samples; and as on a scene's page:
+  // the back button in the corner, with the title beside it and the scene's name below.
+  engine::Object& bars = screens.Layer(ScreenLayer::Bars);
+  Box("Strip", {Label("Heading", "Click a sample to bring the face to life", Theme::Small)
+                    .Align(ui::Align::Center)
+                    .Dock(ui::Align::Top),
+                Shape("Tile", Theme::Surface).Size(150, 190).Pin(ui::Align::BottomLeft, {170, 10})})
+      .Height(260)
+      .Dock(ui::Align::Bottom, 120)
+      .In(bars);
+  Box("Corner", {Shape("Back", Theme::Surface).Size(88).Pin(ui::Align::TopLeft, {8, -8}),
+                 Label("Title", "Quorvel", Theme::Title).Pin(ui::Align::Top, {0, -20}),
+                 Label("Name", "Sample Sketches", Theme::Body).Pin(ui::Align::TopLeft, {24, -110})})
+      .Height(160)
+      .Dock(ui::Align::Top)
+      .In(bars);
+  StepFrames(2);
+
+  // Every tip with a pointer, as it is worded, over both controls.
+  std::vector<TutorialEntry> steps;
+  for (const auto& [name, track] : Content().tutorialTracks) {
+    for (const TutorialEntry& step : track.tutorials) {
+      if (!step.showArrow) continue;
+      for (const char* control : {"Tile", "Back"}) {
+        TutorialEntry shown = step;
+        shown.uistate = Home;
+        shown.control = shown.progressionControl = control;
+        shown.function = TutorialFunctions::none;
+        shown.videoTutorialIndex = -1;
+        steps.push_back(shown);
+      }
+    }
+  }
+  ASSERT_GT(steps.size(), 100);
+  Content().tutorialTracks.emplace_back("pointed", TutorialTrack(false, "pointed", steps));
+
+  const std::vector<std::string> texts{"Heading", "Title", "Name", "DialogText"};
+  for (const SystemLanguage language : {SystemLanguage::English, SystemLanguage::German}) {
+    Localizer::SetLanguage(language);
+    for (int i = 0; i < std::ssize(steps); ++i) {
+      screens.DoManualTutorial("pointed", i);
+      StepFrames(2);
+      ASSERT_TRUE(Shows(steps[i].tag)) << steps[i].tag;
+      const bool hand = Dialog().fingerIndicator->IsActiveSelf();
+      engine::Object& art = hand ? *Dialog().fingerIndicator->FindDescendant("Hand")
+                                 : *Dialog().arrowTrans->FindDescendant("Arrow");
+      // Through a bob of the arrow and a pulse of the hand.
+      for (int look = 0; look < 4; ++look) {
+        StepFrames(10);
+        const Rect pointer = Middle(art, hand ? 0.85f : 2.0f / 3);
+        for (const std::string& name : texts) {
+          const std::optional<Rect> ink = engine::Object::Find(name)->Get<ui::Text>()->InkBox();
+          ASSERT_TRUE(ink) << name;
+          EXPECT_FALSE(pointer.Overlaps(*ink))
+              << (hand ? "The hand" : "The arrow") << " of \"" << steps[i].tag << "\" on "
+              << steps[i].control << " lies over \"" << name << "\"";
+        }
+      }
+      Dialog().HideCurrentTutorial();
+    }
+  }
+  Localizer::SetLanguage(SystemLanguage::English);
+}
+
+TEST_F(Tutorials, TheHandShowsAtItsPulsingSizeFromItsFirstFrame) {
+  screens.DoManualTutorial("test", 2);
+  ASSERT_TRUE(Dialog().fingerIndicator->IsActiveInTree());
+  EXPECT_LE(Dialog().fingerIndicator->LocalScale().x, Dialog().finger->maxScale)
+      << "Not at the size of its art, three times as large";
 }
 
 TEST_F(Tutorials, AStepReplacedByAnotherTakesItsBlockAlong) {

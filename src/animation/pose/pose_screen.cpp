@@ -27,6 +27,7 @@
 #include "tuning/record/tunables.h"
 #include "tutorials/help_videos.h"
 #include "tutorials/tutorial_control.h"
+#include "tutorials/tutorial_dialog.h"
 
 namespace {
 
@@ -478,6 +479,7 @@ void PoseScreen::ConnectHost() {
     return ui::ScreenToWorld(Vec2(scene->GetSceneCamera()->WorldToScreen(point)));
   };
   host.uiToScreen = [](Vec3 point) { return ui::WorldToScreen(point); };
+  host.screenToUI = [](Vec2 pixels) { return ui::ScreenToWorld(pixels); };
   host.mirrorButtonOn = [this] { return _mirrorButton && _mirrorButton->state; };
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };
@@ -508,6 +510,28 @@ void PoseScreen::ConnectHost() {
   host.canvasWidth = [this] { return Facet<ScreenFrame>().GetCanvasWidthHeight().x; };
 }
 
+std::optional<Rect> PoseScreen::WatchedMouth() const {
+  if (UIState != UIStates::Pose || !puppetControls || !puppetControls->GetPuppetCharacter()) {
+    return std::nullopt;
+  }
+  const TableControls& table = Character::GetHeadset().GetTableControls();
+  const std::span<const engine::Ref<ControlHandle>> dots = puppetControls->GetControlHandles();
+  std::optional<Rect> mouth;
+  const auto take = [&](const ControlHandle* dot) {
+    if (!dot) return;
+    const Vec2 at(dot->Owner().Position());
+    mouth = mouth ? Rect::FromCorners(glm::min(mouth->Min(), at), glm::max(mouth->Max(), at))
+                  : Rect{at.x, at.y, 0, 0};
+  };
+  for (const char* lip : {"UpperLip", "LowerLip", "MouthCornerLeft"}) {
+    const int index = table.GetControlHandleIndex(lip);
+    if (index < 0 || index >= std::ssize(dots)) continue;
+    take(dots[index].Get());
+    take(dots[index]->GetMirrorHandle());
+  }
+  return mouth;
+}
+
 void PoseScreen::GoPose(int characterIndex) {
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
@@ -526,6 +550,10 @@ void PoseScreen::GoPose(int characterIndex) {
   puppetControls->InitializeWithCharacter(head, clock, *open._characterPlayback,
                                           _canvasInstances.Get(), characterIndex,
                                           emoji ? Mode::emoji : Mode::face);
+  // A tip's card leaves the mouth in view, which is what the user watches here.
+  if (Script_TutorialDialog* dialog = Facet<TutorialControl>().tutorialDialog.Get()) {
+    dialog->keepClear = [this] { return WatchedMouth(); };
+  }
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.ShelvesOff();
   _poseToolBar->OnScreen(ButtonMoveRate);

@@ -73,6 +73,8 @@ class PoseScreen : public virtual ScreenFacet {
   void BuildTouchIndicators();
   void UpdateTouchIndicators();
   void ConnectHost();
+  /// Round the lips of the face being posed, in the UI's world; nothing off the pose screen.
+  std::optional<Rect> WatchedMouth() const;
   void UpdatePose();
 
   engine::Ref<engine::Object> _canvasInstances;

@@ -19,6 +19,8 @@ constexpr float EditDistance = 20;
 /// A finger held this long on a handle edits it even if it does not move.
 constexpr float EditHoldTime = 0.5f;
 constexpr float LongestCappedFrame = 1.0f / 30;
+/// A dot that a finger lets go of eases back onto the face at this share of the way a second.
+constexpr float DotReturnRate = 12;
 constexpr Color ResetColor{1, 0, 0, 1};
 /// Loops longer than this keep the activity strip that they had.
 constexpr float LongestStripLoop = 30;
@@ -200,6 +202,8 @@ void PuppetControls::UpdatePuppetControls() {
       _puppetChar->SetModified();
     }
   }
+  // A finger that left while the screen held the touches, or a switch to the emoji.
+  if (!touch.held || !handling || controlMode == ControlMode::emoji) LetGoOfDot();
   if (isRecordingiPhoneX) RecordCapture();
   FollowTracks(touch.held);
   ShowSelection();
@@ -249,6 +253,7 @@ void PuppetControls::Release(const TouchEvents&) {
     if (_currentControl) _currentControl->UpdateHandleOffset();
     host.handleReleased();
   }
+  LetGoOfDot();
 
   const bool tapped = _tapTimer > 0 && _tapTimer < TapTime &&
                       LengthSquared(_vInitialTouchPos - _vLastTouchLocation) < 1;
@@ -266,6 +271,14 @@ void PuppetControls::Release(const TouchEvents&) {
   _bCurrentControl = false;
   _vInitialTouchPos = _vLastTouchPos;
   _editMade = false;
+}
+
+void PuppetControls::LetGoOfDot() {
+  if (_followsFinger && _currentControl) {
+    _returningDot = _currentControl;
+    _returnOffset = _currentControl->Owner().Position() - OnFace(*_currentControl);
+  }
+  _followsFinger = false;
 }
 
 void PuppetControls::Begin() {
@@ -302,6 +315,10 @@ void PuppetControls::Begin() {
   }
   if (!_currentControl) return;
 
+  // The dot goes with the finger from where it was, also when the finger came down beside it.
+  _dotAtTouch = ScreenPoint(*_currentControl);
+  _followsFinger = true;
+  if (_returningDot.Get() == _currentControl.Get()) _returningDot = nullptr;
   _currentControlSnapshotValue = _currentControl->PrimaryControlValue;
   _currentControlSnapshotValueMirror = MirrorApplies() ? Mirror()->PrimaryControlValue : Vec3(0);
   for (const auto& handle : _controls) {
@@ -402,14 +419,28 @@ void PuppetControls::Play(bool fingerOnHandle) {
   _playback->UpdateCharacterPlayback({.timeDelta = engine::Time::Delta(), .includeTicks = ticks});
 }
 
+Vec3 PuppetControls::OnFace(const ControlHandle& handle) const {
+  const int vert = Table().ControlHandles[handle.controllerIndex].vert;
+  const Vec3 onFace = host.headToUI(_puppetChar->GetJustComputedBlendShapePersp(vert));
+  return {onFace.x, onFace.y, 0};
+}
+
 void PuppetControls::PlaceHandles() {
   const float dt = CappedDelta();
-  const TableControls& table = Table();
+  _returnOffset = Lerp(_returnOffset, Vec3(0), std::min(DotReturnRate * dt, 1.0f));
+  // The face gives only as far as its shapes reach, so the dot under the finger shows the finger's
+  // place rather than the face's, and the face follows as it can.
+  ControlHandle* held = _followsFinger ? _currentControl.Get() : nullptr;
   for (const auto& handle : _controls) {
     handle->UpdateHandles(dt);
-    const int vert = table.ControlHandles[handle->controllerIndex].vert;
-    const Vec3 onFace = host.headToUI(_puppetChar->GetJustComputedBlendShapePersp(vert));
-    handle->Owner().SetPosition({onFace.x, onFace.y, 0});
+    if (handle.Get() == held) {
+      const Vec3 at = host.screenToUI(_dotAtTouch + _vLastTouchLocation - _vInitialTouchPos);
+      handle->Owner().SetPosition({at.x, at.y, 0});
+    } else if (handle.Get() == _returningDot.Get()) {
+      handle->Owner().SetPosition(OnFace(*handle) + _returnOffset);
+    } else {
+      handle->Owner().SetPosition(OnFace(*handle));
+    }
   }
 }
 

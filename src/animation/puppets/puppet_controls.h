@@ -36,6 +36,8 @@ class PuppetControls : public engine::Component {
     std::function<Vec3(Vec3)> headToUI = [](Vec3 point) { return point; };
     /// A point of the UI's world on the screen, in pixels.
     std::function<Vec2(Vec3)> uiToScreen = [](Vec3 point) { return Vec2(point); };
+    /// The way back.
+    std::function<Vec3(Vec2)> screenToUI = [](Vec2 pixels) { return Vec3(pixels, 0); };
     /// The mirror toggle's state.
     std::function<bool()> mirrorButtonOn = [] { return false; };
     std::function<void()> addUndo = [] {};
@@ -117,6 +119,8 @@ class PuppetControls : public engine::Component {
   Character* GetPuppetCharacter() const { return _puppetChar.Get(); }
   std::span<const engine::Ref<ControlHandle>> GetControlHandles() const { return _controls; }
   ControlHandle* GetCurrentHandle() const { return _currentControl.Get(); }
+  /// A finger holds the selected dot, which follows it.
+  bool IsDraggingHandle() const { return _followsFinger && _currentControl; }
 
   void SetPuppetMode(ControlMode mode);
   void ToggleMirrorMode(MirrorMode mode) { mirrorMode = mode; }
@@ -199,16 +203,22 @@ class PuppetControls : public engine::Component {
   bool MirrorApplies() const;
   ControlHandle* Mirror() const;
   Vec2 ScreenPoint(const ControlHandle& handle) const;
+  /// Where the handle's vertex of the posed face shows, in the UI's world.
+  Vec3 OnFace(const ControlHandle& handle) const;
   std::vector<HandleValue> HandleValues() const;
   void TakeValues(std::span<const HandleValue> values);
   void Select(ControlHandle* handle);
 
   void Release(const TouchEvents& events);
+  /// The dot that went with the finger starts back to its place on the face.
+  void LetGoOfDot();
   void Begin();
   void Hold();
   void Record();
   void FollowTracks(bool fingerDown);
   void Play(bool fingerOnHandle);
+  /// Each dot on its place on the face, but the one that a finger drags, which goes with the
+  /// finger, and the one just let go, which eases back onto the face.
   void PlaceHandles();
   void ShowSelection();
   void PlaceSelectionMarker();
@@ -242,6 +252,12 @@ class PuppetControls : public engine::Component {
   bool _fixPreviewCurvesToFlat = false;
   float _tapTimer = 0;
   Vec2 _vLastTouchLocation{0}, _vInitialTouchPos{0}, _vLastTouchPos{0};
+  /// Where the selected dot was on the screen as the finger came down, in pixels.
+  Vec2 _dotAtTouch{0};
+  bool _followsFinger = false;
+  /// The dot let go last, and how far it still is from its place on the face, in the UI's world.
+  engine::Ref<ControlHandle> _returningDot;
+  Vec3 _returnOffset{0};
   float _timeOfLastRecord = 0;
   std::vector<int> _lastFrameRecorded;
   std::vector<Vec2> _lastRecordedValueForControl;

@@ -1,5 +1,7 @@
 #include "platform/ui/text.h"
 
+#include <limits>
+
 #include "platform/base/maths.h"
 #include "platform/ui/glyph_atlas.h"
 #include "platform/ui/painter.h"
@@ -49,6 +51,18 @@ const TextLayout& Text::Layout() const { return _shown.Get(text, style, Transfor
 Vec2 Text::LayoutOrigin() const {
   const Rect rect = Transform().LocalRect();
   return Vec2(rect.x, rect.Max().y) + scroll;
+}
+
+std::optional<Rect> Text::InkBox() const {
+  const GlyphQuads quads = Quads();
+  if (quads.vertices.empty()) return std::nullopt;
+  Vec2 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
+  for (const GlyphQuads::Vertex& vertex : quads.vertices) {
+    const Vec2 point(Owner().TransformPoint(vertex.position));
+    min = glm::min(min, point);
+    max = glm::max(max, point);
+  }
+  return Rect::FromCorners(min, max);
 }
 
 float Text::PreferredWidth() const {

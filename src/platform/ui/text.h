@@ -56,6 +56,10 @@ class Text final : public Graphic, public Content {
   /// With a `thickening` they are the white shapes of an outline that wide, which emoji lack.
   GlyphQuads Quads(std::optional<float> thickening = {}) const;
 
+  /// The box in the world around the glyphs as they are shown, which may be much smaller than the
+  /// rectangle; nothing without glyphs.
+  std::optional<Rect> InkBox() const;
+
   float PreferredWidth() const override;
   float PreferredHeight(float width) const override;
   void Paint(Painter& painter) const override;

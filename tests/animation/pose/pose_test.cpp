@@ -6,6 +6,8 @@
 #include "platform/media/picture_codec.h"
 #include "platform/ui/events.h"
 #include "tests/app/controller/screen_fixture.h"
+#include "tests/support/pictures.h"
+#include "tutorials/tutorial_dialog.h"
 
 namespace {
 
@@ -38,6 +40,12 @@ class Pose : public test::ScreenFixture {
   Vec2 DotOf(std::string_view handle) {
     const auto& dot = screens.puppetControls->GetControlHandles()[Index(handle)];
     return ui::WorldToScreen(dot->Owner().Position());
+  }
+  /// Where the face has the handle's vertex, whatever the dot shows.
+  Vec2 FaceOf(std::string_view handle) {
+    const PuppetControls& dots = *screens.puppetControls;
+    const int vert = Character::GetHeadset().GetTableControls().ControlHandles[Index(handle)].vert;
+    return ui::WorldToScreen(dots.host.headToUI(Head().GetJustComputedBlendShapePersp(vert)));
   }
   bool AllZero(std::string_view handle) {
     return std::ranges::all_of(Track(handle), [](Vec2 v) { return v == Vec2(0); });
@@ -410,6 +418,101 @@ TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
   Tap("ApplyButton");
   EXPECT_NE(screens.UIState, UIStates::Pose);
   EXPECT_EQ(Track("Jaw"), take);
+}
+
+TEST_F(Pose, ADraggedDotStaysUnderTheFingerAndThenGoesBackOntoTheFace) {
+  Open();
+  struct Case {
+    const char* handle;
+    Vec2 step;  // pixels a frame, y up
+  };
+  // The face gives less than the finger moves on each of them: the jaw and the lip corner reach
+  // their limits, and the head turns rather than slides.
+  for (const auto& [handle, step] : {Case{"Jaw", {0, -3}}, Case{"MouthCornerLeft", {-3, 1}},
+                                     Case{"EyebrowLeft", {0, 3}}, Case{"HeadController", {3, 2}}}) {
+    SCOPED_TRACE(handle);
+    // A finger that comes down beside the dot keeps it as far beside it.
+    const Vec2 grab{6, -4};
+    const Vec2 finger = DotOf(handle) + grab;
+    Press(finger);
+    for (int i = 1; i <= 30; ++i) {
+      MoveBy(step);
+      if (i % 10 == 0) {
+        EXPECT_LT(glm::distance(DotOf(handle), finger + step * float(i) - grab), 1) << i;
+      }
+    }
+    const Vec2 letGo = DotOf(handle);
+    EXPECT_GT(glm::distance(letGo, FaceOf(handle)), 10) << "The face did not keep up";
+    Release();
+    Wait(0.1f);
+    EXPECT_GT(glm::distance(DotOf(handle), FaceOf(handle)), 0.5f) << "It eases back, not jumps";
+    Wait(1);
+    EXPECT_LT(glm::distance(DotOf(handle), FaceOf(handle)), 0.5f);
+    Tap("ResetPose");
+    Tap("ResetPose");
+    Wait(0.5f);
+  }
+}
+
+/// The pose screen as the user reaches it: with a tap on the face's button in the editing screen.
+class PoseByFace : public test::ScreenFixture {
+ protected:
+  void Open(const Path& photo, int controlMode) {
+    host::Prefs().SetInt("controlMode", controlMode);
+    ASSERT_TRUE(screens.CreateNewSceneFromFile(photo, true));
+    EditFaces();
+    Tap("FaceButton0");
+    ASSERT_EQ(screens.UIState, UIStates::Pose);
+  }
+  Vec2 DotOf(std::string_view handle) {
+    const TableControls& table = Character::GetHeadset().GetTableControls();
+    const auto& dot =
+        screens.puppetControls->GetControlHandles()[table.GetControlHandleIndex(handle)];
+    return ui::WorldToScreen(dot->Owner().Position());
+  }
+};
+
+TEST_F(PoseByFace, TheFaceHoldsStillUnderADraggedDotAndIsFramedAfter) {
+  Open(test::Portraits()[0], 1);
+  ASSERT_TRUE(screens._cameraIsAnimating) << "The camera is on its way to the face";
+  Press(DotOf("Jaw"));
+  const studio::Framing held = screens.CurrentFraming();
+  for (int i = 0; i < 20; ++i) {
+    MoveBy({0, -3});
+    EXPECT_EQ(screens.CurrentFraming().size, held.size);
+    EXPECT_EQ(screens.CurrentFraming().position, held.position);
+  }
+  Release();
+  Wait(1);
+  EXPECT_FALSE(screens._cameraIsAnimating);
+  EXPECT_LT(screens.CurrentFraming().size, held.size) << "It went on to the face";
+}
+
+TEST_F(PoseByFace, TheMouthShowsAboveTheEmojiAndClearOfTheTipsCard) {
+  for (const Path& photo : test::TestFaces()) {
+    SCOPED_TRACE(photo.filename().string());
+    Open(photo, 0);
+    Wait(1);
+    const Rect emoji = ui::RectTransform::Of(*engine::Object::Find("EmojiBar")).ScreenRect();
+    const float lower = DotOf("LowerLip").y, upper = DotOf("UpperLip").y;
+    EXPECT_GT(lower - emoji.Max().y, upper - lower) << "Room for the mouth to open as wide again";
+    const Rect title = ui::RectTransform::Of(*engine::Object::Find("StudioTitle")).ScreenRect();
+    EXPECT_LT(DotOf("EyebrowLeft").y, title.y) << "The brows stay below the title";
+
+    // The word on the emoji, whose card goes above them, as if it had not been seen.
+    screens.tutorialDialog->Content().Find("dragEmojis")->tutorials[0].completed = false;
+    screens.DoManualTutorial("dragEmojis", 0);
+    Wait(0.2f);
+    ASSERT_TRUE(screens.tutorialDialog->IsShowing());
+    const Rect card = screens.tutorialDialog->dialogTrans->ScreenRect();
+    const float left = DotOf("MouthCornerLeft").x, right = DotOf("Smirk").x;
+    const Rect mouth =
+        Rect::FromCorners({std::min(left, right), lower}, {std::max(left, right), upper});
+    EXPECT_FALSE(card.Overlaps(mouth)) << "The card covers the lips";
+    screens.tutorialDialog->HideCurrentTutorial();
+    Tap("CancelButton");
+    Wait(0.5f);
+  }
 }
 
 }  // namespace

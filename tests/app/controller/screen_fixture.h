@@ -39,6 +39,17 @@ class ScreenFixture : public TouchFixture<HeadFixture> {
     Wait(0.5f);
   }
 
+  /// The editing screen of the open scene, with a button on each face.
+  void EditFaces() {
+    screens.ShelvesOff();
+    screens.HideAllTitlesAndGalleries();
+    screens.UIState = UIStates::PresentHeads;
+    screens.imageEditMode = true;
+    screens.DestroyFaceButtons();
+    screens.FindHeads();
+    Wait(1);
+  }
+
   Script_InputManager& screens = LoadMainScene();
 };
 
