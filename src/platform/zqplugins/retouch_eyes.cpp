@@ -345,8 +345,14 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const float line = 0.9f * Ramp(thickness, 0, fromEdge) * lineStrength;
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point))) * lineStrength;
     const float detail = lidSkin.Detail(point, fromEdge);
+    // Only the skin that slides down over the eye is stretched and loses its grain; beside and
+    // below the eye the layer shows as it is, with the photo's own grain in its relief.
+    const float overEye =
+        std::max(Ramp(LidMargin, -LidMargin, frame.Outside(point)),
+                 Ramp(-0.05f, 0.05f, point.y) * Ramp(0.35f, 0.2f, frame.Outside(point))) *
+        Ramp(0.6f, 0.45f, std::abs(point.x));
     const Vec3 bare = lid * (1.0f + Resampled * detail) +
-                      HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
+                      overEye * HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     const Vec3 closed =
         Lerp(bare, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
     const float kept =
