@@ -197,7 +197,7 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
                     ModalDialog::NoGarnish, true);
               }
               screen->Facet<ViewedLists>().UnblockSelf();
-              screen->Facet<ScreenUser>()._selectedUser = screen->Facet<ScreenUser>().GetUser();
+              screen->Facet<ScreenUser>().SelectSignedInUser();
               screen->ShowLinked(true);
               dialogs.singleModalDialog->SetDialog(LocalizeString("loggedinas") + " " + otherName,
                                                    screen->_ok, {}, ModalDialog::NoGarnish, true);

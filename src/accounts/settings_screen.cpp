@@ -243,11 +243,7 @@ void SettingsScreen::CloseSettingsDialog(bool delay) {
 
 // The user name
 
-void SettingsScreen::UpdateCurrentUser() {
-  ScreenUser& user = Facet<ScreenUser>();
-  user._selectedUser = user.GetUser();
-  user._currentSceneLiked = false;
-}
+void SettingsScreen::UpdateCurrentUser() { Facet<ScreenUser>().SelectSignedInUser(); }
 
 void SettingsScreen::Username() {
   nameChangeField->SetText("");
@@ -403,7 +399,7 @@ void SettingsScreen::ShowFacebookLook(bool linked) {
 
 void SettingsScreen::ExplainAvatar() {
   const ScreenUser& screen = Facet<ScreenUser>();
-  const auto& shown = screen._selectedUser;
+  const auto& shown = screen.GetSelectedUser();
   const auto me = screen.GetUser();
   if (!shown || !me || shown->Id != me->Id) return;
   Facet<ScreenDialogs>().singleModalDialog->SetDialog(

@@ -115,7 +115,7 @@ void GalleryFeeds::ResetGalleryStateToFeatured() {
 }
 
 void GalleryFeeds::GetQueryList(const std::string& query, bool addToBackList) {
-  Facet<AppFocus>()._applicationFocusWorkComplete = false;
+  Facet<AppFocus>().GalleryLoadBegins();
   Facet<ButtonDispatch>().ResetInputTimer();
   startGettingQuery = true;
   Facet<GalleryHome>().Grid().ZeroGalleryVelocity();
@@ -141,7 +141,7 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
   if (!feed) {
     // Anything else is a search for what the field holds. An empty field leaves the screen as it
     // was, and asks nobody.
-    Facet<AppFocus>()._applicationFocusWorkComplete = true;
+    Facet<AppFocus>().GalleryLoadEnds();
     Facet<InputBlock>().Timein();
     return search.DoSearch(addToBackList);
   }
@@ -173,7 +173,7 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
         user.Cloud<CloudSession>().GetUserId(), tunables.MaxFollowResultsUsers,
         tunables.SceneQueryListLength, [done](auto, QV::SceneList list) { done(std::move(list)); });
   } else {
-    const std::string id = user._selectedUser ? user._selectedUser->Id : std::string();
+    const std::string id = user.GetSelectedUser() ? user.GetSelectedUser()->Id : std::string();
     user.Cloud<CloudLikes>().QueryUserLiked(
         id, tunables.SceneQueryListLength, {},
         [done](QV::SceneList list, const cloud::Item&) { done(std::move(list)); });
@@ -209,7 +209,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(feed.reported);
   }
-  Facet<AppFocus>()._applicationFocusWorkComplete = true;
+  Facet<AppFocus>().GalleryLoadEnds();
 }
 
 void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
@@ -255,7 +255,7 @@ void GalleryFeeds::FeedFailed() {
   Facet<InputBlock>().Timein();
   Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("couldnotconnect");
-  Facet<AppFocus>()._applicationFocusWorkComplete = true;
+  Facet<AppFocus>().GalleryLoadEnds();
   startGettingQuery = false;
   // Before any gallery has come, the home screen must still come, with its bar of feeds.
   if (!Facet<GalleryStatus>()._galleryInitialized) {
@@ -288,7 +288,7 @@ void GalleryFeeds::DoGoToGallery() {
       Facet<GallerySearch>().SetSearchGallery(Facet<GalleryStatus>().galleryState);
       break;
     case user: {
-      const auto& selected = Facet<ScreenUser>()._selectedUser;
+      const auto& selected = Facet<ScreenUser>().GetSelectedUser();
       if (selected) {
         Facet<GalleryNavigation>().GoToUserGallery(selected->Id);
       } else {

@@ -364,7 +364,7 @@ void GalleryHome::ShowGalleryTitle() {
   std::string text;
   if (status.galleryState == likes) text = Localizer::LocalizeString("Liked");
   if (status.galleryState == user) {
-    const auto& shown = Facet<ScreenUser>()._selectedUser;
+    const auto& shown = Facet<ScreenUser>().GetSelectedUser();
     if (shown) text = shown->Name;
   }
   if (status.galleryState == tag || status.galleryState == serverlist ||

@@ -112,7 +112,7 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
       self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
       return self->Facet<GalleryFeeds>().SetQuorsGallery();
     }
-    screen._selectedUser = record;
+    screen.SelectUser(record);
     self->_galleryUser = record;
     self->Facet<GalleryStats>().UpdateAllStats();
     // A name tapped over a scene, or in a list over it, leaves the scene for the gallery.
@@ -149,7 +149,7 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
   ScreenUser& screen = Facet<ScreenUser>();
   Facet<GalleryStatus>()._gotResult = false;
   block.Timeout(0);
-  screen._selectedUser = screen.GetUser();
+  screen.SelectSignedInUser();
   _querySceneHelper =
       std::make_shared<QuerySceneHelper>(static_cast<CloudFacet&>(screen.Cloud<CloudSession>()));
   const VelvaneTunables& tunables = Tuner::Data;
@@ -189,7 +189,7 @@ void GalleryNavigation::GoToServerListGallery(const std::string& label,
   ScreenUser& screen = Facet<ScreenUser>();
   Facet<GalleryStatus>()._gotResult = false;
   block.Timeout(0);
-  screen._selectedUser = screen.GetUser();
+  screen.SelectSignedInUser();
   screen.Cloud<CloudServerLists>().GetServerSceneList(
       label, [self = engine::Ref(this), description](QV::SceneList list) {
         if (!self) return;
@@ -228,10 +228,10 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   scene.onSceneLeft();
 
   ScreenUser& screen = Facet<ScreenUser>();
-  if (!screen._selectedUser) screen._selectedUser = screen.GetUser();
+  if (!screen.GetSelectedUser()) screen.SelectSignedInUser();
   const auto& galleryUser = _galleryUser;
-  if (galleryUser && screen._selectedUser && galleryUser->Id != screen._selectedUser->Id) {
-    screen._selectedUser = galleryUser;
+  if (galleryUser && screen.GetSelectedUser() && galleryUser->Id != screen.GetSelectedUser()->Id) {
+    screen.SelectUser(galleryUser);
   }
   // A mashup looks for its scenes among the feeds, not in the search that was left.
   GalleryStatus& status = Facet<GalleryStatus>();

@@ -66,11 +66,13 @@ void LikeAndFollow::Build() {
   dispatch.onAnyPress.Add([this](ButtonHandler& button) {
     const ScreenUser& screen = Facet<ScreenUser>();
     const auto me = screen.GetUser();
-    const bool someoneElse = !(screen._selectedUser && me && screen._selectedUser->Id == me->Id);
+    const bool someoneElse =
+        !(screen.GetSelectedUser() && me && screen.GetSelectedUser()->Id == me->Id);
     const bool follows = button.Name() == "FollowButton" && !_currentUserFollowed;
-    const bool likes = button.Name() == "LikeButton" && !screen._currentSceneLiked;
+    const bool likes = button.Name() == "LikeButton" && !_currentSceneLiked;
     if (someoneElse && (follows || likes)) Haptic::Play(Haptic::Type::Light);
   });
+  Facet<ScreenUser>().onSignedInUserSelected.Add([this] { _currentSceneLiked = false; });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { FollowTheScreen(); });
 }
 
@@ -121,7 +123,7 @@ void LikeAndFollow::FollowTheScreen() {
   if (UIState == UIStates::Home) _sceneAskedAbout.clear();
 
   const GalleryStatus& status = Facet<GalleryStatus>();
-  const Account& shown = screen._selectedUser;
+  const Account& shown = screen.GetSelectedUser();
   const bool gallery = UIState == UIStates::Home && status.galleryState == GalleryStates::user &&
                        status._gotResult && shown && !IsSignedInUser(shown);
   if (gallery && screen.HasCloud() && shown->Id != _galleryUserAskedAbout) {
@@ -140,7 +142,7 @@ void LikeAndFollow::AskAboutScene(const std::string& userId, const std::string& 
   _gotFollowResult = false;
   _currentUserFollowed = false;
   _cachedSceneUser = nullptr;
-  screen._currentSceneLiked = false;
+  _currentSceneLiked = false;
   SetLikeButtonColors();
   SetFollowButtonColors();
   if (userId == screen.Cloud<CloudSession>().GetUserId()) return;
@@ -177,7 +179,7 @@ void LikeAndFollow::SetLikedStatus(CloudLikes::IsLikedResults isLiked, const std
   // A press before the answer has decided already.
   if (sceneId != _sceneAskedAbout || _sceneLikeKnown) return;
   _sceneLikeKnown = true;
-  Facet<ScreenUser>()._currentSceneLiked = isLiked == CloudLikes::IsLikedResults::Yes;
+  _currentSceneLiked = isLiked == CloudLikes::IsLikedResults::Yes;
   SetLikeButtonColors();
 }
 
@@ -197,7 +199,7 @@ void LikeAndFollow::SetFollowingStatus(CloudFollows::IsFollowingResults isFollow
 void LikeAndFollow::SetUserData(const Account& user, const std::string& sceneId) {
   if (sceneId != _sceneAskedAbout || !user || user->Id != _sceneCreator) return;
   _cachedSceneUser = user;
-  Facet<ScreenUser>()._selectedUser = user;
+  Facet<ScreenUser>().SelectUser(user);
   SetLikeOrCloudButton(user);
   if (_gotFollowResult && _currentUserFollowed) {
     Facet<ScreenUser>().Cloud<CloudFollows>().MarkFollowingViewedAndSubscribe(*user, sceneId);
@@ -211,17 +213,17 @@ void LikeAndFollow::ToggleLike() {
   const auto& scene = Facet<OpenScene>()._currentScene;
   if (!ShowsOthersScene() || !scene || scene->SceneId != _sceneAskedAbout) return;
   _sceneLikeKnown = true;
-  screen._currentSceneLiked = !screen._currentSceneLiked;
+  _currentSceneLiked = !_currentSceneLiked;
   // The author's counts change too when the record is here; the like is the scene's all the same.
   CloudLikes& likes = screen.Cloud<CloudLikes>();
-  if (screen._currentSceneLiked) {
+  if (_currentSceneLiked) {
     likes.AddLike(scene, _cachedSceneUser);
   } else {
     likes.RemoveLike(scene, _cachedSceneUser);
   }
   SetLikeButtonColors();
   Facet<GalleryStats>().UpdateAllStats();
-  if (const auto me = screen.GetUser(); me && screen._currentSceneLiked) {
+  if (const auto me = screen.GetUser(); me && _currentSceneLiked) {
     Facet<EngagementPrompts>().AfterLike(me->Liked);
   }
 }
@@ -255,7 +257,7 @@ void LikeAndFollow::SetLikeOrCloudButton(const Account& user) {
 }
 
 void LikeAndFollow::SetLikeButtonColors() {
-  const bool liked = Facet<ScreenUser>()._currentSceneLiked;
+  const bool liked = _currentSceneLiked;
   LikeButton->SetState(!liked);
   Paint(*LikeButton, liked ? Liked : NotLiked);
   const auto& scene = Facet<OpenScene>()._currentScene;
@@ -282,10 +284,10 @@ void LikeAndFollow::SetFollowButtonColors() {
 
 bool LikeAndFollow::IsUserSceneAndLiked() const {
   const auto& scene = Facet<OpenScene>()._currentScene;
-  return scene && scene->Likes > 0 && IsSignedInUser(Facet<ScreenUser>()._selectedUser);
+  return scene && scene->Likes > 0 && IsSignedInUser(Facet<ScreenUser>().GetSelectedUser());
 }
 
-bool LikeAndFollow::IsCurrentSceneLiked() const { return Facet<ScreenUser>()._currentSceneLiked; }
+bool LikeAndFollow::IsCurrentSceneLiked() const { return _currentSceneLiked; }
 
 bool LikeAndFollow::ShowsOthersScene() const {
   const ScreenUser& screen = Facet<ScreenUser>();
@@ -301,6 +303,6 @@ bool LikeAndFollow::IsSignedInUser(const Account& user) const {
 
 LikeAndFollow::Account LikeAndFollow::FollowTarget() const {
   if (!_sceneAskedAbout.empty()) return _cachedSceneUser;
-  const Account& shown = Facet<ScreenUser>()._selectedUser;
+  const Account& shown = Facet<ScreenUser>().GetSelectedUser();
   return shown && shown->Id == _galleryUserAskedAbout ? shown : nullptr;
 }

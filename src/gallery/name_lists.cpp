@@ -25,8 +25,8 @@
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
-#include "gallery/stat_field.h"
 #include "gallery/like_and_follow.h"
+#include "gallery/stat_field.h"
 #include "gallery/viewed_lists.h"
 #include "head/head_hooks.h"
 #include "studio/mashups.h"
@@ -57,7 +57,7 @@ void NameLists::Build() {
   dispatch.OnClick("CloseNameGallery", [this] { CloseNameGallery(); });
   // On the user's own scene it lists the likers; on another's it likes.
   dispatch.OnClick("SceneLikesButton", [this] {
-    const auto& selected = Facet<ScreenUser>()._selectedUser;
+    const auto& selected = Facet<ScreenUser>().GetSelectedUser();
     if (selected && selected->Id == GetAppUserId()) return PopSceneLikedList();
     Facet<LikeAndFollow>().ToggleLike();
   });
@@ -95,7 +95,7 @@ void NameLists::BuildPanel() {
 void NameLists::MakeTextsClickable() {
   const auto shownUser = [this] {
     ScreenUser& screen = Facet<ScreenUser>();
-    const auto& user = screen._selectedUser ? screen._selectedUser : screen.GetUser();
+    const auto& user = screen.GetSelectedUser() ? screen.GetSelectedUser() : screen.GetUser();
     return user ? user->Id : std::string();
   };
   const auto sceneCreator = [this] {
@@ -209,7 +209,7 @@ void NameLists::ListArrived(Users users, const char* heading, bool resetIdleTime
 
 void NameLists::PopNameGallery(const std::string& heading) {
   GalleryNavigation& navigation = Facet<GalleryNavigation>();
-  navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
+  navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
   if (_currentUserQuery && !_currentUserQuery->empty() && navigation._galleryUser) {
     ClearUserButtons();
     ScreenUser& screen = Facet<ScreenUser>();
@@ -217,15 +217,14 @@ void NameLists::PopNameGallery(const std::string& heading) {
     CloudAvatars::PruneAvatarCache();
     for (const QV::UserQueryItem& user : *_currentUserQuery) {
       const std::string id = user.Id;
-      const Node row = Row(
-          "UserNameButton",
-          {Box("Avatar", {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center),
-                          AvatarPicture()})
-               .Background(Theme::Raised, Theme::Round)
-               .Size(Theme::TouchTarget - Theme::Tight),
-           Label("Name", user.Name, Theme::Action).OneLine().Grow()});
-      row
-          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
+      const Node row =
+          Row("UserNameButton",
+              {Box("Avatar",
+                   {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center), AvatarPicture()})
+                   .Background(Theme::Raised, Theme::Round)
+                   .Size(Theme::TouchTarget - Theme::Tight),
+               Label("Name", user.Name, Theme::Action).OneLine().Grow()});
+      row.Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
           .Height(NameRowHeight)
           .Background(Theme::Clear)
           .OnClick([this, id] {
@@ -302,7 +301,7 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
         if (!self) return;
         if (!record) return fail();
         ScreenUser& screen = self->Facet<ScreenUser>();
-        screen._selectedUser = record;
+        screen.SelectUser(record);
         screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
             record->Id, Tuner::Data.SceneQueryListLength, true, {},
             [self, asFollowing, fail](auto result, QV::SceneList rows, const cloud::Item&) {

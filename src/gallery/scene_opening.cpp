@@ -101,7 +101,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   frame.SetTitle("");
   dispatch.PlayClick();
   Facet<InputBlock>().Timeout(0);
-  navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
+  navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
     if (Facet<OpenScene>()._mashupPending && tile.imageURL.empty()) {
@@ -184,7 +184,11 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   Facet<NewScene>().savingPublic = tile.isShared;
   const std::string userId = tile.userId, sceneId = tile.sceneId;
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
-  screen._selectedUser = mine ? screen.GetUser() : nullptr;
+  if (mine) {
+    screen.SelectSignedInUser();
+  } else {
+    screen.SelectUser(nullptr);
+  }
 
   const auto finish = [self = engine::Ref(this)] {
     if (!self) return;
@@ -211,7 +215,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   if (!mine) {
     screen.Cloud<CloudUsers>().GetUserData(userId, [self = engine::Ref(this)](auto record) {
       if (!self || !record) return;
-      self->Facet<ScreenUser>()._selectedUser = record;
+      self->Facet<ScreenUser>().SelectUser(record);
       self->Facet<GalleryStats>().UpdateAllStats();
     });
   }
@@ -272,9 +276,13 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;
   // Whose gallery showed comes back with it; the creator is known once the record arrives.
-  Facet<GalleryNavigation>()._galleryUser = screen._selectedUser;
+  Facet<GalleryNavigation>()._galleryUser = screen.GetSelectedUser();
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
-  screen._selectedUser = mine ? screen.GetUser() : nullptr;
+  if (mine) {
+    screen.SelectSignedInUser();
+  } else {
+    screen.SelectUser(nullptr);
+  }
   using Results = CloudSceneDownloads::DownloadSceneResults;
   screen.Cloud<CloudSceneDownloads>().DownloadScene(
       userId, sceneId, false,

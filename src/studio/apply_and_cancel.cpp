@@ -219,7 +219,7 @@ void ApplyAndCancel::CancelPresentHeads() {
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
     open._characterPlayback->ClearCharacterPlaybackTimers();
   }
-  Facet<ScreenUser>()._selectedUser = flow._cachedSceneUser;
+  Facet<ScreenUser>().SelectUser(flow._cachedSceneUser);
   Facet<StudioFraming>().UpdateBlinds();
   if (std::exchange(open._mashupPending, false)) {
     // A remix that is dropped goes back by the road that its photo came in.

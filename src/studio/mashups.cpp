@@ -298,8 +298,7 @@ bool Mashups::OpenMashup() {
   Facet<StudioFraming>().ReCenterStudioImage(false);
   mashupScroll->SetOffset(0);
 
-  user._currentSceneLiked = false;
-  user._selectedUser = user.GetUser();
+  user.SelectSignedInUser();
   NewScene& add = Facet<NewScene>();
   if (open._acquireMode == AcquireMode::gallery && user.HasCloud() &&
       add._headSceneOwner == user.Cloud<CloudSession>().GetUserId()) {
@@ -414,7 +413,7 @@ void Mashups::Mashup() {
   ClearMashupTimers();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return Log::Info("_headscene instance is null while trying to perform a mashup more");
-  _mashupSceneUser = user._selectedUser;
+  _mashupSceneUser = user.GetSelectedUser();
   Facet<ScreenFrame>().ShelvesOff();
   open._mashupPending = true;
   if (!open._currentScene && user.HasCloud()) {

@@ -299,11 +299,10 @@ void NewScene::CreateAutomaticHeads(HeadScene& scene) {
 void NewScene::UpdateCurrentScene() {
   OpenScene& open = Facet<OpenScene>();
   ScreenUser& user = Facet<ScreenUser>();
-  user._currentSceneLiked = false;
+  user.SelectSignedInUser();
   if (!user.HasCloud() || !open._headSceneInstance) return;
   open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*open._headSceneInstance);
   if (open._currentScene) open._currentScene->cachedShareState = false;
-  user._selectedUser = user.GetUser();
 }
 
 void NewScene::NoFacesFoundWarning() {

@@ -348,7 +348,7 @@ void StudioFaces::ToggleHeads() {
 // The current head
 
 void StudioFaces::NotifyFaceButtonPressed(FaceButtonHandler& button) {
-  if (Facet<ButtonDispatch>().isDragging) return;
+  if (Facet<ButtonDispatch>().IsDragging()) return;
   _currentFaceButton = button;
   CreateHeadFromFaceButton(false);
   Facet<TutorialControl>().SetTutorialState(TutorialProgression::GetEditSceneTut(),

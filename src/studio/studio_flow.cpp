@@ -180,7 +180,7 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   Facet<StudioUndo>().ResetUndo();
   frame.ShelvesOff();
   frame.HideAllTitlesAndGalleries();
-  if (const auto& user = Facet<ScreenUser>()._selectedUser) {
+  if (const auto& user = Facet<ScreenUser>().GetSelectedUser()) {
     Facet<LikeAndFollow>().SetLikeOrCloudButton(user);
   }
 
@@ -275,7 +275,7 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
 void StudioFlow::GoToCreative(bool viaMashup) {
   OpenScene& open = Facet<OpenScene>();
   Facet<Mashups>().ClearOutMashupBar();
-  _cachedSceneUser = Facet<ScreenUser>()._selectedUser;
+  _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser();
   EditImage();
   if (open._mashupPending) open.needsSave = true;
   open._mashupPending = false;
@@ -384,9 +384,9 @@ void StudioFlow::BackToPreview() {
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
-    user._selectedUser = source;
+    user.SelectUser(source);
   } else if (_cachedSceneUser) {
-    user._selectedUser = _cachedSceneUser;
+    user.SelectUser(_cachedSceneUser);
   } else {
     Facet<SettingsScreen>().UpdateCurrentUser();
   }
@@ -501,7 +501,7 @@ void StudioFlow::DiscardChanges() {
   Facet<Exporting>().ClearExportCache();
   open._characterPlayback->ClearCharacterPlaybackTimers();
   open.needsSave = false;
-  Facet<ScreenUser>()._selectedUser = _cachedSceneUser;
+  Facet<ScreenUser>().SelectUser(_cachedSceneUser);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
     scene->SetModified(false);

@@ -335,7 +335,7 @@ void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
   if (UIState == UIStates::Performance && performance.isPerformanceFrameLocked) return;
   if (!Facet<OpenScene>()._headSceneInstance) return;
   imageControl.isDragging = true;
-  Facet<ButtonDispatch>().isDragging = true;
+  Facet<ButtonDispatch>().BeginDrag();
   switch (UIState) {
     case UIStates::EditText:
       Facet<StudioCaptions>().DragText(event);
@@ -395,7 +395,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   PerformanceMode& performance = Facet<PerformanceMode>();
   if (performance.isRecordingPerformance) return;
   imageControl.isDragging = true;
-  Facet<ButtonDispatch>().isDragging = true;
+  Facet<ButtonDispatch>().BeginDrag();
   const Vec3 delta{midPoint.x - _previousMultiTouchMidpoint.x,
                    -(midPoint.y - _previousMultiTouchMidpoint.y), 0};
   const float previousAngle = _previousMultiTouchAngle;

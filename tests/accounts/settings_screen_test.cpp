@@ -115,13 +115,14 @@ TEST_F(Settings, TheAvatarExplainsItselfOnlyOnTheUsersOwnPage) {
   ButtonHandler& avatar = kit::Dispatched(kit::Button("AvatarIcon", "Label"))
                               .In(screens->Layer(ScreenLayer::Panels))
                               .Find<ButtonHandler>();
-  screens->_selectedUser = std::make_shared<QV::VelvaneUser>(*screens->GetUser());
-  screens->_selectedUser->Id = "somebody-else";
+  auto somebodyElse = std::make_shared<QV::VelvaneUser>(*screens->GetUser());
+  somebodyElse->Id = "somebody-else";
+  screens->SelectUser(somebodyElse);
   screens->ClickUp(avatar);
   Settle();
   EXPECT_EQ(Message(), "");
 
-  screens->_selectedUser = screens->GetUser();
+  screens->SelectSignedInUser();
   screens->ClickUp(avatar);
   Settle();
   EXPECT_EQ(Message(), Localizer::LocalizeString("ConnectFacebookForAvatar"));

@@ -446,7 +446,7 @@ TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
   user->Followers = 1;
   user->Likes = 1500;
   user->TotalViews = -3;
-  screens._selectedUser = user;
+  screens.SelectUser(user);
   auto& field = kit::Label("Stat", "").Object().Add<Script_SetValue>();
   const std::string one = Localizer::LocalizeString("follower");
   const std::string many = Localizer::LocalizeString("followers");

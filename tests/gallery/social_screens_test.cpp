@@ -178,18 +178,18 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   screens->GoToUserGallery(ann);
   Settle();
   ASSERT_EQ(screens->galleryState, GalleryStates::user);
-  ASSERT_EQ(screens->_selectedUser->Id, ann);
+  ASSERT_EQ(screens->GetSelectedUser()->Id, ann);
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
   screens->LoadScene(bobsScene, bob);
   RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
   Settle();
-  EXPECT_EQ(screens->_selectedUser->Id, bob);
+  EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
 
   screens->ReturnToGalleries(true);
   Settle();
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_selectedUser->Id, ann);
+  EXPECT_EQ(screens->GetSelectedUser()->Id, ann);
 }
 
 TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
@@ -239,7 +239,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   Settle();
   EXPECT_EQ(screens->UIState, UIStates::Home);
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_selectedUser->Id, bob);
+  EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
   // Nothing of the scene stays behind the gallery.
   EXPECT_FALSE(screens->_headSceneInstance);
   EXPECT_FALSE(screens->GetCurrentHeadScene());
@@ -251,7 +251,7 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
   OpenScreens();
   screens->GoToUserGallery(ann);
   Settle();
-  ASSERT_EQ(screens->_selectedUser->Id, ann);
+  ASSERT_EQ(screens->GetSelectedUser()->Id, ann);
   const auto count = [&](std::string_view name) -> engine::Object& {
     return *screens->GalleryMasthead->FindDescendant(name);
   };
@@ -279,7 +279,8 @@ TEST_F(SocialScreens, TheMastheadAndTheListsOfNamesShowFaces) {
   Follow(ann);
   OpenScreens();
   const auto shows = [](engine::Object& at) {
-    return at.FindDescendant("Avatar")->GetInChildren<Script_AvatarPicture>(engine::Among::All)
+    return at.FindDescendant("Avatar")
+        ->GetInChildren<Script_AvatarPicture>(engine::Among::All)
         ->IsShowingPicture();
   };
   EXPECT_TRUE(shows(*screens->GalleryMasthead)) << "Bob's own";
@@ -512,8 +513,8 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
     return scene;
   };
   using enum GalleryStates;
-  for (const auto& [state, rotation] : {std::pair{featured, false}, {trending, false},
-                                        {leaderboard, true}, {featured, true}}) {
+  for (const auto& [state, rotation] :
+       {std::pair{featured, false}, {trending, false}, {leaderboard, true}, {featured, true}}) {
     screens->galleryState = state;
     screens->_currentSceneQuery = std::make_shared<QV::SceneRows>(
         QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)});

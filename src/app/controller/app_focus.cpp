@@ -31,7 +31,7 @@ void AppFocus::BeginFocusWork() {
   if (!MayReloadGallery()) return;
 
   Log::Info("Getting query after getting focus");
-  _applicationFocusWorkComplete = false;
+  GalleryLoadBegins();
   CheckRefreshCredentialsAndLoadQueryList();
 }
 
@@ -66,7 +66,7 @@ void AppFocus::CredentialsRefreshed(CloudLogin::LogInResults result) {
 }
 
 void AppFocus::ReloadGallery() {
-  // Its end sets _applicationFocusWorkComplete.
+  // Its end ends the focus work.
   Facet<GalleryFeeds>().GetQueryList(Facet<GalleryStatus>()._currentGallery, true);
 }
 

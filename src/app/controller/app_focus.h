@@ -15,8 +15,12 @@ class AppFocus : public virtual ScreenFacet {
 
   /// Told first.
   engine::Signal<bool> onFocusChanged;
+
   /// False while the gallery reloads. A deep link waits for that.
-  bool _applicationFocusWorkComplete = true;
+  bool IsFocusWorkComplete() const { return _applicationFocusWorkComplete; }
+  /// A gallery starts to load, and a gain of focus leaves it alone until it has ended.
+  void GalleryLoadBegins() { _applicationFocusWorkComplete = false; }
+  void GalleryLoadEnds() { _applicationFocusWorkComplete = true; }
 
  private:
   void BeginFocusWork();
@@ -25,4 +29,6 @@ class AppFocus : public virtual ScreenFacet {
   void ReloadGallery();
   void DemandUpdate();
   void OfferRetry();
+
+  bool _applicationFocusWorkComplete = true;
 };

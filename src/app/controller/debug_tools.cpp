@@ -40,7 +40,7 @@ void SaveScreen(Path file) {
 }  // namespace
 
 void DebugTools::DoDebugReport(const std::string& message) const {
-  const engine::Ref<ButtonHandler>& button = Facet<ButtonDispatch>()._lastButtonPressed;
+  const engine::Ref<ButtonHandler>& button = Facet<ButtonDispatch>().GetLastButtonPressed();
   const std::optional<std::string>& sceneId = Facet<GalleryStatus>().lastPressedSceneId;
   QV::Report::Error(
       fmt::format("{}\n"

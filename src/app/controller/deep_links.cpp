@@ -22,7 +22,7 @@
 
 void DeepLinks::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
-    if (_pending && Facet<AppFocus>()._applicationFocusWorkComplete &&
+    if (_pending && Facet<AppFocus>().IsFocusWorkComplete() &&
         Facet<GalleryStatus>()._galleryInitialized) {
       LoadDeepLink(*std::exchange(_pending, std::nullopt));
     }

@@ -498,9 +498,8 @@ void SavingAndPosting::ShowAsOwnScene() {
   ScreenUser& user = Facet<ScreenUser>();
   if (!user.HasCloud()) return;
   // The preview, and the way back to it from editing, show the user as its creator.
-  user._selectedUser = user.GetUser();
-  user._currentSceneLiked = false;
-  Facet<StudioFlow>()._cachedSceneUser = user._selectedUser;
+  user.SelectSignedInUser();
+  Facet<StudioFlow>()._cachedSceneUser = user.GetSelectedUser();
 }
 
 bool SavingAndPosting::SaveSceneFile() {

@@ -65,7 +65,7 @@ TEST_F(Buttons, AToggleShowsItsStateAndADisabledButtonDoesNothing) {
   Tap("Shuffle");
   EXPECT_TRUE(toggle.state);
   EXPECT_EQ(toggle.image->color, ButtonHandler::buttonActiveColor);
-  EXPECT_FALSE(screens.currentButton);
+  EXPECT_FALSE(screens.GetCurrentButton());
 
   toggle.SetEnable(false);
   Tap("Shuffle");

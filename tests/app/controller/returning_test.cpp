@@ -88,7 +88,7 @@ TEST_F(Returning, StaleCredentialsAreRefreshedUntilItWorksAndALinkWaitsForThat) 
   Aws().ForceRefreshCredentials();
   screens->galleryState = GalleryStates::search;
   screens->DoApplicationFocus(true);
-  EXPECT_TRUE(screens->_applicationFocusWorkComplete) << "Search results are left alone";
+  EXPECT_TRUE(screens->IsFocusWorkComplete()) << "Search results are left alone";
 
   server.Stop();
   screens->galleryState = GalleryStates::trending;

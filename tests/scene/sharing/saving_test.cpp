@@ -40,9 +40,13 @@ class Saving : public test::CloudFixture {
   void OpenOthersScene() {
     screens->_currentScene = std::make_shared<QV::VelvaneScene>(
         QV::VelvaneScene{.UserId = "other-user", .SceneId = scene->GetGuid()});
-    screens->_selectedUser = std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"});
-    screens->StudioFlow::_cachedSceneUser = screens->_selectedUser;
-    screens->_currentSceneLiked = true;
+    screens->SelectUser(std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"}));
+    screens->StudioFlow::_cachedSceneUser = screens->GetSelectedUser();
+    // The user likes it, as its scene bar lets them.
+    screens->UIState = UIStates::PresentHeads;
+    Settle();
+    screens->ToggleLike();
+    ASSERT_TRUE(screens->IsCurrentSceneLiked());
     screens->_currentScene->cachedShareState = true;
     ReplaceFile(HeadScene::GetScenePath(scene->GetGuid()), AsBytes("mine"));
   }
@@ -136,13 +140,13 @@ TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone
   EXPECT_TRUE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
   EXPECT_FALSE(InputBlocked());
   // Its preview, also by way of editing, has the user as its creator.
-  ASSERT_TRUE(screens->_selectedUser);
-  EXPECT_EQ(screens->_selectedUser->Id, me);
+  ASSERT_TRUE(screens->GetSelectedUser());
+  EXPECT_EQ(screens->GetSelectedUser()->Id, me);
   EXPECT_FALSE(screens->IsCurrentSceneLiked());
   screens->BackToPreview();
   Settle();
-  ASSERT_TRUE(screens->_selectedUser);
-  EXPECT_EQ(screens->_selectedUser->Id, me);
+  ASSERT_TRUE(screens->GetSelectedUser());
+  EXPECT_EQ(screens->GetSelectedUser()->Id, me);
 }
 
 TEST_F(Saving, TheFirstPublicSaveShowsTheCommunityStandardsOnce) {
