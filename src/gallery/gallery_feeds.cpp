@@ -120,7 +120,7 @@ void GalleryFeeds::GetQueryList(const std::string& query, bool addToBackList) {
   startGettingQuery = true;
   Facet<GalleryHome>().Grid().ZeroGalleryVelocity();
   OpenScene& scene = Facet<OpenScene>();
-  scene._acquireMode = AcquireMode::gallery;
+  scene.SetAcquireMode(AcquireMode::gallery);
   if (scene._headSceneInstance) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
   Facet<InputBlock>().Timeout(1);
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this), query, addToBackList] {

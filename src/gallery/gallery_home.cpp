@@ -276,7 +276,7 @@ void GalleryHome::SetUpGallery() {
       .featured = state == featured,
       .leaderboard = isLeaderboard,
       .checkNewFlags = state == featured || state == trending || isLeaderboard,
-      .mashupPending = Facet<OpenScene>()._mashupPending,
+      .mashupPending = Facet<OpenScene>().IsMashupPending(),
   };
   // The user's own tunables may have come, or changed with the account, since the screen was built.
   _gallery->viewTimeThreshold = Tuner::Data.ViewTimeThreshold;
@@ -319,7 +319,7 @@ void GalleryHome::GoHomeGallery() {
   frame.ShelvesOff();
   frame._homeShelf->ResetToStartPos(ShelfMoveRate);
   frame._homeShelf->Owner().SetActive(true);
-  if (!Facet<OpenScene>()._mashupPending) SetBackOrSettingsButton();
+  if (!Facet<OpenScene>().IsMashupPending()) SetBackOrSettingsButton();
   bottomBarMain->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   UIState = UIStates::Home;
@@ -333,7 +333,7 @@ void GalleryHome::GoHomeGallery() {
 void GalleryHome::StartFirstUseTutorials() {
   TutorialControl& tutorials = Facet<TutorialControl>();
   if (!tutorials.CheckForTutorialCompletion("intro2", -1)) return;
-  if (Facet<OpenScene>()._mashupPending) return;
+  if (Facet<OpenScene>().IsMashupPending()) return;
   if (Facet<GalleryStatus>().galleryState != GalleryStates::featured) return;
   const auto done = [&tutorials](const char* track) {
     return tutorials.CheckForTutorialCompletion(track, 0);

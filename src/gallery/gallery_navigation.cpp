@@ -235,7 +235,7 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   }
   // A mashup looks for its scenes among the feeds, not in the search that was left.
   GalleryStatus& status = Facet<GalleryStatus>();
-  if (scene._mashupPending && status.galleryState == GalleryStates::search) {
+  if (scene.IsMashupPending() && status.galleryState == GalleryStates::search) {
     status.galleryState = GalleryStates::trending;
   }
   if (setGallery) Facet<GalleryFeeds>().DoGoToGallery();
@@ -243,5 +243,5 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   home.GalleryMasthead->SetActive(true);
   Facet<GalleryStats>().UpdateAllStats();
   home.ShowGalleryTitle();
-  if (!scene._mashupPending) Facet<EngagementPrompts>().AfterReturnToGallery();
+  if (!scene.IsMashupPending()) Facet<EngagementPrompts>().AfterReturnToGallery();
 }

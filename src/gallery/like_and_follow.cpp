@@ -113,7 +113,7 @@ void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();
   const bool scene = UIState == UIStates::PresentHeads && open._currentScene &&
-                     open._headSceneInstance && !open.imageEditMode;
+                     open._headSceneInstance && !open.IsImageEditMode();
   if (scene && screen.HasCloud()) {
     const QV::VelvaneScene& record = *open._currentScene;
     if (record.SceneId != _sceneAskedAbout) AskAboutScene(record.UserId, record.SceneId);
@@ -293,7 +293,7 @@ bool LikeAndFollow::ShowsOthersScene() const {
   const ScreenUser& screen = Facet<ScreenUser>();
   return screen.HasCloud() && !_sceneCreator.empty() && !_sceneAskedAbout.empty() &&
          _sceneCreator != screen.Cloud<CloudSession>().GetUserId() &&
-         !Facet<OpenScene>()._mashupPending;
+         !Facet<OpenScene>().IsMashupPending();
 }
 
 bool LikeAndFollow::IsSignedInUser(const Account& user) const {

@@ -73,7 +73,7 @@ void NameLists::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this, likersObject, count] {
     const OpenScene& open = Facet<OpenScene>();
     const bool show = UIState == UIStates::PresentHeads && open._headSceneInstance &&
-                      !open.imageEditMode && Facet<LikeAndFollow>().IsUserSceneAndLiked();
+                      !open.IsImageEditMode() && Facet<LikeAndFollow>().IsUserSceneAndLiked();
     likersObject->SetActive(show);
     if (show) count->text = FormatNumberString(open._currentScene->Likes);
   });

@@ -104,7 +104,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
-    if (Facet<OpenScene>()._mashupPending && tile.imageURL.empty()) {
+    if (Facet<OpenScene>().IsMashupPending() && tile.imageURL.empty()) {
       // The tapped scene lends its animation to the scene that waits for one.
       status._loadPending = false;
       Facet<InputBlock>().Timein();
@@ -115,7 +115,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
     if (!tile.imageURL.empty()) {
       status._loadPending = false;
       Facet<InputBlock>().Timein();
-      Facet<OpenScene>()._acquireMode = AcquireMode::search;
+      Facet<OpenScene>().SetAcquireMode(AcquireMode::search);
       return Facet<NewScene>().CreateNewScene(tile.imageURL, tile.userId);
     }
     // The gallery comes back where it was; one that a link opens has its own place.
@@ -144,7 +144,8 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   if (IsLink(link, '#')) {
     navigation.GoToSearchTagGallery(link.substr(1), true);
     report();
-    if (!Facet<OpenScene>()._mashupPending) Facet<TutorialControl>().RunTutorialOnce("addFeatured");
+    if (!Facet<OpenScene>().IsMashupPending())
+      Facet<TutorialControl>().RunTutorialOnce("addFeatured");
   } else if (IsLink(link, '$')) {
     navigation.GoToServerListGallery(link.substr(1),
                                      tile.tagText.empty() ? link.substr(1) : tile.tagText);
@@ -352,7 +353,7 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
         if (!self) return;
         self->_downloadFailed = true;
         // From the home screen no mashup goes on: the scene that it waited for is not there.
-        if (self->UIState == UIStates::Home) self->Facet<OpenScene>()._mashupPending = false;
+        if (self->UIState == UIStates::Home) self->Facet<OpenScene>().EndMashup();
         self->Facet<GalleryNavigation>().ReturnToGalleries(true);
       });
 }

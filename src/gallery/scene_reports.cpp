@@ -172,8 +172,9 @@ void SceneReports::BuildOwnScenesBar() {
 void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
   const bool viewing = UIState == UIStates::PresentHeads && open._currentScene &&
-                       open._headSceneInstance && !open.imageEditMode && !open._mashupPending &&
-                       !Facet<PerformanceMode>()._fullscreen && !Facet<Exporting>().IsRecording();
+                       open._headSceneInstance && !open.IsImageEditMode() &&
+                       !open.IsMashupPending() && !Facet<PerformanceMode>()._fullscreen &&
+                       !Facet<Exporting>().IsRecording();
   if (viewing != _menuButtonShown) {
     _menuButtonShown = viewing;
     if (viewing) {

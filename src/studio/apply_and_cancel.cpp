@@ -44,7 +44,7 @@ void ApplyAndCancel::Build() {
 void ApplyAndCancel::Apply(ButtonHandler* button) {
   if (!button) return;
   OpenScene& open = Facet<OpenScene>();
-  open.needsSave = true;
+  open.MarkUnsaved();
   switch (UIState) {
     case UIStates::Photo:
       Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
@@ -57,7 +57,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       ApplyPose();
       break;
     case UIStates::PresentHeads:
-      if (open._mashupPending) {
+      if (open.IsMashupPending()) {
         // Keeping a remix makes it the user's own scene, saved and offered for sharing.
         Facet<NewScene>().TakeOwnership();
         Facet<Sharing>().Share();
@@ -97,7 +97,7 @@ void ApplyAndCancel::ApplyPose() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
   if (pose.puppetControls) pose.puppetControls->HideControls();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   Facet<StudioFlow>().EditImage();
   open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
   Facet<TutorialControl>().RunTutorialOnce("saveShareAnims");
@@ -161,7 +161,8 @@ void ApplyAndCancel::CancelRegistration() {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (scene && open._currentChar && open._currentChar->IsModified()) {
     const int head = scene->GetCharIndex(*open._currentChar);
-    Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+    Facet<StudioFraming>().ZoomStudioImage(open.GetCameraInitialPos(),
+                                           open.GetCameraInitialOrthoSize());
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
     open._characterPlayback->ClearCharacterPlaybackTimers();
     Facet<StudioCaptions>().InitializeText(false);
@@ -191,7 +192,7 @@ void ApplyAndCancel::CancelPose() {
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
   Facet<FaceRegistration>().EndMask();  // The shroud and the head are drawn again.
-  framing.ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+  framing.ZoomStudioImage(open.GetCameraInitialPos(), open.GetCameraInitialOrthoSize());
   Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
   open._characterPlayback->ClearCharacterPlaybackTimers();
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
@@ -209,7 +210,7 @@ void ApplyAndCancel::CancelPresentHeads() {
   OpenScene& open = Facet<OpenScene>();
   StudioFlow& flow = Facet<StudioFlow>();
   // Unsaved changes are never dropped without the user's word.
-  if (open.needsSave && !open._mashupPending) return flow.AskStayOrDiscard();
+  if (open.NeedsSave() && !open.IsMashupPending()) return flow.AskStayOrDiscard();
 
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
@@ -221,9 +222,9 @@ void ApplyAndCancel::CancelPresentHeads() {
   }
   Facet<ScreenUser>().SelectUser(flow._cachedSceneUser);
   Facet<StudioFraming>().UpdateBlinds();
-  if (std::exchange(open._mashupPending, false)) {
+  if (open.EndMashup()) {
     // A remix that is dropped goes back by the road that its photo came in.
-    switch (open._acquireMode) {
+    switch (open.GetAcquireMode()) {
       case AcquireMode::camera:
         return Facet<StudioCamera>().GoPhoto();
       case AcquireMode::photoroll:
@@ -267,7 +268,7 @@ void ApplyAndCancel::CancelFindHead() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     for (const auto& camera :
          {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
-      if (camera) camera->Owner().SetRotation(open._headSceneCameraRotation);
+      if (camera) camera->Owner().SetRotation(open.GetHeadSceneCameraRotation());
     }
   }
   // Placing a head paused the clock; editing plays it again.
@@ -284,13 +285,13 @@ void ApplyAndCancel::TitleReturn() {
   title.SetMove({0, 0, 0}, TitleMoveRate, false);
   frame.SetStudioTitleText("Studio");
   Facet<StudioFlow>().PreviewScene2(true, /*keepPreviewSlot=*/true);
-  Facet<OpenScene>().imageEditMode = true;
+  Facet<OpenScene>().EnterEditMode();
   Facet<StudioFlow>().EditImage();
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }
 
 void ApplyAndCancel::EditingReturn() {
-  Facet<OpenScene>().imageEditMode = true;
+  Facet<OpenScene>().EnterEditMode();
   Facet<StudioFlow>().EditImage();
   Facet<StudioFraming>().UpdateBlinds();
 }

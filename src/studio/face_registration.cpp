@@ -466,7 +466,7 @@ void FaceRegistration::ApplyRegistrationStep() {
   }
   scene->SaveUndo(1);
   frame.HideAllTitlesAndGalleries();
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   frame.SetStudioTitleText("Studio");
   Facet<StudioFlow>().PreviewScene(true);
   Facet<StudioFlow>().EditImage();

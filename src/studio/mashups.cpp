@@ -131,7 +131,7 @@ void Mashups::Build() {
   dispatch.OnClick("Mashup", [this] { Mashup(); });
   dispatch.OnClick("CancelMashup", [this] { CancelMashup(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    mashupHeading->SetActive(Facet<OpenScene>()._mashupPending);
+    mashupHeading->SetActive(Facet<OpenScene>().IsMashupPending());
     if (UIState == UIStates::Home) ShowGalleryMashupMode();
   });
 }
@@ -200,7 +200,7 @@ void Mashups::CorrectForTrueDepthDevice() {
 
 void Mashups::ShowGalleryMashupMode() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const bool picking = Facet<OpenScene>()._mashupPending;
+  const bool picking = Facet<OpenScene>().IsMashupPending();
   if (!picking) return;
   if (!cancelMashupButton->Owner().IsActiveSelf()) {
     cancelMashupButton->OnScreen(ButtonMoveRate);
@@ -294,18 +294,18 @@ bool Mashups::OpenMashup() {
   frame.SetTitle("Mashup");
   frame.ShowTopBar();
 
-  open._mashupPending = true;
+  open.BeginMashup();
   Facet<StudioFraming>().ReCenterStudioImage(false);
   mashupScroll->SetOffset(0);
 
   user.SelectSignedInUser();
   NewScene& add = Facet<NewScene>();
-  if (open._acquireMode == AcquireMode::gallery && user.HasCloud() &&
+  if (open.GetAcquireMode() == AcquireMode::gallery && user.HasCloud() &&
       add._headSceneOwner == user.Cloud<CloudSession>().GetUserId()) {
     // The user's own saved scene must not be overwritten by the mashup.
     scene->NewGuid();
     scene->SetModified(false);
-    open._acquireMode = AcquireMode::copy;
+    open.SetAcquireMode(AcquireMode::copy);
   }
   return true;
 }
@@ -400,10 +400,6 @@ bool Mashups::CacheSampleThumb(const QV::SceneQueryItem& row,
   return true;
 }
 
-void Mashups::SetMashupPending(bool pending) { Facet<OpenScene>()._mashupPending = pending; }
-
-bool Mashups::GetMashupPending() const { return Facet<OpenScene>()._mashupPending; }
-
 // The gallery road
 
 void Mashups::Mashup() {
@@ -415,7 +411,7 @@ void Mashups::Mashup() {
   if (!scene) return Log::Info("_headscene instance is null while trying to perform a mashup more");
   _mashupSceneUser = user.GetSelectedUser();
   Facet<ScreenFrame>().ShelvesOff();
-  open._mashupPending = true;
+  open.BeginMashup();
   if (!open._currentScene && user.HasCloud()) {
     open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }
@@ -431,13 +427,13 @@ void Mashups::Mashup() {
 void Mashups::PickMashupSource(GalleryButtonHandler& tile) {
   OpenScene& open = Facet<OpenScene>();
   const QV::SceneRow row = tile.queryItem;
-  open._acquireMode = AcquireMode::gallery;
+  open.SetAcquireMode(AcquireMode::gallery);
   Facet<NewScene>().CheckForHeadSceneDelete();
   Facet<GalleryHome>().Grid().CleanupGallery(&tile);
   cancelMashupButton->OffScreen(true);
   if (!row || !SetupMashupScene()) {
     Log::Error("The scene set aside for the mashup cannot be read");
-    open._mashupPending = false;
+    open.EndMashup();
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
@@ -468,7 +464,7 @@ bool Mashups::SetupMashupScene() {
 
 void Mashups::CancelMashup() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  Facet<OpenScene>()._mashupPending = false;
+  Facet<OpenScene>().EndMashup();
   cancelMashupButton->OffScreen(true);
   frame.studioTitle->OnScreen(ButtonMoveRate);
   Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
@@ -500,7 +496,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
     scene->NewGuid();
     open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
   }
-  open._mashupPending = true;
+  open.BeginMashup();
 
   if (!queryData->ServerNewest) {
     if (!ApplyDownloaded(path, *queryData, mashupButton)) MashupFailed(mashupButton, false);
@@ -523,7 +519,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
         if (result != Results::Success) {
           Log::Info("Failed Mashup download");
           self->MashupFailed(pressed, result == Results::NotAvailable);
-        } else if (open._headSceneInstance && open._mashupPending) {
+        } else if (open._headSceneInstance && open.IsMashupPending()) {
           // Every download that arrives while the mashup waits is applied: the last one wins.
           if (self->ApplyDownloaded(downloaded, *queryData, pressed)) {
             queryData->ServerNewest = false;
@@ -562,7 +558,8 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
   if (mashupButton) {
     open.SetAnimCurrentTime(mashupButton->GetAnimTime(), 0, false, true, false);
   } else {
-    Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+    Facet<StudioFraming>().ZoomStudioImage(open.GetCameraInitialPos(),
+                                           open.GetCameraInitialOrthoSize());
   }
   Facet<StudioCaptions>().InitializeText(false);
   Facet<StudioFraming>().UpdateBlinds();
@@ -578,7 +575,7 @@ void Mashups::MashupFailed(MashupButtonHandler* mashupButton, bool notFound) {
   // The scene keeps its own animation, captions and loop, and the user stays at the bar.
   Facet<InputBlock>().galleryBlocker->SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
-  if (!Facet<OpenScene>()._mashupPending) return;
+  if (!Facet<OpenScene>().IsMashupPending()) return;
   Facet<ScreenDialogs>().singleModalDialog->SetDialog(
       notFound ? "DialogNoScene" : "couldnotconnect", "Ok");
 }
@@ -684,14 +681,14 @@ void Mashups::GoPreviewFromMashup() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::PreviewSlot);
   Facet<StudioFlow>().PreviewScene(true);
   Facet<SavingAndPosting>().HideCloudButton();
-  open._mashupPending = false;
+  open.EndMashup();
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }
 
 void Mashups::KeepMashupForNewPhoto() {
   OpenScene& open = Facet<OpenScene>();
   _copiedForAdd = false;
-  if (!open._mashupPending) return;
+  if (!open.IsMashupPending()) return;
   Facet<StudioCaptions>().SaveTextData();
   CopyMashupData(nullptr);
   _copiedForAdd = true;
@@ -705,7 +702,7 @@ bool Mashups::ApplyMashupToNewPhoto() {
 
 bool Mashups::LeaveMashupByBack() {
   OpenScene& open = Facet<OpenScene>();
-  if (!open._mashupPending) return false;
+  if (!open.IsMashupPending()) return false;
   ClearMashupTimers();
   ClearMashupFlags();
   Facet<InputBlock>().galleryBlocker->SetActive(false);
@@ -713,18 +710,19 @@ bool Mashups::LeaveMashupByBack() {
   const auto leave = [self = engine::Ref(this)] {
     if (!self) return;
     OpenScene& open = self->Facet<OpenScene>();
-    open._mashupPending = false;
+    open.EndMashup();
     using enum AcquireMode;
     // A photo picked from the bar stays, as its own scene's preview.
-    if (open._acquireMode == search || open._acquireMode == photoroll || !open._headSceneInstance) {
+    if (open.GetAcquireMode() == search || open.GetAcquireMode() == photoroll ||
+        !open._headSceneInstance) {
       return self->Facet<GalleryNavigation>().ReturnToGalleries(true);
     }
-    if (open._acquireMode == camera) return self->Facet<StudioCamera>().GoPhoto();
+    if (open.GetAcquireMode() == camera) return self->Facet<StudioCamera>().GoPhoto();
     self->Facet<StudioFlow>().BackToPreview();
   };
   using enum AcquireMode;
-  const bool asks =
-      scene && scene->IsModified() && open._acquireMode != search && open._acquireMode != camera;
+  const bool asks = scene && scene->IsModified() && open.GetAcquireMode() != search &&
+                    open.GetAcquireMode() != camera;
   if (!asks) {
     leave();
     return true;

@@ -57,7 +57,7 @@ void NewScene::Build() {
   // The home screen sets out its own bar, so the button comes back whenever it shows.
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
     // While a mashup waits for a scene from the galleries, they offer no new one.
-    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>()._mashupPending) {
+    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>().IsMashupPending()) {
       newButton->OnScreen(ButtonMoveRate);
     }
   });
@@ -107,7 +107,7 @@ void NewScene::NotifyAdd() {
   _allowCameraRollToLoad = true;
   photoFromGallery = UIState == UIStates::Home;
   Facet<Mashups>().KeepMashupForNewPhoto();
-  open._mashupPending = false;
+  open.EndMashup();
 
   if (UIState == UIStates::Home) {
     UIState = UIStates::Adding;
@@ -274,12 +274,12 @@ void NewScene::CheckForSilentCourtesySave() {
   }
   scene->NewGuid();
   using enum AcquireMode;
-  if (open._acquireMode != camera && open._acquireMode != photoroll &&
-      open._acquireMode != search) {
+  if (open.GetAcquireMode() != camera && open.GetAcquireMode() != photoroll &&
+      open.GetAcquireMode() != search) {
     return;
   }
   scene->Save();
-  open._acquireMode = gallery;
+  open.SetAcquireMode(gallery);
 }
 
 void NewScene::CreateAutomaticHeads(HeadScene& scene) {

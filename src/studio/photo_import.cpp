@@ -296,7 +296,8 @@ void PhotoImport::PhotoRollImageLoaded2(const Path& imagePath) {
     return Failed("Couldn't load image from camera roll.");
   }
   // A photo for a waiting mashup has taken its animation with its heads.
-  open._acquireMode = add.photoFromGallery ? AcquireMode::photoroll : AcquireMode::photorollPreview;
+  open.SetAcquireMode(add.photoFromGallery ? AcquireMode::photoroll
+                                           : AcquireMode::photorollPreview);
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventImportImage("CameraRoll");
   }
@@ -339,7 +340,7 @@ void PhotoImport::photoRollImageCancel() {
     Facet<StudioFlow>().BackToHome();
   } else {
     Log::Info("User cancelled photoroll from mashup");
-    open._mashupPending = true;
+    open.BeginMashup();
     UIState = UIStates::PresentHeads;
     if (Facet<Mashups>().mashupSceneList) Facet<Mashups>().SetShowMashupCreateMore();
   }

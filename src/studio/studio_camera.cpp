@@ -230,7 +230,7 @@ void StudioCamera::GoPhoto2() {
   Facet<StudioCaptions>().HideAllText();
   frame.ShelvesOff();
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
-  Facet<OpenScene>().loopTimerPanel->SetActive(false);
+  Facet<OpenScene>().GetClockPanel().SetActive(false);
   add.blackoutObject->SetActive(false);
   // One frame for the wait dialog to show, as the camera may take a while.
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
@@ -457,7 +457,7 @@ void StudioCamera::DoTakePhoto() {
   }
   Facet<InputBlock>().Timeout(0);
   add.blackoutObject->SetActive(true);
-  if (add.photoFromGallery) Facet<OpenScene>()._acquireMode = AcquireMode::camera;
+  if (add.photoFromGallery) Facet<OpenScene>().SetAcquireMode(AcquireMode::camera);
   HeadScene::CleanupAsync([self = engine::Ref(this)] {
     if (self) self->MakeSceneFromCapture();
   });

@@ -100,7 +100,7 @@ void StudioCaptions::Build() {
   textTrack = kit::Shape("CaptionTrack", TrackColor, BarHeight / 2)
                   .Height(BarHeight)
                   .Dock(ui::Align::Top)
-                  .In(*Facet<OpenScene>().loopTimerPanel)
+                  .In(Facet<OpenScene>().GetClockPanel())
                   .Object();
   // The line and its bars show on the caption screen alone.
   textTrack->SetActive(false);
@@ -176,7 +176,7 @@ void StudioCaptions::GoTextMode() {
   DeselectText();
   frame.ShelvesOff();
 
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   textTrack->SetActive(true);
   open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
   open.loopTimer->previewing = true;
@@ -224,7 +224,7 @@ void StudioCaptions::CreateMemeText() {
 void StudioCaptions::PlaceClearOfFaces(Script_TextBoxMover& box) {
   const OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || !scene->GetSceneCamera() || open._currentImageAspect <= 0) return;
+  if (!scene || !scene->GetSceneCamera() || open.GetPhotoHeightOverWidth() <= 0) return;
   const render::Camera& camera = *scene->GetSceneCamera();
   // Head-space x grows to the left of the screen.
   const auto onScreen = [&](Vec2 a, Vec2 b) {
@@ -238,7 +238,7 @@ void StudioCaptions::PlaceClearOfFaces(Script_TextBoxMover& box) {
   }
   if (faces.size() < 2) return;
   // The box stays on the photo and on the screen.
-  const float halfWidth = 1 / open._currentImageAspect;
+  const float halfWidth = 1 / open.GetPhotoHeightOverWidth();
   const Rect photo = onScreen({-halfWidth, -1}, {halfWidth, 1});
   const float low = std::max(photo.y, 0.0f);
   const float high = std::min(photo.Max().y, static_cast<float>(engine::Screen::Size().y));
@@ -474,7 +474,7 @@ void StudioCaptions::SaveTextData() {
                        .times = box.GetTimes(),
                        .scale = Vec2(Script_TextBoxResizer::globalTextScale),
                        .rotation = box.GetRotation(),
-                       .originalAspect = 1 / open._currentImageAspect});
+                       .originalAspect = 1 / open.GetPhotoHeightOverWidth()});
   });
 }
 

@@ -314,8 +314,9 @@ void StudioFaces::UpdatePresentHeads() {
   }
   const Vec2 screen(engine::Screen::Size());
   const float screenAspect = screen.y / screen.x;
-  const float fit =
-      screenAspect > open._currentImageAspect ? screenAspect / open._currentImageAspect : 1;
+  const float fit = screenAspect > open.GetPhotoHeightOverWidth()
+                        ? screenAspect / open.GetPhotoHeightOverWidth()
+                        : 1;
   const float mainSize = Facet<ScreenFrame>().GetMainCamera().orthographicSize;
   // While an export renders the scene away from the screen, the rings would float over nothing.
   const bool rendering = Facet<Exporting>().IsRecording();
@@ -331,7 +332,7 @@ void StudioFaces::UpdatePresentHeads() {
     const float least = std::min(LeastButtonSide, button->initialSize);
     button->SetSize(std::max(fit * button->initialSize / size, least));
     button->OffsetSize(PulseGrowth * fit * wave);
-    const Vec3 at = button->initialPosition * (open._cameraInitialOrthoSize / size) -
+    const Vec3 at = button->initialPosition * (open.GetCameraInitialOrthoSize() / size) -
                     Vec3(offset * mainSize / size, 0);
     button->Owner().SetPosition({at.x, at.y, button->initialPosition.z});
   }
@@ -488,7 +489,7 @@ void StudioFaces::PasteAnim() {
     head.CreateAnimControlTracks(samples, false);
   }
   Character::CopyAnimDataToNewTracks(*_controlTrackPasteBuffer, head.GetControlTracks());
-  open.needsSave = true;
+  open.MarkUnsaved();
   HideFaceTools();
   scene.SetModified();
   CloseFaceTools();

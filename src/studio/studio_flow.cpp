@@ -78,7 +78,7 @@ void StudioFlow::Build() {
   dispatch.OnClickIn(UIStates::PresentHeads, "BackButton", [this] {
     const OpenScene& open = Facet<OpenScene>();
     Log::Info("Mashup was pending on back button: {} with mashupPending: {} from acquiremode: {}",
-              open._mashupPending, open._mashupPending, QV::EnumName(open._acquireMode));
+              open.IsMashupPending(), open.IsMashupPending(), QV::EnumName(open.GetAcquireMode()));
     if (Facet<Mashups>().LeaveMashupByBack()) return;
     LeaveStudio(nullptr, false);
   });
@@ -158,18 +158,18 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   Facet<PerformanceMode>()._fullscreen = false;
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
-    open._mashupPending = false;
+    open.EndMashup();
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
   const UIStates entry = UIState;
   if (!keepPreviewSlot && entry != UIStates::Photo && entry != UIStates::PresentHeads &&
-      entry != UIStates::Adding && !open._mashupPending) {
+      entry != UIStates::Adding && !open.IsMashupPending()) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
   }
   scene->SetCharacterVisibility(true);
   // A face search on a small device may have let the wrinkles go to make room.
-  if (open.headSetObject) open.headSetObject->ReloadWrinkleMaps();
-  Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open._acquireMode));
+  if (open.GetHeadSet()) open.GetHeadSet()->ReloadWrinkleMaps();
+  Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open.GetAcquireMode()));
 
   Facet<GalleryStatus>()._loadPending = false;
   Facet<GalleryStatus>()._gotResult = true;
@@ -190,10 +190,10 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   // A scene that has just come in starts playing.
   if (entry != UIStates::PresentHeads) clock.previewing = true;
 
-  open.imageEditMode = false;
+  open.LeaveEditMode();
   DestroyFaceButtons();
   Facet<StudioCaptions>().HideAllTextHints();
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(TimeMode::hidden);
   _headControlsShowing = false;
   framing.ReCenterStudioImage(false);
@@ -227,7 +227,7 @@ void StudioFlow::RunPreviewTutorials(UIStates entry) {
       done("QuorMeAgain") || !Localizer::HasLocalization("TutQuorMeAgainCamera");
   if (Facet<Mashups>().mashupNewFlag->IsActiveSelf() && introDone && done("introBackToView") &&
       remixAgainSaid && !AppRoot::IsDeviceFirstDate() &&
-      Facet<OpenScene>()._acquireMode == AcquireMode::gallery) {
+      Facet<OpenScene>().GetAcquireMode() == AcquireMode::gallery) {
     tutorials.RunTutorialOnce("newQuors");
   }
 }
@@ -247,7 +247,7 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
   StudioFraming& framing = Facet<StudioFraming>();
   OpenScene& open = Facet<OpenScene>();
   // The scene's camera looks from +z, so its x grows to the left.
-  const Vec3 target{-centre.x, centre.y, open._cameraInitialPos.z};
+  const Vec3 target{-centre.x, centre.y, open.GetCameraInitialPos().z};
   const float faceScale = QV::DeviceScreenScale::GetDevicePointWidth() < NarrowDevicePoints
                               ? NarrowFaceScale
                               : WideFaceScale;
@@ -277,8 +277,7 @@ void StudioFlow::GoToCreative(bool viaMashup) {
   Facet<Mashups>().ClearOutMashupBar();
   _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser();
   EditImage();
-  if (open._mashupPending) open.needsSave = true;
-  open._mashupPending = false;
+  open.AcceptMashup();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
   _editViaMashup = viaMashup;
 }
@@ -289,20 +288,20 @@ void StudioFlow::EditImage() {
   frame.GetMainCamera().clear = render::Clear::Depth;
   Facet<StudioUndo>().ResetUndo();
   textEditMode = false;
-  open._acquireMode = AcquireMode::gallery;
+  open.SetAcquireMode(AcquireMode::gallery);
   // What is edited will no longer look like the last export.
   Facet<Exporting>().ClearExportCache();
 
   ShowEditingShelves();
   _headControlsShowing = true;
-  open.imageEditMode = true;
+  open.EnterEditMode();
   DestroyFaceButtons();
   Facet<StudioFaces>().FindHeads();
   Facet<StudioCaptions>().HideAllText();
   Facet<StudioCaptions>().HideAllTextHints();
 
   Script_LoopProgressionBar& clock = *open.loopTimer;
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(TimeMode::full);
   if (clock.previewing || clock.recording) {
     clock.previewing = true;
@@ -380,7 +379,7 @@ void StudioFlow::BackToPreview() {
   ScreenUser& user = Facet<ScreenUser>();
   // The scene as it was may not look like the last export.
   Facet<Exporting>().ClearExportCache();
-  open._mashupPending = false;
+  open.EndMashup();
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
@@ -422,10 +421,10 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   Facet<Mashups>().ClearOutMashupBar();
   Facet<StudioFraming>()._imageControl->SetEnabled(true);
 
-  if (UIState == UIStates::PresentHeads && open.imageEditMode) {
+  if (UIState == UIStates::PresentHeads && open.IsImageEditMode()) {
     StudioImageToolBar->OffScreen(ButtonMoveRate, true);
     ImagePresentToolBar->OnScreen(ButtonMoveRate);
-    open.imageEditMode = false;
+    open.LeaveEditMode();
     open.loopTimer->SetTimerMode(TimeMode::simple);
     Facet<PoseScreen>().SetDetenteToPointer();
     open.loopTimer->previewing = true;
@@ -485,8 +484,8 @@ void StudioFlow::AskStayOrDiscard() {
 void StudioFlow::StayInEditing() {
   OpenScene& open = Facet<OpenScene>();
   // Back left the editing screen for the preview before it asked.
-  if (UIState != UIStates::PresentHeads || open.imageEditMode) return;
-  open.imageEditMode = true;
+  if (UIState != UIStates::PresentHeads || open.IsImageEditMode()) return;
+  open.EnterEditMode();
   EditImage();
   Facet<StudioFraming>().UpdateBlinds();
 }
@@ -500,7 +499,7 @@ void StudioFlow::DiscardChanges() {
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   Facet<Exporting>().ClearExportCache();
   open._characterPlayback->ClearCharacterPlaybackTimers();
-  open.needsSave = false;
+  open.MarkSaved();
   Facet<ScreenUser>().SelectUser(_cachedSceneUser);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
@@ -529,7 +528,7 @@ void StudioFlow::CheckModified() {
       break;
     case UIStates::PresentHeads:
       // The preview of a scene offers nothing; its editing offers to save it.
-      if (open.imageEditMode) {
+      if (open.IsImageEditMode()) {
         saveButton->OnScreen(ButtonMoveRate);
         apply.OffScreen(true);
       }
@@ -547,7 +546,7 @@ void StudioFlow::SetSceneDirty() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
   Facet<Exporting>().ClearExportCache();
-  if (open._mashupPending) return;
+  if (open.IsMashupPending()) return;
   saveButton->OffScreen(true);
   Facet<ScreenFrame>().applyButton->OnScreen(ButtonMoveRate);
 }

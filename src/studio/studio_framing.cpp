@@ -232,25 +232,25 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
   if (UIState != UIStates::Registration && UIState != UIStates::Pose) {
-    Vec3 position = open._cameraInitialPos;
-    float size = open._cameraInitialOrthoSize;
+    Vec3 position = open.GetCameraInitialPos();
+    float size = open.GetCameraInitialOrthoSize();
     if (adjustForKeyboard) {
       position += Vec3(0, -0.4f, 0);
       size *= 1.2f;
     } else if (UIState == UIStates::AvatarCropping) {
       const float screenAspect = static_cast<float>(engine::Screen::Height()) /
                                  static_cast<float>(std::max(engine::Screen::Width(), 1));
-      size = 2 * size * (open._currentImageAspect > screenAspect ? screenAspect : 1.0f);
+      size = 2 * size * (open.GetPhotoHeightOverWidth() > screenAspect ? screenAspect : 1.0f);
     }
     // Over the mashup bar, a photo that is not much wider than the screen moves up and out a
     // little, so that the bar hides less of it.
     constexpr float MashupWideImage = 1.15f;
     const float screenAspect = static_cast<float>(engine::Screen::Width()) /
                                static_cast<float>(std::max(engine::Screen::Height(), 1));
-    if (!adjustForKeyboard && open._mashupPending &&
+    if (!adjustForKeyboard && open.IsMashupPending() &&
         open.GetCurrentImageAspect() / screenAspect < MashupWideImage) {
-      position = open._cameraInitialPos + Vec3(0, -0.1f, 0);
-      size = open._cameraInitialOrthoSize * 1.05f;
+      position = open.GetCameraInitialPos() + Vec3(0, -0.1f, 0);
+      size = open.GetCameraInitialOrthoSize() * 1.05f;
     }
     _headsceneBaseCameraTargetPos = position;
     _headsceneBaseCameraTargetSize = size;
@@ -267,8 +267,8 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
 
 void StudioFraming::ReCenterStudioImageImmediate() {
   const OpenScene& open = Facet<OpenScene>();
-  _headsceneBaseCameraTargetPos = open._cameraInitialPos;
-  _headsceneBaseCameraTargetSize = open._cameraInitialOrthoSize;
+  _headsceneBaseCameraTargetPos = open.GetCameraInitialPos();
+  _headsceneBaseCameraTargetSize = open.GetCameraInitialOrthoSize();
 }
 
 void StudioFraming::SetCameraSizeAndPos(Vec3 pos, float size) {
@@ -288,7 +288,7 @@ void StudioFraming::AnimateZoomStudioImage(Vec3 center, float size) {
 // At once
 
 void StudioFraming::ZoomStudioImage(Vec3 center, float size) {
-  PlaceCameras({center, size}, Facet<OpenScene>()._headSceneCameraRotation);
+  PlaceCameras({center, size}, Facet<OpenScene>().GetHeadSceneCameraRotation());
 }
 
 void StudioFraming::SetCurrentCameraPosAndSize(Vec3 pos, float size) {
@@ -364,14 +364,14 @@ void StudioFraming::PanImage(Vec2 pixels) {
   PerformanceMode& performance = Facet<PerformanceMode>();
   if (UIState == UIStates::Performance && !performance.isPerformanceFrameLocked) {
     // The performance's framing follows the performer, and the pan shifts where it looks.
-    if (performance.isRecordingPerformance) d *= Facet<OpenScene>()._cameraInitialOrthoSize;
+    if (performance.isRecordingPerformance) d *= Facet<OpenScene>().GetCameraInitialOrthoSize();
     performance.perfZoomTargetOffset += d;
     if (!performance.isRecordingPerformance) ShowPerformanceCropBlindsForPan();
     _baselineheadsceneCameraTargetPos = scene->GetSceneCamera()->Owner().Position();
     return;
   }
   const Vec3 moved = _baselineheadsceneCameraTargetPos + d;
-  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>()._currentImageAspect),
+  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>().GetPhotoHeightOverWidth()),
                 _baselineheadsceneCameraTargetSize});
 }
 
@@ -421,7 +421,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   const Vec3 moved =
       _baselineheadsceneCameraTargetPos + _accumulatedPinchDeltaPos * (size / MainCameraSize());
   _accumulatedPinchDeltaPos = {0, 0, 0};
-  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>()._currentImageAspect), size});
+  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>().GetPhotoHeightOverWidth()), size});
 
   // A head that is placed by hand turns with the fingers.
   if (UIState == UIStates::FindHead) {
@@ -449,7 +449,7 @@ void StudioFraming::PinchPerformance(Vec3 delta) {
     return;
   }
   // A pinch that zooms in, or a wide enough one, frees the framing from the performer.
-  if (_baselineheadsceneCameraTargetSize < Facet<OpenScene>()._cameraInitialOrthoSize ||
+  if (_baselineheadsceneCameraTargetSize < Facet<OpenScene>().GetCameraInitialOrthoSize() ||
       accumulatedPinchDeltaMag >= PinchToUnlockPixels) {
     performance.LockPerformanceFrame(false);
   }
@@ -463,7 +463,7 @@ void StudioFraming::UpdateBlinds() {
   if (!scene || !scene->GetSceneCamera()) return HideBlinds();
   const float canvasScale = ScreenFrame::GetMainCanvasScale();
   const studio::PhotoOnScreen photo =
-      studio::PhotoRect(CurrentFraming(), open._currentImageAspect, MainCameraSize());
+      studio::PhotoRect(CurrentFraming(), open.GetPhotoHeightOverWidth(), MainCameraSize());
   const Vec2 min = photo.min / canvasScale, max = photo.max / canvasScale;
   const Vec2 half = Facet<ScreenFrame>().GetCanvasWidthHeight() / 2.0f;
 

@@ -263,10 +263,10 @@ TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
 
 TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
   Show({Scene(0)}, GalleryStates::search);
-  screens._mashupPending = true;
+  screens.BeginMashup();
   screens.ReturnToGalleries(false);
   EXPECT_EQ(screens.galleryState, GalleryStates::trending);
-  screens._mashupPending = false;
+  screens.EndMashup();
   screens.galleryState = GalleryStates::search;
   screens.ReturnToGalleries(false);
   EXPECT_EQ(screens.galleryState, GalleryStates::search);
@@ -515,7 +515,7 @@ TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditing
   EXPECT_TRUE(apply.IsActiveSelf());
 
   screens.UIState = UIStates::PresentHeads;
-  screens.imageEditMode = true;
+  screens.EnterEditMode();
   StepFrames();
   EXPECT_FALSE(apply.IsActiveSelf());
 }

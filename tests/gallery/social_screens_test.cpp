@@ -467,13 +467,13 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
 
 TEST_F(SocialScreens, ALinkedSceneThatIsNotThereEndsThePendingMashup) {
   OpenScreens();
-  screens->_mashupPending = true;
+  screens->BeginMashup();
   screens->LoadScene(std::string(32, 'f'), ann);
   Settle();
   ASSERT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("DialogNoScene"));
   screens->singleModalDialog->Confirm();
   Settle();
-  EXPECT_FALSE(screens->_mashupPending);
+  EXPECT_FALSE(screens->IsMashupPending());
 }
 
 TEST_F(SocialScreens, TheFollowingDotGoesOnceTheFeedIsSeenAndStaysAwayWhileNothingIsNew) {

@@ -54,7 +54,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   Wait(1);
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
-  EXPECT_EQ(screens._acquireMode, AcquireMode::camera);
+  EXPECT_EQ(screens.GetAcquireMode(), AcquireMode::camera);
   EXPECT_FALSE(screens._photoScript->Initialized) << "The camera stops";
   EXPECT_FALSE(screens._facetrackPreviewInstance);
   EXPECT_EQ(handlesShown(), 0);
@@ -66,10 +66,10 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   // The blinds, the face buttons and the captions go by the framing of this photo.
   const HeadScene& scene = *screens._headSceneInstance;
   const Vec2 photo = scene.GetTextureSize();
-  EXPECT_FLOAT_EQ(screens._currentImageAspect, photo.y / photo.x);
-  EXPECT_NE(screens._currentImageAspect, 1);
-  EXPECT_FLOAT_EQ(screens._cameraInitialOrthoSize, scene.GetSceneCamera()->orthographicSize);
-  EXPECT_FLOAT_EQ(screens._cameraInitialPos.z, scene.GetSceneCamera()->Owner().Position().z);
+  EXPECT_FLOAT_EQ(screens.GetPhotoHeightOverWidth(), photo.y / photo.x);
+  EXPECT_NE(screens.GetPhotoHeightOverWidth(), 1);
+  EXPECT_FLOAT_EQ(screens.GetCameraInitialOrthoSize(), scene.GetSceneCamera()->orthographicSize);
+  EXPECT_FLOAT_EQ(screens.GetCameraInitialPos().z, scene.GetSceneCamera()->Owner().Position().z);
 }
 
 TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePreview) {

@@ -133,7 +133,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   Box(0).SetText("kept");
   screens.GoHeadMode();
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_THAT(saved(), testing::ElementsAre("kept"));
 }
 

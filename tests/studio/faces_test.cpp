@@ -25,7 +25,7 @@ class FacesOf : public test::ScreenFixture {
     screens.ShelvesOff();
     screens.HideAllTitlesAndGalleries();
     screens.UIState = UIStates::PresentHeads;
-    screens.imageEditMode = true;
+    screens.EnterEditMode();
     screens.DestroyFaceButtons();
     screens.FindHeads();
     Wait(1);
@@ -125,7 +125,7 @@ TEST_F(Faces, TheButtonsThatOnlyANameReachesHideTheFacesWireTheHeadsAndSelect) {
 
   click("Select");
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_FALSE(screens.imageEditMode) << "The preview";
+  EXPECT_FALSE(screens.IsImageEditMode()) << "The preview";
 }
 
 TEST_F(Faces, ATapOnAFaceWithoutAHeadMakesOneAndPosesIt) {
@@ -188,7 +188,7 @@ TEST_F(Faces, AnAnimationIsCopiedFromOneFaceAndPastedOntoAnother) {
   // Pasting stretches a track a little, by a sample at most.
   EXPECT_LT(Difference(astronaut, woman), 0.06f);
   EXPECT_EQ(Scene().GetAnimationLoopLength(), loop) << "Among two heads the loop stays";
-  EXPECT_TRUE(screens.needsSave);
+  EXPECT_TRUE(screens.NeedsSave());
 }
 
 TEST_F(Faces, APasteOntoALoneHeadInAnotherSceneTakesTheCopysLength) {

@@ -91,14 +91,14 @@ class StudioFlowTest : public test::ScreenFixture {
 
 TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   OpenLandscape();
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
   EXPECT_TRUE(HeadScene::CheckUndoExists(StudioUndo::PreviewSlot));
 
   Tap("EditImage");
   Wait(1);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
   EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("Create"));
@@ -106,7 +106,7 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   Tap("BackButton");
   Wait(1);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
   EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing to discard";
 
@@ -127,7 +127,7 @@ TEST_F(StudioFlowTest, ThePreviewBringsBackTheWrinklesThatASmallDeviceLetGoForAP
 TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
-  screens._mashupPending = true;
+  screens.BeginMashup();
   Scene().SetAnimationLoopLength(saved + 3);
   screens.UIState = UIStates::EditText;
   screens.PreviewScene(true);
@@ -138,7 +138,7 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved) << "Slot 0 kept the scene as it was";
 
   // Without a remix, an edit on the editing screen offers to keep it.
-  screens._mashupPending = false;
+  screens.EndMashup();
   Tap("EditImage");
   Wait(1);
   screens.SetSceneDirty();
@@ -164,7 +164,7 @@ TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview)
   Tap("EditImage");
   Wait(1);
   screens.LeaveStudio(nullptr, true);
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_FALSE(screens._headSceneInstance);
@@ -178,7 +178,7 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
   Wait(1);
   Scene().SetAnimationLoopLength(saved + 2);
   Scene().SetModified();
-  screens.needsSave = true;
+  screens.MarkUnsaved();
 
   // Back, as Escape gives it, leaves the editing screen before it asks: "stay" goes back to it.
   for (const bool byBack : {false, true}) {
@@ -193,7 +193,7 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
               Localizer::LocalizeString("DialogStayOrDiscard"));
     screens.dualModalDialog->Decline();
     Wait(0.5f);
-    EXPECT_TRUE(screens.imageEditMode) << "Stay";
+    EXPECT_TRUE(screens.IsImageEditMode()) << "Stay";
     EXPECT_TRUE(Shows(screens.StudioImageToolBar));
     EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf());
     EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
@@ -204,9 +204,9 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
   screens.Cancel(&Named("BackButton"));
   screens.dualModalDialog->Confirm();
   Wait(0.5f);
-  EXPECT_FALSE(screens.imageEditMode) << "Discard";
+  EXPECT_FALSE(screens.IsImageEditMode()) << "Discard";
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved);
-  EXPECT_FALSE(screens.needsSave);
+  EXPECT_FALSE(screens.NeedsSave());
 }
 
 TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
@@ -215,13 +215,13 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   Wait(1);
   screens.Apply(nullptr);
   screens.Cancel(nullptr);
-  EXPECT_TRUE(screens.imageEditMode) << "Without a button nothing happens";
-  EXPECT_FALSE(screens.needsSave);
+  EXPECT_TRUE(screens.IsImageEditMode()) << "Without a button nothing happens";
+  EXPECT_FALSE(screens.NeedsSave());
 
   screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
   Wait(0.5f);
-  EXPECT_FALSE(screens.imageEditMode) << "Apply on the editing screen goes to the preview";
-  EXPECT_TRUE(screens.needsSave);
+  EXPECT_FALSE(screens.IsImageEditMode()) << "Apply on the editing screen goes to the preview";
+  EXPECT_TRUE(screens.NeedsSave());
 
   // Placing a head by hand pauses the clock and may turn the camera; Cancel undoes both.
   Tap("EditImage");
@@ -230,14 +230,14 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   screens.SetTimelinePause();
   screens.UIState = UIStates::FindHead;
   SceneCamera().Owner().SetRotation(glm::angleAxis(0.5f, Vec3(0, 0, 1)) *
-                                    screens._headSceneCameraRotation);
+                                    screens.GetHeadSceneCameraRotation());
   screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_TRUE(screens.loopTimer->previewing) << "The clock plays again";
   const Quat rotation = SceneCamera().Owner().Rotation();
-  EXPECT_NEAR(std::abs(glm::dot(rotation, screens._headSceneCameraRotation)), 1, 1e-4f);
+  EXPECT_NEAR(std::abs(glm::dot(rotation, screens.GetHeadSceneCameraRotation())), 1, 1e-4f);
 }
 
 TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
@@ -259,7 +259,7 @@ TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
     }
     Wait(1);
     EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-    EXPECT_TRUE(screens.imageEditMode);
+    EXPECT_TRUE(screens.IsImageEditMode());
     EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
     EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), apply ? before + 1 : before);
     screens.PreviewScene(true);
@@ -282,14 +282,14 @@ TEST_F(StudioFlowTest, DiscardBringsBackTheSceneOfTheStartOfEditingAfterAnyToolS
   Scene().SetAnimationLoopLength(before + 2);
   screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
   Wait(1);
-  ASSERT_TRUE(screens.imageEditMode);
+  ASSERT_TRUE(screens.IsImageEditMode());
   ASSERT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before + 1);
 
   Tap("BackButton");
   ASSERT_TRUE(screens.dualModalDialog->IsShowing());
   screens.dualModalDialog->Confirm();
   Wait(0.5f);
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before) << "Nothing of either pose stays";
 }
 
@@ -320,7 +320,7 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
     Wait(1);
   }
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing was left unsaved";
   EXPECT_EQ(moved(), before + Vec2(0.5f));
   ASSERT_EQ(screens.inputMovers.size(), 1u);
@@ -361,7 +361,7 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   EXPECT_GT(ui::RectTransform::Of(*screens.topBlindGeom).ScreenRect().Min().y, topOfPhoto.y + 40)
       << "The photo has grown, and the blind has made way";
 
-  screens.ZoomStudioImage(screens._cameraInitialPos, first / 4);
+  screens.ZoomStudioImage(screens.GetCameraInitialPos(), first / 4);
   for (const auto* blind : {&screens.topBlindGeom, &screens.bottomBlindGeom, &screens.leftBlindGeom,
                             &screens.rightBlindGeom}) {
     EXPECT_FALSE((*blind)->IsActiveSelf()) << "The photo fills the screen";
@@ -397,8 +397,8 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   Wait(0.5f);
   EXPECT_FALSE(screens._fullscreen);
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
-  screens.imageEditMode = false;
-  screens._mashupPending = true;
+  screens.LeaveEditMode();
+  screens.BeginMashup();
   Tap("StudioImage");
   EXPECT_FALSE(screens._fullscreen);
 }
@@ -407,8 +407,8 @@ TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
   const Path path = folder / "tall.png";
   ReplaceFile(path, media::EncodePng(test::Lopsided(400, 800)));
   Open(path);
-  const Vec3 first = screens._cameraInitialPos;
-  const float size = screens._cameraInitialOrthoSize;
+  const Vec3 first = screens.GetCameraInitialPos();
+  const float size = screens.GetCameraInitialOrthoSize();
   const struct {
     const char* name;
     UIStates state;
@@ -441,7 +441,7 @@ TEST_F(StudioFlowTest, ThePhotosEdgeIsStraightWhereItFallsOnTheMiddleOfAPixelRow
   ASSERT_EQ(Scene().GetCharCount(), 1) << "The head's surround reaches the photo's top";
   // The photo's top edge, y = 1, through the middle of the eleventh row from the top.
   const float halfHeight = static_cast<float>(engine::Screen::Height()) / 2;
-  const Vec3 place{0, 0, screens._cameraInitialPos.z};
+  const Vec3 place{0, 0, screens.GetCameraInitialPos().z};
   screens.ZoomStudioImage(place, halfHeight / (halfHeight - 10.5f));
   StepFrames();
   screens.ShelvesOff();

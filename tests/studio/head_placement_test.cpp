@@ -17,7 +17,7 @@ class HeadPlacing : public test::ScreenFixture {
     screens.ShelvesOff();
     screens.HideAllTitlesAndGalleries();
     screens.UIState = UIStates::PresentHeads;
-    screens.imageEditMode = true;
+    screens.EnterEditMode();
     Wait(0.5f);
   }
 

@@ -178,7 +178,7 @@ TEST_F(MashupCloud, LeavingTheBarWhileASampleDownloadsTakesTheWaitingDown) {
   ASSERT_TRUE(screens->LeaveMashupByBack());
   Settle();
   Frames(5);
-  EXPECT_FALSE(screens->_mashupPending);
+  EXPECT_FALSE(screens->IsMashupPending());
   EXPECT_FALSE(screens->galleryBlocker->IsActiveSelf());
   EXPECT_FALSE(button.timerOn);
   if (screens->_headSceneInstance) {

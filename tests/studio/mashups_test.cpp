@@ -217,13 +217,13 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   };
 
   // The bar's mashup waits: the new photo's head plays the animation, with the captions.
-  screens._mashupPending = true;
+  screens.BeginMashup();
   HeadScene* carried = addPhoto();
   ASSERT_TRUE(carried && carried->GetCharCount() == 1);
   EXPECT_EQ(FirstSample(carried->GetChar(0)), mark);
   ASSERT_EQ(carried->GetTextCount(), 1);
   EXPECT_EQ(carried->GetTexts().front().text, "AS EDITED") << "The caption goes as it was edited";
-  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_FALSE(screens.IsMashupPending());
 
   // No mashup waits now, so what was copied before is stale: the next photo starts afresh.
   HeadScene* fresh = addPhoto();
@@ -249,8 +249,8 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
     for (const auto& [mode, after] : roads) {
       SCOPED_TRACE(fmt::format("{} from {}", byCancel ? "Cancel" : "Back", QV::EnumName(mode)));
       OpenScene(1);
-      screens._acquireMode = mode;
-      screens._mashupPending = true;
+      screens.SetAcquireMode(mode);
+      screens.BeginMashup();
       screens._headSceneInstance->SetModified(false);
       if (byCancel) {
         screens.Cancel(&cancel);
@@ -258,7 +258,7 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
         EXPECT_TRUE(screens.LeaveMashupByBack());
       }
       Wait(0.5f);
-      EXPECT_FALSE(screens._mashupPending);
+      EXPECT_FALSE(screens.IsMashupPending());
       EXPECT_EQ(screens.UIState, after);
       EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "An unchanged scene asks nothing";
       if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
@@ -276,11 +276,11 @@ TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
     Wait(1);
   };
   click("Mashup");
-  EXPECT_TRUE(screens._mashupPending) << "A tap on a gallery scene lends its animation";
+  EXPECT_TRUE(screens.IsMashupPending()) << "A tap on a gallery scene lends its animation";
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_TRUE(screens.cancelMashupButton->Owner().IsActiveInTree());
   click("CancelMashup");
-  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_FALSE(screens.IsMashupPending());
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_FALSE(screens.cancelMashupButton->Owner().IsActiveSelf());
 }
@@ -291,10 +291,10 @@ TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   screens._mashupTexts = std::vector<TextObjectStore>{};
   screens._mashupAnimLength = 2;
   screens._mashupAnimFreq = 30;
-  screens._mashupPending = true;
+  screens.BeginMashup();
   screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
   screens.GoPreviewFromMashup();
-  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_FALSE(screens.IsMashupPending());
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
   screens._headSceneInstance->GetChar(0).CreateAnimControlTracks(120, true);
   screens.LoadUndo(StudioUndo::PreviewSlot);

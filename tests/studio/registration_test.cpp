@@ -214,7 +214,7 @@ TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToEditing) {
   Tap("ApplyButton");
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.IsImageEditMode());
   Character& head = *screens._currentChar;
   EXPECT_EQ(head.Landmarks[16], edited[16]);
   EXPECT_TRUE(head.IsReady()) << "Fitted with pose and lighting";
@@ -239,7 +239,7 @@ TEST_F(Registration, CancelRestoresTheHeadExactly) {
   Tap("CancelButton");
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.IsImageEditMode());
   Character& head = *screens._currentChar;
   EXPECT_EQ(head.Landmarks, entry);
   EXPECT_EQ(head.RotToImage, turnBefore);

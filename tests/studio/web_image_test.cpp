@@ -36,7 +36,7 @@ TEST_F(WebImage, AFoundPictureBecomesAScene) {
   WaitForAnswer();
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
-  EXPECT_FALSE(screens.imageEditMode) << "It shows in the preview";
+  EXPECT_FALSE(screens.IsImageEditMode()) << "It shows in the preview";
   EXPECT_TRUE(screens.loopTimer->previewing) << "and plays";
   EXPECT_TRUE(screens._newScene) << "as a scene with no counts yet";
   EXPECT_THAT(log.Failures(), IsEmpty());

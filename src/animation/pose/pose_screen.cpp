@@ -156,7 +156,7 @@ void PoseScreen::BuildTimeline() {
   using namespace kit;
   OpenScene& open = Facet<OpenScene>();
   Script_LoopProgressionBar& clock = *open.loopTimer;
-  const kit::Node panel(*open.loopTimerPanel);
+  const kit::Node panel(open.GetClockPanel());
   const float centreY = BarY - Theme::BarHeight / 2;
 
   // The hit box behind it all hands its touches to the track, so the whole strip scrubs.
@@ -539,7 +539,7 @@ void PoseScreen::GoPose(int characterIndex) {
     for (PressHandler* press : record->Owner().GetAllInChildren<PressHandler>(engine::Among::All))
       press->Reset();
   }
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(emoji ? Script_LoopProgressionBar::timeMode::simple
                            : Script_LoopProgressionBar::timeMode::full);
   // The Eye button starts from the face set, to which a touch on a dot leads from the emoji; the
@@ -700,7 +700,7 @@ void PoseScreen::EnterNewLoopLength(std::string_view text) {
     ResizeSceneLoopLength(*seconds);
     clock.time = along * *seconds;
     puppetControls->ResizeTrackArrays(clock.GetLoopSampleCount());
-    open.needsSave = true;
+    open.MarkUnsaved();
   }
   CloseTimeField();
   if (UIState == UIStates::Pose) StudioUndo::AddUndo();

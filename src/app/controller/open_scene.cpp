@@ -42,6 +42,10 @@ void OpenScene::PlayHeads() {
   }
 }
 
+void OpenScene::AcceptMashup() {
+  if (EndMashup()) needsSave = true;
+}
+
 void OpenScene::SetHeadSceneInstance(HeadScene& scene) {
   _headSceneInstance = scene;
   // A pause kept the clock of the scene that was open. The new one starts its own, and a continue

@@ -203,7 +203,7 @@ void Exporting::FitMessageGif() {
 std::string Exporting::ExportKey(bool crop, bool watermark) const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || open.needsSave) return {};
+  if (!scene || open.NeedsSave()) return {};
   const std::string checksum = QV::Storage::ChecksumFileBytes(SharedScenePath(*scene));
   if (checksum.empty()) return {};
   return checksum + KeyVersion + _exportParams.GetString() + Flag(crop) + Flag(watermark);
@@ -526,9 +526,9 @@ void Exporting::ResetExportVals() {
   Facet<InputBlock>().Timein();
   PrepCaptions(false);
   UIState = UIStates::PresentHeads;
-  if (open.imageEditMode) {
+  if (open.IsImageEditMode()) {
     Facet<StudioFlow>().EditImage();
-  } else if (open._mashupPending) {
+  } else if (open.IsMashupPending()) {
     Facet<ScreenFrame>().ShelvesOff();
     Facet<Mashups>().OpenMashup();
   } else if (open.GetCurrentHeadScene()) {

@@ -167,7 +167,7 @@ void SavingAndPosting::BuildPreviewTags() {
 void SavingAndPosting::OpenSaveDialog() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  const bool remix = Facet<OpenScene>()._mashupPending;
+  const bool remix = Facet<OpenScene>().IsMashupPending();
   EmptySaveTags();
   // A remix is a scene of its own, which takes none of its source's tags.
   if (!remix) {
@@ -231,14 +231,14 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   OpenScene& open = Facet<OpenScene>();
   if (!open.GetCurrentHeadScene()) return;
   StoreTags();
-  open._mashupPending = false;
+  open.EndMashup();
 
   const bool wasPublic = IsPublic();
   TakeOverIfNotMine();
   ShowAsOwnScene();
   if (!SaveSceneFile()) return;
   Facet<Exporting>().ClearExportCache();
-  open.needsSave = false;
+  open.MarkSaved();
   if (!quietMode) {
     CloseSave();
     Facet<Sharing>().Share("Saved Locally");
@@ -270,7 +270,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
   ShowAsOwnScene();
   if (!Facet<ScreenUser>().HasCloud()) {
     // Nothing is lost: the scene stays on the device.
-    if (SaveSceneFile()) open.needsSave = false;
+    if (SaveSceneFile()) open.MarkSaved();
     if (from == PublishedFor::Export) Facet<Exporting>().ResetExportVals();
     return Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
   }
@@ -302,8 +302,8 @@ void SavingAndPosting::Publish(PublishedFor from) {
           record->cachedShareState = true;
           record->ModTimeUTC = QV::LongTime::GetNow();
         }
-        open._mashupPending = false;
-        open.needsSave = false;
+        open.EndMashup();
+        open.MarkSaved();
         screen->SavingPublic() = true;
         screen->Facet<Exporting>().ClearExportCache();
         screen->ShowPublicState(true);
@@ -391,8 +391,8 @@ void SavingAndPosting::CompletePublicPost() {
 
 void SavingAndPosting::UpdatePreviewTags() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool show = UIState == UIStates::PresentHeads && !open.imageEditMode &&
-                    !open._mashupPending && !Facet<Exporting>().IsExporting() &&
+  const bool show = UIState == UIStates::PresentHeads && !open.IsImageEditMode() &&
+                    !open.IsMashupPending() && !Facet<Exporting>().IsExporting() &&
                     open.GetCurrentHeadScene();
   if (show) {
     previewTag1Button->Owner().Require<Script_SetValue>().UpdateVal();
@@ -524,7 +524,7 @@ bool SavingAndPosting::SaveSceneFile() {
 bool SavingAndPosting::HasPublicState() const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || open._mashupPending) return false;
+  if (!scene || open.IsMashupPending()) return false;
   const QV::VelvaneScene* record = open.GetCurrentScene();
   const ScreenUser& user = Facet<ScreenUser>();
   const bool mine = !record || record->UserId.empty() ||
@@ -540,7 +540,7 @@ void SavingAndPosting::HideCloudButton() {
 }
 
 void SavingAndPosting::UpdateCloudButton() {
-  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
+  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().IsImageEditMode() &&
                        !Facet<Exporting>().IsExporting();
   // The next preview, after editing or an export, shows it again.
   if (!preview) _cloudButtonHeld = false;

@@ -94,7 +94,7 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
     furthest = std::max(furthest, glm::length(head.GetControlTracks().at(jaw).animTrack[0]));
   }
   EXPECT_GT(furthest, 0.05f) << "The jaw follows the capture";
-  EXPECT_LT(scene.GetSceneCamera()->orthographicSize, screens._cameraInitialOrthoSize)
+  EXPECT_LT(scene.GetSceneCamera()->orthographicSize, screens.GetCameraInitialOrthoSize())
       << "With one head, the camera frames its face";
 
   engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});  // as the back button
@@ -200,10 +200,10 @@ TEST_F(Performance, TwoHeadsLockTheFramingOnTheWholePhoto) {
   Wait(0.5f);
   Enter();
   EXPECT_TRUE(screens.isPerformanceFrameLocked);
-  EXPECT_EQ(screens.performanceTargetSize, Vec2(2 / screens._currentImageAspect, 2));
+  EXPECT_EQ(screens.performanceTargetSize, Vec2(2 / screens.GetPhotoHeightOverWidth(), 2));
 
   Wait(1);
-  EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, screens._cameraInitialOrthoSize)
+  EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, screens.GetCameraInitialOrthoSize())
       << "Locked, the camera stays on the whole photo";
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(scene.GetChar(i).performance.isPerforming) << i;
 }

@@ -275,10 +275,10 @@ TEST_F(Exports, AnUnchangedSceneIsRenderedOnceAndAnEditedOneAgain) {
   host::Prefs().SetInt("RemoveWatermark", 1);
   EXPECT_TRUE(rendered());
 
-  screens.needsSave = true;
+  screens.MarkUnsaved();
   EXPECT_TRUE(rendered());
   EXPECT_TRUE(rendered());
-  screens.needsSave = false;
+  screens.MarkSaved();
   screens.ClearExportCache();
   EXPECT_TRUE(rendered());
   EXPECT_THAT(Album("*.gif"), SizeIs(6));
@@ -287,7 +287,7 @@ TEST_F(Exports, AnUnchangedSceneIsRenderedOnceAndAnEditedOneAgain) {
 TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
   Export("ExportGIF");
   const Bytes earlier = ReadFile(Exporting::GifPath()).value();
-  screens.needsSave = true;
+  screens.MarkUnsaved();
 
   // A folder where the file should go makes the write fail, also for the superuser.
   std::filesystem::create_directories(Exporting::GifDraftPath());
