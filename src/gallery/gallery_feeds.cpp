@@ -121,7 +121,7 @@ void GalleryFeeds::GetQueryList(const std::string& query, bool addToBackList) {
   Facet<GalleryHome>().Grid().ZeroGalleryVelocity();
   OpenScene& scene = Facet<OpenScene>();
   scene.SetAcquireMode(AcquireMode::gallery);
-  if (scene._headSceneInstance) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
+  if (scene.GetCurrentHeadScene()) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
   Facet<InputBlock>().Timeout(1);
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this), query, addToBackList] {
     if (self) self->LoadFeed(query, addToBackList);
@@ -253,7 +253,7 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
 
 void GalleryFeeds::FeedFailed() {
   Facet<InputBlock>().Timein();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("couldnotconnect");
   Facet<AppFocus>().GalleryLoadEnds();
   startGettingQuery = false;

@@ -90,7 +90,7 @@ void GalleryHome::Build() {
   Label("Name", "Quorvel", Theme::Title)
       .Align(Align::Center)
       .Stretch()
-      .In(frame.topBarBackground->Owner())
+      .In(frame.GetTopBarBackground().Owner())
       .Bind(_wordmark);
 
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
@@ -109,7 +109,7 @@ void GalleryHome::Build() {
   loop.EachFrame(FrameStep::Galleries, {UIStates::Home, UIStates::Delete},
                  [this] { UpdateGallery(); });
   loop.EachFrame(FrameStep::Upkeep,
-                 [this, &frame] { _wordmark->SetActive(frame.StudioTitleText->text.empty()); });
+                 [this, &frame] { _wordmark->SetActive(frame.GetStudioTitleText().text.empty()); });
   Facet<IdleWatch>().KeepFullRateWhile([this] {
     return !Facet<GalleryStatus>()._gotResult ||
            std::abs(_gallery->GetGalleryScrollSpeed()) > 0.01f || _gallery->LoadingCount() > 0;
@@ -118,7 +118,7 @@ void GalleryHome::Build() {
 
 void GalleryHome::BuildGrid() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node room = Box("GalleryRoom").Pin(Align::Bottom).In(frame._homeShelf->Owner());
+  const Node room = Box("GalleryRoom").Pin(Align::Bottom).In(frame.GetHomeShelf().Owner());
   const Vec2 canvas = frame.GetCanvasWidthHeight();
   const Node panel = Box("HomeGallery")
                          .Size(canvas.x, canvas.y)
@@ -151,7 +151,7 @@ void GalleryHome::BuildGrid() {
       .Pin(Align::Center)
       .Localized()
       .Hidden()
-      .In(frame._homeShelf->Owner())
+      .In(frame.GetHomeShelf().Owner())
       .Bind(_gallery->noResultsMessage);
 }
 
@@ -175,7 +175,7 @@ void GalleryHome::BuildMasthead() {
           .Spacing(Theme::Gap);
   // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
   const Node room =
-      Box("MastheadRoom").Height(MastheadHeight).Dock(Align::Top).In(frame._homeShelf->Owner());
+      Box("MastheadRoom").Height(MastheadHeight).Dock(Align::Top).In(frame.GetHomeShelf().Owner());
   room.Transform().SetAnchoredPosition({0, -Theme::BarHeight});
   const Node masthead =
       Row("GalleryMasthead", {avatar, Column("Who", {name, counts}).Spacing(0).Grow()})
@@ -284,7 +284,7 @@ void GalleryHome::SetUpGallery() {
     return Facet<ViewedLists>().IsNew(row, isLeaderboard);
   };
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (state == myquors && _gallery->GetGalleryButtons().empty()) {
     // The hint says what to do, in place of the plain word that nothing is here.
     _gallery->noResultsMessage->Owner().SetActive(false);
@@ -296,16 +296,16 @@ void GalleryHome::SetUpGallery() {
   Facet<GalleryStats>().UpdateAllStats();
   ClearGalleryBlock();
   Facet<GalleryFeeds>().startGettingQuery = false;
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
 }
 
-void GalleryHome::ClearGalleryBlock() { Facet<InputBlock>().galleryBlocker->SetActive(false); }
+void GalleryHome::ClearGalleryBlock() { Facet<InputBlock>().GetGalleryBlocker().SetActive(false); }
 
 // The screen
 
 void GalleryHome::HideEmptyGalleryHint() {
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (toast.Owner().IsActiveSelf() &&
       toast.dialogText->text == Localizer::LocalizeString(EmptyHintKey)) {
     toast.Owner().SetActive(false);
@@ -317,8 +317,8 @@ void GalleryHome::GoHomeGallery() {
   Facet<OpenScene>().SetTimelineContinue();
   _gallery->Owner().SetActive(true);
   frame.ShelvesOff();
-  frame._homeShelf->ResetToStartPos(ShelfMoveRate);
-  frame._homeShelf->Owner().SetActive(true);
+  frame.GetHomeShelf().ResetToStartPos(ShelfMoveRate);
+  frame.GetHomeShelf().Owner().SetActive(true);
   if (!Facet<OpenScene>().IsMashupPending()) SetBackOrSettingsButton();
   bottomBarMain->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();

@@ -222,9 +222,8 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   if (opening._lastGalleryButtonPressed) opening._lastGalleryButtonPressed->Owner().Destroy();
   opening._lastGalleryButtonPressed = nullptr;
   frame.ShelvesOff();
-  if (scene._headSceneInstance) scene._headSceneInstance->Owner().Destroy();
-  scene._headSceneInstance = nullptr;
-  scene.loopTimer->previewing = false;
+  scene.CloseHeadScene();
+  scene.Clock().previewing = false;
   scene.onSceneLeft();
 
   ScreenUser& screen = Facet<ScreenUser>();

@@ -128,7 +128,7 @@ void GallerySearch::WatchTheField() {
       currentSearchText = searchPlaceholderText->text;
       _searchHasFocus = true;
     }
-    block.galleryBlocker->SetActive(true);
+    block.GetGalleryBlocker().SetActive(true);
   }
   // The search leads from the feeds; elsewhere the back button has its place.
   const bool offered = UIState == UIStates::Home && Facet<GalleryStatus>().ShowsMainFeed() &&
@@ -180,7 +180,7 @@ void GallerySearch::DoSearch(bool addToBackList) {
     Facet<GalleryNavigation>().AddGalleryToBackList();
     status._currentGallery = text;
   }
-  if (Facet<OpenScene>()._headSceneInstance) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
+  if (Facet<OpenScene>().GetCurrentHeadScene()) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
   if (term.empty()) {
     QV::LambdaDelay::Seconds(ClearBlockDelay, [self = engine::Ref(this)] {
       if (self) self->Facet<GalleryHome>().ClearGalleryBlock();
@@ -227,7 +227,7 @@ bool GallerySearch::RunSupportCommand(const std::string& lowered) {
     if (lowered != entry.command) continue;
     bool& flag = Facet<OpenScene>().*entry.flag;
     flag = !flag;
-    Facet<ScreenDialogs>().quickMessage->SetMessage(flag ? entry.on : entry.off);
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage(flag ? entry.on : entry.off);
     return true;
   }
   return false;
@@ -263,7 +263,7 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
         GalleryStatus& status = self->Facet<GalleryStatus>();
         status._gotResult = true;
         self->Facet<InputBlock>().Timein();
-        self->Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+        self->Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
         if (!list) {
           // The grid keeps what it showed.
           self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
@@ -297,17 +297,16 @@ void GallerySearch::SetSearchGallery(GalleryStates state) {
   // The gallery keeps the name it was opened under: a list's "$" label, not its description, is
   // what the back list can open again.
   Facet<GalleryHome>().SetUpGallery();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
 }
 
 void GallerySearch::SetupUIFromSearch(const std::string& ownerId) {
   OpenScene& open = Facet<OpenScene>();
-  Facet<ScreenFrame>().studioTitle->OnScreen(TitleMoveRate);
+  Facet<ScreenFrame>().GetStudioTitle().OnScreen(TitleMoveRate);
   open.InitializeHeadSceneInstance();
   Facet<NewScene>()._headSceneOwner = ownerId;
   Facet<StudioFlow>().PreviewScene(true);
-  if (HeadScene* scene = open.GetCurrentHeadScene())
-    open._characterPlayback->SetScene(*scene, true);
+  if (HeadScene* scene = open.GetCurrentHeadScene()) open.Playback().SetScene(*scene, true);
 }
 
 void GallerySearch::ClearSearchField() {

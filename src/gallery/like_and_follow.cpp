@@ -112,10 +112,10 @@ void LikeAndFollow::BuildMastheadButton() {
 void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();
-  const bool scene = UIState == UIStates::PresentHeads && open._currentScene &&
-                     open._headSceneInstance && !open.IsImageEditMode();
+  const bool scene = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+                     open.GetCurrentHeadScene() && !open.IsImageEditMode();
   if (scene && screen.HasCloud()) {
-    const QV::VelvaneScene& record = *open._currentScene;
+    const QV::VelvaneScene& record = *open.GetCurrentSceneRecord();
     if (record.SceneId != _sceneAskedAbout) AskAboutScene(record.UserId, record.SceneId);
   }
   _sceneBar->SetActive(scene && ShowsOthersScene());
@@ -210,7 +210,7 @@ void LikeAndFollow::SetUserData(const Account& user, const std::string& sceneId)
 
 void LikeAndFollow::ToggleLike() {
   ScreenUser& screen = Facet<ScreenUser>();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!ShowsOthersScene() || !scene || scene->SceneId != _sceneAskedAbout) return;
   _sceneLikeKnown = true;
   _currentSceneLiked = !_currentSceneLiked;
@@ -260,7 +260,7 @@ void LikeAndFollow::SetLikeButtonColors() {
   const bool liked = _currentSceneLiked;
   LikeButton->SetState(!liked);
   Paint(*LikeButton, liked ? Liked : NotLiked);
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   UserLikeSceneText->text = FormatNumberString(scene ? scene->Likes : 0);
 }
 
@@ -283,7 +283,7 @@ void LikeAndFollow::SetFollowButtonColors() {
 // What shows
 
 bool LikeAndFollow::IsUserSceneAndLiked() const {
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   return scene && scene->Likes > 0 && IsSignedInUser(Facet<ScreenUser>().GetSelectedUser());
 }
 

@@ -72,10 +72,10 @@ void NameLists::Build() {
   engine::Ref<ui::Text> count = likers.Find<ui::Text>();
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this, likersObject, count] {
     const OpenScene& open = Facet<OpenScene>();
-    const bool show = UIState == UIStates::PresentHeads && open._headSceneInstance &&
+    const bool show = UIState == UIStates::PresentHeads && open.GetCurrentHeadScene() &&
                       !open.IsImageEditMode() && Facet<LikeAndFollow>().IsUserSceneAndLiked();
     likersObject->SetActive(show);
-    if (show) count->text = FormatNumberString(open._currentScene->Likes);
+    if (show) count->text = FormatNumberString(open.GetCurrentScene()->Likes);
   });
 }
 
@@ -99,7 +99,7 @@ void NameLists::MakeTextsClickable() {
     return user ? user->Id : std::string();
   };
   const auto sceneCreator = [this] {
-    const auto& scene = Facet<OpenScene>()._currentScene;
+    const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
     return scene ? scene->UserId : std::string();
   };
   engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
@@ -191,7 +191,7 @@ void NameLists::PopFollowingList(const std::string& userID) {
 
 void NameLists::PopSceneLikedList() {
   ScreenUser& screen = Facet<ScreenUser>();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!screen.HasCloud() || !scene) return;
   screen.Cloud<CloudLikes>().QuerySceneLikes(
       scene->UserId, scene->SceneId, Tuner::Data.SceneQueryListLength, {},
@@ -249,9 +249,9 @@ void NameLists::PopNameGallery(const std::string& heading) {
     nameGalleryParent->OnScreen(ShelfMoveRate);
   } else {
     CloseNameGallery();
-    Facet<ScreenDialogs>().quickMessage->SetMessage("noresultsfound");
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage("noresultsfound");
   }
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
 }
 
 void NameLists::CloseNameGallery() {

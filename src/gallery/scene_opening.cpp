@@ -71,7 +71,7 @@ void SceneOpening::Build() {
   dispatch.OnClickIn(UIStates::Delete, "CancelButton", [this] {
     Facet<GalleryHome>().Grid().SetDeleteMode(false);
     UIState = UIStates::Home;
-    Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     Facet<GalleryHome>().SetBackOrSettingsButton();
     Facet<GalleryHome>().ShowGalleryTitle();
   });
@@ -205,7 +205,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
                                                  const Path& path) {
         if (!self) return;
         if (result == Results::Success && record) {
-          self->Facet<OpenScene>()._currentScene = record;
+          self->Facet<OpenScene>().SetCurrentScene(record);
           return self->ShowScene(path, userId, finish);
         }
         self->DownloadSceneFailed(result == Results::NotAvailable);
@@ -234,7 +234,7 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
   const auto show = [self = engine::Ref(this), path, userId = tile.userId](QV::SceneRecord record,
                                                                            Action finish) {
     if (record) record->cachedShareState = true;
-    self->Facet<OpenScene>()._currentScene = record;
+    self->Facet<OpenScene>().SetCurrentScene(record);
     self->ShowScene(path, userId, [self, record, finish] {
       if (!self) return;
       OpenScene& open = self->Facet<OpenScene>();
@@ -244,7 +244,7 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
             self->Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(
                 *open.GetCurrentHeadScene());
         own->cachedShareState = false;
-        open._currentScene = own;
+        open.SetCurrentScene(own);
       }
       finish();
     });
@@ -292,14 +292,14 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
         self->Facet<InputBlock>().Timein();
         self->Facet<GalleryStatus>()._gotResult = true;
         if (result != Results::Success || !record) return self->DownloadSceneFailed(true);
-        self->Facet<OpenScene>()._currentScene = record;
+        self->Facet<OpenScene>().SetCurrentScene(record);
         self->ShowScene(path, userId);
       });
 }
 
 void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Action then) {
   OpenScene& open = Facet<OpenScene>();
-  if (open._headSceneInstance) open._headSceneInstance->Owner().Destroy();
+  if (open.GetCurrentHeadScene()) open.GetCurrentHeadScene()->Owner().Destroy();
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   if (!scene.Load(path, false, false, false)) {
     scene.Owner().Destroy();
@@ -313,7 +313,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Actio
     return;
   }
   // The fit takes a while, so the wait dialog is drawn before it; the preview takes it away.
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
   HeadScene::CleanupAsync(
       [self = engine::Ref(this), shown = engine::Ref(&scene), ownerId, then = std::move(then)] {
         if (!self) return;
@@ -321,7 +321,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Actio
           self->PresentScene(*shown, ownerId);
         } else {
           // The screens left it meanwhile.
-          self->Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+          self->Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
         }
         if (then) then();
       });
@@ -336,9 +336,9 @@ void SceneOpening::PresentScene(HeadScene& scene, const std::string& ownerId) {
   open.SetHeadSceneInstance(scene);
   Facet<StudioCaptions>().InitializeText(false);
   Facet<StudioCaptions>().ShowAllMemeTexts();
-  open.loopTimer->InitializeForNewScene(scene);
-  open._characterPlayback->SetScene(scene, true);
-  open.loopTimer->previewing = true;
+  open.Clock().InitializeForNewScene(scene);
+  open.Playback().SetScene(scene, true);
+  open.Clock().previewing = true;
 
   Facet<GalleryStatus>()._loadPending = false;
   // Its creator's name shows under the bar, whose title is the preview's, as for any scene.
@@ -348,7 +348,7 @@ void SceneOpening::PresentScene(HeadScene& scene, const std::string& ownerId) {
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
   Facet<InputBlock>().Timein();
   Facet<GalleryStatus>()._loadPending = false;
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       sceneNotFound ? "DialogNoScene" : "couldnotconnect", "Ok", [self = engine::Ref(this)](bool) {
         if (!self) return;
         self->_downloadFailed = true;
@@ -363,7 +363,7 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
 void SceneOpening::DeleteMarksChanged() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   if (Facet<GalleryHome>().Grid().GetAnyButtonsMarkedForDelete()) {
-    frame.cancelButton->OnScreen(ButtonMoveRate);
+    frame.GetCancelButton().OnScreen(ButtonMoveRate);
   }
 }
 
@@ -387,7 +387,7 @@ void SceneOpening::DoDelete() {
     self->Facet<InputBlock>().Timein();
     self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
     self->UIState = UIStates::Home;
-    self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     self->Facet<GalleryHome>().ShowGalleryTitle();
     if (!failed.empty()) self->Facet<ScreenDialogs>().PopMessage("deleteFailed");
     self->Facet<GalleryFeeds>().GetQueryList("quors", true);
@@ -409,7 +409,7 @@ void SceneOpening::DoCopy() {
     self->Facet<InputBlock>().Timein();
     self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
     self->UIState = UIStates::Home;
-    self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     self->Facet<GalleryHome>().ShowGalleryTitle();
     self->Facet<GalleryFeeds>().GetQueryList("quors", true);
   };

@@ -171,8 +171,8 @@ void SceneReports::BuildOwnScenesBar() {
 
 void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool viewing = UIState == UIStates::PresentHeads && open._currentScene &&
-                       open._headSceneInstance && !open.IsImageEditMode() &&
+  const bool viewing = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+                       open.GetCurrentHeadScene() && !open.IsImageEditMode() &&
                        !open.IsMashupPending() && !Facet<PerformanceMode>()._fullscreen &&
                        !Facet<Exporting>().IsRecording();
   if (viewing != _menuButtonShown) {
@@ -191,7 +191,7 @@ void SceneReports::ShowWhatFits() {
 // The scene menu
 
 void SceneReports::OpenDocumentSettings() {
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   const bool blocked = scene && Facet<ViewedLists>().IsUserBlocked(scene->UserId);
   blockUserText->text = Localizer::LocalizeString(blocked ? "UnblockUser" : "BlockUser");
   const HeadScene* heads = Facet<OpenScene>().GetCurrentHeadScene();
@@ -209,7 +209,7 @@ void SceneReports::CloseDocumentSettings() {
 
 void SceneReports::ReportScene() {
   CloseDocumentSettings();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!scene) return;
   if (IsOwnScene()) return Facet<ScreenDialogs>().PopMessage("cantreportownscene");
   _reportUserId = scene->UserId;
@@ -223,7 +223,7 @@ void SceneReports::CloseReportElementPanel() { Slide(*reportElementPanel, false)
 
 void SceneReports::SubmitReport() {
   CloseReportCategoryPanel();
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   // Nothing to file, and nothing to tell the user, who has been heard all the same.
   if (IsReportedContentAbsent()) return toast.SetMessage("reportSent");
   ScreenUser& screen = Facet<ScreenUser>();
@@ -232,15 +232,15 @@ void SceneReports::SubmitReport() {
       _reportUserId, _reportSceneId, _reportElement, _reportCategory, NoDetails,
       [self = engine::Ref(this)](bool filed) {
         if (self) {
-          self->Facet<ScreenDialogs>().quickMessage->SetMessage(filed ? "reportSent"
-                                                                      : "reportFailed");
+          self->Facet<ScreenDialogs>().GetQuickMessage().SetMessage(filed ? "reportSent"
+                                                                          : "reportFailed");
         }
       });
 }
 
 bool SceneReports::IsReportedContentAbsent() const {
   const OpenScene& open = Facet<OpenScene>();
-  const auto& scene = open._currentScene;
+  const auto& scene = open.GetCurrentSceneRecord();
   // Only the scene that the report began with says what it holds.
   if (scene && scene->SceneId == _reportSceneId) {
     if (_reportElement == VelvaneComplaintElement::Username && IsAutomaticGuestName(scene->Name))
@@ -249,19 +249,19 @@ bool SceneReports::IsReportedContentAbsent() const {
         scene->Tag2.empty())
       return true;
   }
-  return _reportElement == VelvaneComplaintElement::Text && open._headSceneInstance &&
-         open._headSceneInstance->GetTextCount() == 0;
+  return _reportElement == VelvaneComplaintElement::Text && open.GetCurrentHeadScene() &&
+         open.GetCurrentHeadScene()->GetTextCount() == 0;
 }
 
 // Blocking
 
 void SceneReports::BlockUserClicked() {
   CloseDocumentSettings();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!scene) return;
   if (IsOwnScene()) return Facet<ScreenDialogs>().PopMessage("cantblockownscene");
   ViewedLists& lists = Facet<ViewedLists>();
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   const std::string creator = scene->UserId;
   if (lists.IsUserBlocked(creator)) {
     lists.UnblockUser(creator);
@@ -283,7 +283,7 @@ void SceneReports::BlockUserClicked() {
 
 void SceneReports::BlockUser(const std::string& userId) {
   Facet<ViewedLists>().BlockUser(userId);
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   ScreenUser& screen = Facet<ScreenUser>();
   if (!scene || !screen.HasCloud()) return;
   screen.Cloud<CloudComplaints>().FileComplaint(
@@ -293,7 +293,7 @@ void SceneReports::BlockUser(const std::string& userId) {
 
 bool SceneReports::IsOwnScene() const {
   const ScreenUser& screen = Facet<ScreenUser>();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   return scene && screen.HasCloud() && scene->UserId == screen.Cloud<CloudSession>().GetUserId();
 }
 
@@ -301,7 +301,7 @@ bool SceneReports::IsOwnScene() const {
 
 void SceneReports::DeleteGalleryEntries() {
   if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
-  Script_DualModalDialog& dialog = *Facet<ScreenDialogs>().dualModalDialog;
+  Script_DualModalDialog& dialog = Facet<ScreenDialogs>().GetDualModalDialog();
   dialog.Owner().SetActive(true);
   dialog.SetDialog("confirmdelete", "yes", "no", [self = engine::Ref(this)](bool yes) {
     if (self && yes) self->Facet<SceneOpening>().DoDelete();

@@ -47,7 +47,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
   open.MarkUnsaved();
   switch (UIState) {
     case UIStates::Photo:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       // One frame for the wait dialog to show while the scene is made.
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (self) self->Facet<StudioCamera>().ApplyCapturedPhoto();
@@ -69,13 +69,13 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       ApplyEditText();
       break;
     case UIStates::FindHead:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("pleasewait");
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (self) self->Facet<HeadPlacement>().PlaceHeadFromTemplate();
       });
       break;
     default:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       // One frame for the wait dialog to show while the head is refitted.
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (self) self->Facet<FaceRegistration>().ApplyRegistrationStep();
@@ -99,7 +99,7 @@ void ApplyAndCancel::ApplyPose() {
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   open.GetClockPanel().SetActive(true);
   Facet<StudioFlow>().EditImage();
-  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  open.Playback().UpdateCharacterPlayback(PlaybackRefresh);
   Facet<TutorialControl>().RunTutorialOnce("saveShareAnims");
 }
 
@@ -112,7 +112,7 @@ void ApplyAndCancel::ApplyEditText() {
   captions.SaveTextData();
   captions.HideAllTextHints();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
-  open.loopTimer->previewing = true;
+  open.Clock().previewing = true;
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   Facet<ScreenFrame>().ShelvesOff();
   Facet<StudioFlow>().EditImage();
@@ -128,7 +128,7 @@ void ApplyAndCancel::Cancel(ButtonHandler* button) {
       CancelRegistration();
       break;
     case UIStates::Photo:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       Facet<NewScene>().DeallocatePhoto();
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (!self) return;
@@ -159,18 +159,18 @@ void ApplyAndCancel::CancelRegistration() {
   FaceRegistration& registration = Facet<FaceRegistration>();
   registration.EndMask();  // The shroud and the head are drawn again.
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (scene && open._currentChar && open._currentChar->IsModified()) {
-    const int head = scene->GetCharIndex(*open._currentChar);
+  if (scene && open.GetCurrentChar() && open.GetCurrentChar()->IsModified()) {
+    const int head = scene->GetCharIndex(*open.GetCurrentChar());
     Facet<StudioFraming>().ZoomStudioImage(open.GetCameraInitialPos(),
                                            open.GetCameraInitialOrthoSize());
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
-    open._characterPlayback->ClearCharacterPlaybackTimers();
+    open.Playback().ClearCharacterPlaybackTimers();
     Facet<StudioCaptions>().InitializeText(false);
     // The scene came back with heads of its own.
     if (scene = open.GetCurrentHeadScene(); scene && head >= 0 && head < scene->GetCharCount()) {
       Facet<StudioFaces>().SetCurrentChar(head);
       if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
-        puppets->SetPuppetCharacter(*open._currentChar);
+        puppets->SetPuppetCharacter(*open.GetCurrentChar());
       }
     }
   }
@@ -180,7 +180,7 @@ void ApplyAndCancel::CancelRegistration() {
   registration.EndRegistration();
   Facet<StudioFraming>().UpdateBlinds();
   open.SetTimelineContinue();
-  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  open.Playback().UpdateCharacterPlayback(PlaybackRefresh);
 }
 
 void ApplyAndCancel::CancelPose() {
@@ -194,7 +194,7 @@ void ApplyAndCancel::CancelPose() {
   Facet<FaceRegistration>().EndMask();  // The shroud and the head are drawn again.
   framing.ZoomStudioImage(open.GetCameraInitialPos(), open.GetCameraInitialOrthoSize());
   Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
-  open._characterPlayback->ClearCharacterPlaybackTimers();
+  open.Playback().ClearCharacterPlaybackTimers();
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     pose.ResizeSceneLoopLength(scene->GetAnimationLoopLength());
   }
@@ -202,7 +202,7 @@ void ApplyAndCancel::CancelPose() {
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   TitleReturn();
   framing.UpdateBlinds();
-  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  open.Playback().UpdateCharacterPlayback(PlaybackRefresh);
   Facet<TutorialControl>().RunTutorialOnce("saveShareAnims");
 }
 
@@ -218,7 +218,7 @@ void ApplyAndCancel::CancelPresentHeads() {
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-    open._characterPlayback->ClearCharacterPlaybackTimers();
+    open.Playback().ClearCharacterPlaybackTimers();
   }
   Facet<ScreenUser>().SelectUser(flow._cachedSceneUser);
   Facet<StudioFraming>().UpdateBlinds();
@@ -248,13 +248,13 @@ void ApplyAndCancel::CancelEditText() {
     // The captions as they were when the screen opened.
     captions.DeleteAllText();
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
-    open._characterPlayback->ClearCharacterPlaybackTimers();
+    open.Playback().ClearCharacterPlaybackTimers();
   }
   captions.DeselectText();
   captions.HideAllTextHints();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   Facet<ScreenFrame>().ShelvesOff();
-  open.loopTimer->previewing = true;
+  open.Clock().previewing = true;
   EditingReturn();
 }
 
@@ -280,7 +280,7 @@ void ApplyAndCancel::CancelFindHead() {
 
 void ApplyAndCancel::TitleReturn() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  Script_Shelf& title = *frame.studioTitle;
+  Script_Shelf& title = frame.GetStudioTitle();
   title.SetPos({0, ui::RectTransform::Of(title.Owner()).Size().y, 0});
   title.SetMove({0, 0, 0}, TitleMoveRate, false);
   frame.SetStudioTitleText("Studio");

@@ -181,7 +181,7 @@ void Mashups::BuildBar() {
   addButtonMashup =
       frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")), ui::Align::Left, 1);
   // The bar's check keeps the mashup: Apply saves it and offers it for sharing.
-  saveButtonMashup = frame.applyButton;
+  saveButtonMashup = frame.GetApplyButton();
   shareButtonMashup = flow.shareButton;
   // In the place of "+", which the galleries do not offer while they pick a scene to remix.
   cancelMashupButton =
@@ -207,7 +207,7 @@ void Mashups::ShowGalleryMashupMode() {
     frame.ShowTopBar();
   }
   // A feed that arrives names itself; the galleries say what they are for until a scene is picked.
-  if (frame.StudioTitleText->text != Localizer::LocalizeString("mashupPickScene")) {
+  if (frame.GetStudioTitleText().text != Localizer::LocalizeString("mashupPickScene")) {
     frame.SetTitle("mashupPickScene");
   }
   if (Facet<NewScene>().newButton->Owner().IsActiveSelf()) {
@@ -284,9 +284,9 @@ bool Mashups::OpenMashup() {
   SetShowMashupCreateMore();
   FillOutMashupBar();
 
-  open.loopTimer->previewing = true;
+  open.Clock().previewing = true;
   frame.ShelvesOff();
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   saveButtonMashup->OnScreen(ButtonMoveRate);
   addButtonMashup->OnScreen(ButtonMoveRate);
   shareButtonMashup->OnScreen(ButtonMoveRate);
@@ -412,10 +412,10 @@ void Mashups::Mashup() {
   _mashupSceneUser = user.GetSelectedUser();
   Facet<ScreenFrame>().ShelvesOff();
   open.BeginMashup();
-  if (!open._currentScene && user.HasCloud()) {
-    open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
+  if (!open.GetCurrentSceneRecord() && user.HasCloud()) {
+    open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
-  _mashupVXScene = open._currentScene;
+  _mashupVXScene = open.GetCurrentSceneRecord();
   Facet<NewScene>().CheckForSilentCourtesySave();
   scene->SaveUndo(StudioUndo::MashupSlot);
   scene->SaveUndo(StudioUndo::PreviewSlot);
@@ -439,14 +439,14 @@ void Mashups::PickMashupSource(GalleryButtonHandler& tile) {
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   // The set-aside scene's own animation stands in for a source that does not arrive.
   CopyMashupData(nullptr);
-  Facet<InputBlock>().galleryBlocker->SetActive(true);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(true);
   LoadMashupData(row, nullptr, false);
 }
 
 bool Mashups::SetupMashupScene() {
   OpenScene& open = Facet<OpenScene>();
-  open._currentScene = _mashupVXScene;
-  if (open._currentScene) open._currentScene->cachedShareState = false;
+  open.SetCurrentScene(_mashupVXScene);
+  if (open.GetCurrentSceneRecord()) open.GetCurrentScene()->cachedShareState = false;
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   if (!scene.LoadUndo(StudioUndo::MashupSlot)) {
     scene.Owner().Destroy();
@@ -457,8 +457,8 @@ bool Mashups::SetupMashupScene() {
   scene.SetupCameras(screen.x, screen.y, false);
   open.SetHeadSceneInstance(scene);
   Facet<StudioCaptions>().InitializeText(false);
-  open.loopTimer->InitializeForNewScene(scene);
-  open._characterPlayback->SetScene(scene, true);
+  open.Clock().InitializeForNewScene(scene);
+  open.Playback().SetScene(scene, true);
   return true;
 }
 
@@ -466,7 +466,7 @@ void Mashups::CancelMashup() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   Facet<OpenScene>().EndMashup();
   cancelMashupButton->OffScreen(true);
-  frame.studioTitle->OnScreen(ButtonMoveRate);
+  frame.GetStudioTitle().OnScreen(ButtonMoveRate);
   Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   frame.SetTitle(" ");
@@ -494,7 +494,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
   HeadScene* scene = open.GetCurrentHeadScene();
   if (scene && Facet<NewScene>()._headSceneOwner == user.Cloud<CloudSession>().GetUserId()) {
     scene->NewGuid();
-    open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
+    open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
   open.BeginMashup();
 
@@ -513,13 +513,13 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
         MashupButtonHandler* pressed = button.Get();
         if (byButton && !pressed) {
           // The bar has let go of its buttons meanwhile.
-          return self->Facet<InputBlock>().galleryBlocker->SetActive(false);
+          return self->Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
         }
         const OpenScene& open = self->Facet<OpenScene>();
         if (result != Results::Success) {
           Log::Info("Failed Mashup download");
           self->MashupFailed(pressed, result == Results::NotAvailable);
-        } else if (open._headSceneInstance && open.IsMashupPending()) {
+        } else if (open.GetCurrentHeadScene() && open.IsMashupPending()) {
           // Every download that arrives while the mashup waits is applied: the last one wins.
           if (self->ApplyDownloaded(downloaded, *queryData, pressed)) {
             queryData->ServerNewest = false;
@@ -528,7 +528,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
           }
         } else {
           // The user has left the bar meanwhile.
-          self->Facet<InputBlock>().galleryBlocker->SetActive(false);
+          self->Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
           if (pressed) pressed->StopTimer();
         }
         // The gallery road ends at the bar, whatever became of the download.
@@ -554,7 +554,7 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
   source.Owner().Destroy();
   if (!loaded) return false;
 
-  open.loopTimer->time = 0;
+  open.Clock().time = 0;
   if (mashupButton) {
     open.SetAnimCurrentTime(mashupButton->GetAnimTime(), 0, false, true, false);
   } else {
@@ -565,7 +565,7 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
   Facet<StudioFraming>().UpdateBlinds();
   Facet<StudioCaptions>().UpdateTextPositions();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
   Facet<ScreenFrame>().SetTitle("Mashup");
   return true;
@@ -573,10 +573,10 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
 
 void Mashups::MashupFailed(MashupButtonHandler* mashupButton, bool notFound) {
   // The scene keeps its own animation, captions and loop, and the user stays at the bar.
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
   if (!Facet<OpenScene>().IsMashupPending()) return;
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       notFound ? "DialogNoScene" : "couldnotconnect", "Ok");
 }
 
@@ -603,11 +603,11 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) {
     Log::Info("_headSceneInstance null");
-    Facet<InputBlock>().galleryBlocker->SetActive(false);
+    Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
     return;
   }
   if (scene->GetCharCount() == 0) {
-    Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound", NoFacesExtraSeconds);
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound", NoFacesExtraSeconds);
   }
   if (!_mashupControlTracks) Log::Info("Mashup tracks null");
   if (!_mashupTexts) Log::Info("Source Texts null");
@@ -643,8 +643,8 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
       scene->GetChar(i).ClearLoopRecordingTracks();
     }
   }
-  open.loopTimer->InitializeForNewScene(*scene);
-  open._characterPlayback->SetScene(*scene, false);
+  open.Clock().InitializeForNewScene(*scene);
+  open.Playback().SetScene(*scene, false);
 
   if (!sources.empty()) {
     const int n = std::min<int>(heads, static_cast<int>(sources.size()));
@@ -653,7 +653,7 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
         fmt::format("{} {} {} {} {}", Localizer::LocalizeString("transferred"), n,
                     Localizer::LocalizeString(n == 1 ? "singleHead" : "pluralHeads"), m,
                     Localizer::LocalizeString(m == 1 ? "singleTexts" : "pluralTexts"));
-    Facet<ScreenDialogs>().quickMessage->SetMessage(toast, TransferToastSeconds, true);
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage(toast, TransferToastSeconds, true);
   }
   if (mashupButton) mashupButton->StopTimer();
 
@@ -664,10 +664,8 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
   } else {
     scene->ClearMashup();
   }
-  // The hourglass shows for a moment and fades, so that the change does not pass unseen.
-  Facet<InputBlock>().timeoutTimerNew->Timeout(0, true, false);
-  Facet<InputBlock>().Timein();
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().FlashHourglass();
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
 }
 
 // Leaving
@@ -705,7 +703,7 @@ bool Mashups::LeaveMashupByBack() {
   if (!open.IsMashupPending()) return false;
   ClearMashupTimers();
   ClearMashupFlags();
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
   HeadScene* scene = open.GetCurrentHeadScene();
   const auto leave = [self = engine::Ref(this)] {
     if (!self) return;
@@ -714,7 +712,7 @@ bool Mashups::LeaveMashupByBack() {
     using enum AcquireMode;
     // A photo picked from the bar stays, as its own scene's preview.
     if (open.GetAcquireMode() == search || open.GetAcquireMode() == photoroll ||
-        !open._headSceneInstance) {
+        !open.GetCurrentHeadScene()) {
       return self->Facet<GalleryNavigation>().ReturnToGalleries(true);
     }
     if (open.GetAcquireMode() == camera) return self->Facet<StudioCamera>().GoPhoto();
@@ -727,10 +725,10 @@ bool Mashups::LeaveMashupByBack() {
     leave();
     return true;
   }
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay",
-                                                    [leave](bool discard) {
-                                                      if (discard) leave();
-                                                    });
-  Facet<ScreenDialogs>().dualModalDialog->PreferDecline();
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog("DialogStayOrDiscard", "discard", "stay",
+                                                        [leave](bool discard) {
+                                                          if (discard) leave();
+                                                        });
+  Facet<ScreenDialogs>().GetDualModalDialog().PreferDecline();
   return true;
 }

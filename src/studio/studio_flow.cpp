@@ -184,7 +184,7 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
     Facet<LikeAndFollow>().SetLikeOrCloudButton(user);
   }
 
-  Script_LoopProgressionBar& clock = *open.loopTimer;
+  Script_LoopProgressionBar& clock = open.Clock();
   if (clock.previewing || clock.recording) clock.previewing = true;
   clock.recording = false;
   // A scene that has just come in starts playing.
@@ -202,13 +202,13 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   frame.SetTitle("");
   ImagePresentToolBar->OnScreen(ButtonMoveRate);
   shareButton->OnScreen(ButtonMoveRate);
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   SceneInfo->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<StudioCaptions>().ShowAllMemeTexts();
   Facet<GalleryStats>().UpdateAllStats();
   Facet<InputBlock>().Timein();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   RunPreviewTutorials(entry);
   if (!FrameFirstFace(*scene, flashWire) && flashWire) scene->BlinkWireframe();
   Haptic::Prepare(Haptic::Type::Warning);
@@ -300,7 +300,7 @@ void StudioFlow::EditImage() {
   Facet<StudioCaptions>().HideAllText();
   Facet<StudioCaptions>().HideAllTextHints();
 
-  Script_LoopProgressionBar& clock = *open.loopTimer;
+  Script_LoopProgressionBar& clock = open.Clock();
   open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(TimeMode::full);
   if (clock.previewing || clock.recording) {
@@ -318,13 +318,13 @@ void StudioFlow::EditImage() {
     scene->ClearMashup();
   }
   Facet<InputBlock>().Timein();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
 
   ScreenUser& user = Facet<ScreenUser>();
   Facet<SettingsScreen>().UpdateCurrentUser();
   Facet<GalleryNavigation>()._galleryUser = user.GetUser();
-  if (user.HasCloud() && open._headSceneInstance) {
-    user.Cloud<CloudEvents>().EventEditScene(open._headSceneInstance.Get());
+  if (user.HasCloud() && open.GetCurrentHeadScene()) {
+    user.Cloud<CloudEvents>().EventEditScene(open.GetCurrentHeadScene());
   }
   StartEditSceneTutorial();
 }
@@ -332,7 +332,7 @@ void StudioFlow::EditImage() {
 void StudioFlow::StartEditSceneTutorial() {
   TutorialControl& tutorials = Facet<TutorialControl>();
   const std::string track = TutorialProgression::GetEditSceneTut();
-  engine::Object& blocker = *Facet<InputBlock>().inputBlocker;
+  engine::Object& blocker = Facet<InputBlock>().GetInputBlocker();
   if (tutorials.CheckForTutorialCompletion(track, -1)) return blocker.SetActive(false);
   // The introduction gives way, and the screen waits until the shelves have arrived.
   constexpr float SettleSeconds = 1.5f;
@@ -341,7 +341,7 @@ void StudioFlow::StartEditSceneTutorial() {
   QV::LambdaDelay::Seconds(SettleSeconds, [self = engine::Ref(this), track] {
     if (!self) return;
     self->Facet<TutorialControl>().SetTutorialTrackAutoPlay(track, true);
-    self->Facet<InputBlock>().inputBlocker->SetActive(false);
+    self->Facet<InputBlock>().GetInputBlocker().SetActive(false);
   });
 }
 
@@ -352,7 +352,7 @@ void StudioFlow::ShowEditingShelves() {
   for (const auto* shelf : {&AddHeadButton, &SwapHeadButton, &TextModeButton}) {
     if (*shelf) (*shelf)->OnScreen(ButtonMoveRate);
   }
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   saveButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<PerformanceMode>().poseMocapRecordShelf->OffScreen(true);
@@ -366,7 +366,7 @@ void StudioFlow::GoHeadMode() {
   captions.ClearEmptyTexts();
   captions.SaveTextData();
   captions.HideAllTextHints();
-  Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  Script_LoopProgressionBar& clock = Facet<OpenScene>().Clock();
   clock.previewing = true;
   clock.recording = false;
   EditImage();
@@ -392,7 +392,7 @@ void StudioFlow::BackToPreview() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
     open.InitializeHeadSceneInstance();
-    open._characterPlayback->SetScene(*scene, true);
+    open.Playback().SetScene(*scene, true);
   }
   PreviewScene(true);
   Facet<GalleryStats>().UpdateAllStats();
@@ -405,8 +405,9 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
   if (UIState == UIStates::PresentHeads) {
     frame.SetStudioTitleText("Studio");
     frame.HideAllTitlesAndGalleries();
-    frame.studioTitle->SetPos({0, ui::RectTransform::Of(frame.studioTitle->Owner()).Size().y, 0});
-    frame.studioTitle->SetMove({0, 0, 0}, TitleMoveRate, false);
+    frame.GetStudioTitle().SetPos(
+        {0, ui::RectTransform::Of(frame.GetStudioTitle().Owner()).Size().y, 0});
+    frame.GetStudioTitle().SetMove({0, 0, 0}, TitleMoveRate, false);
     const int head = Facet<StudioFaces>()._currentCharPos;
     const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
     if (scene && head >= 0 && head < scene->GetCharCount()) Facet<PoseScreen>().GoPose(head);
@@ -425,9 +426,9 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     StudioImageToolBar->OffScreen(ButtonMoveRate, true);
     ImagePresentToolBar->OnScreen(ButtonMoveRate);
     open.LeaveEditMode();
-    open.loopTimer->SetTimerMode(TimeMode::simple);
+    open.Clock().SetTimerMode(TimeMode::simple);
     Facet<PoseScreen>().SetDetenteToPointer();
-    open.loopTimer->previewing = true;
+    open.Clock().previewing = true;
     DestroyFaceButtons();
     StudioCaptions& captions = Facet<StudioCaptions>();
     captions.ShowAllMemeTexts();
@@ -435,7 +436,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     captions.DeselectText();
     frame.SetTitle("");
     if (backToGallery) return LeaveStudio(nullptr, false);
-    return Facet<ApplyAndCancel>().Cancel(frame.backButton->Owner().Get<ButtonHandler>());
+    return Facet<ApplyAndCancel>().Cancel(frame.GetBackButton().Owner().Get<ButtonHandler>());
   }
 
   // The preview leaves without a question: changes were asked about on the way back from editing.
@@ -472,13 +473,14 @@ void StudioFlow::BackToHome() {
 // The question on leaving with unsaved changes
 
 void StudioFlow::AskStayOrDiscard() {
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay",
-                                                    [self = engine::Ref(this)](bool discard) {
-                                                      if (!self) return;
-                                                      if (discard) return self->DiscardChanges();
-                                                      self->StayInEditing();
-                                                    });
-  Facet<ScreenDialogs>().dualModalDialog->PreferDecline();
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog("DialogStayOrDiscard", "discard", "stay",
+                                                        [self = engine::Ref(this)](bool discard) {
+                                                          if (!self) return;
+                                                          if (discard)
+                                                            return self->DiscardChanges();
+                                                          self->StayInEditing();
+                                                        });
+  Facet<ScreenDialogs>().GetDualModalDialog().PreferDecline();
 }
 
 void StudioFlow::StayInEditing() {
@@ -498,7 +500,7 @@ void StudioFlow::DiscardChanges() {
   frame.SetTitle("");
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   Facet<Exporting>().ClearExportCache();
-  open._characterPlayback->ClearCharacterPlaybackTimers();
+  open.Playback().ClearCharacterPlaybackTimers();
   open.MarkSaved();
   Facet<ScreenUser>().SelectUser(_cachedSceneUser);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
@@ -520,7 +522,7 @@ void StudioFlow::CheckModified() {
   const HeadScene* scene = open.GetCurrentHeadScene();
   // An export keeps the bars off until it ends.
   if (!scene || !scene->IsModified() || Facet<Exporting>().IsRecording()) return;
-  Script_Shelf& apply = *Facet<ScreenFrame>().applyButton;
+  Script_Shelf& apply = Facet<ScreenFrame>().GetApplyButton();
   switch (UIState) {
     case UIStates::Registration:
     case UIStates::Pose:
@@ -548,7 +550,7 @@ void StudioFlow::SetSceneDirty() {
   Facet<Exporting>().ClearExportCache();
   if (open.IsMashupPending()) return;
   saveButton->OffScreen(true);
-  Facet<ScreenFrame>().applyButton->OnScreen(ButtonMoveRate);
+  Facet<ScreenFrame>().GetApplyButton().OnScreen(ButtonMoveRate);
 }
 
 void StudioFlow::SetSceneClean() {
@@ -557,11 +559,10 @@ void StudioFlow::SetSceneClean() {
 
 void StudioFlow::DestroyHeadSceneInstance() {
   OpenScene& open = Facet<OpenScene>();
-  if (!open._headSceneInstance) return;
-  open._characterPlayback->ClearHeadScene();
-  open._headSceneInstance->DestroyResources();
-  open._headSceneInstance->Owner().Destroy();
-  open._headSceneInstance = nullptr;
+  if (!open.GetCurrentHeadScene()) return;
+  open.Playback().ClearHeadScene();
+  open.GetCurrentHeadScene()->DestroyResources();
+  open.CloseHeadScene();
 }
 
 void StudioFlow::DestroyFaceButtons() {

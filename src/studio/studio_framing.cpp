@@ -204,7 +204,7 @@ void StudioFraming::Build() {
     }
   });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    const bool shows = ShowsPhoto(UIState) && Facet<OpenScene>()._headSceneInstance;
+    const bool shows = ShowsPhoto(UIState) && Facet<OpenScene>().GetCurrentHeadScene();
     _imageControl->Owner().SetActive(shows);
     if (shows) {
       UpdateBlinds();
@@ -333,7 +333,7 @@ void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
                               const ui::PointerEvent& event) {
   const PerformanceMode& performance = Facet<PerformanceMode>();
   if (UIState == UIStates::Performance && performance.isPerformanceFrameLocked) return;
-  if (!Facet<OpenScene>()._headSceneInstance) return;
+  if (!Facet<OpenScene>().GetCurrentHeadScene()) return;
   imageControl.isDragging = true;
   Facet<ButtonDispatch>().BeginDrag();
   switch (UIState) {
@@ -541,12 +541,12 @@ void StudioFraming::TransformHeadsceneCamToMainCam(engine::Object& object, engin
 
 void StudioFraming::OnDragMouthLight(const ui::PointerEvent& event) {
   // Without a head there is nothing to light.
-  Character* head = Facet<OpenScene>()._currentChar.Get();
+  Character* head = Facet<OpenScene>().GetCurrentChar();
   if (!head) return;
   head->AdjustLightParams(event.delta.y * MouthLightPerPixel, event.delta.x * MouthGlossPerPixel);
   head->WriteMaterialParams();
 }
 
 void StudioFraming::EndDragMouthLight() {
-  if (Character* head = Facet<OpenScene>()._currentChar.Get()) head->AdvancedTuning = false;
+  if (Character* head = Facet<OpenScene>().GetCurrentChar()) head->AdvancedTuning = false;
 }

@@ -55,7 +55,7 @@ void TutorialControl::Build() {
                                      static_cast<float>(engine::Screen::Height()) / 2;
     const auto& barHint = Facet<Mashups>().mashupHeading;
     const bool hintBelow = barHint && barHint->IsActiveInTree();
-    Facet<ScreenDialogs>().quickMessage->SetRaised(lowCard || (hintBelow && !card));
+    Facet<ScreenDialogs>().GetQuickMessage().SetRaised(lowCard || (hintBelow && !card));
   });
 }
 
@@ -275,10 +275,8 @@ void TutorialControl::RunStepFunction(TutorialFunctions function) {
       if (puppets) puppets->ShowEmoji();
       return;
     case hideEmoji:
-      if (OpenScene& scene = Facet<OpenScene>(); scene.loopTimer) {
-        scene.loopTimer->previewing = false;
-        scene.loopTimer->recording = true;
-      }
+      Facet<OpenScene>().Clock().previewing = false;
+      Facet<OpenScene>().Clock().recording = true;
       if (puppets) puppets->HideEmoji();
       return;
     case showEmojiAndZeroAnims:
@@ -317,7 +315,7 @@ void TutorialControl::TutorialAnimatePlay() {
 }
 
 void TutorialControl::StartBlendToZero() {
-  StartRoutine(IEnumBlendAnimToZero(Facet<OpenScene>()._currentChar, BlendToZeroSeconds));
+  StartRoutine(IEnumBlendAnimToZero(Facet<OpenScene>().GetCurrentChar(), BlendToZeroSeconds));
 }
 
 engine::Routine TutorialControl::IEnumBlendAnimToZero(engine::Ref<Character> c, float time) {

@@ -47,7 +47,7 @@ TEST_F(Settings, ATakenNameOffersAFreeOneAndTheSameNameClosesQuietly) {
   const std::string offered = screens->nameChangeField->GetText();
   EXPECT_THAT(offered, testing::StartsWith("Ann"));
   EXPECT_NE(offered, "Ann");
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
 
   Submit("Bob");
   EXPECT_EQ(Message(), "");
@@ -56,7 +56,7 @@ TEST_F(Settings, ATakenNameOffersAFreeOneAndTheSameNameClosesQuietly) {
   screens->Username();
   Submit("Bobby Tables");
   EXPECT_EQ(Message(), Localizer::LocalizeString("DialogUserNameChanged"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   EXPECT_FALSE(NameDialogOpen());
   EXPECT_EQ(Stored<ZemblorUser>(bob)->Name, "Bobby Tables");
   EXPECT_EQ(screens->mastheadName->text, "Bobby Tables");
@@ -77,17 +77,17 @@ TEST_F(Settings, ClearingTheCacheKeepsSavedScenesAndTheirPhotos) {
   EXPECT_FALSE(std::filesystem::exists(cached));
   EXPECT_TRUE(std::filesystem::exists(saved));
   for (const Path& image : images) EXPECT_TRUE(std::filesystem::exists(image)) << image;
-  EXPECT_EQ(screens->quickMessage->dialogText->text, Localizer::LocalizeString("cacheCleared"));
+  EXPECT_EQ(screens->GetQuickMessage().dialogText->text, Localizer::LocalizeString("cacheCleared"));
 }
 
 TEST_F(Settings, ThePrivacyPolicyIsAskedAtTheStartUntilItIsAccepted) {
   OpenScreens();
-  const auto& dialog = *screens->dualModalDialog;
+  const auto& dialog = screens->GetDualModalDialog();
   ASSERT_TRUE(dialog.IsShowing());
   EXPECT_EQ(dialog.dialogText->text, Localizer::LocalizeString("PrivacyPrompt"));
-  screens->dualModalDialog->Decline();
+  screens->GetDualModalDialog().Decline();
   EXPECT_TRUE(dialog.IsShowing()) << "A look at the policy asks again";
-  screens->dualModalDialog->Confirm();
+  screens->GetDualModalDialog().Confirm();
   Settle();
   EXPECT_FALSE(dialog.IsShowing());
 

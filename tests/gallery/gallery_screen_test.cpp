@@ -183,8 +183,8 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   const engine::Ref<GalleryButtonHandler> link = tiles[2];
   screens.NotifyGalleryButtonPressed(*link);
   StepFrames();
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
-  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens.IsTimedOut());
+  EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
   EXPECT_THAT(screens._backGalleryList, IsEmpty());
   EXPECT_TRUE(screens.settingsButton->Owner().IsActiveSelf());
   EXPECT_THAT(log.Failures(),
@@ -232,7 +232,7 @@ TEST_F(Gallery, AWebLinkOpensInTheBrowserAndTheGalleryStaysWhatItIs) {
   // What a return to the app reloads, and what Back returns to, are the gallery on screen.
   EXPECT_EQ(screens._currentGallery, "featured");
   EXPECT_THAT(screens._backGalleryList, IsEmpty());
-  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
 }
 
 TEST_F(Gallery, BackToALonePrefixRestoresTheScreenWithoutAskingAnybody) {
@@ -243,7 +243,7 @@ TEST_F(Gallery, BackToALonePrefixRestoresTheScreenWithoutAskingAnybody) {
     screens.GoBackGallery();
     StepFrames(3);
     EXPECT_EQ(test::ShownMessage(screens), "") << entry;
-    EXPECT_FALSE(screens.timeoutTimerNew->Owner().IsActiveSelf()) << entry;
+    EXPECT_FALSE(screens.IsTimedOut()) << entry;
     EXPECT_EQ(screens._currentSceneQuery->size(), 1u);
   }
 }
@@ -255,7 +255,7 @@ TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
   screens.SetHeadSceneInstance(scene);
   screens.inputField->SetText("cats");
   screens.GetQueryList("not this", true);
-  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.GetCurrentHeadScene());
   StepFrames(3);
   EXPECT_EQ(screens._currentGallery, "cats");
   EXPECT_THAT(screens._backGalleryList, ElementsAre("trending"));
@@ -371,7 +371,7 @@ TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
 }
 
 TEST_F(Gallery, TheHintOfAnEmptyGalleryOfOnesOwnGoesWithIt) {
-  const engine::Object& toast = screens.quickMessage->Owner();
+  const engine::Object& toast = screens.GetQuickMessage().Owner();
   Show({}, GalleryStates::myquors);
   EXPECT_TRUE(toast.IsActiveSelf());
   EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf()) << "The hint says it instead";
@@ -379,7 +379,7 @@ TEST_F(Gallery, TheHintOfAnEmptyGalleryOfOnesOwnGoesWithIt) {
   EXPECT_FALSE(toast.IsActiveSelf());
 
   // Another message stays.
-  screens.quickMessage->SetMessage("deleteFailed");
+  screens.GetQuickMessage().SetMessage("deleteFailed");
   Show({Scene(0)});
   EXPECT_TRUE(toast.IsActiveSelf());
 }
@@ -390,7 +390,7 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   screens.tutorial.progressionControl = "GalleryButton1";
   screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
   EXPECT_FALSE(screens._loadPending);
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
 }
 
@@ -505,8 +505,8 @@ TEST_F(Gallery, AMessageOfTheDayShowsOnTheHomeScreenUntilATapPutsItAway) {
 TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditingIsSaved) {
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   screens.SetHeadSceneInstance(scene);
-  const engine::Object& apply = screens.applyButton->Owner();
-  screens.applyButton->OffScreen(true);
+  const engine::Object& apply = screens.GetApplyButton().Owner();
+  screens.GetApplyButton().OffScreen(true);
   screens.UIState = UIStates::Pose;
   StepFrames();
   EXPECT_FALSE(apply.IsActiveSelf()) << "Nothing has changed";
@@ -548,8 +548,9 @@ TEST_F(Gallery, MarkedScenesGoButThoseThatMayStillBePublicKeepTheirFiles) {
   StepFrames();
   EXPECT_FALSE(std::filesystem::exists(HeadScene::GetScenePath(rows[0]->SceneId)));
   EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(rows[1]->SceneId)));
-  EXPECT_TRUE(screens.singleModalDialog->IsShowing());
-  EXPECT_EQ(screens.singleModalDialog->dialogText->text, Localizer::LocalizeString("deleteFailed"));
+  EXPECT_TRUE(screens.GetSingleModalDialog().IsShowing());
+  EXPECT_EQ(screens.GetSingleModalDialog().dialogText->text,
+            Localizer::LocalizeString("deleteFailed"));
   EXPECT_EQ(screens.UIState, UIStates::Home);
 }
 

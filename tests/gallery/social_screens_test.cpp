@@ -46,7 +46,7 @@ class SocialScreens : public test::SocialFixture {
     Settle();
   }
 
-  std::string Toast() const { return screens->quickMessage->dialogText->text; }
+  std::string Toast() const { return screens->GetQuickMessage().dialogText->text; }
   std::string FollowLabel() const {
     return screens->FollowButton->Owner().FindDescendant("Label")->Require<ui::Text>().text;
   }
@@ -207,7 +207,7 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   // The creator's name over her scene opens her gallery in its place, and back leads home.
   tap("Creator");
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_FALSE(screens->_headSceneInstance);
+  EXPECT_FALSE(screens->GetCurrentHeadScene());
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
   EXPECT_EQ(screens->_currentGallery, "@" + ann);
   EXPECT_EQ(screens->_backGalleryList.back(), "featured");
@@ -230,7 +230,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   Become("Ann");
   OpenScreens();
   OpenAnnsScene();
-  ASSERT_TRUE(screens->_headSceneInstance);
+  ASSERT_TRUE(screens->GetCurrentHeadScene());
   Click("SceneLikesButton");
   ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
   engine::Object* row = engine::Object::Find("UserNameButton");
@@ -241,7 +241,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   EXPECT_EQ(screens->galleryState, GalleryStates::user);
   EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
   // Nothing of the scene stays behind the gallery.
-  EXPECT_FALSE(screens->_headSceneInstance);
+  EXPECT_FALSE(screens->GetCurrentHeadScene());
   EXPECT_FALSE(screens->GetCurrentHeadScene());
 }
 
@@ -363,12 +363,12 @@ TEST_F(SocialScreens, AHeadThatMustBeFittedFirstShowsTheWaitDialogUntilItIsReady
     bool waited = false;
     screens->LoadScene(sceneId, ann);
     RunUntil([&] {
-      waited |= screens->waitDialog->Owner().IsActiveInTree();
+      waited |= screens->GetWaitDialog().Owner().IsActiveInTree();
       return screens->UIState == UIStates::PresentHeads;
     });
     Settle();
     EXPECT_EQ(waited, !fitted);
-    EXPECT_FALSE(screens->waitDialog->Owner().IsActiveInTree());
+    EXPECT_FALSE(screens->GetWaitDialog().Owner().IsActiveInTree());
     ASSERT_GT(screens->GetCurrentHeadScene()->GetCharCount(), 0);
     EXPECT_TRUE(screens->GetCurrentHeadScene()->GetChar(0).IsReady());
     screens->ReturnToGalleries(false);
@@ -384,7 +384,7 @@ TEST_F(SocialScreens, OnesOwnSceneCannotBeReportedOrBlocked) {
   Click("SceneSettings");
   Click("ReportScene");
   EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("cantreportownscene"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   screens->BlockUserClicked();
   EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("cantblockownscene"));
   EXPECT_FALSE(screens->IsUserBlocked(ann));
@@ -451,7 +451,8 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   screens->PopFollowerList(ann);
   Settle();
   ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens->quickMessage->Owner().IsActiveSelf()) << "the hint gives way to the list";
+  EXPECT_FALSE(screens->GetQuickMessage().Owner().IsActiveSelf())
+      << "the hint gives way to the list";
   EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
   ASSERT_EQ(screens->_currentUserQuery->size(), 1u);
   EXPECT_EQ(screens->_currentUserQuery->front().Id, bob);
@@ -471,7 +472,7 @@ TEST_F(SocialScreens, ALinkedSceneThatIsNotThereEndsThePendingMashup) {
   screens->LoadScene(std::string(32, 'f'), ann);
   Settle();
   ASSERT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("DialogNoScene"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   Settle();
   EXPECT_FALSE(screens->IsMashupPending());
 }
@@ -540,7 +541,7 @@ TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) 
   EXPECT_TRUE(screens->Grid().Owner().IsActiveSelf());
 
   gateway.PassAll();
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   screens->GoToFollowingGallery(ann);
   Settle();
   EXPECT_EQ(screens->galleryState, GalleryStates::following);

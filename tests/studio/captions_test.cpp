@@ -19,7 +19,7 @@ class Captions : public test::ScreenFixture {
     StepFrames();
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
   Script_TextBoxMover& Box(int index) { return *screens.inputMovers.at(index); }
   int Bars() { return static_cast<int>(std::ranges::distance(screens.textTrack->Children())); }
 
@@ -47,7 +47,7 @@ TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
   EXPECT_TRUE(box.IsSelected());
   EXPECT_EQ(screens._selectedText, engine::Ref(&box));
   EXPECT_THAT(Vec2(box.Box().Owner().Position()), IsNear(Vec2(0), 0.01f));
-  const float length = screens.loopTimer->loopLength;
+  const float length = screens.Clock().loopLength;
   EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.2f, 0.8f) * length, 1e-4f));
   EXPECT_EQ(Bars(), 1);
   EXPECT_TRUE(screens.AddTextButton->Owner().IsActiveSelf());
@@ -104,8 +104,8 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
 }
 
 TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
-  ButtonHandler& apply = screens.applyButton->Owner().Require<ButtonHandler>();
-  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  ButtonHandler& apply = screens.GetApplyButton().Owner().Require<ButtonHandler>();
+  ButtonHandler& cancel = screens.GetCancelButton().Owner().Require<ButtonHandler>();
   const auto saved = [&] {
     std::vector<std::string> texts;
     for (const TextObjectStore& text : Scene().GetTexts()) texts.push_back(text.text);
@@ -246,7 +246,7 @@ TEST_F(Captions, TheTimelineMovesTheSelectedOnesStretchOfTheLoopUpToTheScreensEd
   Script_TextBoxMover& box = Box(0);
   box.SetText("timed");
   ASSERT_EQ(detente.GetDetenteState(), State::Text) << "The new caption is the one being timed";
-  const float length = screens.loopTimer->loopLength;
+  const float length = screens.Clock().loopLength;
   const float width = static_cast<float>(engine::Screen::Width());
   const Vec2 start(width / 2, 40);
   const auto drag = [&](float dx) {
@@ -279,9 +279,9 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   Script_TextBoxMover& box = Box(0);
   box.SetText("Hi");
   screens.DeselectText();
-  screens.loopTimer->loopLength = 4;
+  screens.Clock().loopLength = 4;
   box.SetTimes({1, 2});
-  screens.loopTimer->time = 0.5f;
+  screens.Clock().time = 0.5f;
   screens.UpdateText();
   EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
   EXPECT_FLOAT_EQ(box.text->color.a, 0.2f);
@@ -290,7 +290,7 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   screens.UIState = UIStates::PresentHeads;
   screens.UpdateText();
   EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
-  screens.loopTimer->time = 1.5f;
+  screens.Clock().time = 1.5f;
   screens.UpdateText();
   EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
   EXPECT_FLOAT_EQ(box.text->color.a, 1);

@@ -19,7 +19,7 @@ class FacesOf : public test::ScreenFixture {
     Edit();
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
 
   void Edit() {
     screens.ShelvesOff();
@@ -57,7 +57,7 @@ class Faces : public FacesOf {
     Tap("FaceButton" + std::to_string(face));
     EXPECT_EQ(screens.UIState, UIStates::Pose);
     EXPECT_THAT(screens._faceButtons, IsEmpty());
-    EXPECT_EQ(screens._currentChar.Get(), &Scene().GetChar(screens._currentCharPos));
+    EXPECT_EQ(screens.GetCurrentChar(), &Scene().GetChar(screens._currentCharPos));
     return screens._currentCharPos;
   }
 
@@ -141,7 +141,7 @@ TEST_F(Faces, ATapOnAFaceWithAHeadPosesThatHead) {
   const Character* woman = &Scene().GetChar(Scene().GetDetectedFace(0).charPos);
   EXPECT_EQ(Pose(0), Scene().GetDetectedFace(0).charPos);
   EXPECT_EQ(Scene().GetCharCount(), 2);
-  EXPECT_EQ(screens._currentChar.Get(), woman);
+  EXPECT_EQ(screens.GetCurrentChar(), woman);
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
@@ -217,7 +217,7 @@ TEST_F(Faces, RemovingAFaceRenumbersTheOthers) {
   EXPECT_EQ(Scene().GetCharCount(), 1);
   ASSERT_THAT(ButtonFaces(), ElementsAre(0));
   EXPECT_EQ(screens._faceButtons[0]->Name(), "FaceButton0");
-  EXPECT_FALSE(screens._currentChar);
+  EXPECT_FALSE(screens.GetCurrentChar());
   Wait(0.5f);
   EXPECT_THAT(log.Failures(), IsEmpty());
 }

@@ -77,7 +77,7 @@ class StudioFlowTest : public test::ScreenFixture {
     Open(path);
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
   render::Camera& SceneCamera() { return *Scene().GetSceneCamera(); }
   ButtonHandler& Named(std::string_view name) {
     return engine::Ref(engine::Object::Find(name))->Require<ButtonHandler>();
@@ -101,19 +101,19 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
-  EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("Create"));
+  EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("Create"));
 
   Tap("BackButton");
   Wait(1);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing to discard";
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing to discard";
 
   Tap("BackButton");
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::Home);
-  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.GetCurrentHeadScene());
 }
 
 TEST_F(StudioFlowTest, ThePreviewBringsBackTheWrinklesThatASmallDeviceLetGoForAPhoto) {
@@ -133,7 +133,7 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   screens.PreviewScene(true);
   screens.SetSceneDirty();
   Wait(1);
-  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetApplyButton().Owner().IsActiveSelf());
   screens.LoadUndo(StudioUndo::PreviewSlot);
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved) << "Slot 0 kept the scene as it was";
 
@@ -144,18 +144,18 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   screens.SetSceneDirty();
   Wait(1);
   EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf()) << "Editing offers to save";
-  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetApplyButton().Owner().IsActiveSelf());
 }
 
 TEST_F(StudioFlowTest, APressOnTheTimelineOfTheEditingScreenHoldsTheLoopStill) {
   OpenLandscape();
   Tap("EditImage");
   Wait(1);
-  ASSERT_TRUE(screens.loopTimer->previewing);
+  ASSERT_TRUE(screens.Clock().previewing);
   screens._loopDetente->OnPointerDown({.position = {engine::Screen::Width() / 4.0f, 40}});
   screens._loopDetente->OnPointerUp({});
-  EXPECT_FALSE(screens.loopTimer->previewing);
-  EXPECT_NEAR(screens.loopTimer->time, screens.loopTimer->loopLength / 4, 0.05f)
+  EXPECT_FALSE(screens.Clock().previewing);
+  EXPECT_NEAR(screens.Clock().time, screens.Clock().loopLength / 4, 0.05f)
       << "It scrubs to the press";
 }
 
@@ -167,7 +167,7 @@ TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview)
   EXPECT_FALSE(screens.IsImageEditMode());
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::Home);
-  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.GetCurrentHeadScene());
   EXPECT_FALSE(screens.topBlindGeom->IsActiveSelf());
 }
 
@@ -188,21 +188,21 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
     } else {
       screens.Cancel(&Named("BackButton"));
     }
-    ASSERT_TRUE(screens.dualModalDialog->IsShowing());
-    EXPECT_EQ(screens.dualModalDialog->dialogText->text,
+    ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
+    EXPECT_EQ(screens.GetDualModalDialog().dialogText->text,
               Localizer::LocalizeString("DialogStayOrDiscard"));
-    screens.dualModalDialog->Decline();
+    screens.GetDualModalDialog().Decline();
     Wait(0.5f);
     EXPECT_TRUE(screens.IsImageEditMode()) << "Stay";
     EXPECT_TRUE(Shows(screens.StudioImageToolBar));
     EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf());
     EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
-    EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("Create"));
+    EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("Create"));
     EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved + 2);
   }
 
   screens.Cancel(&Named("BackButton"));
-  screens.dualModalDialog->Confirm();
+  screens.GetDualModalDialog().Confirm();
   Wait(0.5f);
   EXPECT_FALSE(screens.IsImageEditMode()) << "Discard";
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved);
@@ -218,7 +218,7 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   EXPECT_TRUE(screens.IsImageEditMode()) << "Without a button nothing happens";
   EXPECT_FALSE(screens.NeedsSave());
 
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(0.5f);
   EXPECT_FALSE(screens.IsImageEditMode()) << "Apply on the editing screen goes to the preview";
   EXPECT_TRUE(screens.NeedsSave());
@@ -226,16 +226,16 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   // Placing a head by hand pauses the clock and may turn the camera; Cancel undoes both.
   Tap("EditImage");
   Wait(1);
-  ASSERT_TRUE(screens.loopTimer->previewing);
+  ASSERT_TRUE(screens.Clock().previewing);
   screens.SetTimelinePause();
   screens.UIState = UIStates::FindHead;
   SceneCamera().Owner().SetRotation(glm::angleAxis(0.5f, Vec3(0, 0, 1)) *
                                     screens.GetHeadSceneCameraRotation());
-  screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+  screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
-  EXPECT_TRUE(screens.loopTimer->previewing) << "The clock plays again";
+  EXPECT_TRUE(screens.Clock().previewing) << "The clock plays again";
   const Quat rotation = SceneCamera().Owner().Rotation();
   EXPECT_NEAR(std::abs(glm::dot(rotation, screens.GetHeadSceneCameraRotation())), 1, 1e-4f);
 }
@@ -253,14 +253,14 @@ TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
     Scene().SetAnimationLoopLength(before + 1);
 
     if (apply) {
-      screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+      screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
     } else {
-      screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+      screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
     }
     Wait(1);
     EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
     EXPECT_TRUE(screens.IsImageEditMode());
-    EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
+    EXPECT_FALSE(screens.IsTimedOut()) << "Input is free again";
     EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), apply ? before + 1 : before);
     screens.PreviewScene(true);
     Wait(1);
@@ -276,18 +276,18 @@ TEST_F(StudioFlowTest, DiscardBringsBackTheSceneOfTheStartOfEditingAfterAnyToolS
   // A pose that is kept, then one that is given up, on the same editing screen.
   screens.GoPose(0);
   Scene().SetAnimationLoopLength(before + 1);
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(1);
   screens.GoPose(0);
   Scene().SetAnimationLoopLength(before + 2);
-  screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+  screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
   Wait(1);
   ASSERT_TRUE(screens.IsImageEditMode());
   ASSERT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before + 1);
 
   Tap("BackButton");
-  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
-  screens.dualModalDialog->Confirm();
+  ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
+  screens.GetDualModalDialog().Confirm();
   Wait(0.5f);
   EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before) << "Nothing of either pose stays";
@@ -302,12 +302,12 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
   screens.GoTextMode();
   StepFrames();
   screens.inputMovers.front()->SetText("new caption");
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(1);
   screens.GoPose(0);
   Scene().GetChar(0).GetControlTracks().front().animTrack[10] = before + Vec2(0.5f);
   Scene().GetChar(0).SetModified();
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(1);
   screens.OpenSaveDialog();
   screens.SetSavePrivate();
@@ -321,7 +321,7 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
   }
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
   EXPECT_FALSE(screens.IsImageEditMode());
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing was left unsaved";
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing was left unsaved";
   EXPECT_EQ(moved(), before + Vec2(0.5f));
   ASSERT_EQ(screens.inputMovers.size(), 1u);
   EXPECT_EQ(screens.inputMovers.front()->GetText(), "new caption");
@@ -381,8 +381,8 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   Wait(0.5f);
   EXPECT_TRUE(screens._fullscreen);
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
-  ASSERT_TRUE(screens.loopTimer->blackBarImage);
-  EXPECT_FALSE(screens.loopTimer->blackBarImage->IsEnabled()) << "The timeline hides too";
+  ASSERT_TRUE(screens.Clock().blackBarImage);
+  EXPECT_FALSE(screens.Clock().blackBarImage->IsEnabled()) << "The timeline hides too";
 
   Tap("StudioImage");
   Wait(1);
@@ -463,7 +463,7 @@ TEST_F(StudioFlowTest, ThePhotosEdgeIsStraightWhereItFallsOnTheMiddleOfAPixelRow
 
 TEST_F(StudioFlowTest, TheMouthLightDragNeedsAHead) {
   OpenLandscape();
-  ASSERT_FALSE(screens._currentChar);
+  ASSERT_FALSE(screens.GetCurrentChar());
   EXPECT_NO_THROW(screens.OnDragMouthLight({.delta = {30, 40}}));
   EXPECT_NO_THROW(screens.EndDragMouthLight());
 }

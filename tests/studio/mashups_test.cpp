@@ -97,7 +97,7 @@ class Mashup : public test::ScreenFixture {
   /// Opens a scene of the portrait with this many heads, all on its face.
   HeadScene& OpenScene(int heads) {
     EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
-    HeadScene& scene = *screens._headSceneInstance;
+    HeadScene& scene = *screens.GetCurrentHeadScene();
     EXPECT_EQ(scene.GetCharCount(), 1);
     for (int extra = 1; extra < heads; ++extra) {
       scene.CreateNewCharacterFromBackground(scene.GetDetectedFace(0).landmarks);
@@ -118,7 +118,7 @@ class Mashup : public test::ScreenFixture {
     return head.GetControlTracks().front().animTrack.front();
   }
 
-  std::string Toast() const { return screens.quickMessage->dialogText->text; }
+  std::string Toast() const { return screens.GetQuickMessage().dialogText->text; }
 };
 
 TEST_F(Mashup, AButtonWithNoSceneBehindItStartsNoWait) {
@@ -153,13 +153,13 @@ TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
     EXPECT_EQ(head->GetControlTracks().front().animTrack.size(), 60u);
   }
   EXPECT_EQ(scene.GetAnimationLoopLength(), 2);
-  EXPECT_EQ(screens.loopTimer->loopLength, 2) << "The clock follows the new loop";
+  EXPECT_EQ(screens.Clock().loopLength, 2) << "The clock follows the new loop";
   ASSERT_EQ(scene.GetTextCount(), 1);
   EXPECT_EQ(scene.GetTexts()[0].text, "HELLO");
   EXPECT_EQ(scene.GetMashup().sceneId, "abc");
   EXPECT_EQ(Toast(), "Applied to 2 faces and 1 caption");
   EXPECT_TRUE(screens.IsMashupViewed("abc", recently));
-  EXPECT_FALSE(screens.galleryBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens.GetGalleryBlocker().IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
@@ -213,7 +213,7 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
     EXPECT_EQ(screens.UIState, UIStates::PresentHeads) << "Over a scene the panel keeps the state";
     screens.importPopup->SetActive(false);
     EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
-    return screens._headSceneInstance.Get();
+    return screens.GetCurrentHeadScene();
   };
 
   // The bar's mashup waits: the new photo's head plays the animation, with the captions.
@@ -244,14 +244,14 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
       {AcquireMode::gallery, UIStates::PresentHeads},
       {AcquireMode::copy, UIStates::PresentHeads},
   };
-  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  ButtonHandler& cancel = screens.GetCancelButton().Owner().Require<ButtonHandler>();
   for (const bool byCancel : {false, true}) {
     for (const auto& [mode, after] : roads) {
       SCOPED_TRACE(fmt::format("{} from {}", byCancel ? "Cancel" : "Back", QV::EnumName(mode)));
       OpenScene(1);
       screens.SetAcquireMode(mode);
       screens.BeginMashup();
-      screens._headSceneInstance->SetModified(false);
+      screens.GetCurrentHeadScene()->SetModified(false);
       if (byCancel) {
         screens.Cancel(&cancel);
       } else {
@@ -260,7 +260,7 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
       Wait(0.5f);
       EXPECT_FALSE(screens.IsMashupPending());
       EXPECT_EQ(screens.UIState, after);
-      EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "An unchanged scene asks nothing";
+      EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "An unchanged scene asks nothing";
       if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
       Wait(0.5f);
     }
@@ -296,9 +296,9 @@ TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   screens.GoPreviewFromMashup();
   EXPECT_FALSE(screens.IsMashupPending());
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  screens._headSceneInstance->GetChar(0).CreateAnimControlTracks(120, true);
+  screens.GetCurrentHeadScene()->GetChar(0).CreateAnimControlTracks(120, true);
   screens.LoadUndo(StudioUndo::PreviewSlot);
-  EXPECT_EQ(FirstSample(screens._headSceneInstance->GetChar(0)), Vec2(0.2f, 0.1f));
+  EXPECT_EQ(FirstSample(screens.GetCurrentHeadScene()->GetChar(0)), Vec2(0.2f, 0.1f));
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 

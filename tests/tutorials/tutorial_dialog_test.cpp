@@ -172,7 +172,7 @@ TEST_F(Tutorials, AStepWaitsWhileADialogLiesOverItsControl) {
   screens.SetTutorialTrackAutoPlay("test", true);
   Wait(1);
   EXPECT_FALSE(Dialog().IsShowing()) << "It would take the touches that close the dialog";
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
   Wait(1);
   EXPECT_TRUE(Shows("t2"));
 
@@ -180,7 +180,7 @@ TEST_F(Tutorials, AStepWaitsWhileADialogLiesOverItsControl) {
   screens.PopMessage("couldnotconnect");
   Wait(1);
   EXPECT_FALSE(Gate().isTutorialInProgress || Gate().tutorialDisplaying);
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
   Wait(1);
   EXPECT_TRUE(Shows("t2"));
   EXPECT_TRUE(Gate().isTutorialInProgress);
@@ -194,9 +194,9 @@ TEST_F(Tutorials, AToastGoesToTheOtherHalfOfTheScreenFromTheCard) {
     return rectangle.ScreenRect().Center().y < static_cast<float>(engine::Screen::Height()) / 2;
   };
   const auto apart = [&] {
-    screens.quickMessage->SetMessage("Applied", 0, true);
+    screens.GetQuickMessage().SetMessage("Applied", 0, true);
     StepFrames(2);
-    return low(ui::RectTransform::Of(screens.quickMessage->dialogText->Owner())) !=
+    return low(ui::RectTransform::Of(screens.GetQuickMessage().dialogText->Owner())) !=
            low(*Dialog().dialogTrans);
   };
   Show(2);  // On the top bar.

@@ -303,7 +303,7 @@ void PerformanceMode::ConnectMocap() {
 void PerformanceMode::GetPerformancePermissions() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene || scene->GetCharCount() == 0) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound");
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound");
   }
   NativeShare::RequestCameraAuth([screen = engine::Ref(this)](bool camera) {
     if (!screen || !camera) return;
@@ -331,7 +331,7 @@ void PerformanceMode::GoPerformanceMode() {
   open.SetAcquireMode(AcquireMode::gallery);
 
   if (!scene || scene->GetCharCount() == 0 || !QV::DeviceScreenScale::HasTrueDepthCamera()) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound");
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound");
   }
 
   if (UIState == UIStates::PresentHeads) scene->SaveUndo(0);
@@ -350,7 +350,7 @@ void PerformanceMode::GoPerformanceMode() {
       head.performance.isPerforming = true;
     }
     scene->SetLoopLengthFromCount(PerformanceSamples);
-    open.loopTimer->InitializeForNewScene(*scene);
+    open.Clock().InitializeForNewScene(*scene);
     FrameDetectedFaces();
   }
 
@@ -362,7 +362,7 @@ void PerformanceMode::GoPerformanceMode() {
   frame.ShowTopBar();
   frame.SetTitle("Performance");
   SetAudioEffectText();
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   performanceLockButtonShelf->OnScreen(ButtonMoveRate);
   audioEffectsButton->OnScreen(ButtonMoveRate);
   performanceRecordShelf->OnScreen(ButtonMoveRate);
@@ -374,9 +374,9 @@ void PerformanceMode::GoPerformanceMode() {
   hasPreviouslyFoundFace = false;
   isRegisteringFaceDistance = false;
   perfBlendIn = 0;
-  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
-  open.loopTimer->previewing = false;
-  open.loopTimer->recording = false;
+  open.Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
+  open.Clock().previewing = false;
+  open.Clock().recording = false;
   Facet<TutorialControl>().RunTutorialOnce("Performance");
 }
 
@@ -446,15 +446,15 @@ void PerformanceMode::CancelPerformance() {
   if (scene) {
     // The captions that the performance took away come back with their boxes.
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-    open.loopTimer->InitializeForNewScene(*scene);
-    open._characterPlayback->SetScene(*scene, false);
+    open.Clock().InitializeForNewScene(*scene);
+    open.Playback().SetScene(*scene, false);
   }
   hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = _fullscreen =
       false;
   PerformanceRecording& take = Facet<PerformanceRecording>();
   take.mocapRenderImage->Owner().SetActive(false);
   take.perfOpenCameraRollButtonShelf->OffScreen(true);
-  open.loopTimer->time = 0;
+  open.Clock().time = 0;
   // The preview shows the scene as it was framed before the performance.
   PlaceSceneCamera(_cameraPerfInitialPos, _cameraPerfInitialOrthoSize);
   Facet<ScreenFrame>().ShelvesOff();
@@ -470,8 +470,8 @@ void PerformanceMode::CancelPerformance() {
 void PerformanceMode::StepPerformance() {
   if (QV::DeviceScreenScale::HasTrueDepthCamera()) UpdateiPhoneXPerformance();
   OpenScene& open = Facet<OpenScene>();
-  if (open.GetCurrentHeadScene() && open._characterPlayback) {
-    open._characterPlayback->UpdateCharacterPlayback({.timeDelta = engine::Time::Delta()});
+  if (open.GetCurrentHeadScene()) {
+    open.Playback().UpdateCharacterPlayback({.timeDelta = engine::Time::Delta()});
   }
 }
 
@@ -498,7 +498,7 @@ void PerformanceMode::UpdateiPhoneXPerformance() {
 void PerformanceMode::WriteHeadTracks() {
   const OpenScene& open = Facet<OpenScene>();
   HeadScene& scene = *open.GetCurrentHeadScene();
-  const Script_LoopProgressionBar& clock = *open.loopTimer;
+  const Script_LoopProgressionBar& clock = open.Clock();
   const int count = clock.GetLoopSampleCount();
   int s = static_cast<int>(clock.time * clock.sampleFrequencyHertz);
   if (s >= count) s = 0;
@@ -747,9 +747,9 @@ void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
     _fullscreen = !_fullscreen;
     Facet<ScreenFrame>().ShelvesOff();
     if (_fullscreen) {
-      open.loopTimer->SetTimerMode(TimeMode::hidden);
+      open.Clock().SetTimerMode(TimeMode::hidden);
     } else {
-      open.loopTimer->SetTimerMode(TimeMode::simple);
+      open.Clock().SetTimerMode(TimeMode::simple);
       Facet<StudioFlow>().PreviewScene(true);
     }
     return;
@@ -772,7 +772,7 @@ void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
       winningFace = f;
     }
   }
-  Facet<OpenScene>()._characterPlayback->currentCharacterIndex = std::max(winner, 0);
+  Facet<OpenScene>().Playback().currentCharacterIndex = std::max(winner, 0);
   if (winner < 0) {
     // A tap beside the heads shows where they are, and which perform.
     for (int f = 0; f < scene->GetDetectedFaceCount(); ++f) {

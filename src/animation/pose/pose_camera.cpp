@@ -15,7 +15,7 @@ void PoseCamera::Build() {
 
 void PoseCamera::UpdateCamera() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool playing = open.loopTimer->previewing || open.loopTimer->recording;
+  const bool playing = open.Clock().previewing || open.Clock().recording;
   if (open.shake && UIState == UIStates::PresentHeads && !open.IsImageEditMode() && playing &&
       !Facet<Exporting>().IsExporting()) {
     const HeadScene* scene = open.GetCurrentHeadScene();

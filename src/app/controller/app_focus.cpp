@@ -71,7 +71,7 @@ void AppFocus::ReloadGallery() {
 }
 
 void AppFocus::DemandUpdate() {
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog("updaterequired", "ok", [this](bool) {
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog("updaterequired", "ok", [this](bool) {
     NativeShare::AskForImmediateUpdate();
     QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
       if (self) self->CheckRefreshCredentialsAndLoadQueryList();
@@ -83,6 +83,6 @@ void AppFocus::OfferRetry() {
   Log::Info("Error - Couldn't log in.");
   // A user who gives up here has not crashed.
   QV::CrashReport::SetCrashExitApp();
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       "couldnotconnect", "retry", [this](bool) { CheckRefreshCredentialsAndLoadQueryList(); });
 }

@@ -42,13 +42,13 @@ constexpr const char* PanelCancelButtons[] = {"CloseExport"};
 bool BackKey::AnswerDialogOrTip() {
   // A dialog takes Escape as its way out, and nothing under it hears the key.
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
-  if (dialogs.tripleModalDialog->IsShowing()) {
-    dialogs.tripleModalDialog->Cancel();
-  } else if (dialogs.dualResponseTextField->IsShowing()) {
-    dialogs.dualResponseTextField->Decline();
-  } else if (dialogs.dualModalDialog->IsShowing()) {
-    dialogs.dualModalDialog->Decline();
-  } else if (!dialogs.singleModalDialog->IsShowing()) {
+  if (dialogs.GetTripleModalDialog().IsShowing()) {
+    dialogs.GetTripleModalDialog().Cancel();
+  } else if (dialogs.GetDualResponseTextField().IsShowing()) {
+    dialogs.GetDualResponseTextField().Decline();
+  } else if (dialogs.GetDualModalDialog().IsShowing()) {
+    dialogs.GetDualModalDialog().Decline();
+  } else if (!dialogs.GetSingleModalDialog().IsShowing()) {
     // A tip goes on as its own button would; one that waits for a control holds the key.
     engine::Object* next = engine::Object::Find("TutorialContinue");
     if (next && IsOnTop(*next)) {

@@ -46,6 +46,11 @@ void OpenScene::AcceptMashup() {
   if (EndMashup()) needsSave = true;
 }
 
+void OpenScene::CloseHeadScene() {
+  if (_headSceneInstance) _headSceneInstance->Owner().Destroy();
+  _headSceneInstance = nullptr;
+}
+
 void OpenScene::SetHeadSceneInstance(HeadScene& scene) {
   _headSceneInstance = scene;
   // A pause kept the clock of the scene that was open. The new one starts its own, and a continue

@@ -28,9 +28,14 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
  public:
   // The scene
 
-  engine::Ref<HeadScene> _headSceneInstance;
-  std::shared_ptr<QV::VelvaneScene> _currentScene;  ///< Its record in the cloud, if known.
-  engine::Ref<Character> _currentChar;              ///< The head that is being worked on.
+  /// Its record in the cloud, if known.
+  const std::shared_ptr<QV::VelvaneScene>& GetCurrentSceneRecord() const { return _currentScene; }
+  void SetCurrentScene(std::shared_ptr<QV::VelvaneScene> record) {
+    _currentScene = std::move(record);
+  }
+  /// The head that is being worked on, if any.
+  Character* GetCurrentChar() const { return _currentChar.Get(); }
+  void SelectChar(engine::Ref<Character> head) { _currentChar = std::move(head); }
 
   AcquireMode GetAcquireMode() const { return _acquireMode; }
   void SetAcquireMode(AcquireMode mode) { _acquireMode = mode; }
@@ -57,6 +62,8 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   void SetHeadSceneInstance(HeadScene& scene);
   void InitializeHeadSceneInstance();
   HeadScene* GetCurrentHeadScene() const { return _headSceneInstance.Get(); }
+  /// Destroys the open scene's objects.
+  void CloseHeadScene();
   /// The scene camera's first framing.
   Vec3 GetCameraInitialPos() const { return _cameraInitialPos; }
   float GetCameraInitialOrthoSize() const { return _cameraInitialOrthoSize; }
@@ -74,8 +81,6 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
 
   /// Null before the first sign-in.
   HeadSet* GetHeadSet() const { return headSetObject.Get(); }
-  engine::Ref<Script_CharacterPlayback> _characterPlayback;
-  engine::Ref<Script_LoopProgressionBar> loopTimer;
   /// The clock's parent, above a tool bar. The clock stands still while it is hidden, as at first.
   engine::Object& GetClockPanel() const { return *loopTimerPanel; }
 
@@ -108,6 +113,9 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
 
   void PlayHeads();
 
+  engine::Ref<HeadScene> _headSceneInstance;
+  std::shared_ptr<QV::VelvaneScene> _currentScene;
+  engine::Ref<Character> _currentChar;
   AcquireMode _acquireMode = AcquireMode::gallery;
   bool imageEditMode = false;
   bool needsSave = false;
@@ -119,6 +127,8 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   float _currentImageAspect = 1;
 
   engine::Ref<HeadSet> headSetObject;
+  engine::Ref<Script_CharacterPlayback> _characterPlayback;
+  engine::Ref<Script_LoopProgressionBar> loopTimer;
   engine::Ref<engine::Object> loopTimerPanel;
 
   std::optional<ClockFlags> _beforePause;

@@ -87,7 +87,7 @@ void SavingAndPosting::Build() {
     // The first time, the user reads the community standards, and then chooses again.
     if (Tuner::Data.ShowCommunityContentWarning &&
         host::Prefs().GetInt(CommunityStandardsKey, 0) == 0) {
-      return Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      return Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
           "communitystandards", "ok", [](bool) { host::Prefs().SetInt(CommunityStandardsKey, 1); });
     }
     CompletePublicPost();
@@ -217,7 +217,7 @@ void SavingAndPosting::ConfirmSave() {
     return Post(false);
   }
   // Once, before the first public save: then the user saves again, knowing.
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       "communitystandards", "ok", [screen = engine::Ref(this)](bool) {
         host::Prefs().SetInt(CommunityStandardsKey, 1);
         if (screen) screen->OpenSaveDialog();
@@ -276,19 +276,19 @@ void SavingAndPosting::Publish(PublishedFor from) {
   }
 
   ReportSave();
-  if (!open._currentScene) {
-    open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
+  if (!open.GetCurrentSceneRecord()) {
+    open.SetCurrentScene(Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
   Facet<InputBlock>().Timeout(0);
   // The post dialog closes at once, and the message tells what goes on meanwhile.
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (from == PublishedFor::PostDialog) toast.SetMessage("UploadingToCloud", UploadToastSeconds);
   using Results = CloudPublishing::UploadSceneResults;
   Facet<ScreenUser>().Cloud<CloudPublishing>().UploadScene(
       *scene, [screen = engine::Ref(this), from](Results result) {
         if (!screen) return;
         screen->Facet<InputBlock>().Timein();
-        Script_QuickMessage& toast = *screen->Facet<ScreenDialogs>().quickMessage;
+        Script_QuickMessage& toast = screen->Facet<ScreenDialogs>().GetQuickMessage();
         if (result != Results::Success) {
           // The scene file is saved; the record stays as the cloud has it.
           screen->ShowPublicState(screen->IsPublic());
@@ -329,7 +329,7 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
   if (!open.GetCurrentHeadScene() || !SaveSceneFile()) return;
   if (!record || !record->cachedShareState) return ShowPublicState(false);
   if (!Facet<ScreenUser>().HasCloud()) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("FailedToSetScenePrivate");
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("FailedToSetScenePrivate");
   }
 
   using Results = CloudSceneDeletion::DeleteSceneResults;
@@ -341,14 +341,15 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
         if (result != Results::Success) {
           // Still in the gallery, and the screen says so.
           screen->ShowPublicState(screen->IsPublic());
-          return screen->Facet<ScreenDialogs>().quickMessage->SetMessage("FailedToSetScenePrivate");
+          return screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage(
+              "FailedToSetScenePrivate");
         }
         if (QV::VelvaneScene* record = screen->Facet<OpenScene>().GetCurrentScene()) {
           record->cachedShareState = false;
         }
         screen->SavingPublic() = false;
         screen->ShowPublicState(false);
-        screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPrivate");
+        screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage("SceneSetPrivate");
       });
 }
 
@@ -488,8 +489,8 @@ bool SavingAndPosting::TakeOverIfNotMine() {
   // copy only moves to an id of its own, and nothing under the old one is deleted.
   HeadScene& scene = *open.GetCurrentHeadScene();
   scene.NewGuid();
-  open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(scene);
-  if (open._currentScene) open._currentScene->cachedShareState = false;
+  open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(scene));
+  if (open.GetCurrentSceneRecord()) open.GetCurrentScene()->cachedShareState = false;
   Facet<Exporting>().ClearExportCache();
   return true;
 }

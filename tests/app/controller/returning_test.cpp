@@ -99,7 +99,7 @@ TEST_F(Returning, StaleCredentialsAreRefreshedUntilItWorksAndALinkWaitsForThat) 
   EXPECT_TRUE(screens->HasPendingDeepLink());
 
   server.Start();
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   RunUntil([&] { return !screens->HasPendingDeepLink(); });
   EXPECT_TRUE(Aws().IsLoggedIn());
   EXPECT_EQ(Message(), "");
