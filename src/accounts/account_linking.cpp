@@ -202,7 +202,8 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
               dialogs.GetSingleModalDialog().SetDialog(
                   LocalizeString("loggedinas") + " " + otherName, screen->_ok, {},
                   ModalDialog::NoGarnish, true);
-              if (screen->Facet<GalleryStatus>().galleryState == GalleryStates::myquors) {
+              if (screen->Facet<GalleryStatus>().GetCurrentGalleryState() ==
+                  GalleryStates::myquors) {
                 screen->Facet<GalleryStats>().UpdateAllStats();
               }
               if (screen->UIState == UIStates::Home)

@@ -307,13 +307,13 @@ std::string SettingsScreen::UserName() const {
 
 void SettingsScreen::FilterMode() {
   GalleryStatus& status = Facet<GalleryStatus>();
-  status.languageFilterMode = !status.languageFilterMode;
+  status.ToggleLanguageFilter();
   ShowFilterMode();
-  host::Prefs().SetInt(FilterModeKey, status.languageFilterMode ? 1 : 0);
+  host::Prefs().SetInt(FilterModeKey, status.IsLanguageFilterOn() ? 1 : 0);
 }
 
 void SettingsScreen::ShowFilterMode() {
-  const bool on = Facet<GalleryStatus>().languageFilterMode;
+  const bool on = Facet<GalleryStatus>().IsLanguageFilterOn();
   filterModeButton->associatedText->text =
       Localizer::LocalizeString(on ? "filtermodeon" : "filtermodeoff");
   filterModeButton->state = on;

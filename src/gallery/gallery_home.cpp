@@ -111,7 +111,7 @@ void GalleryHome::Build() {
   loop.EachFrame(FrameStep::Upkeep,
                  [this, &frame] { _wordmark->SetActive(frame.GetStudioTitleText().text.empty()); });
   Facet<IdleWatch>().KeepFullRateWhile([this] {
-    return !Facet<GalleryStatus>()._gotResult ||
+    return !Facet<GalleryStatus>().GotResult() ||
            std::abs(_gallery->GetGalleryScrollSpeed()) > 0.01f || _gallery->LoadingCount() > 0;
   });
 }
@@ -259,20 +259,20 @@ void GalleryHome::EaseTint(float rate) {
 }
 
 bool GalleryHome::HidesData() const {
-  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  const GalleryStates state = Facet<GalleryStatus>().GetCurrentGalleryState();
   return state == GalleryStates::featured || state == GalleryStates::trending;
 }
 
 void GalleryHome::SetUpGallery() {
   const GalleryStatus& status = Facet<GalleryStatus>();
   using enum GalleryStates;
-  const GalleryStates state = status.galleryState;
+  const GalleryStates state = status.GetCurrentGalleryState();
   const bool isLeaderboard = state == GalleryStates::leaderboard;
   GalleryOptions options{
       .showCloudIcons = state == myquors,
       .displayPips = state == following,
       .allowMetaButtons = state == featured || state == serverlist,
-      .languageFilter = state != myquors && status.languageFilterMode,
+      .languageFilter = state != myquors && status.IsLanguageFilterOn(),
       .featured = state == featured,
       .leaderboard = isLeaderboard,
       .checkNewFlags = state == featured || state == trending || isLeaderboard,
@@ -334,7 +334,7 @@ void GalleryHome::StartFirstUseTutorials() {
   TutorialControl& tutorials = Facet<TutorialControl>();
   if (!tutorials.CheckForTutorialCompletion("intro2", -1)) return;
   if (Facet<OpenScene>().IsMashupPending()) return;
-  if (Facet<GalleryStatus>().galleryState != GalleryStates::featured) return;
+  if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::featured) return;
   const auto done = [&tutorials](const char* track) {
     return tutorials.CheckForTutorialCompletion(track, 0);
   };
@@ -358,17 +358,17 @@ void GalleryHome::ShowGalleryTitle() {
   const GalleryStatus& status = Facet<GalleryStatus>();
   using enum GalleryStates;
   for (const Feed& feed : Feeds) {
-    if (feed.state == status.galleryState) return frame.SetTitle(feed.label);
+    if (feed.state == status.GetCurrentGalleryState()) return frame.SetTitle(feed.label);
   }
   // What users named is shown as they typed it, never as a key.
   std::string text;
-  if (status.galleryState == likes) text = Localizer::LocalizeString("Liked");
-  if (status.galleryState == user) {
+  if (status.GetCurrentGalleryState() == likes) text = Localizer::LocalizeString("Liked");
+  if (status.GetCurrentGalleryState() == user) {
     const auto& shown = Facet<ScreenUser>().GetSelectedUser();
     if (shown) text = shown->Name;
   }
-  if (status.galleryState == tag || status.galleryState == serverlist ||
-      status.galleryState == search) {
+  if (status.GetCurrentGalleryState() == tag || status.GetCurrentGalleryState() == serverlist ||
+      status.GetCurrentGalleryState() == search) {
     text = Facet<GalleryNavigation>()._searchTag;
   }
   frame.SetTitle(" ");
@@ -376,7 +376,7 @@ void GalleryHome::ShowGalleryTitle() {
 }
 
 void GalleryHome::HighlightFeed() {
-  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  const GalleryStates state = Facet<GalleryStatus>().GetCurrentGalleryState();
   for (const Feed& feed : Feeds) {
     if (auto* object = bottomBarMain->Owner().FindDescendant(feed.button)) {
       object->Require<ButtonHandler>().SetState(feed.state == state);
@@ -386,7 +386,7 @@ void GalleryHome::HighlightFeed() {
 
 void GalleryHome::SetBackOrSettingsButton() {
   using enum GalleryStates;
-  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  const GalleryStates state = Facet<GalleryStatus>().GetCurrentGalleryState();
   const bool back =
       state == likes || state == search || state == user || state == tag || state == serverlist;
   galleryBackButton->OffScreen(true);

@@ -124,8 +124,9 @@ void LikeAndFollow::FollowTheScreen() {
 
   const GalleryStatus& status = Facet<GalleryStatus>();
   const Account& shown = screen.GetSelectedUser();
-  const bool gallery = UIState == UIStates::Home && status.galleryState == GalleryStates::user &&
-                       status._gotResult && shown && !IsSignedInUser(shown);
+  const bool gallery = UIState == UIStates::Home &&
+                       status.GetCurrentGalleryState() == GalleryStates::user &&
+                       status.GotResult() && shown && !IsSignedInUser(shown);
   if (gallery && screen.HasCloud() && shown->Id != _galleryUserAskedAbout) {
     AskAboutGalleryUser(shown->Id);
   }

@@ -147,13 +147,13 @@ void NameLists::OpenUserOfName(const std::string& userId) {
     // The scene or the list gives way to the user's gallery, and back returns to the gallery
     // before.
     CloseNameGallery();
-    status.galleryState = GalleryStates::user;
+    status.SetCurrentGalleryState(GalleryStates::user);
     navigation.AddGalleryToBackList();
-    status._currentGallery = "@" + userId;
+    status.SetCurrentGallery("@" + userId);
     return navigation.GoToUserGallery(userId);
   }
   if (UIState != UIStates::Home || nameGalleryParent->Owner().IsActiveSelf()) {
-    status.galleryState = GalleryStates::myquors;
+    status.SetCurrentGalleryState(GalleryStates::myquors);
     CloseNameGallery();
     return Facet<StudioFlow>().LeaveStudio(nullptr, false);
   }
@@ -229,9 +229,9 @@ void NameLists::PopNameGallery(const std::string& heading) {
           .Background(Theme::Clear)
           .OnClick([this, id] {
             CloseNameGallery();
-            Facet<GalleryStatus>().galleryState = GalleryStates::user;
+            Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::user);
             Facet<GalleryNavigation>().AddGalleryToBackList();
-            Facet<GalleryStatus>()._currentGallery = "@" + id;
+            Facet<GalleryStatus>().SetCurrentGallery("@" + id);
             Facet<GalleryNavigation>().GoToUserGallery(id);
           })
           .In(*nameGallery);
@@ -286,13 +286,13 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
   GalleryHome& home = Facet<GalleryHome>();
   home.GalleryMasthead->SetActive(false);
   home.Grid().Owner().SetActive(false);
-  Facet<GalleryStatus>()._gotResult = false;
+  Facet<GalleryStatus>().RequestStarted();
   Facet<InputBlock>().Timeout(0);
   // Whatever fails, the gallery that was there comes back, with its masthead.
   const auto fail = [self = engine::Ref(this)] {
     if (!self) return;
     self->Facet<InputBlock>().Timein();
-    self->Facet<GalleryStatus>()._gotResult = true;
+    self->Facet<GalleryStatus>().ResultArrived();
     self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
     self->Facet<GalleryHome>().GoHomeGallery();
   };
@@ -310,9 +310,10 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
               self->Facet<ButtonDispatch>().ResetInputTimer();
               GalleryHome& home = self->Facet<GalleryHome>();
               home._currentSceneQuery = std::make_shared<QV::SceneRows>(*rows);
-              if (asFollowing) self->Facet<GalleryStatus>().galleryState = GalleryStates::following;
+              if (asFollowing)
+                self->Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::following);
               self->Facet<InputBlock>().Timein();
-              self->Facet<GalleryStatus>()._gotResult = true;
+              self->Facet<GalleryStatus>().ResultArrived();
               home.SetUpGallery();
               home.GoHomeGallery();
               home.GalleryMasthead->SetActive(true);

@@ -59,7 +59,7 @@ void SceneOpening::Build() {
   dispatch.onLongPress.Add([this](ButtonHandler& button) {
     auto* tile = dynamic_cast<GalleryButtonHandler*>(&button);
     if (!tile || UIState != UIStates::Home) return;
-    if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
+    if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::myquors) return;
     button.tooltipBecameActive = true;
     Haptic::Play(Haptic::Type::Light);
     UIState = UIStates::Delete;
@@ -96,7 +96,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   GalleryNavigation& navigation = Facet<GalleryNavigation>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   Script_GalleryNew& grid = home.Grid();
-  status._loadPending = true;
+  status.SceneLoadStarted();
   home.galleryBackButton->OffScreen(true);
   frame.SetTitle("");
   dispatch.PlayClick();
@@ -106,14 +106,14 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   if (tile.buttonLink.empty() && !tile.isUserButton) {
     if (Facet<OpenScene>().IsMashupPending() && tile.imageURL.empty()) {
       // The tapped scene lends its animation to the scene that waits for one.
-      status._loadPending = false;
+      status.SceneLoadEnded();
       Facet<InputBlock>().Timein();
       return Facet<Mashups>().PickMashupSource(tile);
     }
     // Another scene gets the blend window of a first pose, not the last scene's.
     if (const auto& detente = Facet<PoseScreen>()._loopDetente) detente->ClearCachedBlend();
     if (!tile.imageURL.empty()) {
-      status._loadPending = false;
+      status.SceneLoadEnded();
       Facet<InputBlock>().Timein();
       Facet<OpenScene>().SetAcquireMode(AcquireMode::search);
       return Facet<NewScene>().CreateNewScene(tile.imageURL, tile.userId);
@@ -134,10 +134,10 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
     if (Facet<ScreenUser>().HasCloud())
       Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(link);
   };
-  status._loadPending = false;
+  status.SceneLoadEnded();
   if (tile.isUserButton) {
-    status.galleryState = GalleryStates::user;
-    status._currentGallery = "@" + tile.userId;
+    status.SetCurrentGalleryState(GalleryStates::user);
+    status.SetCurrentGallery("@" + tile.userId);
     return navigation.GoToUserGallery(tile.userId);
   }
   if (tile.queryItem) Facet<ViewedLists>().CatViewed(tile.queryItem->TileLink);
@@ -151,7 +151,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
                                      tile.tagText.empty() ? link.substr(1) : tile.tagText);
     report();
   } else if (IsLink(link, '@')) {
-    status.galleryState = GalleryStates::user;
+    status.SetCurrentGalleryState(GalleryStates::user);
     navigation.GoToUserGallery(link.substr(1));
     report();
   } else {
@@ -163,13 +163,12 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
     } else {
       QV::Report::Error("Unrecognized tile link: " + link);
     }
-    status._backGalleryList.pop_back();
-    status._backGalleryPositions.pop_back();
+    status.PopBackGallery();
     Facet<InputBlock>().Timein();
     home.SetBackOrSettingsButton();
     return;
   }
-  status._currentGallery = link;
+  status.SetCurrentGallery(link);
 }
 
 // Scenes
@@ -178,7 +177,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   GalleryStatus& status = Facet<GalleryStatus>();
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return DownloadSceneFailed(false);
-  status._gotResult = false;
+  status.RequestStarted();
   Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   // Saving it again keeps it where it is: in the gallery, or on the device only.
@@ -193,7 +192,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
 
   const auto finish = [self = engine::Ref(this)] {
     if (!self) return;
-    self->Facet<GalleryStatus>()._gotResult = true;
+    self->Facet<GalleryStatus>().ResultArrived();
     self->Facet<GalleryStats>().UpdateAllStats();
     self->Facet<InputBlock>().Timein();
   };
@@ -271,7 +270,7 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
 void SceneOpening::LoadScene(const std::string& sceneId, const std::string& userId) {
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return;
-  Facet<GalleryStatus>()._loadPending = true;
+  Facet<GalleryStatus>().SceneLoadStarted();
   Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
@@ -290,7 +289,7 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
       [self = engine::Ref(this), userId](Results result, QV::SceneRecord record, const Path& path) {
         if (!self) return;
         self->Facet<InputBlock>().Timein();
-        self->Facet<GalleryStatus>()._gotResult = true;
+        self->Facet<GalleryStatus>().ResultArrived();
         if (result != Results::Success || !record) return self->DownloadSceneFailed(true);
         self->Facet<OpenScene>().SetCurrentScene(record);
         self->ShowScene(path, userId);
@@ -340,14 +339,14 @@ void SceneOpening::PresentScene(HeadScene& scene, const std::string& ownerId) {
   open.Playback().SetScene(scene, true);
   open.Clock().previewing = true;
 
-  Facet<GalleryStatus>()._loadPending = false;
+  Facet<GalleryStatus>().SceneLoadEnded();
   // Its creator's name shows under the bar, whose title is the preview's, as for any scene.
   Facet<StudioFlow>().PreviewScene(false);
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
   Facet<InputBlock>().Timein();
-  Facet<GalleryStatus>()._loadPending = false;
+  Facet<GalleryStatus>().SceneLoadEnded();
   Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       sceneNotFound ? "DialogNoScene" : "couldnotconnect", "Ok", [self = engine::Ref(this)](bool) {
         if (!self) return;

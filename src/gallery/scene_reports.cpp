@@ -184,7 +184,8 @@ void SceneReports::ShowWhatFits() {
     }
   }
   ownScenesBar->SetActive(UIState == UIStates::Delete &&
-                          Facet<GalleryStatus>().galleryState == GalleryStates::myquors &&
+                          Facet<GalleryStatus>().GetCurrentGalleryState() ==
+                              GalleryStates::myquors &&
                           Facet<GalleryHome>().Grid().GetAnyButtonsMarkedForDelete());
 }
 
@@ -300,7 +301,7 @@ bool SceneReports::IsOwnScene() const {
 // The user's own scenes
 
 void SceneReports::DeleteGalleryEntries() {
-  if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
+  if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::myquors) return;
   Script_DualModalDialog& dialog = Facet<ScreenDialogs>().GetDualModalDialog();
   dialog.Owner().SetActive(true);
   dialog.SetDialog("confirmdelete", "yes", "no", [self = engine::Ref(this)](bool yes) {
@@ -309,6 +310,6 @@ void SceneReports::DeleteGalleryEntries() {
 }
 
 void SceneReports::CopyGalleryEntries() {
-  if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
+  if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::myquors) return;
   Facet<SceneOpening>().DoCopy();
 }

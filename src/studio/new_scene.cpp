@@ -259,7 +259,7 @@ void NewScene::TakeOwnership() {
 
 void NewScene::WebImageFailed() {
   Facet<InputBlock>().Timein();
-  Facet<GalleryStatus>()._loadPending = false;
+  Facet<GalleryStatus>().SceneLoadEnded();
   Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       "couldnotdownload", "Ok", [self = engine::Ref(this)](bool) {
         if (self) self->Facet<StudioFlow>().BackToHome();

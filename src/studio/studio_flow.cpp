@@ -171,8 +171,8 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   if (open.GetHeadSet()) open.GetHeadSet()->ReloadWrinkleMaps();
   Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open.GetAcquireMode()));
 
-  Facet<GalleryStatus>()._loadPending = false;
-  Facet<GalleryStatus>()._gotResult = true;
+  Facet<GalleryStatus>().SceneLoadEnded();
+  Facet<GalleryStatus>().ResultArrived();
   Facet<Mashups>().SetMashupBarStatus();
   Facet<SavingAndPosting>().EmptySaveTags();
 

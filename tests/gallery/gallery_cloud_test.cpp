@@ -35,7 +35,7 @@ TEST_F(GalleryCloud, TheBarOfFeedsComesAlsoWhenTheFirstGalleryFails) {
   EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
   EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_TRUE(screens->_galleryInitialized);
+  EXPECT_TRUE(screens->IsGalleryInitialized());
 }
 
 TEST_F(GalleryCloud, AUserWhoseScenesCannotBeReadLeavesTheScreenUsableAndSaysSo) {

@@ -46,7 +46,7 @@ class Gallery : public test::ScreenFixture {
 
   void Show(const QV::SceneRows& rows, GalleryStates state = GalleryStates::trending) {
     screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
-    screens.galleryState = state;
+    screens.SetCurrentGalleryState(state);
     screens.SetUpGallery();
     screens.GoHomeGallery();
     StepFrames();
@@ -185,7 +185,7 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   StepFrames();
   EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
-  EXPECT_THAT(screens._backGalleryList, IsEmpty());
+  EXPECT_THAT(screens.GetBackGalleryList(), IsEmpty());
   EXPECT_TRUE(screens.settingsButton->Owner().IsActiveSelf());
   EXPECT_THAT(log.Failures(),
               testing::Contains(testing::StartsWith("Gallery entry with size 0")).Times(3));
@@ -225,21 +225,21 @@ TEST_F(Gallery, AWebLinkOpensInTheBrowserAndTheGalleryStaysWhatItIs) {
   QV::SceneRow link = Scene(0);
   link->TileLink = "https://example.org/cats";
   Show({link, Scene(1)}, GalleryStates::featured);
-  screens._currentGallery = "featured";
+  screens.SetCurrentGallery("featured");
   screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
   StepFrames();
   EXPECT_THAT(desktop.Launched(), testing::ElementsAre("https://example.org/cats"));
   // What a return to the app reloads, and what Back returns to, are the gallery on screen.
-  EXPECT_EQ(screens._currentGallery, "featured");
-  EXPECT_THAT(screens._backGalleryList, IsEmpty());
+  EXPECT_EQ(screens.GetCurrentGallery(), "featured");
+  EXPECT_THAT(screens.GetBackGalleryList(), IsEmpty());
   EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
 }
 
 TEST_F(Gallery, BackToALonePrefixRestoresTheScreenWithoutAskingAnybody) {
   Show({Scene(0)});
   for (const char* entry : {"#", "$"}) {
-    screens._backGalleryList = {entry};
-    screens._backGalleryPositions = {0};
+    screens.SetCurrentGallery(entry);
+    screens.PushBackGallery(0);
     screens.GoBackGallery();
     StepFrames(3);
     EXPECT_EQ(test::ShownMessage(screens), "") << entry;
@@ -250,26 +250,26 @@ TEST_F(Gallery, BackToALonePrefixRestoresTheScreenWithoutAskingAnybody) {
 
 TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
   Show({Scene(0)});
-  screens._currentGallery = "trending";
+  screens.SetCurrentGallery("trending");
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   screens.SetHeadSceneInstance(scene);
   screens.inputField->SetText("cats");
   screens.GetQueryList("not this", true);
   EXPECT_FALSE(screens.GetCurrentHeadScene());
   StepFrames(3);
-  EXPECT_EQ(screens._currentGallery, "cats");
-  EXPECT_THAT(screens._backGalleryList, ElementsAre("trending"));
+  EXPECT_EQ(screens.GetCurrentGallery(), "cats");
+  EXPECT_THAT(screens.GetBackGalleryList(), ElementsAre("trending"));
 }
 
 TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
   Show({Scene(0)}, GalleryStates::search);
   screens.BeginMashup();
   screens.ReturnToGalleries(false);
-  EXPECT_EQ(screens.galleryState, GalleryStates::trending);
+  EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::trending);
   screens.EndMashup();
-  screens.galleryState = GalleryStates::search;
+  screens.SetCurrentGalleryState(GalleryStates::search);
   screens.ReturnToGalleries(false);
-  EXPECT_EQ(screens.galleryState, GalleryStates::search);
+  EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::search);
 }
 
 TEST_F(Gallery, AUserTileSaysItIsAUser) {
@@ -389,7 +389,7 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   screens.tutorial.isTutorialInProgress = true;
   screens.tutorial.progressionControl = "GalleryButton1";
   screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
-  EXPECT_FALSE(screens._loadPending);
+  EXPECT_FALSE(screens.IsLoadPending());
   EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
 }

@@ -23,7 +23,7 @@ class OwnScenes : public test::ScreenFixture {
       done(CloudFiles::DownloadFileResults::Error, {}, {});
     };
     screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
-    screens.galleryState = GalleryStates::myquors;
+    screens.SetCurrentGalleryState(GalleryStates::myquors);
     screens.SetUpGallery();
     screens.GoHomeGallery();
     StepFrames();
@@ -67,7 +67,7 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   EXPECT_TRUE(screens.GalleryMasthead->IsActiveSelf());
 
   // Elsewhere the buttons do nothing.
-  screens.galleryState = GalleryStates::trending;
+  screens.SetCurrentGalleryState(GalleryStates::trending);
   screens.DeleteGalleryEntries();
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 }

@@ -136,7 +136,7 @@ TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
   const auto pictures = [&] {
     screens->SearchFor("navy", true);
     Settle();
-    EXPECT_EQ(screens->galleryState, GalleryStates::search);
+    EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
     return std::ranges::count_if(*screens->_currentSceneQuery,
                                  [](const auto& row) { return !row->ImageURL.empty(); });
   };
@@ -157,16 +157,16 @@ TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
   PlantScene(tagged);
   OpenScreens();
   // As a tapped tag opens it.
-  screens->_currentGallery = "#navy";
+  screens->SetCurrentGallery("#navy");
   screens->GoToSearchTagGallery("navy", false);
   Settle();
-  ASSERT_EQ(screens->galleryState, GalleryStates::tag);
+  ASSERT_EQ(screens->GetCurrentGalleryState(), GalleryStates::tag);
 
   OpenAnnsScene();
   screens->ReturnToGalleries(true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::tag);
-  EXPECT_EQ(screens->_currentGallery, "#navy");
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::tag);
+  EXPECT_EQ(screens->GetCurrentGallery(), "#navy");
   EXPECT_EQ(screens->searchPlaceholderText->text, "#navy");
   EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
 }
@@ -177,7 +177,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   ASSERT_EQ(Publish(), Uploaded::Success);
   screens->GoToUserGallery(ann);
   Settle();
-  ASSERT_EQ(screens->galleryState, GalleryStates::user);
+  ASSERT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   ASSERT_EQ(screens->GetSelectedUser()->Id, ann);
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
@@ -188,7 +188,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
 
   screens->ReturnToGalleries(true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(screens->GetSelectedUser()->Id, ann);
 }
 
@@ -208,14 +208,14 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   tap("Creator");
   EXPECT_EQ(screens->UIState, UIStates::Home);
   EXPECT_FALSE(screens->GetCurrentHeadScene());
-  EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_currentGallery, "@" + ann);
-  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
+  EXPECT_EQ(screens->GetCurrentGallery(), "@" + ann);
+  EXPECT_EQ(screens->GetBackGalleryList().back(), "featured");
   ASSERT_TRUE(screens->_currentSceneQuery);
   EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
 
   tap("LikesCount");
-  EXPECT_EQ(screens->galleryState, GalleryStates::likes);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::likes);
 
   // The user's own name at home asks for a new one.
   screens->SetQuorsGallery();
@@ -238,7 +238,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   row->Require<ui::Button>().onClick();
   Settle();
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
   // Nothing of the scene stays behind the gallery.
   EXPECT_FALSE(screens->GetCurrentHeadScene());
@@ -394,7 +394,7 @@ TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
   OpenScreens();
   screens->SearchFor("  ann ", true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
   const auto& rows = *screens->_currentSceneQuery;
   ASSERT_FALSE(rows.empty());
   EXPECT_TRUE(rows.front()->IsUser);
@@ -402,10 +402,10 @@ TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
   EXPECT_EQ(screens->_searchTag, "ann");
 
   // The back button returns to the feed before; a feed typed in any case opens at once.
-  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  EXPECT_EQ(screens->GetBackGalleryList().back(), "featured");
   screens->SearchFor(" Featured ", true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::featured);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::featured);
 }
 
 TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBackListAndLog) {
@@ -420,11 +420,11 @@ TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBa
 
   const std::string command = "login:0123456789abcdef:" + ann;
   screens->SearchFor(command, true);
-  EXPECT_NE(screens->_currentGallery, command);
+  EXPECT_NE(screens->GetCurrentGallery(), command);
   Settle();
-  EXPECT_THAT(screens->_backGalleryList, Not(Contains(command)));
+  EXPECT_THAT(screens->GetBackGalleryList(), Not(Contains(command)));
   for (const std::string& line : log.All()) EXPECT_THAT(line, Not(HasSubstr("0123456789abcdef")));
-  EXPECT_EQ(screens->galleryState, GalleryStates::myquors);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::myquors);
 }
 
 TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
@@ -433,7 +433,7 @@ TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
   screens->SearchFor(ann + ",../../../../../files/preference", true);
   Settle();
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
 
   screens->SearchFor(ann + "," + sceneId, true);
   RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
@@ -444,7 +444,7 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   Become("Ann");
   OpenScreens();
   // Over an empty own gallery, whose hint on filling it lies above the panels.
-  screens->galleryState = GalleryStates::myquors;
+  screens->SetCurrentGalleryState(GalleryStates::myquors);
   screens->_currentSceneQuery = std::make_shared<QV::SceneRows>();
   screens->SetUpGallery();
   ASSERT_EQ(Toast(), Localizer::LocalizeString("tutorialaddimages"));
@@ -516,7 +516,7 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
   using enum GalleryStates;
   for (const auto& [state, rotation] :
        {std::pair{featured, false}, {trending, false}, {leaderboard, true}, {featured, true}}) {
-    screens->galleryState = state;
+    screens->SetCurrentGalleryState(state);
     screens->_currentSceneQuery = std::make_shared<QV::SceneRows>(
         QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)});
     screens->SetUpGallery();
@@ -544,7 +544,7 @@ TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) 
   screens->GetSingleModalDialog().Confirm();
   screens->GoToFollowingGallery(ann);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::following);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::following);
   EXPECT_THAT(IdsIn(screens->_currentSceneQuery), ElementsAre(sceneId));
 }
 

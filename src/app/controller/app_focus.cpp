@@ -37,7 +37,7 @@ void AppFocus::BeginFocusWork() {
 
 bool AppFocus::MayReloadGallery() const {
   const auto& gallery = Facet<GalleryStatus>();
-  return UIState == UIStates::Home && gallery.ShowsMainFeed() && !gallery._loadPending &&
+  return UIState == UIStates::Home && gallery.ShowsMainFeed() && !gallery.IsLoadPending() &&
          !Facet<ButtonDispatch>().tutorial.isTutorialInProgress && Facet<ScreenUser>().HasCloud();
 }
 
@@ -67,7 +67,7 @@ void AppFocus::CredentialsRefreshed(CloudLogin::LogInResults result) {
 
 void AppFocus::ReloadGallery() {
   // Its end ends the focus work.
-  Facet<GalleryFeeds>().GetQueryList(Facet<GalleryStatus>()._currentGallery, true);
+  Facet<GalleryFeeds>().GetQueryList(Facet<GalleryStatus>().GetCurrentGallery(), true);
 }
 
 void AppFocus::DemandUpdate() {

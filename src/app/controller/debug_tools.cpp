@@ -40,7 +40,7 @@ void SaveScreen(Path file) {
 
 void DebugTools::DoDebugReport(const std::string& message) const {
   const engine::Ref<ButtonHandler>& button = Facet<ButtonDispatch>().GetLastButtonPressed();
-  const std::optional<std::string>& sceneId = Facet<GalleryStatus>().lastPressedSceneId;
+  const std::optional<std::string>& sceneId = Facet<GalleryStatus>().GetLastPressedSceneId();
   QV::Report::Error(
       fmt::format("{}\n"
                   "***** Error details **************************\n"

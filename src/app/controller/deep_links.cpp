@@ -23,7 +23,7 @@
 void DeepLinks::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
     if (_pending && Facet<AppFocus>().IsFocusWorkComplete() &&
-        Facet<GalleryStatus>()._galleryInitialized) {
+        Facet<GalleryStatus>().IsGalleryInitialized()) {
       LoadDeepLink(*std::exchange(_pending, std::nullopt));
     }
   });

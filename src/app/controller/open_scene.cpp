@@ -35,7 +35,7 @@ void OpenScene::Initialize() {
 }
 
 void OpenScene::PlayHeads() {
-  const bool isLoading = UIState == UIStates::PresentHeads && !Facet<GalleryStatus>()._gotResult;
+  const bool isLoading = UIState == UIStates::PresentHeads && !Facet<GalleryStatus>().GotResult();
   if ((loopTimer->previewing && !isLoading) || loopTimer->isDragging) {
     _characterPlayback->UpdateCharacterPlayback(
         {.timeDelta = engine::Time::Delta(), .includeTicks = true});

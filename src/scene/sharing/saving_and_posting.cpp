@@ -425,7 +425,7 @@ void SavingAndPosting::OpenPreviewTag(int which) {
   // The scene gives way to the gallery, and the back button returns to the one it came from.
   GalleryNavigation& navigation = Facet<GalleryNavigation>();
   navigation.AddGalleryToBackList();
-  Facet<GalleryStatus>()._currentGallery = "#" + tag;
+  Facet<GalleryStatus>().SetCurrentGallery("#" + tag);
   Facet<NewScene>().CheckForHeadSceneDelete();
   Facet<StudioFlow>().DestroyFaceButtons();
   Facet<StudioFraming>().HideBlinds();

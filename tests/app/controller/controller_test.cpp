@@ -36,7 +36,7 @@ TEST_F(StartUp, TheScreenIsBlockedUntilTheControllerIsInitialised) {
   EXPECT_TRUE(screens.GetEventSystem().enabled);
   EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_FALSE(screens.GetMovieBlocker().IsActiveSelf());
-  EXPECT_FALSE(screens.languageFilterMode);
+  EXPECT_FALSE(screens.IsLanguageFilterOn());
 
   screens.DoApplicationFocus(true);
   EXPECT_THAT(log.Failures(), IsEmpty()) << "It does without a cloud client";
