@@ -144,7 +144,7 @@ void AccountLinking::LinkHere() {
         }
         screen->ShowLinked(true);
         Log::Info("Associated this account to Facebook");
-        screen->Facet<ScreenDialogs>().quickMessage->SetMessage("didfacebookconnect");
+        screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage("didfacebookconnect");
         EngagementPrompts& prompts = screen->Facet<EngagementPrompts>();
         prompts.DoNotificationsTest(NotificationCheck::friendjoined);
         prompts.LikeFacebookPrompt();
@@ -159,7 +159,7 @@ void AccountLinking::ChooseAccount(const std::string& otherName) {
       "{} {}\n{} {}\n\n{} {}\n{} {} ?\n", LocalizeString("DialogFacePrevLinked1"), me,
       LocalizeString("DialogFacePrevLinked2"), otherName, LocalizeString("DialogFacePrevLinked3"),
       me, LocalizeString("DialogFacePrevLinked4"), otherName);
-  Facet<ScreenDialogs>().tripleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetTripleModalDialog().SetDialog(
       message, otherName, me, _cancel,
       [screen = engine::Ref(this), otherName](TriModalReply reply) {
         if (!screen) return;
@@ -175,15 +175,15 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
   const std::string me = MyName();
   const std::string question = fmt::format("{} {}?\n{}", LocalizeString("switchingUser1"), me,
                                            LocalizeString("switchingUser2"));
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       question, _yes, _cancel,
       [screen = engine::Ref(this), otherName, me](bool accepted) {
         if (!screen) return;
         ScreenDialogs& dialogs = screen->Facet<ScreenDialogs>();
         if (!accepted) {
-          return dialogs.singleModalDialog->SetDialog(LocalizeString("abandonedswitch") + " " + me,
-                                                      screen->_ok, {}, ModalDialog::NoGarnish,
-                                                      true);
+          return dialogs.GetSingleModalDialog().SetDialog(
+              LocalizeString("abandonedswitch") + " " + me, screen->_ok, {}, ModalDialog::NoGarnish,
+              true);
         }
         screen->Facet<InputBlock>().Timeout(0);
         screen->Facet<ScreenUser>().Cloud<CloudLinking>().SwitchToFbTbAccount(
@@ -192,16 +192,18 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
               screen->Done();
               ScreenDialogs& dialogs = screen->Facet<ScreenDialogs>();
               if (result != CloudLogin::LogInResults::Success) {
-                return dialogs.singleModalDialog->SetDialog(
+                return dialogs.GetSingleModalDialog().SetDialog(
                     LocalizeString("couldntsetnewlogin") + " " + otherName, screen->_ok, {},
                     ModalDialog::NoGarnish, true);
               }
               screen->Facet<ViewedLists>().UnblockSelf();
-              screen->Facet<ScreenUser>()._selectedUser = screen->Facet<ScreenUser>().GetUser();
+              screen->Facet<ScreenUser>().SelectSignedInUser();
               screen->ShowLinked(true);
-              dialogs.singleModalDialog->SetDialog(LocalizeString("loggedinas") + " " + otherName,
-                                                   screen->_ok, {}, ModalDialog::NoGarnish, true);
-              if (screen->Facet<GalleryStatus>().galleryState == GalleryStates::myquors) {
+              dialogs.GetSingleModalDialog().SetDialog(
+                  LocalizeString("loggedinas") + " " + otherName, screen->_ok, {},
+                  ModalDialog::NoGarnish, true);
+              if (screen->Facet<GalleryStatus>().GetCurrentGalleryState() ==
+                  GalleryStates::myquors) {
                 screen->Facet<GalleryStats>().UpdateAllStats();
               }
               if (screen->UIState == UIStates::Home)
@@ -220,7 +222,7 @@ void AccountLinking::TakeLoginForThisAccount() {
     ScreenDialogs& dialogs = screen->Facet<ScreenDialogs>();
     if (!done) return dialogs.PopMessage("DialogNoFacebook");
     screen->ShowLinked(true);
-    dialogs.singleModalDialog->SetDialog(
+    dialogs.GetSingleModalDialog().SetDialog(
         LocalizeString("DialogFacebookLinked") + " " + screen->MyName(), screen->_ok,
         [screen](bool) {
           if (screen) {

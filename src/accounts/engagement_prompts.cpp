@@ -105,7 +105,7 @@ bool EngagementPrompts::DoNotificationsTest(NotificationCheck check, int timesAt
     }
   }
 
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       ask.message, "Ok", "notnow", [screen = engine::Ref(this), check](bool accepted) {
         if (!screen) return;
         const NotificationAsk& ask = NotificationAsks[static_cast<int>(check)];
@@ -114,7 +114,7 @@ bool EngagementPrompts::DoNotificationsTest(NotificationCheck check, int timesAt
         if (accepted) {
           // A button that cannot open the settings is only an "OK".
           const bool opens = NativeShare::CanOpenApplicationSettings();
-          screen->Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+          screen->Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
               "turnOnNotificationsInSettings", opens ? "settings" : "Ok", [opens](bool) {
                 if (opens) NativeShare::OpenApplicationSettings();
               });
@@ -167,7 +167,7 @@ bool EngagementPrompts::DoFacebookConnectTest() {
     }
   }
   CountAsk(ConnectTimeKey, ConnectCounterKey, attempts);
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       "requestFacebookConnect", "connect", "notnow", [screen = engine::Ref(this)](bool accepted) {
         Log::Info("Requested Facebook Connect: {}", accepted ? "True" : "False");
         if (screen && accepted) screen->Facet<AccountLinking>().FacebookConnect();
@@ -202,7 +202,7 @@ bool EngagementPrompts::DoReviewRequestTest(std::string_view requestType) {
   }
   CountAsk(ReviewTimeKey, ReviewCounterKey, attempts);
   if (Prefs().GetInt(ReviewDoneKey) != 0) return true;
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       "askForReview", "Ok", "notnow",
       [screen = engine::Ref(this), type = std::string(requestType)](bool accepted) {
         if (!screen) return;
@@ -251,7 +251,7 @@ bool OfferOnce(EngagementPrompts& screen, const char* flagKey, const char* messa
                std::function<void()> follow) {
   if (Prefs().GetInt(flagKey) != 0) return false;
   Prefs().SetInt(flagKey, 1);
-  screen.Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  screen.Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       message, "yes", "notnow", [follow = std::move(follow)](bool accepted) {
         if (accepted) follow();
       });

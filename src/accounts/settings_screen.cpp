@@ -93,12 +93,12 @@ void SettingsScreen::Build() {
   dispatch.OnClick("CloseLocalize", [this] { localizationUIPanel->SetActive(false); });
   // What the cache held takes a while to come back, so a stray tap must not throw it away.
   dispatch.OnClick("ClearCache", [this] {
-    Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogClearCache", "clearCache", "cancel",
-                                                      [self = engine::Ref(this)](bool clear) {
-                                                        if (!self || !clear) return;
-                                                        self->ClearCache();
-                                                        self->CloseSettingsDialog(true);
-                                                      });
+    Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
+        "DialogClearCache", "clearCache", "cancel", [self = engine::Ref(this)](bool clear) {
+          if (!self || !clear) return;
+          self->ClearCache();
+          self->CloseSettingsDialog(true);
+        });
   });
   dispatch.OnClick("ContactSupport", [this] { ContactSupport(); });
   dispatch.OnClick("UploadLogs", [this] { UploadLogs(); });
@@ -243,11 +243,7 @@ void SettingsScreen::CloseSettingsDialog(bool delay) {
 
 // The user name
 
-void SettingsScreen::UpdateCurrentUser() {
-  ScreenUser& user = Facet<ScreenUser>();
-  user._selectedUser = user.GetUser();
-  user._currentSceneLiked = false;
-}
+void SettingsScreen::UpdateCurrentUser() { Facet<ScreenUser>().SelectSignedInUser(); }
 
 void SettingsScreen::Username() {
   nameChangeField->SetText("");
@@ -276,7 +272,7 @@ void SettingsScreen::NameChangeAnswered(int answer, const std::string& typed,
                                         const std::string& previous) {
   using Results = CloudNames::ChangeUserNameResults;
   Facet<InputBlock>().Timein();
-  Script_SingleModalDialog& dialog = *Facet<ScreenDialogs>().singleModalDialog;
+  Script_SingleModalDialog& dialog = Facet<ScreenDialogs>().GetSingleModalDialog();
   const auto hide = [dialog = usernameChangeDialog](bool) {
     if (dialog) dialog->SetActive(false);
   };
@@ -311,13 +307,13 @@ std::string SettingsScreen::UserName() const {
 
 void SettingsScreen::FilterMode() {
   GalleryStatus& status = Facet<GalleryStatus>();
-  status.languageFilterMode = !status.languageFilterMode;
+  status.ToggleLanguageFilter();
   ShowFilterMode();
-  host::Prefs().SetInt(FilterModeKey, status.languageFilterMode ? 1 : 0);
+  host::Prefs().SetInt(FilterModeKey, status.IsLanguageFilterOn() ? 1 : 0);
 }
 
 void SettingsScreen::ShowFilterMode() {
-  const bool on = Facet<GalleryStatus>().languageFilterMode;
+  const bool on = Facet<GalleryStatus>().IsLanguageFilterOn();
   filterModeButton->associatedText->text =
       Localizer::LocalizeString(on ? "filtermodeon" : "filtermodeoff");
   filterModeButton->state = on;
@@ -339,11 +335,11 @@ void SettingsScreen::ClearCache() {
   if (screen.HasCloud()) screen.Cloud<CloudServerLists>().ClearServerSceneListCache();
   ViewedLists::ResetViewed();
   Facet<Exporting>().ClearExportCache();
-  Facet<ScreenDialogs>().quickMessage->SetMessage("cacheCleared");
+  Facet<ScreenDialogs>().GetQuickMessage().SetMessage("cacheCleared");
 }
 
 void SettingsScreen::ContactSupport() {
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       "emailSupport", "email", "cancel", [self = engine::Ref(this)](bool accepted) {
         if (!self || !accepted) return;
         const ScreenUser& screen = self->Facet<ScreenUser>();
@@ -358,13 +354,14 @@ void SettingsScreen::ContactSupport() {
 }
 
 void SettingsScreen::UploadLogs() {
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       "logprivacy", "email", "cancel", [self = engine::Ref(this)](bool accepted) {
         if (!self || !accepted) return;
         QV::LogRecorder::GenerateLogPackage([self](const std::optional<Path>& package) {
           if (!self) return;
           if (!package || !std::filesystem::is_regular_file(*package)) {
-            return self->Facet<ScreenDialogs>().singleModalDialog->SetDialog("nologsfound", "ok");
+            return self->Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog("nologsfound",
+                                                                                 "ok");
           }
           QV::LambdaDelay::Frames(1, [self, file = *package] {
             if (!self) return;
@@ -403,10 +400,10 @@ void SettingsScreen::ShowFacebookLook(bool linked) {
 
 void SettingsScreen::ExplainAvatar() {
   const ScreenUser& screen = Facet<ScreenUser>();
-  const auto& shown = screen._selectedUser;
+  const auto& shown = screen.GetSelectedUser();
   const auto me = screen.GetUser();
   if (!shown || !me || shown->Id != me->Id) return;
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       Facet<AccountLinking>().IsLinked() ? "QuorvelUsesFacebookAvatar" : "ConnectFacebookForAvatar",
       "Ok");
 }
@@ -439,7 +436,7 @@ void SettingsScreen::CheckPrivacyConsent() {
 void SettingsScreen::CheckPrivacyConsentDialog() {
   if (Facet<DeepLinks>().HasPendingDeepLink()) return;
   // The user goes on only by accepting: a look at the policy brings the question back.
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       "PrivacyPrompt", "accept", "view", [self = engine::Ref(this)](bool accepted) {
         if (!self) return;
         if (!accepted) {

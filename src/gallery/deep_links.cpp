@@ -22,8 +22,8 @@
 
 void DeepLinks::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Navigation, [this] {
-    if (_pending && Facet<AppFocus>()._applicationFocusWorkComplete &&
-        Facet<GalleryStatus>()._galleryInitialized) {
+    if (_pending && Facet<AppFocus>().IsFocusWorkComplete() &&
+        Facet<GalleryStatus>().IsGalleryInitialized()) {
       LoadDeepLink(*std::exchange(_pending, std::nullopt));
     }
   });
@@ -58,7 +58,7 @@ void DeepLinks::Follow(const std::string& userId) {
 
 void DeepLinks::Open(const Link& link) {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
   Facet<PoseScreen>().SetDetenteToPointer();
   frame.ShelvesOff();
   frame.SetTitle("");
@@ -67,5 +67,5 @@ void DeepLinks::Open(const Link& link) {
   Facet<GallerySearch>().CloseSearch();
   Facet<SceneOpening>().LoadScene(link.sceneId, link.userId);
   frame.HideAllTitlesAndGalleries();
-  Facet<OpenScene>().loopTimer->previewing = true;
+  Facet<OpenScene>().Clock().previewing = true;
 }

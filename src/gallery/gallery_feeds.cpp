@@ -69,14 +69,14 @@ void GalleryFeeds::Initialize() {
   // The first gallery: the featured one, and the home screen once something has arrived.
   Facet<ScreenFrame>().SetInitialUI();
   Facet<InputBlock>().Timeout(0);
-  Facet<GalleryStatus>()._gotResult = false;
+  Facet<GalleryStatus>().RequestStarted();
   SetFeaturedGallery();
   QV::LambdaDelay::Until(
-      [self = engine::Ref(this)] { return !self || self->Facet<GalleryStatus>()._gotResult; },
+      [self = engine::Ref(this)] { return !self || self->Facet<GalleryStatus>().GotResult(); },
       [self = engine::Ref(this)] {
         if (!self) return;
         self->Facet<GalleryHome>().GoHomeGallery();
-        self->Facet<GalleryStatus>()._galleryInitialized = true;
+        self->Facet<GalleryStatus>().MarkGalleryInitialized();
         self->Facet<GalleryStats>().UpdateAllStats();
       });
 }
@@ -84,49 +84,49 @@ void GalleryFeeds::Initialize() {
 // The feeds
 
 void GalleryFeeds::SetFeaturedGallery() {
-  Facet<GalleryStatus>().galleryState = GalleryStates::featured;
+  Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::featured);
   GetQueryList("featured", true);
 }
 
 void GalleryFeeds::SetTrendingGallery() {
-  Facet<GalleryStatus>().galleryState = GalleryStates::trending;
+  Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::trending);
   GetQueryList("trending", true);
 }
 
 void GalleryFeeds::SetFollowedGallery() {
-  Facet<GalleryStatus>().galleryState = GalleryStates::following;
+  Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::following);
   GetQueryList("following", true);
 }
 
 void GalleryFeeds::SetLeaderboardGallery() {
-  Facet<GalleryStatus>().galleryState = GalleryStates::leaderboard;
+  Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::leaderboard);
   GetQueryList("leaderboard", true);
 }
 
 void GalleryFeeds::SetQuorsGallery() {
-  Facet<GalleryStatus>().galleryState = GalleryStates::myquors;
+  Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::myquors);
   GetQueryList("quors", true);
 }
 
 void GalleryFeeds::SetLikedGallery() {
-  Facet<GalleryStatus>().galleryState = GalleryStates::likes;
+  Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::likes);
   Facet<GalleryNavigation>().AddGalleryToBackList();
   GetQueryList("liked", true);
 }
 
 void GalleryFeeds::ResetGalleryStateToFeatured() {
   Facet<GalleryNavigation>().ClearGalleryBackList();
-  Facet<GalleryStatus>().galleryState = GalleryStates::featured;
+  Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::featured);
 }
 
 void GalleryFeeds::GetQueryList(const std::string& query, bool addToBackList) {
-  Facet<AppFocus>()._applicationFocusWorkComplete = false;
+  Facet<AppFocus>().GalleryLoadBegins();
   Facet<ButtonDispatch>().ResetInputTimer();
   startGettingQuery = true;
   Facet<GalleryHome>().Grid().ZeroGalleryVelocity();
   OpenScene& scene = Facet<OpenScene>();
-  scene._acquireMode = AcquireMode::gallery;
-  if (scene._headSceneInstance) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
+  scene.SetAcquireMode(AcquireMode::gallery);
+  if (scene.GetCurrentHeadScene()) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
   Facet<InputBlock>().Timeout(1);
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this), query, addToBackList] {
     if (self) self->LoadFeed(query, addToBackList);
@@ -137,7 +137,7 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
   GalleryStatus& status = Facet<GalleryStatus>();
   ScreenUser& user = Facet<ScreenUser>();
   Facet<GalleryNavigation>()._searchTag.clear();
-  status._gotResult = false;
+  status.RequestStarted();
   // A list of likes is of the user who shows.
   if (name != "liked") Facet<SettingsScreen>().UpdateCurrentUser();
 
@@ -146,7 +146,7 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
   if (!feed) {
     // Anything else is a search for what the field holds. An empty field leaves the screen as it
     // was, and asks nobody.
-    Facet<AppFocus>()._applicationFocusWorkComplete = true;
+    Facet<AppFocus>().GalleryLoadEnds();
     Facet<InputBlock>().Timein();
     return search.DoSearch(addToBackList);
   }
@@ -178,7 +178,7 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
         user.Cloud<CloudSession>().GetUserId(), tunables.MaxFollowResultsUsers,
         tunables.SceneQueryListLength, [done](auto, QV::SceneList list) { done(std::move(list)); });
   } else {
-    const std::string id = user._selectedUser ? user._selectedUser->Id : std::string();
+    const std::string id = user.GetSelectedUser() ? user.GetSelectedUser()->Id : std::string();
     user.Cloud<CloudLikes>().QueryUserLiked(
         id, tunables.SceneQueryListLength, {},
         [done](QV::SceneList list, const cloud::Item&) { done(std::move(list)); });
@@ -194,7 +194,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   // The rows are shared with the cloud's caches: the gallery filters a copy of the list.
   auto rows = std::make_shared<QV::SceneRows>(*list);
   if (name == "trending" || name == "leaderboard") {
-    if (status.languageFilterMode) QV::SceneQueryItem::RemoveBadLanguage(*rows);
+    if (status.IsLanguageFilterOn()) QV::SceneQueryItem::RemoveBadLanguage(*rows);
   }
   if (name != "quors") Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
   if (name == "trending" || name == "leaderboard") QV::SceneQueryItem::AddRankNumbers(*rows);
@@ -202,11 +202,11 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
 
   GalleryHome& home = Facet<GalleryHome>();
   home._currentSceneQuery = rows;
-  status.galleryState = feed.state;
-  status._gotResult = true;
+  status.SetCurrentGalleryState(feed.state);
+  status.ResultArrived();
   home.SetBackOrSettingsButton();
   if (name != "liked") Facet<GalleryNavigation>().ClearGalleryBackList();
-  status._currentGallery = name;
+  status.SetCurrentGallery(name);
   home.SetUpGallery();
   home.HighlightFeed();
   home.ShowGalleryTitle();
@@ -214,7 +214,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(feed.reported);
   }
-  Facet<AppFocus>()._applicationFocusWorkComplete = true;
+  Facet<AppFocus>().GalleryLoadEnds();
 }
 
 void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
@@ -258,20 +258,20 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
 
 void GalleryFeeds::FeedFailed() {
   Facet<InputBlock>().Timein();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("couldnotconnect");
-  Facet<AppFocus>()._applicationFocusWorkComplete = true;
+  Facet<AppFocus>().GalleryLoadEnds();
   startGettingQuery = false;
   // Before any gallery has come, the home screen must still come, with its bar of feeds.
-  if (!Facet<GalleryStatus>()._galleryInitialized) {
+  if (!Facet<GalleryStatus>().IsGalleryInitialized()) {
     Facet<GalleryHome>().GoHomeGallery();
-    Facet<GalleryStatus>()._galleryInitialized = true;
+    Facet<GalleryStatus>().MarkGalleryInitialized();
   }
 }
 
 void GalleryFeeds::DoGoToGallery() {
   using enum GalleryStates;
-  switch (Facet<GalleryStatus>().galleryState) {
+  switch (Facet<GalleryStatus>().GetCurrentGalleryState()) {
     case trending:
       SetTrendingGallery();
       break;
@@ -290,10 +290,10 @@ void GalleryFeeds::DoGoToGallery() {
     case search:
     case tag:
     case serverlist:
-      Facet<GallerySearch>().SetSearchGallery(Facet<GalleryStatus>().galleryState);
+      Facet<GallerySearch>().SetSearchGallery(Facet<GalleryStatus>().GetCurrentGalleryState());
       break;
     case user: {
-      const auto& selected = Facet<ScreenUser>()._selectedUser;
+      const auto& selected = Facet<ScreenUser>().GetSelectedUser();
       if (selected) {
         Facet<GalleryNavigation>().GoToUserGallery(selected->Id);
       } else {

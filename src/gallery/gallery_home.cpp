@@ -90,7 +90,7 @@ void GalleryHome::Build() {
   Label("Name", "Quorvel", Theme::Title)
       .Align(Align::Center)
       .Stretch()
-      .In(frame.topBarBackground->Owner())
+      .In(frame.GetTopBarBackground().Owner())
       .Bind(_wordmark);
 
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
@@ -109,16 +109,16 @@ void GalleryHome::Build() {
   loop.EachFrame(FrameStep::Galleries, {UIStates::Home, UIStates::Delete},
                  [this] { UpdateGallery(); });
   loop.EachFrame(FrameStep::Upkeep,
-                 [this, &frame] { _wordmark->SetActive(frame.StudioTitleText->text.empty()); });
+                 [this, &frame] { _wordmark->SetActive(frame.GetStudioTitleText().text.empty()); });
   Facet<IdleWatch>().KeepFullRateWhile([this] {
-    return !Facet<GalleryStatus>()._gotResult ||
+    return !Facet<GalleryStatus>().GotResult() ||
            std::abs(_gallery->GetGalleryScrollSpeed()) > 0.01f || _gallery->LoadingCount() > 0;
   });
 }
 
 void GalleryHome::BuildGrid() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const Node room = Box("GalleryRoom").Pin(Align::Bottom).In(frame._homeShelf->Owner());
+  const Node room = Box("GalleryRoom").Pin(Align::Bottom).In(frame.GetHomeShelf().Owner());
   const Vec2 canvas = frame.GetCanvasWidthHeight();
   const Node panel = Box("HomeGallery")
                          .Size(canvas.x, canvas.y)
@@ -151,7 +151,7 @@ void GalleryHome::BuildGrid() {
       .Pin(Align::Center)
       .Localized()
       .Hidden()
-      .In(frame._homeShelf->Owner())
+      .In(frame.GetHomeShelf().Owner())
       .Bind(_gallery->noResultsMessage);
 }
 
@@ -175,7 +175,7 @@ void GalleryHome::BuildMasthead() {
           .Spacing(Theme::Gap);
   // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
   const Node room =
-      Box("MastheadRoom").Height(MastheadHeight).Dock(Align::Top).In(frame._homeShelf->Owner());
+      Box("MastheadRoom").Height(MastheadHeight).Dock(Align::Top).In(frame.GetHomeShelf().Owner());
   room.Transform().SetAnchoredPosition({0, -Theme::BarHeight});
   const Node masthead =
       Row("GalleryMasthead", {avatar, Column("Who", {name, counts}).Spacing(0).Grow()})
@@ -259,24 +259,24 @@ void GalleryHome::EaseTint(float rate) {
 }
 
 bool GalleryHome::HidesData() const {
-  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  const GalleryStates state = Facet<GalleryStatus>().GetCurrentGalleryState();
   return state == GalleryStates::featured || state == GalleryStates::trending;
 }
 
 void GalleryHome::SetUpGallery() {
   const GalleryStatus& status = Facet<GalleryStatus>();
   using enum GalleryStates;
-  const GalleryStates state = status.galleryState;
+  const GalleryStates state = status.GetCurrentGalleryState();
   const bool isLeaderboard = state == GalleryStates::leaderboard;
   GalleryOptions options{
       .showCloudIcons = state == myquors,
       .displayPips = state == following,
       .allowMetaButtons = state == featured || state == serverlist,
-      .languageFilter = state != myquors && status.languageFilterMode,
+      .languageFilter = state != myquors && status.IsLanguageFilterOn(),
       .featured = state == featured,
       .leaderboard = isLeaderboard,
       .checkNewFlags = state == featured || state == trending || isLeaderboard,
-      .mashupPending = Facet<OpenScene>()._mashupPending,
+      .mashupPending = Facet<OpenScene>().IsMashupPending(),
   };
   // The user's own tunables may have come, or changed with the account, since the screen was built.
   _gallery->viewTimeThreshold = Tuner::Data.ViewTimeThreshold;
@@ -284,7 +284,7 @@ void GalleryHome::SetUpGallery() {
     return Facet<ViewedLists>().IsNew(row, isLeaderboard);
   };
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (state == myquors && _gallery->GetGalleryButtons().empty()) {
     // The hint says what to do, in place of the plain word that nothing is here.
     _gallery->noResultsMessage->Owner().SetActive(false);
@@ -296,16 +296,16 @@ void GalleryHome::SetUpGallery() {
   Facet<GalleryStats>().UpdateAllStats();
   ClearGalleryBlock();
   Facet<GalleryFeeds>().startGettingQuery = false;
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
 }
 
-void GalleryHome::ClearGalleryBlock() { Facet<InputBlock>().galleryBlocker->SetActive(false); }
+void GalleryHome::ClearGalleryBlock() { Facet<InputBlock>().GetGalleryBlocker().SetActive(false); }
 
 // The screen
 
 void GalleryHome::HideEmptyGalleryHint() {
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (toast.Owner().IsActiveSelf() &&
       toast.dialogText->text == Localizer::LocalizeString(EmptyHintKey)) {
     toast.Owner().SetActive(false);
@@ -317,9 +317,9 @@ void GalleryHome::GoHomeGallery() {
   Facet<OpenScene>().SetTimelineContinue();
   _gallery->Owner().SetActive(true);
   frame.ShelvesOff();
-  frame._homeShelf->ResetToStartPos(ShelfMoveRate);
-  frame._homeShelf->Owner().SetActive(true);
-  if (!Facet<OpenScene>()._mashupPending) SetBackOrSettingsButton();
+  frame.GetHomeShelf().ResetToStartPos(ShelfMoveRate);
+  frame.GetHomeShelf().Owner().SetActive(true);
+  if (!Facet<OpenScene>().IsMashupPending()) SetBackOrSettingsButton();
   bottomBarMain->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   UIState = UIStates::Home;
@@ -333,8 +333,8 @@ void GalleryHome::GoHomeGallery() {
 void GalleryHome::StartFirstUseTutorials() {
   TutorialControl& tutorials = Facet<TutorialControl>();
   if (!tutorials.CheckForTutorialCompletion("intro2", -1)) return;
-  if (Facet<OpenScene>()._mashupPending) return;
-  if (Facet<GalleryStatus>().galleryState != GalleryStates::featured) return;
+  if (Facet<OpenScene>().IsMashupPending()) return;
+  if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::featured) return;
   const auto done = [&tutorials](const char* track) {
     return tutorials.CheckForTutorialCompletion(track, 0);
   };
@@ -358,17 +358,17 @@ void GalleryHome::ShowGalleryTitle() {
   const GalleryStatus& status = Facet<GalleryStatus>();
   using enum GalleryStates;
   for (const Feed& feed : Feeds) {
-    if (feed.state == status.galleryState) return frame.SetTitle(feed.label);
+    if (feed.state == status.GetCurrentGalleryState()) return frame.SetTitle(feed.label);
   }
   // What users named is shown as they typed it, never as a key.
   std::string text;
-  if (status.galleryState == likes) text = Localizer::LocalizeString("Liked");
-  if (status.galleryState == user) {
-    const auto& shown = Facet<ScreenUser>()._selectedUser;
+  if (status.GetCurrentGalleryState() == likes) text = Localizer::LocalizeString("Liked");
+  if (status.GetCurrentGalleryState() == user) {
+    const auto& shown = Facet<ScreenUser>().GetSelectedUser();
     if (shown) text = shown->Name;
   }
-  if (status.galleryState == tag || status.galleryState == serverlist ||
-      status.galleryState == search) {
+  if (status.GetCurrentGalleryState() == tag || status.GetCurrentGalleryState() == serverlist ||
+      status.GetCurrentGalleryState() == search) {
     text = Facet<GalleryNavigation>()._searchTag;
   }
   frame.SetTitle(" ");
@@ -376,7 +376,7 @@ void GalleryHome::ShowGalleryTitle() {
 }
 
 void GalleryHome::HighlightFeed() {
-  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  const GalleryStates state = Facet<GalleryStatus>().GetCurrentGalleryState();
   for (const Feed& feed : Feeds) {
     if (auto* object = bottomBarMain->Owner().FindDescendant(feed.button)) {
       object->Require<ButtonHandler>().SetState(feed.state == state);
@@ -386,7 +386,7 @@ void GalleryHome::HighlightFeed() {
 
 void GalleryHome::SetBackOrSettingsButton() {
   using enum GalleryStates;
-  const GalleryStates state = Facet<GalleryStatus>().galleryState;
+  const GalleryStates state = Facet<GalleryStatus>().GetCurrentGalleryState();
   const bool back =
       state == likes || state == search || state == user || state == tag || state == serverlist;
   galleryBackButton->OffScreen(true);

@@ -36,30 +36,21 @@ bool HasPrefix(std::string_view entry, char prefix) {
 // The back list
 
 void GalleryNavigation::AddGalleryToBackList() {
-  GalleryStatus& status = Facet<GalleryStatus>();
-  status._backGalleryList.push_back(status._currentGallery);
-  status._backGalleryPositions.push_back(Facet<GalleryHome>().Grid().getGalleryPosition());
+  Facet<GalleryStatus>().PushBackGallery(Facet<GalleryHome>().Grid().getGalleryPosition());
 }
 
-void GalleryNavigation::ClearGalleryBackList() {
-  GalleryStatus& status = Facet<GalleryStatus>();
-  status._backGalleryList.clear();
-  status._backGalleryPositions.clear();
-}
+void GalleryNavigation::ClearGalleryBackList() { Facet<GalleryStatus>().ClearBackGalleries(); }
 
 void GalleryNavigation::GoBackGallery() {
   GalleryStatus& status = Facet<GalleryStatus>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.SetTitle("");
-  if (status._backGalleryList.empty()) {
+  if (status.GetBackGalleryList().empty()) {
     ClearGalleryBackList();
     return Facet<GalleryFeeds>().SetFeaturedGallery();
   }
-  const std::string entry = status._backGalleryList.back();
-  const float position = status._backGalleryPositions.back();
-  status._backGalleryList.pop_back();
-  status._backGalleryPositions.pop_back();
-  status._currentGallery = entry;
+  const auto [entry, position] = status.PopBackGallery();
+  status.SetCurrentGallery(entry);
 
   // A list that is kept comes back inside the call that asks for it, so the place goes first.
   Script_GalleryNew& grid = Facet<GalleryHome>().Grid();
@@ -112,12 +103,12 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
       self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
       return self->Facet<GalleryFeeds>().SetQuorsGallery();
     }
-    screen._selectedUser = record;
+    screen.SelectUser(record);
     self->_galleryUser = record;
     self->Facet<GalleryStats>().UpdateAllStats();
     // A name tapped over a scene, or in a list over it, leaves the scene for the gallery.
     if (self->UIState != UIStates::Home) self->ReturnToGalleries(false);
-    self->Facet<GalleryStatus>()._gotResult = false;
+    self->Facet<GalleryStatus>().RequestStarted();
     screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
         userId, Tuner::Data.SceneQueryListLength, true, {},
         [self](auto result, QV::SceneList rows, const cloud::Item&) {
@@ -126,14 +117,14 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
           self->Facet<InputBlock>().Timein();
           if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) {
             // The screen stays as it was, with its bar, and says why.
-            self->Facet<GalleryStatus>()._gotResult = true;
+            self->Facet<GalleryStatus>().ResultArrived();
             self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
             return self->Facet<GalleryHome>().GoHomeGallery();
           }
           GalleryHome& home = self->Facet<GalleryHome>();
           home._currentSceneQuery = std::make_shared<QV::SceneRows>(*rows);
-          self->Facet<GalleryStatus>().galleryState = GalleryStates::user;
-          self->Facet<GalleryStatus>()._gotResult = true;
+          self->Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::user);
+          self->Facet<GalleryStatus>().ResultArrived();
           home.SetBackOrSettingsButton();
           home.SetUpGallery();
           home.GoHomeGallery();
@@ -147,9 +138,9 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
   InputBlock& block = Facet<InputBlock>();
   if (tag.empty() || !Facet<ScreenUser>().HasCloud()) return block.Timein();
   ScreenUser& screen = Facet<ScreenUser>();
-  Facet<GalleryStatus>()._gotResult = false;
+  Facet<GalleryStatus>().RequestStarted();
   block.Timeout(0);
-  screen._selectedUser = screen.GetUser();
+  screen.SelectSignedInUser();
   _querySceneHelper =
       std::make_shared<QuerySceneHelper>(static_cast<CloudFacet&>(screen.Cloud<CloudSession>()));
   const VelvaneTunables& tunables = Tuner::Data;
@@ -161,7 +152,7 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
         GalleryHome& home = self->Facet<GalleryHome>();
         GalleryStatus& status = self->Facet<GalleryStatus>();
         self->Facet<InputBlock>().Timein();
-        status._gotResult = true;
+        status.ResultArrived();
         if (!list) {
           self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
           home.SetUpGallery();
@@ -169,13 +160,13 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
           return;
         }
         auto rows = std::make_shared<QV::SceneRows>(*list);
-        if (status.languageFilterMode) QV::SceneQueryItem::RemoveBadLanguage(*rows);
+        if (status.IsLanguageFilterOn()) QV::SceneQueryItem::RemoveBadLanguage(*rows);
         const auto most = static_cast<std::size_t>(std::max(0, Tuner::Data.SceneQueryListLength));
         if (rows->size() > most) rows->resize(most);
         if (addRankNumbers) QV::SceneQueryItem::AddRankNumbers(*rows);
         self->Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery("#" + tag);
         home._currentSceneQuery = rows;
-        status.galleryState = GalleryStates::tag;
+        status.SetCurrentGalleryState(GalleryStates::tag);
         self->_searchTag = "#" + tag;
         home.SetUpGallery();
         home.GoHomeGallery();
@@ -187,9 +178,9 @@ void GalleryNavigation::GoToServerListGallery(const std::string& label,
   InputBlock& block = Facet<InputBlock>();
   if (label.empty() || !Facet<ScreenUser>().HasCloud()) return block.Timein();
   ScreenUser& screen = Facet<ScreenUser>();
-  Facet<GalleryStatus>()._gotResult = false;
+  Facet<GalleryStatus>().RequestStarted();
   block.Timeout(0);
-  screen._selectedUser = screen.GetUser();
+  screen.SelectSignedInUser();
   screen.Cloud<CloudServerLists>().GetServerSceneList(
       label, [self = engine::Ref(this), description](QV::SceneList list) {
         if (!self) return;
@@ -197,12 +188,12 @@ void GalleryNavigation::GoToServerListGallery(const std::string& label,
         GalleryStatus& status = self->Facet<GalleryStatus>();
         self->Facet<ButtonDispatch>().ResetInputTimer();
         self->Facet<InputBlock>().Timein();
-        status._gotResult = true;
+        status.ResultArrived();
         if (!list) {
           self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
         } else {
           home._currentSceneQuery = std::make_shared<QV::SceneRows>(*list);
-          status.galleryState = GalleryStates::serverlist;
+          status.SetCurrentGalleryState(GalleryStates::serverlist);
           self->_searchTag = description;
         }
         home.SetUpGallery();
@@ -222,26 +213,25 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   if (opening._lastGalleryButtonPressed) opening._lastGalleryButtonPressed->Owner().Destroy();
   opening._lastGalleryButtonPressed = nullptr;
   frame.ShelvesOff();
-  if (scene._headSceneInstance) scene._headSceneInstance->Owner().Destroy();
-  scene._headSceneInstance = nullptr;
-  scene.loopTimer->previewing = false;
+  scene.CloseHeadScene();
+  scene.Clock().previewing = false;
   scene.onSceneLeft();
 
   ScreenUser& screen = Facet<ScreenUser>();
-  if (!screen._selectedUser) screen._selectedUser = screen.GetUser();
+  if (!screen.GetSelectedUser()) screen.SelectSignedInUser();
   const auto& galleryUser = _galleryUser;
-  if (galleryUser && screen._selectedUser && galleryUser->Id != screen._selectedUser->Id) {
-    screen._selectedUser = galleryUser;
+  if (galleryUser && screen.GetSelectedUser() && galleryUser->Id != screen.GetSelectedUser()->Id) {
+    screen.SelectUser(galleryUser);
   }
   // A mashup looks for its scenes among the feeds, not in the search that was left.
   GalleryStatus& status = Facet<GalleryStatus>();
-  if (scene._mashupPending && status.galleryState == GalleryStates::search) {
-    status.galleryState = GalleryStates::trending;
+  if (scene.IsMashupPending() && status.GetCurrentGalleryState() == GalleryStates::search) {
+    status.SetCurrentGalleryState(GalleryStates::trending);
   }
   if (setGallery) Facet<GalleryFeeds>().DoGoToGallery();
   home.SetBackOrSettingsButton();
   home.GalleryMasthead->SetActive(true);
   Facet<GalleryStats>().UpdateAllStats();
   home.ShowGalleryTitle();
-  if (!scene._mashupPending) Facet<EngagementPrompts>().AfterReturnToGallery();
+  if (!scene.IsMashupPending()) Facet<EngagementPrompts>().AfterReturnToGallery();
 }

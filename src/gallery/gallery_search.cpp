@@ -128,7 +128,7 @@ void GallerySearch::WatchTheField() {
       currentSearchText = searchPlaceholderText->text;
       _searchHasFocus = true;
     }
-    block.galleryBlocker->SetActive(true);
+    block.GetGalleryBlocker().SetActive(true);
   }
   // The search leads from the feeds; elsewhere the back button has its place.
   const bool offered = UIState == UIStates::Home && Facet<GalleryStatus>().ShowsMainFeed() &&
@@ -176,11 +176,11 @@ void GallerySearch::DoSearch(bool addToBackList) {
   const std::string command = ToLowerAscii(term);
   // The command's secret stays off the back list, which is shown and kept.
   const bool login = CloudSupportLogin::IsLoginCommand(command);
-  if (status.galleryState != GalleryStates::user && addToBackList && !login) {
+  if (status.GetCurrentGalleryState() != GalleryStates::user && addToBackList && !login) {
     Facet<GalleryNavigation>().AddGalleryToBackList();
-    status._currentGallery = text;
+    status.SetCurrentGallery(text);
   }
-  if (Facet<OpenScene>()._headSceneInstance) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
+  if (Facet<OpenScene>().GetCurrentHeadScene()) Facet<NewScene>().CheckForHeadSceneDelete(false, 0);
   if (term.empty()) {
     QV::LambdaDelay::Seconds(ClearBlockDelay, [self = engine::Ref(this)] {
       if (self) self->Facet<GalleryHome>().ClearGalleryBlock();
@@ -207,7 +207,7 @@ void GallerySearch::DoSearch(bool addToBackList) {
   if (login) {
     SwitchAccount(command);
   } else if (const auto userId = CloudSupportLogin::ParseUserId(command)) {
-    status.galleryState = GalleryStates::user;
+    status.SetCurrentGalleryState(GalleryStates::user);
     Facet<GalleryNavigation>().GoToUserGallery(*userId);
   } else if (const auto address = CloudSceneDownloads::ParseUserSceneId(command)) {
     home.ClearGalleryBlock();
@@ -215,7 +215,7 @@ void GallerySearch::DoSearch(bool addToBackList) {
     Facet<SceneOpening>().LoadScene(address->sceneId, address->userId);
     Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   } else {
-    status.galleryState = GalleryStates::search;
+    status.SetCurrentGalleryState(GalleryStates::search);
     home.ClearGalleryBlock();
     GetImageSearchQuery(term);
   }
@@ -227,7 +227,7 @@ bool GallerySearch::RunSupportCommand(const std::string& lowered) {
     if (lowered != entry.command) continue;
     bool& flag = Facet<OpenScene>().*entry.flag;
     flag = !flag;
-    Facet<ScreenDialogs>().quickMessage->SetMessage(flag ? entry.on : entry.off);
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage(flag ? entry.on : entry.off);
     return true;
   }
   return false;
@@ -249,7 +249,7 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
   ScreenUser& screen = Facet<ScreenUser>();
   searchPlaceholderText->text = search;
   inputField->SetText("");
-  Facet<GalleryStatus>()._gotResult = false;
+  Facet<GalleryStatus>().RequestStarted();
   const VelvaneTunables& tunables = Tuner::Data;
   _querySceneHelper =
       std::make_shared<QuerySceneHelper>(static_cast<CloudFacet&>(screen.Cloud<CloudSession>()));
@@ -261,9 +261,9 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
         if (self->_querySceneHelper == helper) self->_querySceneHelper = nullptr;
         GalleryHome& home = self->Facet<GalleryHome>();
         GalleryStatus& status = self->Facet<GalleryStatus>();
-        status._gotResult = true;
+        status.ResultArrived();
         self->Facet<InputBlock>().Timein();
-        self->Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+        self->Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
         if (!list) {
           // The grid keeps what it showed.
           self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
@@ -273,7 +273,7 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
         auto rows = std::make_shared<QV::SceneRows>(*list);
         self->Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
         home._currentSceneQuery = rows;
-        status.galleryState = GalleryStates::search;
+        status.SetCurrentGalleryState(GalleryStates::search);
         self->Facet<GalleryNavigation>()._searchTag =
             QV::AwsUtils::PrepTag(search, true).value_or("");
         home.SetUpGallery();
@@ -293,21 +293,20 @@ void GallerySearch::SetSearchGallery(GalleryStates state) {
   GalleryStatus& status = Facet<GalleryStatus>();
   const std::string& tag = Facet<GalleryNavigation>()._searchTag;
   searchPlaceholderText->text = tag;
-  status.galleryState = state;
+  status.SetCurrentGalleryState(state);
   // The gallery keeps the name it was opened under: a list's "$" label, not its description, is
   // what the back list can open again.
   Facet<GalleryHome>().SetUpGallery();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
 }
 
 void GallerySearch::SetupUIFromSearch(const std::string& ownerId) {
   OpenScene& open = Facet<OpenScene>();
-  Facet<ScreenFrame>().studioTitle->OnScreen(TitleMoveRate);
+  Facet<ScreenFrame>().GetStudioTitle().OnScreen(TitleMoveRate);
   open.InitializeHeadSceneInstance();
   Facet<NewScene>()._headSceneOwner = ownerId;
   Facet<StudioFlow>().PreviewScene(true);
-  if (HeadScene* scene = open.GetCurrentHeadScene())
-    open._characterPlayback->SetScene(*scene, true);
+  if (HeadScene* scene = open.GetCurrentHeadScene()) open.Playback().SetScene(*scene, true);
 }
 
 void GallerySearch::ClearSearchField() {
@@ -315,7 +314,7 @@ void GallerySearch::ClearSearchField() {
   searchPlaceholderText->text.clear();
   using enum GalleryStates;
   GalleryFeeds& feeds = Facet<GalleryFeeds>();
-  switch (Facet<GalleryStatus>().galleryState) {
+  switch (Facet<GalleryStatus>().GetCurrentGalleryState()) {
     case featured:
       return feeds.SetFeaturedGallery();
     case trending:

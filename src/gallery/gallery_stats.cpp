@@ -67,7 +67,8 @@ void GalleryStats::UpdateAllStats() {
   }
   // The masthead names the selected user, or the signed-in one.
   ScreenUser& screen = Facet<ScreenUser>();
-  const ScreenUser::Account& user = screen._selectedUser ? screen._selectedUser : screen.GetUser();
+  const ScreenUser::Account& user =
+      screen.GetSelectedUser() ? screen.GetSelectedUser() : screen.GetUser();
   if (!mastheadAvatar) return;
   if (user && screen.HasCloud()) {
     mastheadAvatar->Show(screen.Cloud<CloudAvatars>(), user->Id, user->AvatarThumb);
@@ -79,7 +80,7 @@ void GalleryStats::UpdateAllStats() {
 std::string GalleryStats::GetStatString(StatNumbers stat, Script_SetValue& setVal) {
   using enum StatNumbers;
   const ScreenUser& screen = Facet<ScreenUser>();
-  const ScreenUser::Account& user = screen._selectedUser;
+  const ScreenUser::Account& user = screen.GetSelectedUser();
   const ScreenUser::Account me = screen.GetUser();
   std::string text;
 

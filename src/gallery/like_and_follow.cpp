@@ -66,11 +66,13 @@ void LikeAndFollow::Build() {
   dispatch.onAnyPress.Add([this](ButtonHandler& button) {
     const ScreenUser& screen = Facet<ScreenUser>();
     const auto me = screen.GetUser();
-    const bool someoneElse = !(screen._selectedUser && me && screen._selectedUser->Id == me->Id);
+    const bool someoneElse =
+        !(screen.GetSelectedUser() && me && screen.GetSelectedUser()->Id == me->Id);
     const bool follows = button.Name() == "FollowButton" && !_currentUserFollowed;
-    const bool likes = button.Name() == "LikeButton" && !screen._currentSceneLiked;
+    const bool likes = button.Name() == "LikeButton" && !_currentSceneLiked;
     if (someoneElse && (follows || likes)) Haptic::Play(Haptic::Type::Light);
   });
+  Facet<ScreenUser>().onSignedInUserSelected.Add([this] { _currentSceneLiked = false; });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] { FollowTheScreen(); });
 }
 
@@ -110,10 +112,10 @@ void LikeAndFollow::BuildMastheadButton() {
 void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();
-  const bool scene = UIState == UIStates::PresentHeads && open._currentScene &&
-                     open._headSceneInstance && !open.imageEditMode;
+  const bool scene = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+                     open.GetCurrentHeadScene() && !open.IsImageEditMode();
   if (scene && screen.HasCloud()) {
-    const QV::VelvaneScene& record = *open._currentScene;
+    const QV::VelvaneScene& record = *open.GetCurrentSceneRecord();
     if (record.SceneId != _sceneAskedAbout) AskAboutScene(record.UserId, record.SceneId);
   }
   _sceneBar->SetActive(scene && ShowsOthersScene());
@@ -121,9 +123,10 @@ void LikeAndFollow::FollowTheScreen() {
   if (UIState == UIStates::Home) _sceneAskedAbout.clear();
 
   const GalleryStatus& status = Facet<GalleryStatus>();
-  const Account& shown = screen._selectedUser;
-  const bool gallery = UIState == UIStates::Home && status.galleryState == GalleryStates::user &&
-                       status._gotResult && shown && !IsSignedInUser(shown);
+  const Account& shown = screen.GetSelectedUser();
+  const bool gallery = UIState == UIStates::Home &&
+                       status.GetCurrentGalleryState() == GalleryStates::user &&
+                       status.GotResult() && shown && !IsSignedInUser(shown);
   if (gallery && screen.HasCloud() && shown->Id != _galleryUserAskedAbout) {
     AskAboutGalleryUser(shown->Id);
   }
@@ -140,7 +143,7 @@ void LikeAndFollow::AskAboutScene(const std::string& userId, const std::string& 
   _gotFollowResult = false;
   _currentUserFollowed = false;
   _cachedSceneUser = nullptr;
-  screen._currentSceneLiked = false;
+  _currentSceneLiked = false;
   SetLikeButtonColors();
   SetFollowButtonColors();
   if (userId == screen.Cloud<CloudSession>().GetUserId()) return;
@@ -177,7 +180,7 @@ void LikeAndFollow::SetLikedStatus(CloudLikes::IsLikedResults isLiked, const std
   // A press before the answer has decided already.
   if (sceneId != _sceneAskedAbout || _sceneLikeKnown) return;
   _sceneLikeKnown = true;
-  Facet<ScreenUser>()._currentSceneLiked = isLiked == CloudLikes::IsLikedResults::Yes;
+  _currentSceneLiked = isLiked == CloudLikes::IsLikedResults::Yes;
   SetLikeButtonColors();
 }
 
@@ -197,7 +200,7 @@ void LikeAndFollow::SetFollowingStatus(CloudFollows::IsFollowingResults isFollow
 void LikeAndFollow::SetUserData(const Account& user, const std::string& sceneId) {
   if (sceneId != _sceneAskedAbout || !user || user->Id != _sceneCreator) return;
   _cachedSceneUser = user;
-  Facet<ScreenUser>()._selectedUser = user;
+  Facet<ScreenUser>().SelectUser(user);
   SetLikeOrCloudButton(user);
   if (_gotFollowResult && _currentUserFollowed) {
     Facet<ScreenUser>().Cloud<CloudFollows>().MarkFollowingViewedAndSubscribe(*user, sceneId);
@@ -208,20 +211,20 @@ void LikeAndFollow::SetUserData(const Account& user, const std::string& sceneId)
 
 void LikeAndFollow::ToggleLike() {
   ScreenUser& screen = Facet<ScreenUser>();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!ShowsOthersScene() || !scene || scene->SceneId != _sceneAskedAbout) return;
   _sceneLikeKnown = true;
-  screen._currentSceneLiked = !screen._currentSceneLiked;
+  _currentSceneLiked = !_currentSceneLiked;
   // The author's counts change too when the record is here; the like is the scene's all the same.
   CloudLikes& likes = screen.Cloud<CloudLikes>();
-  if (screen._currentSceneLiked) {
+  if (_currentSceneLiked) {
     likes.AddLike(scene, _cachedSceneUser);
   } else {
     likes.RemoveLike(scene, _cachedSceneUser);
   }
   SetLikeButtonColors();
   Facet<GalleryStats>().UpdateAllStats();
-  if (const auto me = screen.GetUser(); me && screen._currentSceneLiked) {
+  if (const auto me = screen.GetUser(); me && _currentSceneLiked) {
     Facet<EngagementPrompts>().AfterLike(me->Liked);
   }
 }
@@ -255,10 +258,10 @@ void LikeAndFollow::SetLikeOrCloudButton(const Account& user) {
 }
 
 void LikeAndFollow::SetLikeButtonColors() {
-  const bool liked = Facet<ScreenUser>()._currentSceneLiked;
+  const bool liked = _currentSceneLiked;
   LikeButton->SetState(!liked);
   Paint(*LikeButton, liked ? Liked : NotLiked);
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   UserLikeSceneText->text = FormatNumberString(scene ? scene->Likes : 0);
 }
 
@@ -281,17 +284,17 @@ void LikeAndFollow::SetFollowButtonColors() {
 // What shows
 
 bool LikeAndFollow::IsUserSceneAndLiked() const {
-  const auto& scene = Facet<OpenScene>()._currentScene;
-  return scene && scene->Likes > 0 && IsSignedInUser(Facet<ScreenUser>()._selectedUser);
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
+  return scene && scene->Likes > 0 && IsSignedInUser(Facet<ScreenUser>().GetSelectedUser());
 }
 
-bool LikeAndFollow::IsCurrentSceneLiked() const { return Facet<ScreenUser>()._currentSceneLiked; }
+bool LikeAndFollow::IsCurrentSceneLiked() const { return _currentSceneLiked; }
 
 bool LikeAndFollow::ShowsOthersScene() const {
   const ScreenUser& screen = Facet<ScreenUser>();
   return screen.HasCloud() && !_sceneCreator.empty() && !_sceneAskedAbout.empty() &&
          _sceneCreator != screen.Cloud<CloudSession>().GetUserId() &&
-         !Facet<OpenScene>()._mashupPending;
+         !Facet<OpenScene>().IsMashupPending();
 }
 
 bool LikeAndFollow::IsSignedInUser(const Account& user) const {
@@ -301,6 +304,6 @@ bool LikeAndFollow::IsSignedInUser(const Account& user) const {
 
 LikeAndFollow::Account LikeAndFollow::FollowTarget() const {
   if (!_sceneAskedAbout.empty()) return _cachedSceneUser;
-  const Account& shown = Facet<ScreenUser>()._selectedUser;
+  const Account& shown = Facet<ScreenUser>().GetSelectedUser();
   return shown && shown->Id == _galleryUserAskedAbout ? shown : nullptr;
 }

@@ -65,4 +65,5 @@ class LikeAndFollow : public virtual ScreenFacet {
   std::string _sceneCreator;     ///< Its creator's id.
   std::string _galleryUserAskedAbout;
   bool _sceneLikeKnown = false;
+  bool _currentSceneLiked = false;
 };

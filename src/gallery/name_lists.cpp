@@ -25,8 +25,8 @@
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
-#include "gallery/stat_field.h"
 #include "gallery/like_and_follow.h"
+#include "gallery/stat_field.h"
 #include "gallery/viewed_lists.h"
 #include "head/head_hooks.h"
 #include "studio/mashups.h"
@@ -57,7 +57,7 @@ void NameLists::Build() {
   dispatch.OnClick("CloseNameGallery", [this] { CloseNameGallery(); });
   // On the user's own scene it lists the likers; on another's it likes.
   dispatch.OnClick("SceneLikesButton", [this] {
-    const auto& selected = Facet<ScreenUser>()._selectedUser;
+    const auto& selected = Facet<ScreenUser>().GetSelectedUser();
     if (selected && selected->Id == GetAppUserId()) return PopSceneLikedList();
     Facet<LikeAndFollow>().ToggleLike();
   });
@@ -72,10 +72,10 @@ void NameLists::Build() {
   engine::Ref<ui::Text> count = likers.Find<ui::Text>();
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this, likersObject, count] {
     const OpenScene& open = Facet<OpenScene>();
-    const bool show = UIState == UIStates::PresentHeads && open._headSceneInstance &&
-                      !open.imageEditMode && Facet<LikeAndFollow>().IsUserSceneAndLiked();
+    const bool show = UIState == UIStates::PresentHeads && open.GetCurrentHeadScene() &&
+                      !open.IsImageEditMode() && Facet<LikeAndFollow>().IsUserSceneAndLiked();
     likersObject->SetActive(show);
-    if (show) count->text = FormatNumberString(open._currentScene->Likes);
+    if (show) count->text = FormatNumberString(open.GetCurrentScene()->Likes);
   });
 }
 
@@ -95,11 +95,11 @@ void NameLists::BuildPanel() {
 void NameLists::MakeTextsClickable() {
   const auto shownUser = [this] {
     ScreenUser& screen = Facet<ScreenUser>();
-    const auto& user = screen._selectedUser ? screen._selectedUser : screen.GetUser();
+    const auto& user = screen.GetSelectedUser() ? screen.GetSelectedUser() : screen.GetUser();
     return user ? user->Id : std::string();
   };
   const auto sceneCreator = [this] {
-    const auto& scene = Facet<OpenScene>()._currentScene;
+    const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
     return scene ? scene->UserId : std::string();
   };
   engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
@@ -147,13 +147,13 @@ void NameLists::OpenUserOfName(const std::string& userId) {
     // The scene or the list gives way to the user's gallery, and back returns to the gallery
     // before.
     CloseNameGallery();
-    status.galleryState = GalleryStates::user;
+    status.SetCurrentGalleryState(GalleryStates::user);
     navigation.AddGalleryToBackList();
-    status._currentGallery = "@" + userId;
+    status.SetCurrentGallery("@" + userId);
     return navigation.GoToUserGallery(userId);
   }
   if (UIState != UIStates::Home || nameGalleryParent->Owner().IsActiveSelf()) {
-    status.galleryState = GalleryStates::myquors;
+    status.SetCurrentGalleryState(GalleryStates::myquors);
     CloseNameGallery();
     return Facet<StudioFlow>().LeaveStudio(nullptr, false);
   }
@@ -191,7 +191,7 @@ void NameLists::PopFollowingList(const std::string& userID) {
 
 void NameLists::PopSceneLikedList() {
   ScreenUser& screen = Facet<ScreenUser>();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!screen.HasCloud() || !scene) return;
   screen.Cloud<CloudLikes>().QuerySceneLikes(
       scene->UserId, scene->SceneId, Tuner::Data.SceneQueryListLength, {},
@@ -209,7 +209,7 @@ void NameLists::ListArrived(Users users, const char* heading, bool resetIdleTime
 
 void NameLists::PopNameGallery(const std::string& heading) {
   GalleryNavigation& navigation = Facet<GalleryNavigation>();
-  navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
+  navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
   if (_currentUserQuery && !_currentUserQuery->empty() && navigation._galleryUser) {
     ClearUserButtons();
     ScreenUser& screen = Facet<ScreenUser>();
@@ -217,22 +217,21 @@ void NameLists::PopNameGallery(const std::string& heading) {
     CloudAvatars::PruneAvatarCache();
     for (const QV::UserQueryItem& user : *_currentUserQuery) {
       const std::string id = user.Id;
-      const Node row = Row(
-          "UserNameButton",
-          {Box("Avatar", {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center),
-                          AvatarPicture()})
-               .Background(Theme::Raised, Theme::Round)
-               .Size(Theme::TouchTarget - Theme::Tight),
-           Label("Name", user.Name, Theme::Action).OneLine().Grow()});
-      row
-          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
+      const Node row =
+          Row("UserNameButton",
+              {Box("Avatar",
+                   {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center), AvatarPicture()})
+                   .Background(Theme::Raised, Theme::Round)
+                   .Size(Theme::TouchTarget - Theme::Tight),
+               Label("Name", user.Name, Theme::Action).OneLine().Grow()});
+      row.Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
           .Height(NameRowHeight)
           .Background(Theme::Clear)
           .OnClick([this, id] {
             CloseNameGallery();
-            Facet<GalleryStatus>().galleryState = GalleryStates::user;
+            Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::user);
             Facet<GalleryNavigation>().AddGalleryToBackList();
-            Facet<GalleryStatus>()._currentGallery = "@" + id;
+            Facet<GalleryStatus>().SetCurrentGallery("@" + id);
             Facet<GalleryNavigation>().GoToUserGallery(id);
           })
           .In(*nameGallery);
@@ -250,9 +249,9 @@ void NameLists::PopNameGallery(const std::string& heading) {
     nameGalleryParent->OnScreen(ShelfMoveRate);
   } else {
     CloseNameGallery();
-    Facet<ScreenDialogs>().quickMessage->SetMessage("noresultsfound");
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage("noresultsfound");
   }
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
 }
 
 void NameLists::CloseNameGallery() {
@@ -287,13 +286,13 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
   GalleryHome& home = Facet<GalleryHome>();
   home.GalleryMasthead->SetActive(false);
   home.Grid().Owner().SetActive(false);
-  Facet<GalleryStatus>()._gotResult = false;
+  Facet<GalleryStatus>().RequestStarted();
   Facet<InputBlock>().Timeout(0);
   // Whatever fails, the gallery that was there comes back, with its masthead.
   const auto fail = [self = engine::Ref(this)] {
     if (!self) return;
     self->Facet<InputBlock>().Timein();
-    self->Facet<GalleryStatus>()._gotResult = true;
+    self->Facet<GalleryStatus>().ResultArrived();
     self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
     self->Facet<GalleryHome>().GoHomeGallery();
   };
@@ -302,7 +301,7 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
         if (!self) return;
         if (!record) return fail();
         ScreenUser& screen = self->Facet<ScreenUser>();
-        screen._selectedUser = record;
+        screen.SelectUser(record);
         screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
             record->Id, Tuner::Data.SceneQueryListLength, true, {},
             [self, asFollowing, fail](auto result, QV::SceneList rows, const cloud::Item&) {
@@ -311,9 +310,10 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
               self->Facet<ButtonDispatch>().ResetInputTimer();
               GalleryHome& home = self->Facet<GalleryHome>();
               home._currentSceneQuery = std::make_shared<QV::SceneRows>(*rows);
-              if (asFollowing) self->Facet<GalleryStatus>().galleryState = GalleryStates::following;
+              if (asFollowing)
+                self->Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::following);
               self->Facet<InputBlock>().Timein();
-              self->Facet<GalleryStatus>()._gotResult = true;
+              self->Facet<GalleryStatus>().ResultArrived();
               home.SetUpGallery();
               home.GoHomeGallery();
               home.GalleryMasthead->SetActive(true);

@@ -59,7 +59,7 @@ void SceneOpening::Build() {
   dispatch.onLongPress.Add([this](ButtonHandler& button) {
     auto* tile = dynamic_cast<GalleryButtonHandler*>(&button);
     if (!tile || UIState != UIStates::Home) return;
-    if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
+    if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::myquors) return;
     button.tooltipBecameActive = true;
     Haptic::Play(Haptic::Type::Light);
     UIState = UIStates::Delete;
@@ -71,7 +71,7 @@ void SceneOpening::Build() {
   dispatch.OnClickIn(UIStates::Delete, "CancelButton", [this] {
     Facet<GalleryHome>().Grid().SetDeleteMode(false);
     UIState = UIStates::Home;
-    Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     Facet<GalleryHome>().SetBackOrSettingsButton();
     Facet<GalleryHome>().ShowGalleryTitle();
   });
@@ -96,26 +96,26 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   GalleryNavigation& navigation = Facet<GalleryNavigation>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   Script_GalleryNew& grid = home.Grid();
-  status._loadPending = true;
+  status.SceneLoadStarted();
   home.galleryBackButton->OffScreen(true);
   frame.SetTitle("");
   dispatch.PlayClick();
   Facet<InputBlock>().Timeout(0);
-  navigation._galleryUser = Facet<ScreenUser>()._selectedUser;
+  navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
-    if (Facet<OpenScene>()._mashupPending && tile.imageURL.empty()) {
+    if (Facet<OpenScene>().IsMashupPending() && tile.imageURL.empty()) {
       // The tapped scene lends its animation to the scene that waits for one.
-      status._loadPending = false;
+      status.SceneLoadEnded();
       Facet<InputBlock>().Timein();
       return Facet<Mashups>().PickMashupSource(tile);
     }
     // Another scene gets the blend window of a first pose, not the last scene's.
     if (const auto& detente = Facet<PoseScreen>()._loopDetente) detente->ClearCachedBlend();
     if (!tile.imageURL.empty()) {
-      status._loadPending = false;
+      status.SceneLoadEnded();
       Facet<InputBlock>().Timein();
-      Facet<OpenScene>()._acquireMode = AcquireMode::search;
+      Facet<OpenScene>().SetAcquireMode(AcquireMode::search);
       return Facet<NewScene>().CreateNewScene(tile.imageURL, tile.userId);
     }
     // The gallery comes back where it was; one that a link opens has its own place.
@@ -134,23 +134,24 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
     if (Facet<ScreenUser>().HasCloud())
       Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery(link);
   };
-  status._loadPending = false;
+  status.SceneLoadEnded();
   if (tile.isUserButton) {
-    status.galleryState = GalleryStates::user;
-    status._currentGallery = "@" + tile.userId;
+    status.SetCurrentGalleryState(GalleryStates::user);
+    status.SetCurrentGallery("@" + tile.userId);
     return navigation.GoToUserGallery(tile.userId);
   }
   if (tile.queryItem) Facet<ViewedLists>().CatViewed(tile.queryItem->TileLink);
   if (IsLink(link, '#')) {
     navigation.GoToSearchTagGallery(link.substr(1), true);
     report();
-    if (!Facet<OpenScene>()._mashupPending) Facet<TutorialControl>().RunTutorialOnce("addFeatured");
+    if (!Facet<OpenScene>().IsMashupPending())
+      Facet<TutorialControl>().RunTutorialOnce("addFeatured");
   } else if (IsLink(link, '$')) {
     navigation.GoToServerListGallery(link.substr(1),
                                      tile.tagText.empty() ? link.substr(1) : tile.tagText);
     report();
   } else if (IsLink(link, '@')) {
-    status.galleryState = GalleryStates::user;
+    status.SetCurrentGalleryState(GalleryStates::user);
     navigation.GoToUserGallery(link.substr(1));
     report();
   } else {
@@ -162,13 +163,12 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
     } else {
       QV::Report::Error("Unrecognized tile link: " + link);
     }
-    status._backGalleryList.pop_back();
-    status._backGalleryPositions.pop_back();
+    status.PopBackGallery();
     Facet<InputBlock>().Timein();
     home.SetBackOrSettingsButton();
     return;
   }
-  status._currentGallery = link;
+  status.SetCurrentGallery(link);
 }
 
 // Scenes
@@ -177,18 +177,22 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   GalleryStatus& status = Facet<GalleryStatus>();
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return DownloadSceneFailed(false);
-  status._gotResult = false;
+  status.RequestStarted();
   Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   // Saving it again keeps it where it is: in the gallery, or on the device only.
   Facet<NewScene>().savingPublic = tile.isShared;
   const std::string userId = tile.userId, sceneId = tile.sceneId;
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
-  screen._selectedUser = mine ? screen.GetUser() : nullptr;
+  if (mine) {
+    screen.SelectSignedInUser();
+  } else {
+    screen.SelectUser(nullptr);
+  }
 
   const auto finish = [self = engine::Ref(this)] {
     if (!self) return;
-    self->Facet<GalleryStatus>()._gotResult = true;
+    self->Facet<GalleryStatus>().ResultArrived();
     self->Facet<GalleryStats>().UpdateAllStats();
     self->Facet<InputBlock>().Timein();
   };
@@ -200,7 +204,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
                                                  const Path& path) {
         if (!self) return;
         if (result == Results::Success && record) {
-          self->Facet<OpenScene>()._currentScene = record;
+          self->Facet<OpenScene>().SetCurrentScene(record);
           return self->ShowScene(path, userId, finish);
         }
         self->DownloadSceneFailed(result == Results::NotAvailable);
@@ -211,7 +215,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   if (!mine) {
     screen.Cloud<CloudUsers>().GetUserData(userId, [self = engine::Ref(this)](auto record) {
       if (!self || !record) return;
-      self->Facet<ScreenUser>()._selectedUser = record;
+      self->Facet<ScreenUser>().SelectUser(record);
       self->Facet<GalleryStats>().UpdateAllStats();
     });
   }
@@ -229,7 +233,7 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
   const auto show = [self = engine::Ref(this), path, userId = tile.userId](QV::SceneRecord record,
                                                                            Action finish) {
     if (record) record->cachedShareState = true;
-    self->Facet<OpenScene>()._currentScene = record;
+    self->Facet<OpenScene>().SetCurrentScene(record);
     self->ShowScene(path, userId, [self, record, finish] {
       if (!self) return;
       OpenScene& open = self->Facet<OpenScene>();
@@ -239,7 +243,7 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
             self->Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(
                 *open.GetCurrentHeadScene());
         own->cachedShareState = false;
-        open._currentScene = own;
+        open.SetCurrentScene(own);
       }
       finish();
     });
@@ -266,31 +270,35 @@ void SceneOpening::LoadLocalScene(GalleryButtonHandler& tile, Action finish) {
 void SceneOpening::LoadScene(const std::string& sceneId, const std::string& userId) {
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return;
-  Facet<GalleryStatus>()._loadPending = true;
+  Facet<GalleryStatus>().SceneLoadStarted();
   Facet<GalleryStats>()._newScene = false;
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;
   // Whose gallery showed comes back with it; the creator is known once the record arrives.
-  Facet<GalleryNavigation>()._galleryUser = screen._selectedUser;
+  Facet<GalleryNavigation>()._galleryUser = screen.GetSelectedUser();
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
-  screen._selectedUser = mine ? screen.GetUser() : nullptr;
+  if (mine) {
+    screen.SelectSignedInUser();
+  } else {
+    screen.SelectUser(nullptr);
+  }
   using Results = CloudSceneDownloads::DownloadSceneResults;
   screen.Cloud<CloudSceneDownloads>().DownloadScene(
       userId, sceneId, false,
       [self = engine::Ref(this), userId](Results result, QV::SceneRecord record, const Path& path) {
         if (!self) return;
         self->Facet<InputBlock>().Timein();
-        self->Facet<GalleryStatus>()._gotResult = true;
+        self->Facet<GalleryStatus>().ResultArrived();
         if (result != Results::Success || !record) return self->DownloadSceneFailed(true);
-        self->Facet<OpenScene>()._currentScene = record;
+        self->Facet<OpenScene>().SetCurrentScene(record);
         self->ShowScene(path, userId);
       });
 }
 
 void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Action then) {
   OpenScene& open = Facet<OpenScene>();
-  if (open._headSceneInstance) open._headSceneInstance->Owner().Destroy();
+  if (open.GetCurrentHeadScene()) open.GetCurrentHeadScene()->Owner().Destroy();
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   if (!scene.Load(path, false, false, false)) {
     scene.Owner().Destroy();
@@ -304,7 +312,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Actio
     return;
   }
   // The fit takes a while, so the wait dialog is drawn before it; the preview takes it away.
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
   HeadScene::CleanupAsync(
       [self = engine::Ref(this), shown = engine::Ref(&scene), ownerId, then = std::move(then)] {
         if (!self) return;
@@ -312,7 +320,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Actio
           self->PresentScene(*shown, ownerId);
         } else {
           // The screens left it meanwhile.
-          self->Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+          self->Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
         }
         if (then) then();
       });
@@ -327,24 +335,24 @@ void SceneOpening::PresentScene(HeadScene& scene, const std::string& ownerId) {
   open.SetHeadSceneInstance(scene);
   Facet<StudioCaptions>().InitializeText(false);
   Facet<StudioCaptions>().ShowAllMemeTexts();
-  open.loopTimer->InitializeForNewScene(scene);
-  open._characterPlayback->SetScene(scene, true);
-  open.loopTimer->previewing = true;
+  open.Clock().InitializeForNewScene(scene);
+  open.Playback().SetScene(scene, true);
+  open.Clock().previewing = true;
 
-  Facet<GalleryStatus>()._loadPending = false;
+  Facet<GalleryStatus>().SceneLoadEnded();
   // Its creator's name shows under the bar, whose title is the preview's, as for any scene.
   Facet<StudioFlow>().PreviewScene(false);
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
   Facet<InputBlock>().Timein();
-  Facet<GalleryStatus>()._loadPending = false;
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<GalleryStatus>().SceneLoadEnded();
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       sceneNotFound ? "DialogNoScene" : "couldnotconnect", "Ok", [self = engine::Ref(this)](bool) {
         if (!self) return;
         self->_downloadFailed = true;
         // From the home screen no mashup goes on: the scene that it waited for is not there.
-        if (self->UIState == UIStates::Home) self->Facet<OpenScene>()._mashupPending = false;
+        if (self->UIState == UIStates::Home) self->Facet<OpenScene>().EndMashup();
         self->Facet<GalleryNavigation>().ReturnToGalleries(true);
       });
 }
@@ -354,7 +362,7 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
 void SceneOpening::DeleteMarksChanged() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   if (Facet<GalleryHome>().Grid().GetAnyButtonsMarkedForDelete()) {
-    frame.cancelButton->OnScreen(ButtonMoveRate);
+    frame.GetCancelButton().OnScreen(ButtonMoveRate);
   }
 }
 
@@ -378,7 +386,7 @@ void SceneOpening::DoDelete() {
     self->Facet<InputBlock>().Timein();
     self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
     self->UIState = UIStates::Home;
-    self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     self->Facet<GalleryHome>().ShowGalleryTitle();
     if (!failed.empty()) self->Facet<ScreenDialogs>().PopMessage("deleteFailed");
     self->Facet<GalleryFeeds>().GetQueryList("quors", true);
@@ -400,7 +408,7 @@ void SceneOpening::DoCopy() {
     self->Facet<InputBlock>().Timein();
     self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
     self->UIState = UIStates::Home;
-    self->Facet<ScreenFrame>().cancelButton->OffScreen(true);
+    self->Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     self->Facet<GalleryHome>().ShowGalleryTitle();
     self->Facet<GalleryFeeds>().GetQueryList("quors", true);
   };

@@ -171,9 +171,10 @@ void SceneReports::BuildOwnScenesBar() {
 
 void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool viewing = UIState == UIStates::PresentHeads && open._currentScene &&
-                       open._headSceneInstance && !open.imageEditMode && !open._mashupPending &&
-                       !Facet<PerformanceMode>()._fullscreen && !Facet<Exporting>().IsRecording();
+  const bool viewing = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+                       open.GetCurrentHeadScene() && !open.IsImageEditMode() &&
+                       !open.IsMashupPending() && !Facet<PerformanceMode>()._fullscreen &&
+                       !Facet<Exporting>().IsRecording();
   if (viewing != _menuButtonShown) {
     _menuButtonShown = viewing;
     if (viewing) {
@@ -183,14 +184,15 @@ void SceneReports::ShowWhatFits() {
     }
   }
   ownScenesBar->SetActive(UIState == UIStates::Delete &&
-                          Facet<GalleryStatus>().galleryState == GalleryStates::myquors &&
+                          Facet<GalleryStatus>().GetCurrentGalleryState() ==
+                              GalleryStates::myquors &&
                           Facet<GalleryHome>().Grid().GetAnyButtonsMarkedForDelete());
 }
 
 // The scene menu
 
 void SceneReports::OpenDocumentSettings() {
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   const bool blocked = scene && Facet<ViewedLists>().IsUserBlocked(scene->UserId);
   blockUserText->text = Localizer::LocalizeString(blocked ? "UnblockUser" : "BlockUser");
   const HeadScene* heads = Facet<OpenScene>().GetCurrentHeadScene();
@@ -208,7 +210,7 @@ void SceneReports::CloseDocumentSettings() {
 
 void SceneReports::ReportScene() {
   CloseDocumentSettings();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!scene) return;
   if (IsOwnScene()) return Facet<ScreenDialogs>().PopMessage("cantreportownscene");
   _reportUserId = scene->UserId;
@@ -222,7 +224,7 @@ void SceneReports::CloseReportElementPanel() { Slide(*reportElementPanel, false)
 
 void SceneReports::SubmitReport() {
   CloseReportCategoryPanel();
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   // Nothing to file, and nothing to tell the user, who has been heard all the same.
   if (IsReportedContentAbsent()) return toast.SetMessage("reportSent");
   ScreenUser& screen = Facet<ScreenUser>();
@@ -231,15 +233,15 @@ void SceneReports::SubmitReport() {
       _reportUserId, _reportSceneId, _reportElement, _reportCategory, NoDetails,
       [self = engine::Ref(this)](bool filed) {
         if (self) {
-          self->Facet<ScreenDialogs>().quickMessage->SetMessage(filed ? "reportSent"
-                                                                      : "reportFailed");
+          self->Facet<ScreenDialogs>().GetQuickMessage().SetMessage(filed ? "reportSent"
+                                                                          : "reportFailed");
         }
       });
 }
 
 bool SceneReports::IsReportedContentAbsent() const {
   const OpenScene& open = Facet<OpenScene>();
-  const auto& scene = open._currentScene;
+  const auto& scene = open.GetCurrentSceneRecord();
   // Only the scene that the report began with says what it holds.
   if (scene && scene->SceneId == _reportSceneId) {
     if (_reportElement == VelvaneComplaintElement::Username && IsAutomaticGuestName(scene->Name))
@@ -248,19 +250,19 @@ bool SceneReports::IsReportedContentAbsent() const {
         scene->Tag2.empty())
       return true;
   }
-  return _reportElement == VelvaneComplaintElement::Text && open._headSceneInstance &&
-         open._headSceneInstance->GetTextCount() == 0;
+  return _reportElement == VelvaneComplaintElement::Text && open.GetCurrentHeadScene() &&
+         open.GetCurrentHeadScene()->GetTextCount() == 0;
 }
 
 // Blocking
 
 void SceneReports::BlockUserClicked() {
   CloseDocumentSettings();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   if (!scene) return;
   if (IsOwnScene()) return Facet<ScreenDialogs>().PopMessage("cantblockownscene");
   ViewedLists& lists = Facet<ViewedLists>();
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   const std::string creator = scene->UserId;
   if (lists.IsUserBlocked(creator)) {
     lists.UnblockUser(creator);
@@ -282,7 +284,7 @@ void SceneReports::BlockUserClicked() {
 
 void SceneReports::BlockUser(const std::string& userId) {
   Facet<ViewedLists>().BlockUser(userId);
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   ScreenUser& screen = Facet<ScreenUser>();
   if (!scene || !screen.HasCloud()) return;
   screen.Cloud<CloudComplaints>().FileComplaint(
@@ -292,15 +294,15 @@ void SceneReports::BlockUser(const std::string& userId) {
 
 bool SceneReports::IsOwnScene() const {
   const ScreenUser& screen = Facet<ScreenUser>();
-  const auto& scene = Facet<OpenScene>()._currentScene;
+  const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
   return scene && screen.HasCloud() && scene->UserId == screen.Cloud<CloudSession>().GetUserId();
 }
 
 // The user's own scenes
 
 void SceneReports::DeleteGalleryEntries() {
-  if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
-  Script_DualModalDialog& dialog = *Facet<ScreenDialogs>().dualModalDialog;
+  if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::myquors) return;
+  Script_DualModalDialog& dialog = Facet<ScreenDialogs>().GetDualModalDialog();
   dialog.Owner().SetActive(true);
   dialog.SetDialog("confirmdelete", "yes", "no", [self = engine::Ref(this)](bool yes) {
     if (self && yes) self->Facet<SceneOpening>().DoDelete();
@@ -308,6 +310,6 @@ void SceneReports::DeleteGalleryEntries() {
 }
 
 void SceneReports::CopyGalleryEntries() {
-  if (Facet<GalleryStatus>().galleryState != GalleryStates::myquors) return;
+  if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::myquors) return;
   Facet<SceneOpening>().DoCopy();
 }

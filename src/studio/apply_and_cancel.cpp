@@ -44,10 +44,10 @@ void ApplyAndCancel::Build() {
 void ApplyAndCancel::Apply(ButtonHandler* button) {
   if (!button) return;
   OpenScene& open = Facet<OpenScene>();
-  open.needsSave = true;
+  open.MarkUnsaved();
   switch (UIState) {
     case UIStates::Photo:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       // One frame for the wait dialog to show while the scene is made.
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (self) self->Facet<StudioCamera>().ApplyCapturedPhoto();
@@ -57,7 +57,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       ApplyPose();
       break;
     case UIStates::PresentHeads:
-      if (open._mashupPending) {
+      if (open.IsMashupPending()) {
         // Keeping a remix makes it the user's own scene, saved and offered for sharing.
         Facet<NewScene>().TakeOwnership();
         Facet<Sharing>().Share();
@@ -69,13 +69,13 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       ApplyEditText();
       break;
     case UIStates::FindHead:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("pleasewait");
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (self) self->Facet<HeadPlacement>().PlaceHeadFromTemplate();
       });
       break;
     default:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       // One frame for the wait dialog to show while the head is refitted.
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (self) self->Facet<FaceRegistration>().ApplyRegistrationStep();
@@ -97,9 +97,9 @@ void ApplyAndCancel::ApplyPose() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
   if (pose.puppetControls) pose.puppetControls->HideControls();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   Facet<StudioFlow>().EditImage();
-  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  open.Playback().UpdateCharacterPlayback(PlaybackRefresh);
   Facet<TutorialControl>().RunTutorialOnce("saveShareAnims");
 }
 
@@ -112,7 +112,7 @@ void ApplyAndCancel::ApplyEditText() {
   captions.SaveTextData();
   captions.HideAllTextHints();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
-  open.loopTimer->previewing = true;
+  open.Clock().previewing = true;
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   Facet<ScreenFrame>().ShelvesOff();
   Facet<StudioFlow>().EditImage();
@@ -128,7 +128,7 @@ void ApplyAndCancel::Cancel(ButtonHandler* button) {
       CancelRegistration();
       break;
     case UIStates::Photo:
-      Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+      Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       Facet<NewScene>().DeallocatePhoto();
       QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
         if (!self) return;
@@ -159,17 +159,18 @@ void ApplyAndCancel::CancelRegistration() {
   FaceRegistration& registration = Facet<FaceRegistration>();
   registration.EndMask();  // The shroud and the head are drawn again.
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (scene && open._currentChar && open._currentChar->IsModified()) {
-    const int head = scene->GetCharIndex(*open._currentChar);
-    Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+  if (scene && open.GetCurrentChar() && open.GetCurrentChar()->IsModified()) {
+    const int head = scene->GetCharIndex(*open.GetCurrentChar());
+    Facet<StudioFraming>().ZoomStudioImage(open.GetCameraInitialPos(),
+                                           open.GetCameraInitialOrthoSize());
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
-    open._characterPlayback->ClearCharacterPlaybackTimers();
+    open.Playback().ClearCharacterPlaybackTimers();
     Facet<StudioCaptions>().InitializeText(false);
     // The scene came back with heads of its own.
     if (scene = open.GetCurrentHeadScene(); scene && head >= 0 && head < scene->GetCharCount()) {
       Facet<StudioFaces>().SetCurrentChar(head);
       if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
-        puppets->SetPuppetCharacter(*open._currentChar);
+        puppets->SetPuppetCharacter(*open.GetCurrentChar());
       }
     }
   }
@@ -179,7 +180,7 @@ void ApplyAndCancel::CancelRegistration() {
   registration.EndRegistration();
   Facet<StudioFraming>().UpdateBlinds();
   open.SetTimelineContinue();
-  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  open.Playback().UpdateCharacterPlayback(PlaybackRefresh);
 }
 
 void ApplyAndCancel::CancelPose() {
@@ -191,9 +192,9 @@ void ApplyAndCancel::CancelPose() {
   Facet<EmojiBar>().ClearEmojiBar();
   Script_CharacterPlayback::blendIn = 1;
   Facet<FaceRegistration>().EndMask();  // The shroud and the head are drawn again.
-  framing.ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+  framing.ZoomStudioImage(open.GetCameraInitialPos(), open.GetCameraInitialOrthoSize());
   Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
-  open._characterPlayback->ClearCharacterPlaybackTimers();
+  open.Playback().ClearCharacterPlaybackTimers();
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     pose.ResizeSceneLoopLength(scene->GetAnimationLoopLength());
   }
@@ -201,7 +202,7 @@ void ApplyAndCancel::CancelPose() {
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   TitleReturn();
   framing.UpdateBlinds();
-  open._characterPlayback->UpdateCharacterPlayback(PlaybackRefresh);
+  open.Playback().UpdateCharacterPlayback(PlaybackRefresh);
   Facet<TutorialControl>().RunTutorialOnce("saveShareAnims");
 }
 
@@ -209,7 +210,7 @@ void ApplyAndCancel::CancelPresentHeads() {
   OpenScene& open = Facet<OpenScene>();
   StudioFlow& flow = Facet<StudioFlow>();
   // Unsaved changes are never dropped without the user's word.
-  if (open.needsSave && !open._mashupPending) return flow.AskStayOrDiscard();
+  if (open.NeedsSave() && !open.IsMashupPending()) return flow.AskStayOrDiscard();
 
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
@@ -217,13 +218,13 @@ void ApplyAndCancel::CancelPresentHeads() {
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-    open._characterPlayback->ClearCharacterPlaybackTimers();
+    open.Playback().ClearCharacterPlaybackTimers();
   }
-  Facet<ScreenUser>()._selectedUser = flow._cachedSceneUser;
+  Facet<ScreenUser>().SelectUser(flow._cachedSceneUser);
   Facet<StudioFraming>().UpdateBlinds();
-  if (std::exchange(open._mashupPending, false)) {
+  if (open.EndMashup()) {
     // A remix that is dropped goes back by the road that its photo came in.
-    switch (open._acquireMode) {
+    switch (open.GetAcquireMode()) {
       case AcquireMode::camera:
         return Facet<StudioCamera>().GoPhoto();
       case AcquireMode::photoroll:
@@ -247,13 +248,13 @@ void ApplyAndCancel::CancelEditText() {
     // The captions as they were when the screen opened.
     captions.DeleteAllText();
     Facet<StudioUndo>().LoadUndo(StudioUndo::ToolSlot);
-    open._characterPlayback->ClearCharacterPlaybackTimers();
+    open.Playback().ClearCharacterPlaybackTimers();
   }
   captions.DeselectText();
   captions.HideAllTextHints();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   Facet<ScreenFrame>().ShelvesOff();
-  open.loopTimer->previewing = true;
+  open.Clock().previewing = true;
   EditingReturn();
 }
 
@@ -267,7 +268,7 @@ void ApplyAndCancel::CancelFindHead() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     for (const auto& camera :
          {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
-      if (camera) camera->Owner().SetRotation(open._headSceneCameraRotation);
+      if (camera) camera->Owner().SetRotation(open.GetHeadSceneCameraRotation());
     }
   }
   // Placing a head paused the clock; editing plays it again.
@@ -279,18 +280,18 @@ void ApplyAndCancel::CancelFindHead() {
 
 void ApplyAndCancel::TitleReturn() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  Script_Shelf& title = *frame.studioTitle;
+  Script_Shelf& title = frame.GetStudioTitle();
   title.SetPos({0, ui::RectTransform::Of(title.Owner()).Size().y, 0});
   title.SetMove({0, 0, 0}, TitleMoveRate, false);
   frame.SetStudioTitleText("Studio");
   Facet<StudioFlow>().PreviewScene2(true, /*keepPreviewSlot=*/true);
-  Facet<OpenScene>().imageEditMode = true;
+  Facet<OpenScene>().EnterEditMode();
   Facet<StudioFlow>().EditImage();
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }
 
 void ApplyAndCancel::EditingReturn() {
-  Facet<OpenScene>().imageEditMode = true;
+  Facet<OpenScene>().EnterEditMode();
   Facet<StudioFlow>().EditImage();
   Facet<StudioFraming>().UpdateBlinds();
 }

@@ -96,10 +96,10 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
     if (const auto& puppets = Facet<PoseScreen>().puppetControls) puppets->HideControls();
   }
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || !open._currentChar) return Log::Error("Registration needs a scene and a head");
+  if (!scene || !open.GetCurrentChar()) return Log::Error("Registration needs a scene and a head");
   scene->SetCharacterVisibility(false);
   scene->DisableWireframe = true;
-  Character& head = *open._currentChar;
+  Character& head = *open.GetCurrentChar();
   head.Owner().SetActive(true);
   if (const auto& record = Facet<PerformanceMode>().poseMocapRecordShelf) record->OffScreen(true);
   faces.HideFaceTools();
@@ -131,9 +131,9 @@ void FaceRegistration::ShowRegistrationBars(bool fromFaceButton) {
   frame.HideAllTitlesAndGalleries();
   frame.ShelvesOff();
   RegistrationToolBar->OnScreen(ButtonMoveRate);
-  frame.cancelButton->OnScreen(ButtonMoveRate);
+  frame.GetCancelButton().OnScreen(ButtonMoveRate);
   // From the face tools nothing has changed yet: the apply button waits for a change.
-  if (!fromFaceButton) frame.applyButton->OnScreen(ButtonMoveRate);
+  if (!fromFaceButton) frame.GetApplyButton().OnScreen(ButtonMoveRate);
 }
 
 void FaceRegistration::ShowHandles() {
@@ -399,7 +399,7 @@ void FaceRegistration::UpdateSTASMpoints() {
 
 Character* FaceRegistration::CurrentHead() const {
   // Cancel reloads the scene, and with it comes a new current head.
-  if (const auto& current = Facet<OpenScene>()._currentChar) return current.Get();
+  if (Character* current = Facet<OpenScene>().GetCurrentChar()) return current;
   return _registeredChar.Get();
 }
 
@@ -452,8 +452,8 @@ void FaceRegistration::ApplyRegistrationStep() {
       _registeredChar->WriteMaterialParams();
     }
     EndRegistration();
-    if (open._characterPlayback && open.GetCurrentHeadScene()) {
-      open._characterPlayback->UpdateCharacterPlayback({.timeDelta = 0, .includeTicks = true});
+    if (open.GetCurrentHeadScene()) {
+      open.Playback().UpdateCharacterPlayback({.timeDelta = 0, .includeTicks = true});
     }
   } else if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
     puppets->HideControls();
@@ -466,7 +466,7 @@ void FaceRegistration::ApplyRegistrationStep() {
   }
   scene->SaveUndo(1);
   frame.HideAllTitlesAndGalleries();
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   frame.SetStudioTitleText("Studio");
   Facet<StudioFlow>().PreviewScene(true);
   Facet<StudioFlow>().EditImage();
@@ -502,7 +502,7 @@ void FaceRegistration::EndMask() {
     if (auto* renderer = _currentCharShroud->Get<render::MeshRenderer>())
       renderer->SetEnabled(true);
   }
-  if (const auto& head = Facet<OpenScene>()._currentChar) {
+  if (const auto& head = Facet<OpenScene>().GetCurrentChar()) {
     if (auto* renderer = head->Owner().Get<render::MeshRenderer>()) renderer->SetEnabled(true);
   }
 }

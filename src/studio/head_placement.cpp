@@ -194,7 +194,7 @@ void HeadPlacement::CreateHead() {
   open.SetTimelinePause();
   Facet<StudioFlow>().DestroyFaceButtons();
   frame.ShelvesOff();
-  frame.cancelButton->OnScreen(ButtonMoveRate);
+  frame.GetCancelButton().OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
 
   headTemplate->SetActive(true);
@@ -203,7 +203,7 @@ void HeadPlacement::CreateHead() {
 
   UIState = UIStates::FindHead;
   frame.SetTitle("titleaddhead");
-  frame.applyButton->OnScreen(ButtonMoveRate);
+  frame.GetApplyButton().OnScreen(ButtonMoveRate);
   Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
   Facet<TutorialControl>().RunTutorialOnce("addFace");
 }
@@ -215,7 +215,7 @@ void HeadPlacement::LeaveTemplate() {
 }
 
 studio::PlacementView HeadPlacement::CurrentView() const {
-  const HeadScene& scene = *Facet<OpenScene>()._headSceneInstance;
+  const HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
   const render::Camera& camera = *scene.GetSceneCamera();
   return {.photo = IVec2(scene.GetTextureSize()),
           .screen = Vec2(engine::Screen::Size()),
@@ -234,7 +234,7 @@ void HeadPlacement::LogTemplateMapping(const studio::PlacementView& view) const 
 }
 
 std::array<Vec2, 153> HeadPlacement::TemplateLandmarks() const {
-  const HeadScene& scene = *Facet<OpenScene>()._headSceneInstance;
+  const HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
   const studio::PlacementView view = CurrentView();
   const Quat turn = scene.GetSceneCamera()->Owner().Rotation();
   const auto vertices = HeadSet::s_headset->LandmarkMesh->Vertices();
@@ -252,7 +252,7 @@ void HeadPlacement::PlaceHeadFromTemplate() {
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera() || !scene->GetImageTexture() || !HeadSet::s_headset) {
-    dialogs.waitDialog->ClearWaitDialog();
+    dialogs.GetWaitDialog().ClearWaitDialog();
     return LeaveTemplate();
   }
   Log::Info("printing stasm points");
@@ -282,7 +282,7 @@ void HeadPlacement::PlaceHeadFromTemplate() {
     scene->CreateNewCharacterFromBackgroundFace(scene->GetDetectedFaceCount() - 1);
     LeaveTemplate();
     Facet<StudioFlow>().EditImage();
-    open.loopTimer->previewing = true;
+    open.Clock().previewing = true;
   } else {
     scene->AddDetectedFace(TemplateLandmarks());
     LogTemplateMapping(view);
@@ -302,5 +302,5 @@ void HeadPlacement::PlaceHeadFromTemplate() {
   }
   Facet<StudioFlow>().SetSceneDirty();
   Facet<StudioFraming>().UpdateBlinds();
-  dialogs.waitDialog->ClearWaitDialog();
+  dialogs.GetWaitDialog().ClearWaitDialog();
 }

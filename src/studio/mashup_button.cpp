@@ -294,7 +294,7 @@ void MashupButtonHandler::Release(const ui::PointerEvent& event) {
   timer = 0;
   Log::Info("Mashup button pressed, UserID,SceneID: {},{}", _queryData->UserId,
             _queryData->SceneId);
-  ScreenOf<InputBlock>().galleryBlocker->SetActive(true);
+  ScreenOf<InputBlock>().GetGalleryBlocker().SetActive(true);
   mashups.LoadMashupData(_queryData, this, false);
   newFlag->SetActive(false);
 }

@@ -130,7 +130,7 @@ void Mashups::Build() {
   dispatch.OnClick("Mashup", [this] { Mashup(); });
   dispatch.OnClick("CancelMashup", [this] { CancelMashup(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    mashupHeading->SetActive(Facet<OpenScene>()._mashupPending);
+    mashupHeading->SetActive(Facet<OpenScene>().IsMashupPending());
     if (UIState == UIStates::Home) ShowGalleryMashupMode();
   });
   Facet<OpenScene>().onFreeMemory.Add([this] { ClearOutMashupBar(); });
@@ -181,7 +181,7 @@ void Mashups::BuildBar() {
   addButtonMashup =
       frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")), ui::Align::Left, 1);
   // The bar's check keeps the mashup: Apply saves it and offers it for sharing.
-  saveButtonMashup = frame.applyButton;
+  saveButtonMashup = frame.GetApplyButton();
   shareButtonMashup = flow.shareButton;
   // In the place of "+", which the galleries do not offer while they pick a scene to remix.
   cancelMashupButton =
@@ -200,14 +200,14 @@ void Mashups::CorrectForTrueDepthDevice() {
 
 void Mashups::ShowGalleryMashupMode() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const bool picking = Facet<OpenScene>()._mashupPending;
+  const bool picking = Facet<OpenScene>().IsMashupPending();
   if (!picking) return;
   if (!cancelMashupButton->Owner().IsActiveSelf()) {
     cancelMashupButton->OnScreen(ButtonMoveRate);
     frame.ShowTopBar();
   }
   // A feed that arrives names itself; the galleries say what they are for until a scene is picked.
-  if (frame.StudioTitleText->text != Localizer::LocalizeString("mashupPickScene")) {
+  if (frame.GetStudioTitleText().text != Localizer::LocalizeString("mashupPickScene")) {
     frame.SetTitle("mashupPickScene");
   }
   if (Facet<NewScene>().newButton->Owner().IsActiveSelf()) {
@@ -284,9 +284,9 @@ bool Mashups::OpenMashup() {
   SetShowMashupCreateMore();
   FillOutMashupBar();
 
-  open.loopTimer->previewing = true;
+  open.Clock().previewing = true;
   frame.ShelvesOff();
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   saveButtonMashup->OnScreen(ButtonMoveRate);
   addButtonMashup->OnScreen(ButtonMoveRate);
   shareButtonMashup->OnScreen(ButtonMoveRate);
@@ -294,16 +294,15 @@ bool Mashups::OpenMashup() {
   frame.SetTitle("Mashup");
   frame.ShowTopBar();
 
-  open._mashupPending = true;
+  open.BeginMashup();
   Facet<StudioFraming>().ReCenterStudioImage(false);
   mashupScroll->SetOffset(0);
 
-  user._currentSceneLiked = false;
-  user._selectedUser = user.GetUser();
+  user.SelectSignedInUser();
   // A saved scene opened from the galleries goes on as a copy, clean until the user changes it.
-  if (open._acquireMode == AcquireMode::gallery && SetOwnSceneApart(*scene)) {
+  if (open.GetAcquireMode() == AcquireMode::gallery && SetOwnSceneApart(*scene)) {
     scene->SetModified(false);
-    open._acquireMode = AcquireMode::copy;
+    open.SetAcquireMode(AcquireMode::copy);
   }
   return true;
 }
@@ -409,10 +408,6 @@ bool Mashups::CacheSampleThumb(const QV::SceneQueryItem& row,
   return true;
 }
 
-void Mashups::SetMashupPending(bool pending) { Facet<OpenScene>()._mashupPending = pending; }
-
-bool Mashups::GetMashupPending() const { return Facet<OpenScene>()._mashupPending; }
-
 // The gallery road
 
 void Mashups::Mashup() {
@@ -422,13 +417,13 @@ void Mashups::Mashup() {
   ClearMashupTimers();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return Log::Info("_headscene instance is null while trying to perform a mashup more");
-  _mashupSceneUser = user._selectedUser;
+  _mashupSceneUser = user.GetSelectedUser();
   Facet<ScreenFrame>().ShelvesOff();
-  open._mashupPending = true;
-  if (!open._currentScene && user.HasCloud()) {
-    open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
+  open.BeginMashup();
+  if (!open.GetCurrentSceneRecord() && user.HasCloud()) {
+    open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
-  _mashupVXScene = open._currentScene;
+  _mashupVXScene = open.GetCurrentSceneRecord();
   Facet<NewScene>().CheckForSilentCourtesySave();
   scene->SaveUndo(StudioUndo::MashupSlot);
   scene->SaveUndo(StudioUndo::PreviewSlot);
@@ -440,26 +435,26 @@ void Mashups::Mashup() {
 void Mashups::PickMashupSource(GalleryButtonHandler& tile) {
   OpenScene& open = Facet<OpenScene>();
   const QV::SceneRow row = tile.queryItem;
-  open._acquireMode = AcquireMode::gallery;
+  open.SetAcquireMode(AcquireMode::gallery);
   Facet<NewScene>().CheckForHeadSceneDelete();
   Facet<GalleryHome>().Grid().CleanupGallery(&tile);
   cancelMashupButton->OffScreen(true);
   if (!row || !SetupMashupScene()) {
     Log::Error("The scene set aside for the mashup cannot be read");
-    open._mashupPending = false;
+    open.EndMashup();
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   // The set-aside scene's own animation stands in for a source that does not arrive.
   CopyMashupData(nullptr);
-  Facet<InputBlock>().galleryBlocker->SetActive(true);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(true);
   LoadMashupData(row, nullptr, false);
 }
 
 bool Mashups::SetupMashupScene() {
   OpenScene& open = Facet<OpenScene>();
-  open._currentScene = _mashupVXScene;
-  if (open._currentScene) open._currentScene->cachedShareState = false;
+  open.SetCurrentScene(_mashupVXScene);
+  if (open.GetCurrentSceneRecord()) open.GetCurrentScene()->cachedShareState = false;
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   if (!scene.LoadUndo(StudioUndo::MashupSlot)) {
     scene.Owner().Destroy();
@@ -470,16 +465,16 @@ bool Mashups::SetupMashupScene() {
   scene.SetupCameras(screen.x, screen.y, false);
   open.SetHeadSceneInstance(scene);
   Facet<StudioCaptions>().InitializeText(false);
-  open.loopTimer->InitializeForNewScene(scene);
-  open._characterPlayback->SetScene(scene, true);
+  open.Clock().InitializeForNewScene(scene);
+  open.Playback().SetScene(scene, true);
   return true;
 }
 
 void Mashups::CancelMashup() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  Facet<OpenScene>()._mashupPending = false;
+  Facet<OpenScene>().EndMashup();
   cancelMashupButton->OffScreen(true);
-  frame.studioTitle->OnScreen(ButtonMoveRate);
+  frame.GetStudioTitle().OnScreen(ButtonMoveRate);
   Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   frame.SetTitle(" ");
@@ -506,9 +501,9 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
 
   HeadScene* scene = open.GetCurrentHeadScene();
   if (scene && SetOwnSceneApart(*scene)) {
-    open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
+    open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
-  open._mashupPending = true;
+  open.BeginMashup();
 
   if (!queryData->ServerNewest) {
     if (!ApplyDownloaded(path, *queryData, mashupButton)) MashupFailed(mashupButton, false);
@@ -525,13 +520,13 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
         MashupButtonHandler* pressed = button.Get();
         if (byButton && !pressed) {
           // The bar has let go of its buttons meanwhile.
-          return self->Facet<InputBlock>().galleryBlocker->SetActive(false);
+          return self->Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
         }
         const OpenScene& open = self->Facet<OpenScene>();
         if (result != Results::Success) {
           Log::Info("Failed Mashup download");
           self->MashupFailed(pressed, result == Results::NotAvailable);
-        } else if (open._headSceneInstance && open._mashupPending) {
+        } else if (open.GetCurrentHeadScene() && open.IsMashupPending()) {
           // Every download that arrives while the mashup waits is applied: the last one wins.
           if (self->ApplyDownloaded(downloaded, *queryData, pressed)) {
             queryData->ServerNewest = false;
@@ -540,7 +535,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
           }
         } else {
           // The user has left the bar meanwhile.
-          self->Facet<InputBlock>().galleryBlocker->SetActive(false);
+          self->Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
           if (pressed) pressed->StopTimer();
         }
         // The gallery road ends at the bar, whatever became of the download.
@@ -566,17 +561,18 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
   source.Owner().Destroy();
   if (!loaded) return false;
 
-  open.loopTimer->time = 0;
+  open.Clock().time = 0;
   if (mashupButton) {
     open.SetAnimCurrentTime(mashupButton->GetAnimTime(), 0, false, true, false);
   } else {
-    Facet<StudioFraming>().ZoomStudioImage(open._cameraInitialPos, open._cameraInitialOrthoSize);
+    Facet<StudioFraming>().ZoomStudioImage(open.GetCameraInitialPos(),
+                                           open.GetCameraInitialOrthoSize());
   }
   Facet<StudioCaptions>().InitializeText(false);
   Facet<StudioFraming>().UpdateBlinds();
   Facet<StudioCaptions>().UpdateTextPositions();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
   Facet<ScreenFrame>().SetTitle("Mashup");
   return true;
@@ -584,10 +580,10 @@ bool Mashups::ApplyDownloaded(const Path& path, const QV::SceneQueryItem& row,
 
 void Mashups::MashupFailed(MashupButtonHandler* mashupButton, bool notFound) {
   // The scene keeps its own animation, captions and loop, and the user stays at the bar.
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
-  if (!Facet<OpenScene>()._mashupPending) return;
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  if (!Facet<OpenScene>().IsMashupPending()) return;
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       notFound ? "DialogNoScene" : "couldnotconnect", "Ok");
 }
 
@@ -614,11 +610,11 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) {
     Log::Info("_headSceneInstance null");
-    Facet<InputBlock>().galleryBlocker->SetActive(false);
+    Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
     return;
   }
   if (scene->GetCharCount() == 0) {
-    Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound", NoFacesExtraSeconds);
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound", NoFacesExtraSeconds);
   }
   if (!_mashupControlTracks) Log::Info("Mashup tracks null");
   if (!_mashupTexts) Log::Info("Source Texts null");
@@ -654,8 +650,8 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
       scene->GetChar(i).ClearLoopRecordingTracks();
     }
   }
-  open.loopTimer->InitializeForNewScene(*scene);
-  open._characterPlayback->SetScene(*scene, false);
+  open.Clock().InitializeForNewScene(*scene);
+  open.Playback().SetScene(*scene, false);
 
   if (!sources.empty()) {
     const int n = std::min<int>(heads, static_cast<int>(sources.size()));
@@ -664,7 +660,7 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
         fmt::format("{} {} {} {} {}", Localizer::LocalizeString("transferred"), n,
                     Localizer::LocalizeString(n == 1 ? "singleHead" : "pluralHeads"), m,
                     Localizer::LocalizeString(m == 1 ? "singleTexts" : "pluralTexts"));
-    Facet<ScreenDialogs>().quickMessage->SetMessage(toast, TransferToastSeconds, true);
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage(toast, TransferToastSeconds, true);
   }
   if (mashupButton) mashupButton->StopTimer();
 
@@ -675,10 +671,8 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
   } else {
     scene->ClearMashup();
   }
-  // The hourglass shows for a moment and fades, so that the change does not pass unseen.
-  Facet<InputBlock>().timeoutTimerNew->Timeout(0, true, false);
-  Facet<InputBlock>().Timein();
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().FlashHourglass();
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
 }
 
 // Leaving
@@ -692,14 +686,14 @@ void Mashups::GoPreviewFromMashup() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::PreviewSlot);
   Facet<StudioFlow>().PreviewScene(true);
   Facet<SavingAndPosting>().HideCloudButton();
-  open._mashupPending = false;
+  open.EndMashup();
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }
 
 void Mashups::KeepMashupForNewPhoto() {
   OpenScene& open = Facet<OpenScene>();
   _copiedForAdd = false;
-  if (!open._mashupPending) return;
+  if (!open.IsMashupPending()) return;
   Facet<StudioCaptions>().SaveTextData();
   CopyMashupData(nullptr);
   _copiedForAdd = true;
@@ -713,34 +707,35 @@ bool Mashups::ApplyMashupToNewPhoto() {
 
 bool Mashups::LeaveMashupByBack() {
   OpenScene& open = Facet<OpenScene>();
-  if (!open._mashupPending) return false;
+  if (!open.IsMashupPending()) return false;
   ClearMashupTimers();
   ClearMashupFlags();
-  Facet<InputBlock>().galleryBlocker->SetActive(false);
+  Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
   HeadScene* scene = open.GetCurrentHeadScene();
   const auto leave = [self = engine::Ref(this)] {
     if (!self) return;
     OpenScene& open = self->Facet<OpenScene>();
-    open._mashupPending = false;
+    open.EndMashup();
     using enum AcquireMode;
     // A photo picked from the bar stays, as its own scene's preview.
-    if (open._acquireMode == search || open._acquireMode == photoroll || !open._headSceneInstance) {
+    if (open.GetAcquireMode() == search || open.GetAcquireMode() == photoroll ||
+        !open.GetCurrentHeadScene()) {
       return self->Facet<GalleryNavigation>().ReturnToGalleries(true);
     }
-    if (open._acquireMode == camera) return self->Facet<StudioCamera>().GoPhoto();
+    if (open.GetAcquireMode() == camera) return self->Facet<StudioCamera>().GoPhoto();
     self->Facet<StudioFlow>().BackToPreview();
   };
   using enum AcquireMode;
-  const bool asks =
-      scene && scene->IsModified() && open._acquireMode != search && open._acquireMode != camera;
+  const bool asks = scene && scene->IsModified() && open.GetAcquireMode() != search &&
+                    open.GetAcquireMode() != camera;
   if (!asks) {
     leave();
     return true;
   }
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay",
-                                                    [leave](bool discard) {
-                                                      if (discard) leave();
-                                                    });
-  Facet<ScreenDialogs>().dualModalDialog->PreferDecline();
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog("DialogStayOrDiscard", "discard", "stay",
+                                                        [leave](bool discard) {
+                                                          if (discard) leave();
+                                                        });
+  Facet<ScreenDialogs>().GetDualModalDialog().PreferDecline();
   return true;
 }

@@ -64,8 +64,6 @@ class Mashups : public virtual ScreenFacet {
                        OptionalText sceneId);
   /// Keeps the mashup: the plain preview of the scene as it now is.
   void GoPreviewFromMashup();
-  void SetMashupPending(bool pending);
-  bool GetMashupPending() const;
 
   /// Called as the add panel opens: a waiting mashup keeps its animation for the new photo.
   void KeepMashupForNewPhoto();

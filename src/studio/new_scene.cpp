@@ -57,7 +57,7 @@ void NewScene::Build() {
   // The home screen sets out its own bar, so the button comes back whenever it shows.
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
     // While a mashup waits for a scene from the galleries, they offer no new one.
-    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>()._mashupPending) {
+    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>().IsMashupPending()) {
       newButton->OnScreen(ButtonMoveRate);
     }
   });
@@ -108,7 +108,7 @@ void NewScene::NotifyAdd() {
   _allowCameraRollToLoad = true;
   photoFromGallery = UIState == UIStates::Home;
   Facet<Mashups>().KeepMashupForNewPhoto();
-  open._mashupPending = false;
+  open.EndMashup();
 
   if (UIState == UIStates::Home) {
     UIState = UIStates::Adding;
@@ -145,9 +145,9 @@ HeadScene& NewScene::InstantiateHeadScene() {
 
 void NewScene::CheckForHeadSceneDelete(bool cleanup, int spread) {
   OpenScene& open = Facet<OpenScene>();
-  open._currentChar = nullptr;
-  open._characterPlayback->ClearHeadScene();
-  if (!open._headSceneInstance) return;
+  open.SelectChar(nullptr);
+  open.Playback().ClearHeadScene();
+  if (!open.GetCurrentHeadScene()) return;
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioFlow>().DestroyHeadSceneInstance();
   if (cleanup) HeadScene::Cleanup(spread);
@@ -163,9 +163,9 @@ void NewScene::CreateNewSceneFromPhoto(render::TexturePtr& texture) {
   OpenScene& open = Facet<OpenScene>();
   // The scene was made current before it had its photo: the framing is taken again from it.
   open.InitializeHeadSceneInstance();
-  open.loopTimer->InitializeForNewScene(scene);
+  open.Clock().InitializeForNewScene(scene);
   CreateAutomaticHeads(scene);
-  open._characterPlayback->SetScene(scene, true);
+  open.Playback().SetScene(scene, true);
   Facet<StudioFlow>().PreviewScene(true);
   NoFacesFoundWarning();
 }
@@ -175,7 +175,8 @@ bool NewScene::CreateNewSceneFromFile(const Path& fileLocation, bool newScene) {
   OpenScene& open = Facet<OpenScene>();
   block.Timeout(0);
   if (newScene) CheckForHeadSceneDelete();
-  HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
+  HeadScene& scene =
+      open.GetCurrentHeadScene() ? *open.GetCurrentHeadScene() : InstantiateHeadScene();
   if (!scene.CreateFromImageFile(fileLocation, true)) {
     // A scene without a photo shows nothing, and would keep the screen from being cleared.
     if (!scene.GetImageTexture()) CheckForHeadSceneDelete();
@@ -186,9 +187,9 @@ bool NewScene::CreateNewSceneFromFile(const Path& fileLocation, bool newScene) {
   scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
   UpdateCurrentScene();
   _imagesNeedCleanup = true;
-  open.loopTimer->InitializeForNewScene(scene);
+  open.Clock().InitializeForNewScene(scene);
   CreateAutomaticHeads(scene);
-  open._characterPlayback->SetScene(scene, true);
+  open.Playback().SetScene(scene, true);
   block.Timein();
   return true;
 }
@@ -223,7 +224,8 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const std::string& t
                                const Bytes& bytes) {
   constexpr float PlaceholderHeight = 8;
   OpenScene& open = Facet<OpenScene>();
-  HeadScene& scene = open._headSceneInstance ? *open._headSceneInstance : InstantiateHeadScene();
+  HeadScene& scene =
+      open.GetCurrentHeadScene() ? *open.GetCurrentHeadScene() : InstantiateHeadScene();
   const auto image = std::make_shared<const Bytes>(bytes);
   if (!scene.CreateFromImageBytes(image, true, Path(imageURL).filename()) ||
       scene.GetTextureSize().y <= PlaceholderHeight) {
@@ -232,7 +234,7 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const std::string& t
   }
   open.SetHeadSceneInstance(scene);
   scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
-  open.loopTimer->InitializeForNewScene(scene);
+  open.Clock().InitializeForNewScene(scene);
   CreateAutomaticHeads(scene);
   _imagesNeedCleanup = true;
   Facet<GallerySearch>().SetupUIFromSearch(tileUserId);
@@ -259,12 +261,11 @@ void NewScene::TakeOwnership() {
 
 void NewScene::WebImageFailed() {
   Facet<InputBlock>().Timein();
-  Facet<GalleryStatus>()._loadPending = false;
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog("couldnotdownload", "Ok",
-                                                      [self = engine::Ref(this)](bool) {
-                                                        if (self)
-                                                          self->Facet<StudioFlow>().BackToHome();
-                                                      });
+  Facet<GalleryStatus>().SceneLoadEnded();
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
+      "couldnotdownload", "Ok", [self = engine::Ref(this)](bool) {
+        if (self) self->Facet<StudioFlow>().BackToHome();
+      });
 }
 
 void NewScene::CheckForSilentCourtesySave() {
@@ -276,12 +277,12 @@ void NewScene::CheckForSilentCourtesySave() {
   }
   scene->NewGuid();
   using enum AcquireMode;
-  if (open._acquireMode != camera && open._acquireMode != photoroll &&
-      open._acquireMode != search) {
+  if (open.GetAcquireMode() != camera && open.GetAcquireMode() != photoroll &&
+      open.GetAcquireMode() != search) {
     return;
   }
   scene->Save();
-  open._acquireMode = gallery;
+  open.SetAcquireMode(gallery);
 }
 
 void NewScene::CreateAutomaticHeads(HeadScene& scene) {
@@ -301,17 +302,17 @@ void NewScene::CreateAutomaticHeads(HeadScene& scene) {
 void NewScene::UpdateCurrentScene() {
   OpenScene& open = Facet<OpenScene>();
   ScreenUser& user = Facet<ScreenUser>();
-  user._currentSceneLiked = false;
-  if (!user.HasCloud() || !open._headSceneInstance) return;
-  open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(*open._headSceneInstance);
-  if (open._currentScene) open._currentScene->cachedShareState = false;
-  user._selectedUser = user.GetUser();
+  user.SelectSignedInUser();
+  if (!user.HasCloud() || !open.GetCurrentHeadScene()) return;
+  open.SetCurrentScene(
+      user.Cloud<CloudPublishing>().CreatePlayerVXScene(*open.GetCurrentHeadScene()));
+  if (open.GetCurrentSceneRecord()) open.GetCurrentScene()->cachedShareState = false;
 }
 
 void NewScene::NoFacesFoundWarning() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (scene && scene->GetDetectedFaceCount() > 0) return;
-  Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound", NoFacesExtraSeconds);
+  Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound", NoFacesExtraSeconds);
   if (Facet<TutorialControl>().CheckForTutorialCompletion("NoFacesFound", 0)) return;
   // After the toast has had its say.
   constexpr float TutorialDelaySeconds = 2.5f;

@@ -236,7 +236,7 @@ void PhotoImport::CameraRoll() {
   add._allowCameraRollToLoad = true;
   // The desktop grants the library without asking.
   if (add.photoFromGallery) UIState = UIStates::Adding;
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
   add.importPopup->SetActive(false);
   Facet<GalleryHome>().Grid().CleanupGallery();
   DisableCameras();
@@ -296,7 +296,8 @@ void PhotoImport::PhotoRollImageLoaded2(const Path& imagePath) {
     return Failed("Couldn't load image from camera roll.");
   }
   // A photo for a waiting mashup has taken its animation with its heads.
-  open._acquireMode = add.photoFromGallery ? AcquireMode::photoroll : AcquireMode::photorollPreview;
+  open.SetAcquireMode(add.photoFromGallery ? AcquireMode::photoroll
+                                           : AcquireMode::photorollPreview);
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventImportImage("CameraRoll");
   }
@@ -308,8 +309,8 @@ void PhotoImport::ShowNewScene() {
   OpenScene& open = Facet<OpenScene>();
   EnableCameras();
   add.blackoutObject->SetActive(false);
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
-  if (!open._headSceneInstance) return Facet<StudioFlow>().BackToHome();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
+  if (!open.GetCurrentHeadScene()) return Facet<StudioFlow>().BackToHome();
   Facet<StudioFlow>().PreviewScene(true);
   Facet<Mashups>().OpenMashup();
   add.TakeOwnership();
@@ -320,10 +321,10 @@ void PhotoImport::ShowNewScene() {
 void PhotoImport::Failed(std::string_view logLine) {
   Log::Error("{}", logLine);
   Facet<NewScene>().blackoutObject->SetActive(false);
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   EnableCameras();
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog("couldntloadimage", "ok");
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog("couldntloadimage", "ok");
   Facet<StudioFlow>().BackToHome();
 }
 
@@ -333,13 +334,13 @@ void PhotoImport::photoRollImageCancel() {
   OpenScene& open = Facet<OpenScene>();
   add._allowCameraRollToLoad = false;
   EnableCameras();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   open.SetTimelineContinue();
   if (add.photoFromGallery) {
     Facet<StudioFlow>().BackToHome();
   } else {
     Log::Info("User cancelled photoroll from mashup");
-    open._mashupPending = true;
+    open.BeginMashup();
     UIState = UIStates::PresentHeads;
     if (Facet<Mashups>().mashupSceneList) Facet<Mashups>().SetShowMashupCreateMore();
   }
@@ -350,7 +351,7 @@ void PhotoImport::photoRollImageCancel() {
 void PhotoImport::DisableCameras() {
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::ColorAndDepth;
   Facet<StudioCaptions>().HideAllText();
-  Facet<InputBlock>().movieBlocker->SetActive(true);
+  Facet<InputBlock>().GetMovieBlocker().SetActive(true);
   if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) {
     for (const auto& camera :
          {scene->GetSceneCamera(), scene->GetAlbedoCamera(), scene->GetNormalCamera()}) {
@@ -365,7 +366,7 @@ void PhotoImport::EnableCameras() {
   // Without a scene the canvas's own ground is the background.
   Facet<ScreenFrame>().GetMainCamera().clear =
       scene ? render::Clear::Depth : render::Clear::ColorAndDepth;
-  Facet<InputBlock>().movieBlocker->SetActive(false);
+  Facet<InputBlock>().GetMovieBlocker().SetActive(false);
   if (scene) {
     for (const auto& camera :
          {scene->GetSceneCamera(), scene->GetAlbedoCamera(), scene->GetNormalCamera()}) {

@@ -229,8 +229,8 @@ void StudioCamera::GoPhoto2() {
   frame.HideAllTitlesAndGalleries();
   Facet<StudioCaptions>().HideAllText();
   frame.ShelvesOff();
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
-  Facet<OpenScene>().loopTimerPanel->SetActive(false);
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
+  Facet<OpenScene>().GetClockPanel().SetActive(false);
   add.blackoutObject->SetActive(false);
   // One frame for the wait dialog to show, as the camera may take a while.
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
@@ -271,7 +271,7 @@ bool StudioCamera::CameraHasStartedOrGone() const {
 }
 
 void StudioCamera::NoCameraFound() {
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("NoCamerasFound");
   EndPhoto(true);
   Facet<StudioFlow>().LeaveStudio();
@@ -291,10 +291,10 @@ void StudioCamera::ShowCameraScreen() {
     flipCameraButton->OffScreen(false);
     flipCameraButton->OnScreen(ButtonMoveRate);
   }
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   SetupCameraPreview();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
 }
 
 void StudioCamera::SetupCameraPreview() {
@@ -422,7 +422,7 @@ void StudioCamera::TakePhoto() {
   Haptic::Play(Haptic::Type::Warning);
   shutterButton->OffScreen(ButtonMoveRate, true);
   flipCameraButton->OffScreen(ButtonMoveRate, true);
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
   NewScene::FreeMemoryForPhoto();
   HeadScene::CleanupAsync([self = engine::Ref(this)] {
     QV::LambdaDelay::Frames(1, [self] {
@@ -440,7 +440,7 @@ void StudioCamera::DoTakePhoto() {
   } catch (const std::exception& e) {
     // The camera goes on, and the user may try again.
     Log::Error("Exception thrown while taking photo: {}", e.what());
-    Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+    Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
     shutterButton->OnScreen(ButtonMoveRate);
     if (_photoScript->cameraDeviceCount > 1) flipCameraButton->OnScreen(ButtonMoveRate);
     return;
@@ -458,7 +458,7 @@ void StudioCamera::DoTakePhoto() {
   }
   Facet<InputBlock>().Timeout(0);
   add.blackoutObject->SetActive(true);
-  if (add.photoFromGallery) Facet<OpenScene>()._acquireMode = AcquireMode::camera;
+  if (add.photoFromGallery) Facet<OpenScene>().SetAcquireMode(AcquireMode::camera);
   HeadScene::CleanupAsync([self = engine::Ref(this)] {
     if (self) self->MakeSceneFromCapture();
   });
@@ -471,7 +471,7 @@ void StudioCamera::MakeSceneFromCapture() {
   add.CreateNewSceneFromPhoto(add._highResCameraCapture);
   add.DeallocatePhoto();
   add.blackoutObject->SetActive(false);
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   open.SetTimelineContinue();
   add._imagesNeedCleanup = true;
@@ -485,7 +485,7 @@ void StudioCamera::ApplyCapturedPhoto() {
   NewScene& add = Facet<NewScene>();
   OpenScene& open = Facet<OpenScene>();
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
-  if (!add._highResCameraCapture) return dialogs.waitDialog->ClearWaitDialog();
+  if (!add._highResCameraCapture) return dialogs.GetWaitDialog().ClearWaitDialog();
   render::Texture& capture = *add._highResCameraCapture;
   capture.SetPixels(FixPhotoOrientation(capture.Pixels(), engine::Screen::Size()));
   Facet<InputBlock>().Timeout(0);
@@ -496,7 +496,7 @@ void StudioCamera::ApplyCapturedPhoto() {
   add.UpdateCurrentScene();
   add.DeallocatePhoto();
   add.blackoutObject->SetActive(false);
-  dialogs.waitDialog->ClearWaitDialog();
+  dialogs.GetWaitDialog().ClearWaitDialog();
   open.SetTimelineContinue();
   StudioFraming& framing = Facet<StudioFraming>();
   framing.UpdateBlinds();

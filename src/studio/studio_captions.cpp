@@ -74,7 +74,7 @@ class StudioCaptions::Host final : public CaptionHost {
 
   engine::Object& TextTrack() const override { return *_screen.textTrack; }
   float TextDetenteHeight() const override { return BarHeight; }
-  float LoopLength() const override { return _screen.Facet<OpenScene>().loopTimer->loopLength; }
+  float LoopLength() const override { return _screen.Facet<OpenScene>().Clock().loopLength; }
   float ConvertTimeToXPosition(float seconds) const override {
     const float width = static_cast<float>(engine::Screen::Width());
     return (-width / 2 + width / LoopLength() * seconds) / ScreenFrame::GetMainCanvasScale();
@@ -100,7 +100,7 @@ void StudioCaptions::Build() {
   textTrack = kit::Shape("CaptionTrack", TrackColor, BarHeight / 2)
                   .Height(BarHeight)
                   .Dock(ui::Align::Top)
-                  .In(*Facet<OpenScene>().loopTimerPanel)
+                  .In(Facet<OpenScene>().GetClockPanel())
                   .Object();
   // The line and its bars show on the caption screen alone.
   textTrack->SetActive(false);
@@ -176,15 +176,15 @@ void StudioCaptions::GoTextMode() {
   DeselectText();
   frame.ShelvesOff();
 
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   textTrack->SetActive(true);
-  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
-  open.loopTimer->previewing = true;
-  open.loopTimer->recording = false;
+  open.Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+  open.Clock().previewing = true;
+  open.Clock().recording = false;
 
   Facet<StudioFlow>().StudioImageToolBar->OnScreen(ButtonMoveRate);
   AddTextButton->OnScreen(ButtonMoveRate);
-  frame.cancelButton->OnScreen(ButtonMoveRate);
+  frame.GetCancelButton().OnScreen(ButtonMoveRate);
   Facet<HelpVideos>().vidHelpButtonCancel->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   frame.SetTitle("titletextmode");
@@ -210,7 +210,7 @@ void StudioCaptions::CreateMemeText() {
   box.SetHeadSpacePosition({});
   box.Show();
   box.Select();
-  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+  open.Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
   box.SetScale(Vec2(textScale));
   // In a group photo the first caption finds room between the faces; later ones start where the
   // user expects a new box, in the middle.
@@ -224,7 +224,7 @@ void StudioCaptions::CreateMemeText() {
 void StudioCaptions::PlaceClearOfFaces(Script_TextBoxMover& box) {
   const OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || !scene->GetSceneCamera() || open._currentImageAspect <= 0) return;
+  if (!scene || !scene->GetSceneCamera() || open.GetPhotoHeightOverWidth() <= 0) return;
   const render::Camera& camera = *scene->GetSceneCamera();
   // Head-space x grows to the left of the screen.
   const auto onScreen = [&](Vec2 a, Vec2 b) {
@@ -238,7 +238,7 @@ void StudioCaptions::PlaceClearOfFaces(Script_TextBoxMover& box) {
   }
   if (faces.size() < 2) return;
   // The box stays on the photo and on the screen.
-  const float halfWidth = 1 / open._currentImageAspect;
+  const float halfWidth = 1 / open.GetPhotoHeightOverWidth();
   const Rect photo = onScreen({-halfWidth, -1}, {halfWidth, 1});
   const float low = std::max(photo.y, 0.0f);
   const float high = std::min(photo.Max().y, static_cast<float>(engine::Screen::Size().y));
@@ -289,7 +289,7 @@ void StudioCaptions::DeselectText() {
 }
 
 void StudioCaptions::SetTextDetente(Script_TextBoxMover& box) {
-  Facet<OpenScene>().loopTimer->previewing = false;
+  Facet<OpenScene>().Clock().previewing = false;
   _currentText = box;
   Facet<PoseScreen>()._loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Text);
   _selectedText = box;
@@ -389,7 +389,7 @@ void StudioCaptions::HideAllTextHints() {
 void StudioCaptions::UpdateText() {
   if (inputMovers.empty()) return;
   if (_selectedText) return _selectedText->CycleColor();
-  const float now = _host->ConvertTimeToXPosition(Facet<OpenScene>().loopTimer->time);
+  const float now = _host->ConvertTimeToXPosition(Facet<OpenScene>().Clock().time);
   const bool editing = Facet<StudioFlow>().textEditMode;
   ForEachBox([&](Script_TextBoxMover& box) {
     const Vec2 times = box.GetTimes();
@@ -481,7 +481,7 @@ void StudioCaptions::SaveTextData() {
                        .times = box.GetTimes(),
                        .scale = Vec2(Script_TextBoxResizer::globalTextScale),
                        .rotation = box.GetRotation(),
-                       .originalAspect = 1 / open._currentImageAspect});
+                       .originalAspect = 1 / open.GetPhotoHeightOverWidth()});
   });
 }
 

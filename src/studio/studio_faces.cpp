@@ -235,7 +235,7 @@ FaceButtonHandler& StudioFaces::GetFaceButton(int index) const {
 FaceButtonHandler& StudioFaces::MakeFaceButton(int face, float side) {
   const StudioSpaces& spaces = Facet<StudioSpaces>();
   const HeadScene::DetectedFace& detected =
-      Facet<OpenScene>()._headSceneInstance->GetDetectedFace(face);
+      Facet<OpenScene>().GetCurrentHeadScene()->GetDetectedFace(face);
   const Vec2 middle = Middle(detected);
   const Vec3 position = spaces.ConvertPoint_HeadSceneWorldToUIWorld({middle, 0});
 
@@ -314,8 +314,9 @@ void StudioFaces::UpdatePresentHeads() {
   }
   const Vec2 screen(engine::Screen::Size());
   const float screenAspect = screen.y / screen.x;
-  const float fit =
-      screenAspect > open._currentImageAspect ? screenAspect / open._currentImageAspect : 1;
+  const float fit = screenAspect > open.GetPhotoHeightOverWidth()
+                        ? screenAspect / open.GetPhotoHeightOverWidth()
+                        : 1;
   const float mainSize = Facet<ScreenFrame>().GetMainCamera().orthographicSize;
   // While an export renders the scene away from the screen, the rings would float over nothing.
   const bool rendering = Facet<Exporting>().IsRecording();
@@ -331,7 +332,7 @@ void StudioFaces::UpdatePresentHeads() {
     const float least = std::min(LeastButtonSide, button->initialSize);
     button->SetSize(std::max(fit * button->initialSize / size, least));
     button->OffsetSize(PulseGrowth * fit * wave);
-    const Vec3 at = button->initialPosition * (open._cameraInitialOrthoSize / size) -
+    const Vec3 at = button->initialPosition * (open.GetCameraInitialOrthoSize() / size) -
                     Vec3(offset * mainSize / size, 0);
     button->Owner().SetPosition({at.x, at.y, button->initialPosition.z});
   }
@@ -348,7 +349,7 @@ void StudioFaces::ToggleHeads() {
 // The current head
 
 void StudioFaces::NotifyFaceButtonPressed(FaceButtonHandler& button) {
-  if (Facet<ButtonDispatch>().isDragging) return;
+  if (Facet<ButtonDispatch>().IsDragging()) return;
   _currentFaceButton = button;
   CreateHeadFromFaceButton(false);
   Facet<TutorialControl>().SetTutorialState(TutorialProgression::GetEditSceneTut(),
@@ -356,7 +357,7 @@ void StudioFaces::NotifyFaceButtonPressed(FaceButtonHandler& button) {
 }
 
 int StudioFaces::HeadOfFace(int face, bool* created) {
-  HeadScene& scene = *Facet<OpenScene>()._headSceneInstance;
+  HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
   const bool make = scene.GetDetectedFace(face).charPos == HeadScene::NoCharacter;
   if (make) scene.CreateNewCharacterFromBackgroundFace(face);
   if (created) *created = make;
@@ -367,16 +368,16 @@ void StudioFaces::CreateHeadFromFaceButton(bool fromUndo) {
   OpenScene& open = Facet<OpenScene>();
   HideFaceTools();
   Facet<StudioCaptions>().HideAllText();
-  if (!_currentFaceButton || !open._headSceneInstance) return;
+  if (!_currentFaceButton || !open.GetCurrentHeadScene()) return;
   const int face = _currentFaceButton->genericIndex;
   Facet<StudioFlow>().DestroyFaceButtons();
-  HeadScene& scene = *open._headSceneInstance;
+  HeadScene& scene = *open.GetCurrentHeadScene();
   if (face < 0 || face >= scene.GetDetectedFaceCount()) return;
 
   bool created = false;
   const int head = HeadOfFace(face, &created);
   SetCurrentChar(head);
-  open._characterPlayback->InitializePlayback(false);
+  open.Playback().InitializePlayback(false);
   if (created) scene.GetChar(head).BlinkWireframe();
 
   const HeadScene::DetectedFace& detected = scene.GetDetectedFace(face);
@@ -395,7 +396,7 @@ void StudioFaces::SetCurrentChar(int pos) {
   QV::Report::Assert(scene && pos >= 0 && pos < scene->GetCharCount(),
                      "The current head is one of the scene's");
   _currentCharPos = pos;
-  open._currentChar = nullptr;
+  open.SelectChar(nullptr);
   _currentCharMeshRenderer = nullptr;
   _currentCharMeshRendererMats.clear();
   _preRegistrationMaterial = nullptr;
@@ -404,7 +405,7 @@ void StudioFaces::SetCurrentChar(int pos) {
     return debug.DoDebugReport("current character is null");
   }
   Character& head = scene->GetChar(pos);
-  open._currentChar = head;
+  open.SelectChar(head);
   _currentCharMeshRenderer = head.Owner().Get<render::MeshRenderer>();
   if (!_currentCharMeshRenderer) return debug.DoDebugReport("_currentCharMeshRenderer is null");
   _currentCharMeshRendererMats = _currentCharMeshRenderer->materials;
@@ -437,7 +438,7 @@ void StudioFaces::OpenFaceTools(FaceButtonHandler& button) {
   _currentFaceButton = button;
   Facet<ScreenFrame>().ShelvesOff();
   OpenScene& open = Facet<OpenScene>();
-  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
+  open.Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
 
   if (HeadScene* scene = open.GetCurrentHeadScene();
       scene && button.genericIndex >= 0 && button.genericIndex < scene->GetDetectedFaceCount()) {
@@ -456,15 +457,15 @@ void StudioFaces::CloseFaceTools() {
   HideFaceTools();
   Facet<StudioFlow>().EditImage();
   Facet<StudioFraming>().ReCenterStudioImage(false);
-  Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+  Facet<OpenScene>().Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
 }
 
 void StudioFaces::CopyAnim() {
   OpenScene& open = Facet<OpenScene>();
-  if (!_currentFaceButton || !open._headSceneInstance) return;
+  if (!_currentFaceButton || !open.GetCurrentHeadScene()) return;
   const int head = HeadOfFace(_currentFaceButton->genericIndex);
   SetCurrentChar(head);
-  _controlTrackPasteBuffer = open._headSceneInstance->GetChar(head).GetAnimCopyTrack();
+  _controlTrackPasteBuffer = open.GetCurrentHeadScene()->GetChar(head).GetAnimCopyTrack();
   HideFaceTools();
   CloseFaceTools();
 }
@@ -472,8 +473,8 @@ void StudioFaces::CopyAnim() {
 void StudioFaces::PasteAnim() {
   OpenScene& open = Facet<OpenScene>();
   if (!_controlTrackPasteBuffer || _controlTrackPasteBuffer->empty()) return;
-  if (!_currentFaceButton || !open._headSceneInstance) return;
-  HeadScene& scene = *open._headSceneInstance;
+  if (!_currentFaceButton || !open.GetCurrentHeadScene()) return;
+  HeadScene& scene = *open.GetCurrentHeadScene();
   // A lone head takes the copy's length; among others it is fitted to theirs.
   if (scene.GetCharCount() <= 1) {
     const auto samples = _controlTrackPasteBuffer->front().animTrack.size();
@@ -482,13 +483,13 @@ void StudioFaces::PasteAnim() {
   const int headIndex = HeadOfFace(_currentFaceButton->genericIndex);
   SetCurrentChar(headIndex);
   Character& head = scene.GetChar(headIndex);
-  const int samples = open.loopTimer->GetLoopSampleCount();
+  const int samples = open.Clock().GetLoopSampleCount();
   if (head.GetControlTracks().empty() ||
       std::ssize(head.GetControlTracks().front().animTrack) != samples) {
     head.CreateAnimControlTracks(samples, false);
   }
   Character::CopyAnimDataToNewTracks(*_controlTrackPasteBuffer, head.GetControlTracks());
-  open.needsSave = true;
+  open.MarkUnsaved();
   HideFaceTools();
   scene.SetModified();
   CloseFaceTools();
@@ -496,11 +497,11 @@ void StudioFaces::PasteAnim() {
 
 void StudioFaces::DeleteHead() {
   OpenScene& open = Facet<OpenScene>();
-  if (_currentFaceButton && open._headSceneInstance) {
+  if (_currentFaceButton && open.GetCurrentHeadScene()) {
     const int face = _currentFaceButton->genericIndex;
-    if (face >= 0 && face < open._headSceneInstance->GetDetectedFaceCount()) {
-      open._headSceneInstance->DestroyDetectedFace(face);
-      open._currentChar = nullptr;
+    if (face >= 0 && face < open.GetCurrentHeadScene()->GetDetectedFaceCount()) {
+      open.GetCurrentHeadScene()->DestroyDetectedFace(face);
+      open.SelectChar(nullptr);
       _currentCharPos = -1;
     }
   }

@@ -78,7 +78,7 @@ void StudioFlow::Build() {
   dispatch.OnClickIn(UIStates::PresentHeads, "BackButton", [this] {
     const OpenScene& open = Facet<OpenScene>();
     Log::Info("Mashup was pending on back button: {} with mashupPending: {} from acquiremode: {}",
-              open._mashupPending, open._mashupPending, QV::EnumName(open._acquireMode));
+              open.IsMashupPending(), open.IsMashupPending(), QV::EnumName(open.GetAcquireMode()));
     if (Facet<Mashups>().LeaveMashupByBack()) return;
     LeaveStudio(nullptr, false);
   });
@@ -158,21 +158,21 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   Facet<PerformanceMode>()._fullscreen = false;
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
-    open._mashupPending = false;
+    open.EndMashup();
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
   const UIStates entry = UIState;
   if (!keepPreviewSlot && entry != UIStates::Photo && entry != UIStates::PresentHeads &&
-      entry != UIStates::Adding && !open._mashupPending) {
+      entry != UIStates::Adding && !open.IsMashupPending()) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
   }
   scene->SetCharacterVisibility(true);
   // A face search on a small device may have let the wrinkles go to make room.
-  if (open.headSetObject) open.headSetObject->ReloadWrinkleMaps();
-  Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open._acquireMode));
+  if (open.GetHeadSet()) open.GetHeadSet()->ReloadWrinkleMaps();
+  Log::Info("User entered Preview scene using mode: {}", QV::EnumName(open.GetAcquireMode()));
 
-  Facet<GalleryStatus>()._loadPending = false;
-  Facet<GalleryStatus>()._gotResult = true;
+  Facet<GalleryStatus>().SceneLoadEnded();
+  Facet<GalleryStatus>().ResultArrived();
   Facet<Mashups>().SetMashupBarStatus();
   Facet<SavingAndPosting>().EmptySaveTags();
 
@@ -180,20 +180,20 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   Facet<StudioUndo>().ResetUndo();
   frame.ShelvesOff();
   frame.HideAllTitlesAndGalleries();
-  if (const auto& user = Facet<ScreenUser>()._selectedUser) {
+  if (const auto& user = Facet<ScreenUser>().GetSelectedUser()) {
     Facet<LikeAndFollow>().SetLikeOrCloudButton(user);
   }
 
-  Script_LoopProgressionBar& clock = *open.loopTimer;
+  Script_LoopProgressionBar& clock = open.Clock();
   if (clock.previewing || clock.recording) clock.previewing = true;
   clock.recording = false;
   // A scene that has just come in starts playing.
   if (entry != UIStates::PresentHeads) clock.previewing = true;
 
-  open.imageEditMode = false;
+  open.LeaveEditMode();
   DestroyFaceButtons();
   Facet<StudioCaptions>().HideAllTextHints();
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(TimeMode::hidden);
   _headControlsShowing = false;
   framing.ReCenterStudioImage(false);
@@ -202,13 +202,13 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   frame.SetTitle("");
   ImagePresentToolBar->OnScreen(ButtonMoveRate);
   shareButton->OnScreen(ButtonMoveRate);
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   SceneInfo->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<StudioCaptions>().ShowAllMemeTexts();
   Facet<GalleryStats>().UpdateAllStats();
   Facet<InputBlock>().Timein();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   RunPreviewTutorials(entry);
   if (!FrameFirstFace(*scene, flashWire) && flashWire) scene->BlinkWireframe();
   Haptic::Prepare(Haptic::Type::Warning);
@@ -227,7 +227,7 @@ void StudioFlow::RunPreviewTutorials(UIStates entry) {
       done("QuorMeAgain") || !Localizer::HasLocalization("TutQuorMeAgainCamera");
   if (Facet<Mashups>().mashupNewFlag->IsActiveSelf() && introDone && done("introBackToView") &&
       remixAgainSaid && !AppRoot::IsDeviceFirstDate() &&
-      Facet<OpenScene>()._acquireMode == AcquireMode::gallery) {
+      Facet<OpenScene>().GetAcquireMode() == AcquireMode::gallery) {
     tutorials.RunTutorialOnce("newQuors");
   }
 }
@@ -247,7 +247,7 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
   StudioFraming& framing = Facet<StudioFraming>();
   OpenScene& open = Facet<OpenScene>();
   // The scene's camera looks from +z, so its x grows to the left.
-  const Vec3 target{-centre.x, centre.y, open._cameraInitialPos.z};
+  const Vec3 target{-centre.x, centre.y, open.GetCameraInitialPos().z};
   const float faceScale = QV::DeviceScreenScale::GetDevicePointWidth() < NarrowDevicePoints
                               ? NarrowFaceScale
                               : WideFaceScale;
@@ -275,10 +275,9 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
 void StudioFlow::GoToCreative(bool viaMashup) {
   OpenScene& open = Facet<OpenScene>();
   Facet<Mashups>().ClearOutMashupBar();
-  _cachedSceneUser = Facet<ScreenUser>()._selectedUser;
+  _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser();
   EditImage();
-  if (open._mashupPending) open.needsSave = true;
-  open._mashupPending = false;
+  open.AcceptMashup();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
   _editViaMashup = viaMashup;
 }
@@ -289,20 +288,20 @@ void StudioFlow::EditImage() {
   frame.GetMainCamera().clear = render::Clear::Depth;
   Facet<StudioUndo>().ResetUndo();
   textEditMode = false;
-  open._acquireMode = AcquireMode::gallery;
+  open.SetAcquireMode(AcquireMode::gallery);
   // What is edited will no longer look like the last export.
   Facet<Exporting>().ClearExportCache();
 
   ShowEditingShelves();
   _headControlsShowing = true;
-  open.imageEditMode = true;
+  open.EnterEditMode();
   DestroyFaceButtons();
   Facet<StudioFaces>().FindHeads();
   Facet<StudioCaptions>().HideAllText();
   Facet<StudioCaptions>().HideAllTextHints();
 
-  Script_LoopProgressionBar& clock = *open.loopTimer;
-  open.loopTimerPanel->SetActive(true);
+  Script_LoopProgressionBar& clock = open.Clock();
+  open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(TimeMode::full);
   if (clock.previewing || clock.recording) {
     clock.previewing = true;
@@ -319,13 +318,13 @@ void StudioFlow::EditImage() {
     scene->ClearMashup();
   }
   Facet<InputBlock>().Timein();
-  Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
 
   ScreenUser& user = Facet<ScreenUser>();
   Facet<SettingsScreen>().UpdateCurrentUser();
   Facet<GalleryNavigation>()._galleryUser = user.GetUser();
-  if (user.HasCloud() && open._headSceneInstance) {
-    user.Cloud<CloudEvents>().EventEditScene(open._headSceneInstance.Get());
+  if (user.HasCloud() && open.GetCurrentHeadScene()) {
+    user.Cloud<CloudEvents>().EventEditScene(open.GetCurrentHeadScene());
   }
   StartEditSceneTutorial();
 }
@@ -333,7 +332,7 @@ void StudioFlow::EditImage() {
 void StudioFlow::StartEditSceneTutorial() {
   TutorialControl& tutorials = Facet<TutorialControl>();
   const std::string track = TutorialProgression::GetEditSceneTut();
-  engine::Object& blocker = *Facet<InputBlock>().inputBlocker;
+  engine::Object& blocker = Facet<InputBlock>().GetInputBlocker();
   if (tutorials.CheckForTutorialCompletion(track, -1)) return blocker.SetActive(false);
   // The introduction gives way, and the screen waits until the shelves have arrived.
   constexpr float SettleSeconds = 1.5f;
@@ -342,7 +341,7 @@ void StudioFlow::StartEditSceneTutorial() {
   QV::LambdaDelay::Seconds(SettleSeconds, [self = engine::Ref(this), track] {
     if (!self) return;
     self->Facet<TutorialControl>().SetTutorialTrackAutoPlay(track, true);
-    self->Facet<InputBlock>().inputBlocker->SetActive(false);
+    self->Facet<InputBlock>().GetInputBlocker().SetActive(false);
   });
 }
 
@@ -353,7 +352,7 @@ void StudioFlow::ShowEditingShelves() {
   for (const auto* shelf : {&AddHeadButton, &SwapHeadButton, &TextModeButton}) {
     if (*shelf) (*shelf)->OnScreen(ButtonMoveRate);
   }
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   saveButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<PerformanceMode>().poseMocapRecordShelf->OffScreen(true);
@@ -367,7 +366,7 @@ void StudioFlow::GoHeadMode() {
   captions.ClearEmptyTexts();
   captions.SaveTextData();
   captions.HideAllTextHints();
-  Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  Script_LoopProgressionBar& clock = Facet<OpenScene>().Clock();
   clock.previewing = true;
   clock.recording = false;
   EditImage();
@@ -380,20 +379,20 @@ void StudioFlow::BackToPreview() {
   ScreenUser& user = Facet<ScreenUser>();
   // The scene as it was may not look like the last export.
   Facet<Exporting>().ClearExportCache();
-  open._mashupPending = false;
+  open.EndMashup();
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
-    user._selectedUser = source;
+    user.SelectUser(source);
   } else if (_cachedSceneUser) {
-    user._selectedUser = _cachedSceneUser;
+    user.SelectUser(_cachedSceneUser);
   } else {
     Facet<SettingsScreen>().UpdateCurrentUser();
   }
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
     open.InitializeHeadSceneInstance();
-    open._characterPlayback->SetScene(*scene, true);
+    open.Playback().SetScene(*scene, true);
   }
   PreviewScene(true);
   Facet<GalleryStats>().UpdateAllStats();
@@ -406,8 +405,9 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
   if (UIState == UIStates::PresentHeads) {
     frame.SetStudioTitleText("Studio");
     frame.HideAllTitlesAndGalleries();
-    frame.studioTitle->SetPos({0, ui::RectTransform::Of(frame.studioTitle->Owner()).Size().y, 0});
-    frame.studioTitle->SetMove({0, 0, 0}, TitleMoveRate, false);
+    frame.GetStudioTitle().SetPos(
+        {0, ui::RectTransform::Of(frame.GetStudioTitle().Owner()).Size().y, 0});
+    frame.GetStudioTitle().SetMove({0, 0, 0}, TitleMoveRate, false);
     const int head = Facet<StudioFaces>()._currentCharPos;
     const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
     if (scene && head >= 0 && head < scene->GetCharCount()) Facet<PoseScreen>().GoPose(head);
@@ -422,13 +422,13 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   Facet<Mashups>().ClearOutMashupBar();
   Facet<StudioFraming>()._imageControl->SetEnabled(true);
 
-  if (UIState == UIStates::PresentHeads && open.imageEditMode) {
+  if (UIState == UIStates::PresentHeads && open.IsImageEditMode()) {
     StudioImageToolBar->OffScreen(ButtonMoveRate, true);
     ImagePresentToolBar->OnScreen(ButtonMoveRate);
-    open.imageEditMode = false;
-    open.loopTimer->SetTimerMode(TimeMode::simple);
+    open.LeaveEditMode();
+    open.Clock().SetTimerMode(TimeMode::simple);
     Facet<PoseScreen>().SetDetenteToPointer();
-    open.loopTimer->previewing = true;
+    open.Clock().previewing = true;
     DestroyFaceButtons();
     StudioCaptions& captions = Facet<StudioCaptions>();
     captions.ShowAllMemeTexts();
@@ -436,7 +436,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     captions.DeselectText();
     frame.SetTitle("");
     if (backToGallery) return LeaveStudio(nullptr, false);
-    return Facet<ApplyAndCancel>().Cancel(frame.backButton->Owner().Get<ButtonHandler>());
+    return Facet<ApplyAndCancel>().Cancel(frame.GetBackButton().Owner().Get<ButtonHandler>());
   }
 
   // The preview leaves without a question: changes were asked about on the way back from editing.
@@ -473,20 +473,21 @@ void StudioFlow::BackToHome() {
 // The question on leaving with unsaved changes
 
 void StudioFlow::AskStayOrDiscard() {
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay",
-                                                    [self = engine::Ref(this)](bool discard) {
-                                                      if (!self) return;
-                                                      if (discard) return self->DiscardChanges();
-                                                      self->StayInEditing();
-                                                    });
-  Facet<ScreenDialogs>().dualModalDialog->PreferDecline();
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog("DialogStayOrDiscard", "discard", "stay",
+                                                        [self = engine::Ref(this)](bool discard) {
+                                                          if (!self) return;
+                                                          if (discard)
+                                                            return self->DiscardChanges();
+                                                          self->StayInEditing();
+                                                        });
+  Facet<ScreenDialogs>().GetDualModalDialog().PreferDecline();
 }
 
 void StudioFlow::StayInEditing() {
   OpenScene& open = Facet<OpenScene>();
   // Back left the editing screen for the preview before it asked.
-  if (UIState != UIStates::PresentHeads || open.imageEditMode) return;
-  open.imageEditMode = true;
+  if (UIState != UIStates::PresentHeads || open.IsImageEditMode()) return;
+  open.EnterEditMode();
   EditImage();
   Facet<StudioFraming>().UpdateBlinds();
 }
@@ -499,9 +500,9 @@ void StudioFlow::DiscardChanges() {
   frame.SetTitle("");
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   Facet<Exporting>().ClearExportCache();
-  open._characterPlayback->ClearCharacterPlaybackTimers();
-  open.needsSave = false;
-  Facet<ScreenUser>()._selectedUser = _cachedSceneUser;
+  open.Playback().ClearCharacterPlaybackTimers();
+  open.MarkSaved();
+  Facet<ScreenUser>().SelectUser(_cachedSceneUser);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
     scene->SetModified(false);
@@ -521,7 +522,7 @@ void StudioFlow::CheckModified() {
   const HeadScene* scene = open.GetCurrentHeadScene();
   // An export keeps the bars off until it ends.
   if (!scene || !scene->IsModified() || Facet<Exporting>().IsRecording()) return;
-  Script_Shelf& apply = *Facet<ScreenFrame>().applyButton;
+  Script_Shelf& apply = Facet<ScreenFrame>().GetApplyButton();
   switch (UIState) {
     case UIStates::Registration:
     case UIStates::Pose:
@@ -529,7 +530,7 @@ void StudioFlow::CheckModified() {
       break;
     case UIStates::PresentHeads:
       // The preview of a scene offers nothing; its editing offers to save it.
-      if (open.imageEditMode) {
+      if (open.IsImageEditMode()) {
         saveButton->OnScreen(ButtonMoveRate);
         apply.OffScreen(true);
       }
@@ -547,9 +548,9 @@ void StudioFlow::SetSceneDirty() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
   Facet<Exporting>().ClearExportCache();
-  if (open._mashupPending) return;
+  if (open.IsMashupPending()) return;
   saveButton->OffScreen(true);
-  Facet<ScreenFrame>().applyButton->OnScreen(ButtonMoveRate);
+  Facet<ScreenFrame>().GetApplyButton().OnScreen(ButtonMoveRate);
 }
 
 void StudioFlow::SetSceneClean() {
@@ -558,11 +559,10 @@ void StudioFlow::SetSceneClean() {
 
 void StudioFlow::DestroyHeadSceneInstance() {
   OpenScene& open = Facet<OpenScene>();
-  if (!open._headSceneInstance) return;
-  open._characterPlayback->ClearHeadScene();
-  open._headSceneInstance->DestroyResources();
-  open._headSceneInstance->Owner().Destroy();
-  open._headSceneInstance = nullptr;
+  if (!open.GetCurrentHeadScene()) return;
+  open.Playback().ClearHeadScene();
+  open.GetCurrentHeadScene()->DestroyResources();
+  open.CloseHeadScene();
 }
 
 void StudioFlow::DestroyFaceButtons() {

@@ -1,6 +1,6 @@
 // The studio's screens around a scene: its preview, its editing (the screen titled "Create", where
 // heads and captions are added, swapped and edited), and the ways out of them. The preview and the
-// editing are both PresentHeads, told apart by OpenScene::imageEditMode.
+// editing are both PresentHeads, told apart by OpenScene::IsImageEditMode().
 #pragma once
 
 #include <vector>

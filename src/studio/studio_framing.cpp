@@ -223,7 +223,7 @@ void StudioFraming::Build() {
     }
   });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    const bool shows = ShowsPhoto(UIState) && Facet<OpenScene>()._headSceneInstance;
+    const bool shows = ShowsPhoto(UIState) && Facet<OpenScene>().GetCurrentHeadScene();
     _imageControl->Owner().SetActive(shows);
     if (shows) {
       UpdateBlinds();
@@ -251,25 +251,25 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
   if (UIState != UIStates::Registration && UIState != UIStates::Pose) {
-    Vec3 position = open._cameraInitialPos;
-    float size = open._cameraInitialOrthoSize;
+    Vec3 position = open.GetCameraInitialPos();
+    float size = open.GetCameraInitialOrthoSize();
     if (adjustForKeyboard) {
       position += Vec3(0, -0.4f, 0);
       size *= 1.2f;
     } else if (UIState == UIStates::AvatarCropping) {
       const float screenAspect = static_cast<float>(engine::Screen::Height()) /
                                  static_cast<float>(std::max(engine::Screen::Width(), 1));
-      size = 2 * size * (open._currentImageAspect > screenAspect ? screenAspect : 1.0f);
+      size = 2 * size * (open.GetPhotoHeightOverWidth() > screenAspect ? screenAspect : 1.0f);
     }
     // Over the mashup bar, a photo that is not much wider than the screen moves up and out a
     // little, so that the bar hides less of it.
     constexpr float MashupWideImage = 1.15f;
     const float screenAspect = static_cast<float>(engine::Screen::Width()) /
                                static_cast<float>(std::max(engine::Screen::Height(), 1));
-    if (!adjustForKeyboard && open._mashupPending &&
+    if (!adjustForKeyboard && open.IsMashupPending() &&
         open.GetCurrentImageAspect() / screenAspect < MashupWideImage) {
-      position = open._cameraInitialPos + Vec3(0, -0.1f, 0);
-      size = open._cameraInitialOrthoSize * 1.05f;
+      position = open.GetCameraInitialPos() + Vec3(0, -0.1f, 0);
+      size = open.GetCameraInitialOrthoSize() * 1.05f;
     }
     // The bar and the top bar hide nothing of the photo, nor of the captions on it.
     if (!adjustForKeyboard && open._mashupPending) {
@@ -296,8 +296,8 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
 
 void StudioFraming::ReCenterStudioImageImmediate() {
   const OpenScene& open = Facet<OpenScene>();
-  _headsceneBaseCameraTargetPos = open._cameraInitialPos;
-  _headsceneBaseCameraTargetSize = open._cameraInitialOrthoSize;
+  _headsceneBaseCameraTargetPos = open.GetCameraInitialPos();
+  _headsceneBaseCameraTargetSize = open.GetCameraInitialOrthoSize();
 }
 
 void StudioFraming::SetCameraSizeAndPos(Vec3 pos, float size) {
@@ -317,7 +317,7 @@ void StudioFraming::AnimateZoomStudioImage(Vec3 center, float size) {
 // At once
 
 void StudioFraming::ZoomStudioImage(Vec3 center, float size) {
-  PlaceCameras({center, size}, Facet<OpenScene>()._headSceneCameraRotation);
+  PlaceCameras({center, size}, Facet<OpenScene>().GetHeadSceneCameraRotation());
 }
 
 void StudioFraming::SetCurrentCameraPosAndSize(Vec3 pos, float size) {
@@ -362,9 +362,9 @@ void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
                               const ui::PointerEvent& event) {
   const PerformanceMode& performance = Facet<PerformanceMode>();
   if (UIState == UIStates::Performance && performance.isPerformanceFrameLocked) return;
-  if (!Facet<OpenScene>()._headSceneInstance) return;
+  if (!Facet<OpenScene>().GetCurrentHeadScene()) return;
   imageControl.isDragging = true;
-  Facet<ButtonDispatch>().isDragging = true;
+  Facet<ButtonDispatch>().BeginDrag();
   switch (UIState) {
     case UIStates::EditText:
       Facet<StudioCaptions>().DragText(event);
@@ -393,14 +393,14 @@ void StudioFraming::PanImage(Vec2 pixels) {
   PerformanceMode& performance = Facet<PerformanceMode>();
   if (UIState == UIStates::Performance && !performance.isPerformanceFrameLocked) {
     // The performance's framing follows the performer, and the pan shifts where it looks.
-    if (performance.isRecordingPerformance) d *= Facet<OpenScene>()._cameraInitialOrthoSize;
+    if (performance.isRecordingPerformance) d *= Facet<OpenScene>().GetCameraInitialOrthoSize();
     performance.perfZoomTargetOffset += d;
     if (!performance.isRecordingPerformance) ShowPerformanceCropBlindsForPan();
     _baselineheadsceneCameraTargetPos = scene->GetSceneCamera()->Owner().Position();
     return;
   }
   const Vec3 moved = _baselineheadsceneCameraTargetPos + d;
-  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>()._currentImageAspect),
+  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>().GetPhotoHeightOverWidth()),
                 _baselineheadsceneCameraTargetSize});
 }
 
@@ -424,7 +424,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   PerformanceMode& performance = Facet<PerformanceMode>();
   if (performance.isRecordingPerformance) return;
   imageControl.isDragging = true;
-  Facet<ButtonDispatch>().isDragging = true;
+  Facet<ButtonDispatch>().BeginDrag();
   const Vec3 delta{midPoint.x - _previousMultiTouchMidpoint.x,
                    -(midPoint.y - _previousMultiTouchMidpoint.y), 0};
   const float previousAngle = _previousMultiTouchAngle;
@@ -450,7 +450,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   const Vec3 moved =
       _baselineheadsceneCameraTargetPos + _accumulatedPinchDeltaPos * (size / MainCameraSize());
   _accumulatedPinchDeltaPos = {0, 0, 0};
-  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>()._currentImageAspect), size});
+  PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>().GetPhotoHeightOverWidth()), size});
 
   // A head that is placed by hand turns with the fingers.
   if (UIState == UIStates::FindHead) {
@@ -478,7 +478,7 @@ void StudioFraming::PinchPerformance(Vec3 delta) {
     return;
   }
   // A pinch that zooms in, or a wide enough one, frees the framing from the performer.
-  if (_baselineheadsceneCameraTargetSize < Facet<OpenScene>()._cameraInitialOrthoSize ||
+  if (_baselineheadsceneCameraTargetSize < Facet<OpenScene>().GetCameraInitialOrthoSize() ||
       accumulatedPinchDeltaMag >= PinchToUnlockPixels) {
     performance.LockPerformanceFrame(false);
   }
@@ -492,7 +492,7 @@ void StudioFraming::UpdateBlinds() {
   if (!scene || !scene->GetSceneCamera()) return HideBlinds();
   const float canvasScale = ScreenFrame::GetMainCanvasScale();
   const studio::PhotoOnScreen photo =
-      studio::PhotoRect(CurrentFraming(), open._currentImageAspect, MainCameraSize());
+      studio::PhotoRect(CurrentFraming(), open.GetPhotoHeightOverWidth(), MainCameraSize());
   const Vec2 min = photo.min / canvasScale, max = photo.max / canvasScale;
   const Vec2 half = Facet<ScreenFrame>().GetCanvasWidthHeight() / 2.0f;
 
@@ -570,12 +570,12 @@ void StudioFraming::TransformHeadsceneCamToMainCam(engine::Object& object, engin
 
 void StudioFraming::OnDragMouthLight(const ui::PointerEvent& event) {
   // Without a head there is nothing to light.
-  Character* head = Facet<OpenScene>()._currentChar.Get();
+  Character* head = Facet<OpenScene>().GetCurrentChar();
   if (!head) return;
   head->AdjustLightParams(event.delta.y * MouthLightPerPixel, event.delta.x * MouthGlossPerPixel);
   head->WriteMaterialParams();
 }
 
 void StudioFraming::EndDragMouthLight() {
-  if (Character* head = Facet<OpenScene>()._currentChar.Get()) head->AdvancedTuning = false;
+  if (Character* head = Facet<OpenScene>().GetCurrentChar()) head->AdvancedTuning = false;
 }

@@ -61,7 +61,7 @@ Vec2 StudioSpaces::ConvertHeadspaceRectSizeToUIRectSize(Vec2 size) const {
 }
 
 Vec3 StudioSpaces::ConvertPoint_HeadSceneWorldToUIWorld(Vec3 point) const {
-  return studio::SceneUnitsToUIAtFirstFraming(point, Facet<OpenScene>()._currentImageAspect,
+  return studio::SceneUnitsToUIAtFirstFraming(point, Facet<OpenScene>().GetPhotoHeightOverWidth(),
                                               Vec2(engine::Screen::Size()));
 }
 

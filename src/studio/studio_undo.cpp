@@ -70,15 +70,15 @@ void StudioUndo::Redo() {
 void StudioUndo::StepTo(int index) {
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
-  const int current =
-      scene && open._currentChar ? scene->GetCharIndex(*open._currentChar) : HeadScene::NoCharacter;
+  const int current = scene && open.GetCurrentChar() ? scene->GetCharIndex(*open.GetCurrentChar())
+                                                     : HeadScene::NoCharacter;
   _undoIndex = index;
   LoadUndo(GetUndoSlotFromIndex(index));
-  open._characterPlayback->ClearCharacterPlaybackTimers();
+  open.Playback().ClearCharacterPlaybackTimers();
   if (scene && current >= 0 && current < scene->GetCharCount()) {
     Facet<StudioFaces>().SetCurrentChar(current);
     if (const auto& controls = Facet<PoseScreen>().puppetControls)
-      controls->SetPuppetCharacter(*open._currentChar);
+      controls->SetPuppetCharacter(*open.GetCurrentChar());
   }
   Facet<StudioFraming>().UpdateBlinds();
 }
@@ -90,9 +90,9 @@ void StudioUndo::LoadUndo(int slot) {
   HeadScene::Cleanup(0);
   if (!scene->LoadUndo(slot)) return;
   Facet<StudioCaptions>().InitializeText(false);
-  open.loopTimer->InitializeForNewScene(*scene);
+  open.Clock().InitializeForNewScene(*scene);
   if (const auto& controls = Facet<PoseScreen>().puppetControls)
-    controls->ResizeTrackArrays(open.loopTimer->GetLoopSampleCount());
+    controls->ResizeTrackArrays(open.Clock().GetLoopSampleCount());
   // The loaded scene's heads are new objects: the current face's is made again from them.
   StudioFaces& faces = Facet<StudioFaces>();
   if (faces._currentFaceButton) faces.CreateHeadFromFaceButton(true);

@@ -131,7 +131,7 @@ void HelpVideos::OpenVidHelp() {
   if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
 
   using enum UIStates;
-  const bool edits = UIState == PresentHeads && Facet<OpenScene>().imageEditMode;
+  const bool edits = UIState == PresentHeads && Facet<OpenScene>().IsImageEditMode();
   _vidTutButtonRegister1->SetActive(UIState == Registration);
   _vidTutButtonAnimate1->SetActive(UIState == Pose);
   _vidTutButtonMashup1->SetActive(UIState == PresentHeads && !edits);

@@ -56,7 +56,7 @@ void TutorialControl::Build() {
                                      static_cast<float>(engine::Screen::Height()) / 2;
     const auto& barHint = Facet<Mashups>().mashupHeading;
     const bool hintBelow = barHint && barHint->IsActiveInTree();
-    Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+    Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
     bool raised = lowCard || (hintBelow && !card);
     // It takes the other place where that covers less: a card most of all, then the hint, then
     // a caption.
@@ -291,10 +291,8 @@ void TutorialControl::RunStepFunction(TutorialFunctions function) {
       if (puppets) puppets->ShowEmoji();
       return;
     case hideEmoji:
-      if (OpenScene& scene = Facet<OpenScene>(); scene.loopTimer) {
-        scene.loopTimer->previewing = false;
-        scene.loopTimer->recording = true;
-      }
+      Facet<OpenScene>().Clock().previewing = false;
+      Facet<OpenScene>().Clock().recording = true;
       if (puppets) puppets->HideEmoji();
       return;
     case showEmojiAndZeroAnims:
@@ -333,7 +331,7 @@ void TutorialControl::TutorialAnimatePlay() {
 }
 
 void TutorialControl::StartBlendToZero() {
-  StartRoutine(IEnumBlendAnimToZero(Facet<OpenScene>()._currentChar, BlendToZeroSeconds));
+  StartRoutine(IEnumBlendAnimToZero(Facet<OpenScene>().GetCurrentChar(), BlendToZeroSeconds));
 }
 
 engine::Routine TutorialControl::IEnumBlendAnimToZero(engine::Ref<Character> c, float time) {

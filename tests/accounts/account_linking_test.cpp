@@ -45,7 +45,7 @@ class Linking : public test::SocialFixture {
     screens->Initialize(&Aws());
     screens->ClearStartBlock();
     Settle();
-    if (screens->dualModalDialog->IsShowing()) screens->dualModalDialog->Confirm();
+    if (screens->GetDualModalDialog().IsShowing()) screens->GetDualModalDialog().Confirm();
   }
 
   void Connect() {
@@ -57,7 +57,7 @@ class Linking : public test::SocialFixture {
 
   bool InputBlocked() {
     for (int frame = 0; frame < 60; ++frame) World().Step(1.0f / 30);
-    return screens->timeoutTimerNew->IsUp();
+    return screens->IsTimedOut();
   }
 
   std::string ButtonText() const { return screens->facebookConnectButton->associatedText->text; }
@@ -92,7 +92,7 @@ TEST_F(Linking, LinksUnlinksOnThisDeviceOnlyAndFindsTheLinkAgain) {
 
   Connect();
   EXPECT_TRUE(screens->IsLinked()) << "Already this account's, so no question";
-  EXPECT_FALSE(screens->tripleModalDialog->IsShowing());
+  EXPECT_FALSE(screens->GetTripleModalDialog().IsShowing());
   EXPECT_FALSE(InputBlocked());
 }
 
@@ -121,21 +121,21 @@ class LinkedElsewhere : public Linking {
 };
 
 TEST_F(LinkedElsewhere, TheUserMayMoveThisDeviceToTheAccountThatHoldsTheLogin) {
-  ASSERT_TRUE(screens->tripleModalDialog->IsShowing());
-  EXPECT_THAT(screens->tripleModalDialog->dialogText->text, HasSubstr("Ann"));
-  EXPECT_THAT(screens->tripleModalDialog->dialogText->text, HasSubstr("Bob"));
+  ASSERT_TRUE(screens->GetTripleModalDialog().IsShowing());
+  EXPECT_THAT(screens->GetTripleModalDialog().dialogText->text, HasSubstr("Ann"));
+  EXPECT_THAT(screens->GetTripleModalDialog().dialogText->text, HasSubstr("Bob"));
   EXPECT_FALSE(InputBlocked());
 
-  screens->tripleModalDialog->Confirm();
-  ASSERT_TRUE(screens->dualModalDialog->IsShowing());
-  screens->dualModalDialog->Decline();
+  screens->GetTripleModalDialog().Confirm();
+  ASSERT_TRUE(screens->GetDualModalDialog().IsShowing());
+  screens->GetDualModalDialog().Decline();
   EXPECT_THAT(Message(), HasSubstr(Localizer::LocalizeString("abandonedswitch") + " Bob"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   EXPECT_EQ(Aws().GetUserId(), bob);
 
   Connect();
-  screens->tripleModalDialog->Confirm();
-  screens->dualModalDialog->Confirm();
+  screens->GetTripleModalDialog().Confirm();
+  screens->GetDualModalDialog().Confirm();
   Settle();
   EXPECT_EQ(Aws().GetUserId(), ann);
   EXPECT_EQ(Message(), Localizer::LocalizeString("loggedinas") + " Ann");
@@ -144,7 +144,7 @@ TEST_F(LinkedElsewhere, TheUserMayMoveThisDeviceToTheAccountThatHoldsTheLogin) {
 }
 
 TEST_F(LinkedElsewhere, OrTakeTheLoginForThisAccount) {
-  screens->tripleModalDialog->Decline();
+  screens->GetTripleModalDialog().Decline();
   Settle();
   EXPECT_EQ(Aws().GetUserId(), bob);
   EXPECT_EQ(Message(), Localizer::LocalizeString("DialogFacebookLinked") + " Bob");

@@ -43,10 +43,10 @@ class Prompts : public test::ScreenFixture {
   Prompts() { desktop.canNotify = false; }
   ~Prompts() override { Tuner::Data = {}; }
 
-  bool AskShowing() const { return screens.dualModalDialog->IsShowing(); }
-  std::string Asked() const { return screens.dualModalDialog->dialogText->text; }
+  bool AskShowing() const { return screens.GetDualModalDialog().IsShowing(); }
+  std::string Asked() const { return screens.GetDualModalDialog().dialogText->text; }
   void Answer(bool yes) {
-    yes ? screens.dualModalDialog->Confirm() : screens.dualModalDialog->Decline();
+    yes ? screens.GetDualModalDialog().Confirm() : screens.GetDualModalDialog().Decline();
     Wait(0.5f);
   }
   static void StoreTimeAgo(const char* key, std::int64_t ago) {
@@ -77,9 +77,9 @@ TEST_F(Prompts, ANotificationAskShowsAtOnceThenWaitsLongerEachTime) {
   EXPECT_EQ(host::Prefs().GetInt("didNotificationsCheck"), 1);
   EXPECT_EQ(test::ShownMessage(screens),
             Localizer::LocalizeString("turnOnNotificationsInSettings"));
-  EXPECT_EQ(screens.singleModalDialog->acceptText->text, Localizer::LocalizeString("Ok"))
+  EXPECT_EQ(screens.GetSingleModalDialog().acceptText->text, Localizer::LocalizeString("Ok"))
       << "A desktop has no page of the app's settings to open";
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
 
   desktop.canNotify = true;
   host::Prefs().DeleteKey("FriendNotificationCheckTime");

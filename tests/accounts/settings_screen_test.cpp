@@ -47,7 +47,7 @@ TEST_F(Settings, ATakenNameOffersAFreeOneAndTheSameNameClosesQuietly) {
   const std::string offered = screens->nameChangeField->GetText();
   EXPECT_THAT(offered, testing::StartsWith("Ann"));
   EXPECT_NE(offered, "Ann");
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
 
   Submit("Bob");
   EXPECT_EQ(Message(), "");
@@ -56,7 +56,7 @@ TEST_F(Settings, ATakenNameOffersAFreeOneAndTheSameNameClosesQuietly) {
   screens->Username();
   Submit("Bobby Tables");
   EXPECT_EQ(Message(), Localizer::LocalizeString("DialogUserNameChanged"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   EXPECT_FALSE(NameDialogOpen());
   EXPECT_EQ(Stored<ZemblorUser>(bob)->Name, "Bobby Tables");
   EXPECT_EQ(screens->mastheadName->text, "Bobby Tables");
@@ -77,17 +77,17 @@ TEST_F(Settings, ClearingTheCacheKeepsSavedScenesAndTheirPhotos) {
   EXPECT_FALSE(std::filesystem::exists(cached));
   EXPECT_TRUE(std::filesystem::exists(saved));
   for (const Path& image : images) EXPECT_TRUE(std::filesystem::exists(image)) << image;
-  EXPECT_EQ(screens->quickMessage->dialogText->text, Localizer::LocalizeString("cacheCleared"));
+  EXPECT_EQ(screens->GetQuickMessage().dialogText->text, Localizer::LocalizeString("cacheCleared"));
 }
 
 TEST_F(Settings, ThePrivacyPolicyIsAskedAtTheStartUntilItIsAccepted) {
   OpenScreens();
-  const auto& dialog = *screens->dualModalDialog;
+  const auto& dialog = screens->GetDualModalDialog();
   ASSERT_TRUE(dialog.IsShowing());
   EXPECT_EQ(dialog.dialogText->text, Localizer::LocalizeString("PrivacyPrompt"));
-  screens->dualModalDialog->Decline();
+  screens->GetDualModalDialog().Decline();
   EXPECT_TRUE(dialog.IsShowing()) << "A look at the policy asks again";
-  screens->dualModalDialog->Confirm();
+  screens->GetDualModalDialog().Confirm();
   Settle();
   EXPECT_FALSE(dialog.IsShowing());
 
@@ -115,13 +115,14 @@ TEST_F(Settings, TheAvatarExplainsItselfOnlyOnTheUsersOwnPage) {
   ButtonHandler& avatar = kit::Dispatched(kit::Button("AvatarIcon", "Label"))
                               .In(screens->Layer(ScreenLayer::Panels))
                               .Find<ButtonHandler>();
-  screens->_selectedUser = std::make_shared<QV::VelvaneUser>(*screens->GetUser());
-  screens->_selectedUser->Id = "somebody-else";
+  auto somebodyElse = std::make_shared<QV::VelvaneUser>(*screens->GetUser());
+  somebodyElse->Id = "somebody-else";
+  screens->SelectUser(somebodyElse);
   screens->ClickUp(avatar);
   Settle();
   EXPECT_EQ(Message(), "");
 
-  screens->_selectedUser = screens->GetUser();
+  screens->SelectSignedInUser();
   screens->ClickUp(avatar);
   Settle();
   EXPECT_EQ(Message(), Localizer::LocalizeString("ConnectFacebookForAvatar"));

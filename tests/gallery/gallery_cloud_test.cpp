@@ -35,7 +35,7 @@ TEST_F(GalleryCloud, TheBarOfFeedsComesAlsoWhenTheFirstGalleryFails) {
   EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
   EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_TRUE(screens->_galleryInitialized);
+  EXPECT_TRUE(screens->IsGalleryInitialized());
 }
 
 TEST_F(GalleryCloud, AUserWhoseScenesCannotBeReadLeavesTheScreenUsableAndSaysSo) {
@@ -47,7 +47,7 @@ TEST_F(GalleryCloud, AUserWhoseScenesCannotBeReadLeavesTheScreenUsableAndSaysSo)
   Settle();
   EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
   EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens->timeoutTimerNew->IsUp() && screens->inputBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens->IsTimedOut() && screens->GetInputBlocker().IsActiveSelf());
   EXPECT_EQ(screens->UIState, UIStates::Home);
 }
 

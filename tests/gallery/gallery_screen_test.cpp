@@ -46,7 +46,7 @@ class Gallery : public test::ScreenFixture {
 
   void Show(const QV::SceneRows& rows, GalleryStates state = GalleryStates::trending) {
     screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
-    screens.galleryState = state;
+    screens.SetCurrentGalleryState(state);
     screens.SetUpGallery();
     screens.GoHomeGallery();
     StepFrames();
@@ -183,9 +183,9 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   const engine::Ref<GalleryButtonHandler> link = tiles[2];
   screens.NotifyGalleryButtonPressed(*link);
   StepFrames();
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
-  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
-  EXPECT_THAT(screens._backGalleryList, IsEmpty());
+  EXPECT_FALSE(screens.IsTimedOut());
+  EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
+  EXPECT_THAT(screens.GetBackGalleryList(), IsEmpty());
   EXPECT_TRUE(screens.settingsButton->Owner().IsActiveSelf());
   EXPECT_THAT(log.Failures(),
               testing::Contains(testing::StartsWith("Gallery entry with size 0")).Times(3));
@@ -225,51 +225,51 @@ TEST_F(Gallery, AWebLinkOpensInTheBrowserAndTheGalleryStaysWhatItIs) {
   QV::SceneRow link = Scene(0);
   link->TileLink = "https://example.org/cats";
   Show({link, Scene(1)}, GalleryStates::featured);
-  screens._currentGallery = "featured";
+  screens.SetCurrentGallery("featured");
   screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
   StepFrames();
   EXPECT_THAT(desktop.Launched(), testing::ElementsAre("https://example.org/cats"));
   // What a return to the app reloads, and what Back returns to, are the gallery on screen.
-  EXPECT_EQ(screens._currentGallery, "featured");
-  EXPECT_THAT(screens._backGalleryList, IsEmpty());
-  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+  EXPECT_EQ(screens.GetCurrentGallery(), "featured");
+  EXPECT_THAT(screens.GetBackGalleryList(), IsEmpty());
+  EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
 }
 
 TEST_F(Gallery, BackToALonePrefixRestoresTheScreenWithoutAskingAnybody) {
   Show({Scene(0)});
   for (const char* entry : {"#", "$"}) {
-    screens._backGalleryList = {entry};
-    screens._backGalleryPositions = {0};
+    screens.SetCurrentGallery(entry);
+    screens.PushBackGallery(0);
     screens.GoBackGallery();
     StepFrames(3);
     EXPECT_EQ(test::ShownMessage(screens), "") << entry;
-    EXPECT_FALSE(screens.timeoutTimerNew->Owner().IsActiveSelf()) << entry;
+    EXPECT_FALSE(screens.IsTimedOut()) << entry;
     EXPECT_EQ(screens._currentSceneQuery->size(), 1u);
   }
 }
 
 TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
   Show({Scene(0)});
-  screens._currentGallery = "trending";
+  screens.SetCurrentGallery("trending");
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   screens.SetHeadSceneInstance(scene);
   screens.inputField->SetText("cats");
   screens.GetQueryList("not this", true);
-  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.GetCurrentHeadScene());
   StepFrames(3);
-  EXPECT_EQ(screens._currentGallery, "cats");
-  EXPECT_THAT(screens._backGalleryList, ElementsAre("trending"));
+  EXPECT_EQ(screens.GetCurrentGallery(), "cats");
+  EXPECT_THAT(screens.GetBackGalleryList(), ElementsAre("trending"));
 }
 
 TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
   Show({Scene(0)}, GalleryStates::search);
-  screens._mashupPending = true;
+  screens.BeginMashup();
   screens.ReturnToGalleries(false);
-  EXPECT_EQ(screens.galleryState, GalleryStates::trending);
-  screens._mashupPending = false;
-  screens.galleryState = GalleryStates::search;
+  EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::trending);
+  screens.EndMashup();
+  screens.SetCurrentGalleryState(GalleryStates::search);
   screens.ReturnToGalleries(false);
-  EXPECT_EQ(screens.galleryState, GalleryStates::search);
+  EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::search);
 }
 
 TEST_F(Gallery, AUserTileSaysItIsAUser) {
@@ -371,7 +371,7 @@ TEST_F(Gallery, AnEmptyGallerySaysSoAndDoesNotScroll) {
 }
 
 TEST_F(Gallery, TheHintOfAnEmptyGalleryOfOnesOwnGoesWithIt) {
-  const engine::Object& toast = screens.quickMessage->Owner();
+  const engine::Object& toast = screens.GetQuickMessage().Owner();
   Show({}, GalleryStates::myquors);
   EXPECT_TRUE(toast.IsActiveSelf());
   EXPECT_FALSE(Grid().noResultsMessage->Owner().IsActiveSelf()) << "The hint says it instead";
@@ -379,7 +379,7 @@ TEST_F(Gallery, TheHintOfAnEmptyGalleryOfOnesOwnGoesWithIt) {
   EXPECT_FALSE(toast.IsActiveSelf());
 
   // Another message stays.
-  screens.quickMessage->SetMessage("deleteFailed");
+  screens.GetQuickMessage().SetMessage("deleteFailed");
   Show({Scene(0)});
   EXPECT_TRUE(toast.IsActiveSelf());
 }
@@ -389,8 +389,8 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   screens.tutorial.isTutorialInProgress = true;
   screens.tutorial.progressionControl = "GalleryButton1";
   screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
-  EXPECT_FALSE(screens._loadPending);
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.IsLoadPending());
+  EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_EQ(Grid().GetGalleryButtons().size(), 2u) << "The gallery is still there";
 }
 
@@ -464,7 +464,7 @@ TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
   user->Followers = 1;
   user->Likes = 1500;
   user->TotalViews = -3;
-  screens._selectedUser = user;
+  screens.SelectUser(user);
   auto& field = kit::Label("Stat", "").Object().Add<Script_SetValue>();
   const std::string one = Localizer::LocalizeString("follower");
   const std::string many = Localizer::LocalizeString("followers");
@@ -523,8 +523,8 @@ TEST_F(Gallery, AMessageOfTheDayShowsOnTheHomeScreenUntilATapPutsItAway) {
 TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditingIsSaved) {
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   screens.SetHeadSceneInstance(scene);
-  const engine::Object& apply = screens.applyButton->Owner();
-  screens.applyButton->OffScreen(true);
+  const engine::Object& apply = screens.GetApplyButton().Owner();
+  screens.GetApplyButton().OffScreen(true);
   screens.UIState = UIStates::Pose;
   StepFrames();
   EXPECT_FALSE(apply.IsActiveSelf()) << "Nothing has changed";
@@ -533,7 +533,7 @@ TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditing
   EXPECT_TRUE(apply.IsActiveSelf());
 
   screens.UIState = UIStates::PresentHeads;
-  screens.imageEditMode = true;
+  screens.EnterEditMode();
   StepFrames();
   EXPECT_FALSE(apply.IsActiveSelf());
 }
@@ -566,8 +566,9 @@ TEST_F(Gallery, MarkedScenesGoButThoseThatMayStillBePublicKeepTheirFiles) {
   StepFrames();
   EXPECT_FALSE(std::filesystem::exists(HeadScene::GetScenePath(rows[0]->SceneId)));
   EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(rows[1]->SceneId)));
-  EXPECT_TRUE(screens.singleModalDialog->IsShowing());
-  EXPECT_EQ(screens.singleModalDialog->dialogText->text, Localizer::LocalizeString("deleteFailed"));
+  EXPECT_TRUE(screens.GetSingleModalDialog().IsShowing());
+  EXPECT_EQ(screens.GetSingleModalDialog().dialogText->text,
+            Localizer::LocalizeString("deleteFailed"));
   EXPECT_EQ(screens.UIState, UIStates::Home);
 }
 

@@ -23,7 +23,7 @@ class OwnScenes : public test::ScreenFixture {
       done(CloudFiles::DownloadFileResults::Error, {}, {});
     };
     screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
-    screens.galleryState = GalleryStates::myquors;
+    screens.SetCurrentGalleryState(GalleryStates::myquors);
     screens.SetUpGallery();
     screens.GoHomeGallery();
     StepFrames();
@@ -38,37 +38,38 @@ class OwnScenes : public test::ScreenFixture {
 
 TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   EXPECT_FALSE(screens.ownScenesBar->IsActiveSelf());
-  const std::string title = screens.StudioTitleText->text;
+  const std::string title = screens.GetStudioTitleText().text;
   Press(CenterOf("GalleryButton0"));
   Wait(1);
   Release();
   StepFrames();
   ASSERT_TRUE(screens.ownScenesBar->IsActiveInTree());
-  EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("SelectForDelete"));
+  EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("SelectForDelete"));
   EXPECT_FALSE(screens.GalleryMasthead->IsActiveSelf());
 
   Tap("DeleteButton");
-  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
-  EXPECT_EQ(screens.dualModalDialog->dialogText->text, Localizer::LocalizeString("confirmdelete"));
-  screens.dualModalDialog->Decline();
+  ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
+  EXPECT_EQ(screens.GetDualModalDialog().dialogText->text,
+            Localizer::LocalizeString("confirmdelete"));
+  screens.GetDualModalDialog().Decline();
   StepFrames();
   EXPECT_TRUE(Exists(0));
 
   Tap("DeleteButton");
-  screens.dualModalDialog->Confirm();
+  screens.GetDualModalDialog().Confirm();
   StepFrames();
   EXPECT_FALSE(Exists(0));
   EXPECT_TRUE(Exists(1));
   EXPECT_EQ(screens.UIState, UIStates::Home);
-  EXPECT_EQ(screens.StudioTitleText->text, title) << "The gallery's own title is back";
+  EXPECT_EQ(screens.GetStudioTitleText().text, title) << "The gallery's own title is back";
   // Delete mode is over, and the masthead is back.
   EXPECT_FALSE(screens.Grid().deleteMode);
   EXPECT_TRUE(screens.GalleryMasthead->IsActiveSelf());
 
   // Elsewhere the buttons do nothing.
-  screens.galleryState = GalleryStates::trending;
+  screens.SetCurrentGalleryState(GalleryStates::trending);
   screens.DeleteGalleryEntries();
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 }
 
 }  // namespace

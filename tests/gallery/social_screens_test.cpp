@@ -46,7 +46,7 @@ class SocialScreens : public test::SocialFixture {
     Settle();
   }
 
-  std::string Toast() const { return screens->quickMessage->dialogText->text; }
+  std::string Toast() const { return screens->GetQuickMessage().dialogText->text; }
   std::string MastheadName() const { return screens->mastheadName->text; }
   std::string FollowLabel() const {
     return screens->FollowButton->Owner().FindDescendant("Label")->Require<ui::Text>().text;
@@ -136,7 +136,7 @@ TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
   const auto pictures = [&] {
     screens->SearchFor("navy", true);
     Settle();
-    EXPECT_EQ(screens->galleryState, GalleryStates::search);
+    EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
     return std::ranges::count_if(*screens->_currentSceneQuery,
                                  [](const auto& row) { return !row->ImageURL.empty(); });
   };
@@ -157,16 +157,16 @@ TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
   PlantScene(tagged);
   OpenScreens();
   // As a tapped tag opens it.
-  screens->_currentGallery = "#navy";
+  screens->SetCurrentGallery("#navy");
   screens->GoToSearchTagGallery("navy", false);
   Settle();
-  ASSERT_EQ(screens->galleryState, GalleryStates::tag);
+  ASSERT_EQ(screens->GetCurrentGalleryState(), GalleryStates::tag);
 
   OpenAnnsScene();
   screens->ReturnToGalleries(true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::tag);
-  EXPECT_EQ(screens->_currentGallery, "#navy");
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::tag);
+  EXPECT_EQ(screens->GetCurrentGallery(), "#navy");
   EXPECT_EQ(screens->searchPlaceholderText->text, "#navy");
   EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
 }
@@ -177,18 +177,18 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   ASSERT_EQ(Publish(), Uploaded::Success);
   screens->GoToUserGallery(ann);
   Settle();
-  ASSERT_EQ(screens->galleryState, GalleryStates::user);
+  ASSERT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   ASSERT_EQ(MastheadName(), StoredUser(ann).Name);
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
   screens->LoadScene(bobsScene, bob);
   RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
   Settle();
-  EXPECT_EQ(screens->_selectedUser->Id, bob);
+  EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
 
   screens->ReturnToGalleries(true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(MastheadName(), StoredUser(ann).Name);
 }
 
@@ -207,15 +207,15 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   // The creator's name over her scene opens her gallery in its place, and back leads home.
   tap("Creator");
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_FALSE(screens->_headSceneInstance);
-  EXPECT_EQ(screens->galleryState, GalleryStates::user);
-  EXPECT_EQ(screens->_currentGallery, "@" + ann);
-  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  EXPECT_FALSE(screens->GetCurrentHeadScene());
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
+  EXPECT_EQ(screens->GetCurrentGallery(), "@" + ann);
+  EXPECT_EQ(screens->GetBackGalleryList().back(), "featured");
   ASSERT_TRUE(screens->_currentSceneQuery);
   EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
 
   tap("LikesCount");
-  EXPECT_EQ(screens->galleryState, GalleryStates::likes);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::likes);
 
   // The user's own name at home asks for a new one.
   screens->SetQuorsGallery();
@@ -230,7 +230,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   Become("Ann");
   OpenScreens();
   OpenAnnsScene();
-  ASSERT_TRUE(screens->_headSceneInstance);
+  ASSERT_TRUE(screens->GetCurrentHeadScene());
   Click("SceneLikesButton");
   ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
   engine::Object* row = engine::Object::Find("UserNameButton");
@@ -238,10 +238,10 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   row->Require<ui::Button>().onClick();
   Settle();
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_EQ(screens->galleryState, GalleryStates::user);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(MastheadName(), StoredUser(bob).Name);
   // Nothing of the scene stays behind the gallery.
-  EXPECT_FALSE(screens->_headSceneInstance);
+  EXPECT_FALSE(screens->GetCurrentHeadScene());
   EXPECT_FALSE(screens->GetCurrentHeadScene());
 }
 
@@ -279,7 +279,8 @@ TEST_F(SocialScreens, TheMastheadAndTheListsOfNamesShowFaces) {
   Follow(ann);
   OpenScreens();
   const auto shows = [](engine::Object& at) {
-    return at.FindDescendant("Avatar")->GetInChildren<Script_AvatarPicture>(engine::Among::All)
+    return at.FindDescendant("Avatar")
+        ->GetInChildren<Script_AvatarPicture>(engine::Among::All)
         ->IsShowingPicture();
   };
   EXPECT_TRUE(shows(*screens->GalleryMasthead)) << "Bob's own";
@@ -362,12 +363,12 @@ TEST_F(SocialScreens, AHeadThatMustBeFittedFirstShowsTheWaitDialogUntilItIsReady
     bool waited = false;
     screens->LoadScene(sceneId, ann);
     RunUntil([&] {
-      waited |= screens->waitDialog->Owner().IsActiveInTree();
+      waited |= screens->GetWaitDialog().Owner().IsActiveInTree();
       return screens->UIState == UIStates::PresentHeads;
     });
     Settle();
     EXPECT_EQ(waited, !fitted);
-    EXPECT_FALSE(screens->waitDialog->Owner().IsActiveInTree());
+    EXPECT_FALSE(screens->GetWaitDialog().Owner().IsActiveInTree());
     ASSERT_GT(screens->GetCurrentHeadScene()->GetCharCount(), 0);
     EXPECT_TRUE(screens->GetCurrentHeadScene()->GetChar(0).IsReady());
     screens->ReturnToGalleries(false);
@@ -383,7 +384,7 @@ TEST_F(SocialScreens, OnesOwnSceneCannotBeReportedOrBlocked) {
   Click("SceneSettings");
   Click("ReportScene");
   EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("cantreportownscene"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   screens->BlockUserClicked();
   EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("cantblockownscene"));
   EXPECT_FALSE(screens->IsUserBlocked(ann));
@@ -393,7 +394,7 @@ TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
   OpenScreens();
   screens->SearchFor("  ann ", true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
   const auto& rows = *screens->_currentSceneQuery;
   ASSERT_FALSE(rows.empty());
   EXPECT_TRUE(rows.front()->IsUser);
@@ -401,10 +402,10 @@ TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
   EXPECT_EQ(screens->_searchTag, "ann");
 
   // The back button returns to the feed before; a feed typed in any case opens at once.
-  EXPECT_EQ(screens->_backGalleryList.back(), "featured");
+  EXPECT_EQ(screens->GetBackGalleryList().back(), "featured");
   screens->SearchFor(" Featured ", true);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::featured);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::featured);
 }
 
 TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBackListAndLog) {
@@ -419,11 +420,11 @@ TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBa
 
   const std::string command = "login:0123456789abcdef:" + ann;
   screens->SearchFor(command, true);
-  EXPECT_NE(screens->_currentGallery, command);
+  EXPECT_NE(screens->GetCurrentGallery(), command);
   Settle();
-  EXPECT_THAT(screens->_backGalleryList, Not(Contains(command)));
+  EXPECT_THAT(screens->GetBackGalleryList(), Not(Contains(command)));
   for (const std::string& line : log.All()) EXPECT_THAT(line, Not(HasSubstr("0123456789abcdef")));
-  EXPECT_EQ(screens->galleryState, GalleryStates::myquors);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::myquors);
 }
 
 TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
@@ -432,7 +433,7 @@ TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
   screens->SearchFor(ann + ",../../../../../files/preference", true);
   Settle();
   EXPECT_EQ(screens->UIState, UIStates::Home);
-  EXPECT_EQ(screens->galleryState, GalleryStates::search);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
 
   screens->SearchFor(ann + "," + sceneId, true);
   RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
@@ -443,14 +444,15 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   Become("Ann");
   OpenScreens();
   // Over an empty own gallery, whose hint on filling it lies above the panels.
-  screens->galleryState = GalleryStates::myquors;
+  screens->SetCurrentGalleryState(GalleryStates::myquors);
   screens->_currentSceneQuery = std::make_shared<QV::SceneRows>();
   screens->SetUpGallery();
   ASSERT_EQ(Toast(), Localizer::LocalizeString("tutorialaddimages"));
   screens->PopFollowerList(ann);
   Settle();
   ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens->quickMessage->Owner().IsActiveSelf()) << "the hint gives way to the list";
+  EXPECT_FALSE(screens->GetQuickMessage().Owner().IsActiveSelf())
+      << "the hint gives way to the list";
   EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
   ASSERT_EQ(screens->_currentUserQuery->size(), 1u);
   EXPECT_EQ(screens->_currentUserQuery->front().Id, bob);
@@ -466,13 +468,13 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
 
 TEST_F(SocialScreens, ALinkedSceneThatIsNotThereEndsThePendingMashup) {
   OpenScreens();
-  screens->_mashupPending = true;
+  screens->BeginMashup();
   screens->LoadScene(std::string(32, 'f'), ann);
   Settle();
   ASSERT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("DialogNoScene"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   Settle();
-  EXPECT_FALSE(screens->_mashupPending);
+  EXPECT_FALSE(screens->IsMashupPending());
 }
 
 TEST_F(SocialScreens, TheFollowingDotGoesOnceTheFeedIsSeenAndStaysAwayWhileNothingIsNew) {
@@ -512,9 +514,9 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
     return scene;
   };
   using enum GalleryStates;
-  for (const auto& [state, rotation] : {std::pair{featured, false}, {trending, false},
-                                        {leaderboard, true}, {featured, true}}) {
-    screens->galleryState = state;
+  for (const auto& [state, rotation] :
+       {std::pair{featured, false}, {trending, false}, {leaderboard, true}, {featured, true}}) {
+    screens->SetCurrentGalleryState(state);
     screens->_currentSceneQuery = std::make_shared<QV::SceneRows>(
         QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)});
     screens->SetUpGallery();
@@ -539,10 +541,10 @@ TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) 
   EXPECT_TRUE(screens->Grid().Owner().IsActiveSelf());
 
   gateway.PassAll();
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   screens->GoToFollowingGallery(ann);
   Settle();
-  EXPECT_EQ(screens->galleryState, GalleryStates::following);
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::following);
   EXPECT_THAT(IdsIn(screens->_currentSceneQuery), ElementsAre(sceneId));
 }
 

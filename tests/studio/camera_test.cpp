@@ -21,11 +21,11 @@ TEST_F(CameraScreen, WithoutACameraTheUserIsToldAndGoesHome) {
   host::CurrentSettings().Set("video.camera", "none");
   OpenCamera();
   EXPECT_EQ(screens.UIState, UIStates::Home);
-  ASSERT_TRUE(screens.singleModalDialog->IsShowing());
-  EXPECT_EQ(screens.singleModalDialog->dialogText->text,
+  ASSERT_TRUE(screens.GetSingleModalDialog().IsShowing());
+  EXPECT_EQ(screens.GetSingleModalDialog().dialogText->text,
             "No camera was found. Connect one and try again.");
-  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
@@ -39,7 +39,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   ASSERT_EQ(screens.UIState, UIStates::Photo);
   ASSERT_TRUE(screens._photoScript->Initialized);
   EXPECT_EQ(screens._photoScript->GetPreviewTexture()->Pixels().Size(), IVec2(512, 600));
-  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
   const auto handlesShown = [&] {
     return std::ranges::count_if(screens.StudioCamera::_stasmUiHandles,
                                  [](const auto& handle) { return handle->IsActiveSelf(); });
@@ -53,23 +53,23 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   Tap("Shutter");
   Wait(1);
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
-  EXPECT_EQ(screens._acquireMode, AcquireMode::camera);
+  EXPECT_EQ(screens.GetCurrentHeadScene()->GetCharCount(), 1);
+  EXPECT_EQ(screens.GetAcquireMode(), AcquireMode::camera);
   EXPECT_FALSE(screens._photoScript->Initialized) << "The camera stops";
   EXPECT_FALSE(screens._facetrackPreviewInstance);
   EXPECT_EQ(handlesShown(), 0);
   EXPECT_FALSE(screens._highResCameraCapture);
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
 
   // The blinds, the face buttons and the captions go by the framing of this photo.
-  const HeadScene& scene = *screens._headSceneInstance;
+  const HeadScene& scene = *screens.GetCurrentHeadScene();
   const Vec2 photo = scene.GetTextureSize();
-  EXPECT_FLOAT_EQ(screens._currentImageAspect, photo.y / photo.x);
-  EXPECT_NE(screens._currentImageAspect, 1);
-  EXPECT_FLOAT_EQ(screens._cameraInitialOrthoSize, scene.GetSceneCamera()->orthographicSize);
-  EXPECT_FLOAT_EQ(screens._cameraInitialPos.z, scene.GetSceneCamera()->Owner().Position().z);
+  EXPECT_FLOAT_EQ(screens.GetPhotoHeightOverWidth(), photo.y / photo.x);
+  EXPECT_NE(screens.GetPhotoHeightOverWidth(), 1);
+  EXPECT_FLOAT_EQ(screens.GetCameraInitialOrthoSize(), scene.GetSceneCamera()->orthographicSize);
+  EXPECT_FLOAT_EQ(screens.GetCameraInitialPos().z, scene.GetSceneCamera()->Owner().Position().z);
 }
 
 TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePreview) {
@@ -135,11 +135,11 @@ TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDial
   host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
   OpenCamera();
   ASSERT_EQ(screens.UIState, UIStates::Photo);
-  ButtonHandler& apply = screens.applyButton->Owner().Require<ButtonHandler>();
+  ButtonHandler& apply = screens.GetApplyButton().Owner().Require<ButtonHandler>();
   screens.Apply(&apply);
   Wait(0.2f);
   EXPECT_EQ(screens.UIState, UIStates::Photo);
-  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
 
   // The portrait in the middle of a picture much taller than the screen.
   const Picture portrait = test::LoadPortrait(0);
@@ -151,15 +151,15 @@ TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDial
   screens.Apply(&apply);
   Wait(1);
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
-  HeadScene& scene = *screens._headSceneInstance;
+  HeadScene& scene = *screens.GetCurrentHeadScene();
   EXPECT_EQ(scene.GetCharCount(), 1);
   const IVec2 screen = engine::Screen::Size();
   EXPECT_NEAR(scene.GetImageAspect(), float(screen.x) / screen.y, 0.01f) << "Cut to the screen";
   EXPECT_FALSE(screens._highResCameraCapture);
   EXPECT_TRUE(screens._imagesNeedCleanup);
   EXPECT_TRUE(std::filesystem::exists(scene.GetScenePath())) << "Saved on the device";
-  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
+  EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
 }

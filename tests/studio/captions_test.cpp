@@ -20,7 +20,7 @@ class Captions : public test::ScreenFixture {
     StepFrames();
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
   Script_TextBoxMover& Box(int index) { return *screens.inputMovers.at(index); }
   int Bars() { return static_cast<int>(std::ranges::distance(screens.textTrack->Children())); }
 
@@ -48,7 +48,7 @@ TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
   EXPECT_TRUE(box.IsSelected());
   EXPECT_EQ(screens._selectedText, engine::Ref(&box));
   EXPECT_THAT(Vec2(box.Box().Owner().Position()), IsNear(Vec2(0), 0.01f));
-  const float length = screens.loopTimer->loopLength;
+  const float length = screens.Clock().loopLength;
   EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.2f, 0.8f) * length, 1e-4f));
   EXPECT_EQ(Bars(), 1);
   EXPECT_TRUE(screens.AddTextButton->Owner().IsActiveSelf());
@@ -105,8 +105,8 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
 }
 
 TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
-  ButtonHandler& apply = screens.applyButton->Owner().Require<ButtonHandler>();
-  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  ButtonHandler& apply = screens.GetApplyButton().Owner().Require<ButtonHandler>();
+  ButtonHandler& cancel = screens.GetCancelButton().Owner().Require<ButtonHandler>();
   const auto saved = [&] {
     std::vector<std::string> texts;
     for (const TextObjectStore& text : Scene().GetTexts()) texts.push_back(text.text);
@@ -134,7 +134,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   Box(0).SetText("kept");
   screens.GoHeadMode();
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_THAT(saved(), testing::ElementsAre("kept"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(Captions, TheTimelineMovesTheSelectedOnesStretchOfTheLoopUpToTheScreensEd
   Script_TextBoxMover& box = Box(0);
   box.SetText("timed");
   ASSERT_EQ(detente.GetDetenteState(), State::Text) << "The new caption is the one being timed";
-  const float length = screens.loopTimer->loopLength;
+  const float length = screens.Clock().loopLength;
   const float width = static_cast<float>(engine::Screen::Width());
   const Vec2 start(width / 2, 40);
   const auto drag = [&](float dx) {
@@ -296,9 +296,9 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   Script_TextBoxMover& box = Box(0);
   box.SetText("Hi");
   screens.DeselectText();
-  screens.loopTimer->loopLength = 4;
+  screens.Clock().loopLength = 4;
   box.SetTimes({1, 2});
-  screens.loopTimer->time = 0.5f;
+  screens.Clock().time = 0.5f;
   screens.UpdateText();
   EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
   EXPECT_FLOAT_EQ(box.text->color.a, 0.2f);
@@ -307,7 +307,7 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   screens.UIState = UIStates::PresentHeads;
   screens.UpdateText();
   EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
-  screens.loopTimer->time = 1.5f;
+  screens.Clock().time = 1.5f;
   screens.UpdateText();
   EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
   EXPECT_FLOAT_EQ(box.text->color.a, 1);

@@ -19,7 +19,7 @@ class FacesOf : public test::ScreenFixture {
     Edit();
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
 
   void Edit() { EditFaces(); }
 };
@@ -49,7 +49,7 @@ class Faces : public FacesOf {
     Tap("FaceButton" + std::to_string(face));
     EXPECT_EQ(screens.UIState, UIStates::Pose);
     EXPECT_THAT(screens._faceButtons, IsEmpty());
-    EXPECT_EQ(screens._currentChar.Get(), &Scene().GetChar(screens._currentCharPos));
+    EXPECT_EQ(screens.GetCurrentChar(), &Scene().GetChar(screens._currentCharPos));
     return screens._currentCharPos;
   }
 
@@ -117,7 +117,7 @@ TEST_F(Faces, TheButtonsThatOnlyANameReachesHideTheFacesWireTheHeadsAndSelect) {
 
   click("Select");
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_FALSE(screens.imageEditMode) << "The preview";
+  EXPECT_FALSE(screens.IsImageEditMode()) << "The preview";
 }
 
 TEST_F(Faces, ATapOnAFaceWithoutAHeadMakesOneAndPosesIt) {
@@ -133,7 +133,7 @@ TEST_F(Faces, ATapOnAFaceWithAHeadPosesThatHead) {
   const Character* woman = &Scene().GetChar(Scene().GetDetectedFace(0).charPos);
   EXPECT_EQ(Pose(0), Scene().GetDetectedFace(0).charPos);
   EXPECT_EQ(Scene().GetCharCount(), 2);
-  EXPECT_EQ(screens._currentChar.Get(), woman);
+  EXPECT_EQ(screens.GetCurrentChar(), woman);
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
@@ -180,7 +180,7 @@ TEST_F(Faces, AnAnimationIsCopiedFromOneFaceAndPastedOntoAnother) {
   // Pasting stretches a track a little, by a sample at most.
   EXPECT_LT(Difference(astronaut, woman), 0.06f);
   EXPECT_EQ(Scene().GetAnimationLoopLength(), loop) << "Among two heads the loop stays";
-  EXPECT_TRUE(screens.needsSave);
+  EXPECT_TRUE(screens.NeedsSave());
 }
 
 TEST_F(Faces, APasteOntoALoneHeadInAnotherSceneTakesTheCopysLength) {
@@ -209,7 +209,7 @@ TEST_F(Faces, RemovingAFaceRenumbersTheOthers) {
   EXPECT_EQ(Scene().GetCharCount(), 1);
   ASSERT_THAT(ButtonFaces(), ElementsAre(0));
   EXPECT_EQ(screens._faceButtons[0]->Name(), "FaceButton0");
-  EXPECT_FALSE(screens._currentChar);
+  EXPECT_FALSE(screens.GetCurrentChar());
   Wait(0.5f);
   EXPECT_THAT(log.Failures(), IsEmpty());
 }

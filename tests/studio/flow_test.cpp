@@ -100,7 +100,7 @@ class StudioFlowTest : public test::ScreenFixture {
     Open(path);
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
   render::Camera& SceneCamera() { return *Scene().GetSceneCamera(); }
   ButtonHandler& Named(std::string_view name) {
     return engine::Ref(engine::Object::Find(name))->Require<ButtonHandler>();
@@ -114,29 +114,29 @@ class StudioFlowTest : public test::ScreenFixture {
 
 TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   OpenLandscape();
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
   EXPECT_TRUE(HeadScene::CheckUndoExists(StudioUndo::PreviewSlot));
 
   Tap("EditImage");
   Wait(1);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
+  EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
-  EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("Create"));
+  EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("Create"));
 
   Tap("BackButton");
   Wait(1);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing to discard";
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing to discard";
 
   Tap("BackButton");
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::Home);
-  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.GetCurrentHeadScene());
 }
 
 TEST_F(StudioFlowTest, ThePreviewBringsBackTheWrinklesThatASmallDeviceLetGoForAPhoto) {
@@ -150,35 +150,35 @@ TEST_F(StudioFlowTest, ThePreviewBringsBackTheWrinklesThatASmallDeviceLetGoForAP
 TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
-  screens._mashupPending = true;
+  screens.BeginMashup();
   Scene().SetAnimationLoopLength(saved + 3);
   screens.UIState = UIStates::EditText;
   screens.PreviewScene(true);
   screens.SetSceneDirty();
   Wait(1);
-  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetApplyButton().Owner().IsActiveSelf());
   screens.LoadUndo(StudioUndo::PreviewSlot);
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved) << "Slot 0 kept the scene as it was";
 
   // Without a remix, an edit on the editing screen offers to keep it.
-  screens._mashupPending = false;
+  screens.EndMashup();
   Tap("EditImage");
   Wait(1);
   screens.SetSceneDirty();
   Wait(1);
   EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf()) << "Editing offers to save";
-  EXPECT_FALSE(screens.applyButton->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetApplyButton().Owner().IsActiveSelf());
 }
 
 TEST_F(StudioFlowTest, APressOnTheTimelineOfTheEditingScreenHoldsTheLoopStill) {
   OpenLandscape();
   Tap("EditImage");
   Wait(1);
-  ASSERT_TRUE(screens.loopTimer->previewing);
+  ASSERT_TRUE(screens.Clock().previewing);
   screens._loopDetente->OnPointerDown({.position = {engine::Screen::Width() / 4.0f, 40}});
   screens._loopDetente->OnPointerUp({});
-  EXPECT_FALSE(screens.loopTimer->previewing);
-  EXPECT_NEAR(screens.loopTimer->time, screens.loopTimer->loopLength / 4, 0.05f)
+  EXPECT_FALSE(screens.Clock().previewing);
+  EXPECT_NEAR(screens.Clock().time, screens.Clock().loopLength / 4, 0.05f)
       << "It scrubs to the press";
 }
 
@@ -187,10 +187,10 @@ TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview)
   Tap("EditImage");
   Wait(1);
   screens.LeaveStudio(nullptr, true);
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::Home);
-  EXPECT_FALSE(screens._headSceneInstance);
+  EXPECT_FALSE(screens.GetCurrentHeadScene());
   EXPECT_FALSE(screens.topBlindGeom->IsActiveSelf());
 }
 
@@ -201,7 +201,7 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
   Wait(1);
   Scene().SetAnimationLoopLength(saved + 2);
   Scene().SetModified();
-  screens.needsSave = true;
+  screens.MarkUnsaved();
 
   // Back, as Escape gives it, leaves the editing screen before it asks: "stay" goes back to it.
   for (const bool byBack : {false, true}) {
@@ -211,25 +211,25 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
     } else {
       screens.Cancel(&Named("BackButton"));
     }
-    ASSERT_TRUE(screens.dualModalDialog->IsShowing());
-    EXPECT_EQ(screens.dualModalDialog->dialogText->text,
+    ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
+    EXPECT_EQ(screens.GetDualModalDialog().dialogText->text,
               Localizer::LocalizeString("DialogStayOrDiscard"));
-    screens.dualModalDialog->Decline();
+    screens.GetDualModalDialog().Decline();
     Wait(0.5f);
-    EXPECT_TRUE(screens.imageEditMode) << "Stay";
+    EXPECT_TRUE(screens.IsImageEditMode()) << "Stay";
     EXPECT_TRUE(Shows(screens.StudioImageToolBar));
     EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf());
     EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
-    EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString("Create"));
+    EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("Create"));
     EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved + 2);
   }
 
   screens.Cancel(&Named("BackButton"));
-  screens.dualModalDialog->Confirm();
+  screens.GetDualModalDialog().Confirm();
   Wait(0.5f);
-  EXPECT_FALSE(screens.imageEditMode) << "Discard";
+  EXPECT_FALSE(screens.IsImageEditMode()) << "Discard";
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved);
-  EXPECT_FALSE(screens.needsSave);
+  EXPECT_FALSE(screens.NeedsSave());
 }
 
 TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
@@ -238,29 +238,29 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   Wait(1);
   screens.Apply(nullptr);
   screens.Cancel(nullptr);
-  EXPECT_TRUE(screens.imageEditMode) << "Without a button nothing happens";
-  EXPECT_FALSE(screens.needsSave);
+  EXPECT_TRUE(screens.IsImageEditMode()) << "Without a button nothing happens";
+  EXPECT_FALSE(screens.NeedsSave());
 
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(0.5f);
-  EXPECT_FALSE(screens.imageEditMode) << "Apply on the editing screen goes to the preview";
-  EXPECT_TRUE(screens.needsSave);
+  EXPECT_FALSE(screens.IsImageEditMode()) << "Apply on the editing screen goes to the preview";
+  EXPECT_TRUE(screens.NeedsSave());
 
   // Placing a head by hand pauses the clock and may turn the camera; Cancel undoes both.
   Tap("EditImage");
   Wait(1);
-  ASSERT_TRUE(screens.loopTimer->previewing);
+  ASSERT_TRUE(screens.Clock().previewing);
   screens.SetTimelinePause();
   screens.UIState = UIStates::FindHead;
   SceneCamera().Owner().SetRotation(glm::angleAxis(0.5f, Vec3(0, 0, 1)) *
-                                    screens._headSceneCameraRotation);
-  screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+                                    screens.GetHeadSceneCameraRotation());
+  screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
-  EXPECT_TRUE(screens.loopTimer->previewing) << "The clock plays again";
+  EXPECT_TRUE(screens.IsImageEditMode());
+  EXPECT_TRUE(screens.Clock().previewing) << "The clock plays again";
   const Quat rotation = SceneCamera().Owner().Rotation();
-  EXPECT_NEAR(std::abs(glm::dot(rotation, screens._headSceneCameraRotation)), 1, 1e-4f);
+  EXPECT_NEAR(std::abs(glm::dot(rotation, screens.GetHeadSceneCameraRotation())), 1, 1e-4f);
 }
 
 TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
@@ -276,14 +276,14 @@ TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
     Scene().SetAnimationLoopLength(before + 1);
 
     if (apply) {
-      screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+      screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
     } else {
-      screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+      screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
     }
     Wait(1);
     EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-    EXPECT_TRUE(screens.imageEditMode);
-    EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
+    EXPECT_TRUE(screens.IsImageEditMode());
+    EXPECT_FALSE(screens.IsTimedOut()) << "Input is free again";
     EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), apply ? before + 1 : before);
     screens.PreviewScene(true);
     Wait(1);
@@ -299,20 +299,20 @@ TEST_F(StudioFlowTest, DiscardBringsBackTheSceneOfTheStartOfEditingAfterAnyToolS
   // A pose that is kept, then one that is given up, on the same editing screen.
   screens.GoPose(0);
   Scene().SetAnimationLoopLength(before + 1);
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(1);
   screens.GoPose(0);
   Scene().SetAnimationLoopLength(before + 2);
-  screens.Cancel(&screens.cancelButton->Owner().Require<ButtonHandler>());
+  screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
   Wait(1);
-  ASSERT_TRUE(screens.imageEditMode);
+  ASSERT_TRUE(screens.IsImageEditMode());
   ASSERT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before + 1);
 
   Tap("BackButton");
-  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
-  screens.dualModalDialog->Confirm();
+  ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
+  screens.GetDualModalDialog().Confirm();
   Wait(0.5f);
-  EXPECT_FALSE(screens.imageEditMode);
+  EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), before) << "Nothing of either pose stays";
 }
 
@@ -325,12 +325,12 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
   screens.GoTextMode();
   StepFrames();
   screens.inputMovers.front()->SetText("new caption");
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(1);
   screens.GoPose(0);
   Scene().GetChar(0).GetControlTracks().front().animTrack[10] = before + Vec2(0.5f);
   Scene().GetChar(0).SetModified();
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(1);
   screens.OpenSaveDialog();
   screens.SetSavePrivate();
@@ -343,8 +343,8 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
     Wait(1);
   }
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_FALSE(screens.imageEditMode);
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "Nothing was left unsaved";
+  EXPECT_FALSE(screens.IsImageEditMode());
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing was left unsaved";
   EXPECT_EQ(moved(), before + Vec2(0.5f));
   ASSERT_EQ(screens.inputMovers.size(), 1u);
   EXPECT_EQ(screens.inputMovers.front()->GetText(), "new caption");
@@ -384,7 +384,7 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   EXPECT_GT(ui::RectTransform::Of(*screens.topBlindGeom).ScreenRect().Min().y, topOfPhoto.y + 40)
       << "The photo has grown, and the blind has made way";
 
-  screens.ZoomStudioImage(screens._cameraInitialPos, first / 4);
+  screens.ZoomStudioImage(screens.GetCameraInitialPos(), first / 4);
   for (const auto* blind : {&screens.topBlindGeom, &screens.bottomBlindGeom, &screens.leftBlindGeom,
                             &screens.rightBlindGeom}) {
     EXPECT_FALSE((*blind)->IsActiveSelf()) << "The photo fills the screen";
@@ -404,8 +404,8 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   Wait(0.5f);
   EXPECT_TRUE(screens._fullscreen);
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
-  ASSERT_TRUE(screens.loopTimer->blackBarImage);
-  EXPECT_FALSE(screens.loopTimer->blackBarImage->IsEnabled()) << "The timeline hides too";
+  ASSERT_TRUE(screens.Clock().blackBarImage);
+  EXPECT_FALSE(screens.Clock().blackBarImage->IsEnabled()) << "The timeline hides too";
 
   Tap("StudioImage");
   Wait(1);
@@ -420,8 +420,8 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   Wait(0.5f);
   EXPECT_FALSE(screens._fullscreen);
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
-  screens.imageEditMode = false;
-  screens._mashupPending = true;
+  screens.LeaveEditMode();
+  screens.BeginMashup();
   Tap("StudioImage");
   EXPECT_FALSE(screens._fullscreen);
 }
@@ -430,8 +430,8 @@ TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
   const Path path = folder / "tall.png";
   ReplaceFile(path, media::EncodePng(test::Lopsided(400, 800)));
   Open(path);
-  const Vec3 first = screens._cameraInitialPos;
-  const float size = screens._cameraInitialOrthoSize;
+  const Vec3 first = screens.GetCameraInitialPos();
+  const float size = screens.GetCameraInitialOrthoSize();
   const struct {
     const char* name;
     UIStates state;
@@ -464,7 +464,7 @@ TEST_F(StudioFlowTest, ThePhotosEdgeIsStraightWhereItFallsOnTheMiddleOfAPixelRow
   ASSERT_EQ(Scene().GetCharCount(), 1) << "The head's surround reaches the photo's top";
   // The photo's top edge, y = 1, through the middle of the eleventh row from the top.
   const float halfHeight = static_cast<float>(engine::Screen::Height()) / 2;
-  const Vec3 place{0, 0, screens._cameraInitialPos.z};
+  const Vec3 place{0, 0, screens.GetCameraInitialPos().z};
   screens.ZoomStudioImage(place, halfHeight / (halfHeight - 10.5f));
   StepFrames();
   screens.ShelvesOff();
@@ -486,7 +486,7 @@ TEST_F(StudioFlowTest, ThePhotosEdgeIsStraightWhereItFallsOnTheMiddleOfAPixelRow
 
 TEST_F(StudioFlowTest, TheMouthLightDragNeedsAHead) {
   OpenLandscape();
-  ASSERT_FALSE(screens._currentChar);
+  ASSERT_FALSE(screens.GetCurrentChar());
   EXPECT_NO_THROW(screens.OnDragMouthLight({.delta = {30, 40}}));
   EXPECT_NO_THROW(screens.EndDragMouthLight());
 }

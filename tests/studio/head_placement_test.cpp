@@ -17,11 +17,11 @@ class HeadPlacing : public test::ScreenFixture {
     screens.ShelvesOff();
     screens.HideAllTitlesAndGalleries();
     screens.UIState = UIStates::PresentHeads;
-    screens.imageEditMode = true;
+    screens.EnterEditMode();
     Wait(0.5f);
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
   render::Camera& Camera() { return *Scene().GetSceneCamera(); }
 
   /// How the scene camera shows the photo.
@@ -113,7 +113,7 @@ TEST_F(HeadPlacing, TheFinderLooksAroundTheOutlineAndFindsTheFaceThatFitsIt) {
   EXPECT_LT(glm::distance(middle, wasMiddle), 0.03f);
   EXPECT_NEAR(span, wasSpan, 0.15f * wasSpan);
   EXPECT_FALSE(screens.headTemplate->IsActiveSelf());
-  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
 }
 
 TEST_F(HeadPlacing, WithNoFaceThePointsGoWhereTheOutlineShowsThemAlsoOnATurnedPhoto) {
@@ -150,13 +150,13 @@ TEST_F(HeadPlacing, EitherWayOutTheLoopPlaysAgain) {
   Open(test::Portraits()[0].parent_path() / "no_face.jpg");
   for (const char* way : {"CancelButton", "ApplyButton"}) {
     SCOPED_TRACE(way);
-    screens.loopTimer->previewing = true;
+    screens.Clock().previewing = true;
     screens.CreateHead();
-    EXPECT_FALSE(screens.loopTimer->previewing) << "It stands while the photo is moved";
+    EXPECT_FALSE(screens.Clock().previewing) << "It stands while the photo is moved";
     Wait(1);
     Tap(way);
     Wait(0.5f);
-    EXPECT_TRUE(screens.loopTimer->previewing);
+    EXPECT_TRUE(screens.Clock().previewing);
     EXPECT_FALSE(screens.headTemplate->IsActiveSelf());
   }
 }

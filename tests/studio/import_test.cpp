@@ -37,8 +37,9 @@ class PhotoImport : public test::ScreenFixture {
   }
 
   bool IsSettled() const {
-    return screens.UIState == UIStates::PresentHeads || screens.singleModalDialog->IsShowing() ||
-           (screens.UIState == UIStates::Home && !screens.waitDialog->Owner().IsActiveSelf());
+    return screens.UIState == UIStates::PresentHeads ||
+           screens.GetSingleModalDialog().IsShowing() ||
+           (screens.UIState == UIStates::Home && !screens.GetWaitDialog().Owner().IsActiveSelf());
   }
 
   Path Write(const std::string& name, const Bytes& contents) {
@@ -49,14 +50,14 @@ class PhotoImport : public test::ScreenFixture {
 
   /// Whatever came of it, the user can go on.
   void ExpectInputFree() {
-    EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
-    EXPECT_FALSE(screens.movieBlocker->IsActiveSelf());
-    EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.IsTimedOut());
+    EXPECT_FALSE(screens.GetMovieBlocker().IsActiveSelf());
+    EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
     EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
     EXPECT_FALSE(screens.importPopup->IsActiveSelf());
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
 
   test::TempFolder folder;
 };
@@ -131,7 +132,7 @@ TEST_F(PhotoImport, TheNewFaceWakesUpAndMovesByItself) {
   const Vec3 spread = most - least;
   // How much it turns is left to chance; a head that stands still does not turn at all.
   EXPECT_GT(std::max({spread.x, spread.y, spread.z}), 0.05f) << "Degrees of turn while it idles";
-  EXPECT_TRUE(screens.loopTimer->previewing);
+  EXPECT_TRUE(screens.Clock().previewing);
 }
 
 TEST_F(PhotoImport, TakesAPngWithAlphaAGreyPhotoAndAHugeOne) {
@@ -162,7 +163,7 @@ TEST_F(PhotoImport, TakesAPngWithAlphaAGreyPhotoAndAHugeOne) {
     screens.LeaveStudio();
     Wait(0.5f);
   }
-  EXPECT_TRUE(screens.quickMessage->Owner().IsActiveSelf()) << "The empty photo is told of";
+  EXPECT_TRUE(screens.GetQuickMessage().Owner().IsActiveSelf()) << "The empty photo is told of";
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
@@ -182,9 +183,9 @@ TEST_F(PhotoImport, RefusesWhatNoSceneCanShowWithAMessage) {
     SCOPED_TRACE(name);
     Import(Write(name, file));
     EXPECT_EQ(screens.UIState, UIStates::Home);
-    ASSERT_TRUE(screens.singleModalDialog->IsShowing());
-    EXPECT_THAT(screens.singleModalDialog->dialogText->text, HasSubstr("could not be opened"));
-    EXPECT_FALSE(screens._headSceneInstance);
+    ASSERT_TRUE(screens.GetSingleModalDialog().IsShowing());
+    EXPECT_THAT(screens.GetSingleModalDialog().dialogText->text, HasSubstr("could not be opened"));
+    EXPECT_FALSE(screens.GetCurrentHeadScene());
     ExpectInputFree();
     Tap("Accept");
     Wait(0.5f);
@@ -194,7 +195,7 @@ TEST_F(PhotoImport, RefusesWhatNoSceneCanShowWithAMessage) {
 TEST_F(PhotoImport, ChoosingNothingLeavesAllAsItWas) {
   Import(std::nullopt);
   EXPECT_EQ(screens.UIState, UIStates::Home);
-  EXPECT_FALSE(screens.singleModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetSingleModalDialog().IsShowing());
   ExpectInputFree();
   EXPECT_THAT(log.Failures(), IsEmpty());
 }

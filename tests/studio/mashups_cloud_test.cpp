@@ -50,7 +50,7 @@ class MashupCloud : public test::CloudFixture {
   std::vector<engine::Ref<MashupButtonHandler>> Buttons() const {
     return *screens->mashupButtonList;
   }
-  HeadScene& Scene() const { return *screens->_headSceneInstance; }
+  HeadScene& Scene() const { return *screens->GetCurrentHeadScene(); }
   static const std::vector<Vec2>& FirstTrack(const Character& head) {
     return head.GetControlTracks().front().animTrack;
   }
@@ -99,9 +99,9 @@ TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
 
   EXPECT_FALSE(button.timerOn);
   EXPECT_FALSE(button.newFlag->IsActiveSelf());
-  EXPECT_FALSE(screens->galleryBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens->GetGalleryBlocker().IsActiveSelf());
   EXPECT_TRUE(screens->IsMashupViewed(row.SceneId, QV::LongTime::GetNow() - 60'000));
-  EXPECT_THAT(screens->quickMessage->dialogText->text, HasSubstr("Applied to 1 face"));
+  EXPECT_THAT(screens->GetQuickMessage().dialogText->text, HasSubstr("Applied to 1 face"));
   EXPECT_EQ(test::ShownMessage(*screens), "");
 }
 
@@ -156,19 +156,19 @@ TEST_F(MashupCloud, AFailedOrHostileSampleLeavesTheScenesOwnAnimationAndCaptions
     button.SetSceneInfo(row);
     Frames(2);
     Tap(button);
-    RunUntil([&] { return screens->singleModalDialog->IsShowing(); });
+    RunUntil([&] { return screens->GetSingleModalDialog().IsShowing(); });
     Settle();
     EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString(message));
-    screens->singleModalDialog->Confirm();
+    screens->GetSingleModalDialog().Confirm();
     Frames(2);
     ASSERT_EQ(Scene().GetTextCount(), 1);
     EXPECT_EQ(Scene().GetTexts()[0].text, "MINE");
     EXPECT_EQ(Scene().GetAnimationLoopLength(), 3);
     EXPECT_EQ(FirstTrack(Scene().GetChar(0)).size(), 90u);
-    EXPECT_FALSE(screens->galleryBlocker->IsActiveSelf());
+    EXPECT_FALSE(screens->GetGalleryBlocker().IsActiveSelf());
     EXPECT_FALSE(button.timerOn);
     EXPECT_FALSE(button.timerObject->IsActiveSelf());
-    EXPECT_FALSE(screens->timeoutTimerNew->IsUp());
+    EXPECT_FALSE(screens->IsTimedOut());
   }
 }
 
@@ -192,15 +192,15 @@ TEST_F(MashupCloud, LeavingTheBarWhileASampleDownloadsTakesTheWaitingDown) {
   const std::vector<Vec2> before = FirstTrack(Scene().GetChar(0));
   // As a tap starts it, and the back button comes before the download can arrive.
   button.timerOn = true;
-  screens->galleryBlocker->SetActive(true);
+  screens->GetGalleryBlocker().SetActive(true);
   screens->LoadMashupData(button._queryData, &button, false);
   ASSERT_TRUE(screens->LeaveMashupByBack());
   Settle();
   Frames(5);
-  EXPECT_FALSE(screens->_mashupPending);
-  EXPECT_FALSE(screens->galleryBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens->IsMashupPending());
+  EXPECT_FALSE(screens->GetGalleryBlocker().IsActiveSelf());
   EXPECT_FALSE(button.timerOn);
-  if (screens->_headSceneInstance) {
+  if (screens->GetCurrentHeadScene()) {
     EXPECT_EQ(FirstTrack(Scene().GetChar(0)), before) << "What came after leaving is not applied";
   }
 }

@@ -98,7 +98,7 @@ class Mashup : public test::ScreenFixture {
   /// Opens a scene of the portrait with this many heads, all on its face.
   HeadScene& OpenScene(int heads) {
     EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
-    HeadScene& scene = *screens._headSceneInstance;
+    HeadScene& scene = *screens.GetCurrentHeadScene();
     EXPECT_EQ(scene.GetCharCount(), 1);
     for (int extra = 1; extra < heads; ++extra) {
       scene.CreateNewCharacterFromBackground(scene.GetDetectedFace(0).landmarks);
@@ -119,7 +119,7 @@ class Mashup : public test::ScreenFixture {
     return head.GetControlTracks().front().animTrack.front();
   }
 
-  std::string Toast() const { return screens.quickMessage->dialogText->text; }
+  std::string Toast() const { return screens.GetQuickMessage().dialogText->text; }
 };
 
 TEST_F(Mashup, AButtonWithNoSceneBehindItStartsNoWait) {
@@ -154,13 +154,13 @@ TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
     EXPECT_EQ(head->GetControlTracks().front().animTrack.size(), 60u);
   }
   EXPECT_EQ(scene.GetAnimationLoopLength(), 2);
-  EXPECT_EQ(screens.loopTimer->loopLength, 2) << "The clock follows the new loop";
+  EXPECT_EQ(screens.Clock().loopLength, 2) << "The clock follows the new loop";
   ASSERT_EQ(scene.GetTextCount(), 1);
   EXPECT_EQ(scene.GetTexts()[0].text, "HELLO");
   EXPECT_EQ(scene.GetMashup().sceneId, "abc");
   EXPECT_EQ(Toast(), "Applied to 2 faces and 1 caption");
   EXPECT_TRUE(screens.IsMashupViewed("abc", recently));
-  EXPECT_FALSE(screens.galleryBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens.GetGalleryBlocker().IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
@@ -214,17 +214,17 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
     EXPECT_EQ(screens.UIState, UIStates::PresentHeads) << "Over a scene the panel keeps the state";
     screens.importPopup->SetActive(false);
     EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
-    return screens._headSceneInstance.Get();
+    return screens.GetCurrentHeadScene();
   };
 
   // The bar's mashup waits: the new photo's head plays the animation, with the captions.
-  screens._mashupPending = true;
+  screens.BeginMashup();
   HeadScene* carried = addPhoto();
   ASSERT_TRUE(carried && carried->GetCharCount() == 1);
   EXPECT_EQ(FirstSample(carried->GetChar(0)), mark);
   ASSERT_EQ(carried->GetTextCount(), 1);
   EXPECT_EQ(carried->GetTexts().front().text, "AS EDITED") << "The caption goes as it was edited";
-  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_FALSE(screens.IsMashupPending());
 
   // No mashup waits now, so what was copied before is stale: the next photo starts afresh.
   HeadScene* fresh = addPhoto();
@@ -245,23 +245,23 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
       {AcquireMode::gallery, UIStates::PresentHeads},
       {AcquireMode::copy, UIStates::PresentHeads},
   };
-  ButtonHandler& cancel = screens.cancelButton->Owner().Require<ButtonHandler>();
+  ButtonHandler& cancel = screens.GetCancelButton().Owner().Require<ButtonHandler>();
   for (const bool byCancel : {false, true}) {
     for (const auto& [mode, after] : roads) {
       SCOPED_TRACE(fmt::format("{} from {}", byCancel ? "Cancel" : "Back", QV::EnumName(mode)));
       OpenScene(1);
-      screens._acquireMode = mode;
-      screens._mashupPending = true;
-      screens._headSceneInstance->SetModified(false);
+      screens.SetAcquireMode(mode);
+      screens.BeginMashup();
+      screens.GetCurrentHeadScene()->SetModified(false);
       if (byCancel) {
         screens.Cancel(&cancel);
       } else {
         EXPECT_TRUE(screens.LeaveMashupByBack());
       }
       Wait(0.5f);
-      EXPECT_FALSE(screens._mashupPending);
+      EXPECT_FALSE(screens.IsMashupPending());
       EXPECT_EQ(screens.UIState, after);
-      EXPECT_FALSE(screens.dualModalDialog->IsShowing()) << "An unchanged scene asks nothing";
+      EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "An unchanged scene asks nothing";
       if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
       Wait(0.5f);
     }
@@ -277,11 +277,11 @@ TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
     Wait(1);
   };
   click("Mashup");
-  EXPECT_TRUE(screens._mashupPending) << "A tap on a gallery scene lends its animation";
+  EXPECT_TRUE(screens.IsMashupPending()) << "A tap on a gallery scene lends its animation";
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_TRUE(screens.cancelMashupButton->Owner().IsActiveInTree());
   click("CancelMashup");
-  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_FALSE(screens.IsMashupPending());
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_FALSE(screens.cancelMashupButton->Owner().IsActiveSelf());
 }
@@ -292,14 +292,14 @@ TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   screens._mashupTexts = std::vector<TextObjectStore>{};
   screens._mashupAnimLength = 2;
   screens._mashupAnimFreq = 30;
-  screens._mashupPending = true;
+  screens.BeginMashup();
   screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
   screens.GoPreviewFromMashup();
-  EXPECT_FALSE(screens._mashupPending);
+  EXPECT_FALSE(screens.IsMashupPending());
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  screens._headSceneInstance->GetChar(0).CreateAnimControlTracks(120, true);
+  screens.GetCurrentHeadScene()->GetChar(0).CreateAnimControlTracks(120, true);
   screens.LoadUndo(StudioUndo::PreviewSlot);
-  EXPECT_EQ(FirstSample(screens._headSceneInstance->GetChar(0)), Vec2(0.2f, 0.1f));
+  EXPECT_EQ(FirstSample(screens.GetCurrentHeadScene()->GetChar(0)), Vec2(0.2f, 0.1f));
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 

@@ -37,14 +37,14 @@ class Registration : public test::ScreenFixture {
     media::SavePng(TwoFaces(), folder / "two.png");
     screens.CreateNewSceneFromFile(folder / "two.png", true);
     Wait(0.5f);
-    screens._currentChar = Scene().GetChar(0);
+    screens.SelectChar(Scene().GetChar(0));
     turnBefore = Scene().GetChar(0).RotToImage;
     screens.GoRegistration(false);
     Wait(1);  // For the galleries to slide away.
     entry = Head().Landmarks;
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
   Character& Head() { return *screens._registeredChar; }
 
   /// Where a handle's dot is, in screen pixels.
@@ -94,7 +94,8 @@ TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0], screens._currentCharMeshRendererRegistrationMats[0]);
   EXPECT_TRUE(screens.registrationHelp->Owner().IsActiveSelf());
-  EXPECT_TRUE(screens.applyButton->Owner().IsActiveSelf()) << "A head placed by hand is applied";
+  EXPECT_TRUE(screens.GetApplyButton().Owner().IsActiveSelf())
+      << "A head placed by hand is applied";
   EXPECT_TRUE(HeadScene::CheckUndoExists(1));
 }
 
@@ -214,8 +215,8 @@ TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToEditing) {
   Tap("ApplyButton");
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
-  Character& head = *screens._currentChar;
+  EXPECT_TRUE(screens.IsImageEditMode());
+  Character& head = *screens.GetCurrentChar();
   EXPECT_EQ(head.Landmarks[16], edited[16]);
   EXPECT_TRUE(head.IsReady()) << "Fitted with pose and lighting";
   EXPECT_NE(head.RotToImage, turnBefore) << "The new landmarks give a new pose";
@@ -239,8 +240,8 @@ TEST_F(Registration, CancelRestoresTheHeadExactly) {
   Tap("CancelButton");
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_TRUE(screens.imageEditMode);
-  Character& head = *screens._currentChar;
+  EXPECT_TRUE(screens.IsImageEditMode());
+  Character& head = *screens.GetCurrentChar();
   EXPECT_EQ(head.Landmarks, entry);
   EXPECT_EQ(head.RotToImage, turnBefore);
   EXPECT_TRUE(head.IsReady());
@@ -254,7 +255,7 @@ TEST_F(Registration, CancelAfterAnApplyKeepsTheAppliedPoints) {
   DragPhoto(ScreenOf(8), {0, -30});
   Tap("ApplyButton");
   Wait(0.5f);
-  const FaceLandmarks applied = screens._currentChar->Landmarks;
+  const FaceLandmarks applied = screens.GetCurrentChar()->Landmarks;
 
   // Opened again from the face tools, and its points moved, then cancelled
   screens.GoRegistration(true);
@@ -265,14 +266,14 @@ TEST_F(Registration, CancelAfterAnApplyKeepsTheAppliedPoints) {
   Tap("CancelButton");
   Wait(0.5f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_EQ(screens._currentChar->Landmarks, applied);
+  EXPECT_EQ(screens.GetCurrentChar()->Landmarks, applied);
 }
 
 TEST_F(Registration, CancelWithoutAChangeKeepsTheSameHead) {
   Character* before = &Head();
   Tap("CancelButton");
   Wait(0.5f);
-  EXPECT_EQ(screens._currentChar.Get(), before) << "Nothing was loaded again";
+  EXPECT_EQ(screens.GetCurrentChar(), before) << "Nothing was loaded again";
   EXPECT_EQ(before->Landmarks, entry);
   EXPECT_EQ(before->Owner().Require<render::MeshRenderer>().materials.size(), 3u);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
@@ -297,7 +298,7 @@ TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
 TEST_F(Registration, ApplySurvivesASceneThatWentInTheMeantime) {
   screens.CheckForHeadSceneDelete();
   StepFrames();
-  ASSERT_FALSE(screens._headSceneInstance);
+  ASSERT_FALSE(screens.GetCurrentHeadScene());
 
   EXPECT_NO_THROW(screens.ApplyRegistrationStep());
   StepFrames();

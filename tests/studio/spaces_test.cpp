@@ -49,8 +49,8 @@ class StudioSpacesOnAScene : public test::ScreenFixture {};
 TEST_F(StudioSpacesOnAScene, RectSizesHoldTheCameraOffsetAndFirstFramingIgnoresThePan) {
   screens.CreateNewSceneFromFile(test::Portraits()[0], true);
   Wait(0.5f);
-  ASSERT_TRUE(screens._headSceneInstance);
-  render::Camera& camera = *screens._headSceneInstance->GetSceneCamera();
+  ASSERT_TRUE(screens.GetCurrentHeadScene());
+  render::Camera& camera = *screens.GetCurrentHeadScene()->GetSceneCamera();
   const Vec3 before = screens.ConvertPoint_HeadSceneWorldToUIWorld({0.4f, 0.2f, 0});
 
   camera.Owner().SetPosition({0.25f, -0.5f, camera.Owner().Position().z});
@@ -67,8 +67,8 @@ TEST_F(StudioSpacesOnAScene, ACaptionCarriedToTheSceneLandsOnThePhotoWhereItShow
   // A photo taller than wide, framed off centre and zoomed in, so that no mirror or offset cancels.
   screens.CreateNewSceneFromFile(test::Portraits()[0], true);
   Wait(0.5f);
-  ASSERT_TRUE(screens._headSceneInstance);
-  const float depth = screens._headSceneInstance->GetSceneCamera()->Owner().Position().z;
+  ASSERT_TRUE(screens.GetCurrentHeadScene());
+  const float depth = screens.GetCurrentHeadScene()->GetSceneCamera()->Owner().Position().z;
   screens.SetCurrentCameraPosAndSize({0.3f, -0.2f, depth}, 0.6f);
   const render::Camera& main = screens.GetMainCamera();
   const render::Camera& scene = *screens.GetCurrentHeadSceneMainCamera();

@@ -13,7 +13,7 @@ class UndoRing : public test::ScreenFixture {
     screens.ResetUndo();
   }
 
-  HeadScene& Scene() { return *screens._headSceneInstance; }
+  HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
   int Position() { return static_cast<int>(std::lround(Scene().GetAnimationLoopLength() * 10)); }
 
   void Edit(int times) {

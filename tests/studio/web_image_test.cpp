@@ -17,13 +17,14 @@ class WebImage : public test::ScreenFixture {
   /// the frames keep pace with real time while it is in flight.
   void WaitForAnswer() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (screens.UIState != UIStates::PresentHeads && !screens.singleModalDialog->IsShowing() &&
+    while (screens.UIState != UIStates::PresentHeads &&
+           !screens.GetSingleModalDialog().IsShowing() &&
            std::chrono::steady_clock::now() < deadline) {
       StepFrames();
       std::this_thread::sleep_for(std::chrono::duration<float>(FrameSeconds));
     }
     Wait(0.5f);
-    EXPECT_FALSE(screens.timeoutTimerNew->IsUp()) << "Input is free again";
+    EXPECT_FALSE(screens.IsTimedOut()) << "Input is free again";
   }
 };
 
@@ -35,9 +36,9 @@ TEST_F(WebImage, AFoundPictureBecomesAScene) {
   screens.CreateNewScene(server.Url("/zemblor-userimages/found.jpg"));
   WaitForAnswer();
   ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_EQ(screens._headSceneInstance->GetCharCount(), 1);
-  EXPECT_FALSE(screens.imageEditMode) << "It shows in the preview";
-  EXPECT_TRUE(screens.loopTimer->previewing) << "and plays";
+  EXPECT_EQ(screens.GetCurrentHeadScene()->GetCharCount(), 1);
+  EXPECT_FALSE(screens.IsImageEditMode()) << "It shows in the preview";
+  EXPECT_TRUE(screens.Clock().previewing) << "and plays";
   EXPECT_TRUE(screens._newScene) << "as a scene with no counts yet";
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
@@ -52,8 +53,8 @@ TEST_F(WebImage, OnlyAnAddressInTheBackendsStorageIsFetchedAndAFailureIsTold) {
     SCOPED_TRACE(address);
     screens.CreateNewScene(address);
     WaitForAnswer();
-    ASSERT_TRUE(screens.singleModalDialog->IsShowing());
-    EXPECT_FALSE(screens._headSceneInstance);
+    ASSERT_TRUE(screens.GetSingleModalDialog().IsShowing());
+    EXPECT_FALSE(screens.GetCurrentHeadScene());
     Tap("Accept");
     Wait(0.5f);
     EXPECT_EQ(screens.UIState, UIStates::Home);

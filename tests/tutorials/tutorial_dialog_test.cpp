@@ -177,7 +177,7 @@ TEST_F(Tutorials, AStepWaitsWhileADialogLiesOverItsControl) {
   screens.SetTutorialTrackAutoPlay("test", true);
   Wait(1);
   EXPECT_FALSE(Dialog().IsShowing()) << "It would take the touches that close the dialog";
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
   Wait(1);
   EXPECT_TRUE(Shows("t2"));
 
@@ -185,7 +185,7 @@ TEST_F(Tutorials, AStepWaitsWhileADialogLiesOverItsControl) {
   screens.PopMessage("couldnotconnect");
   Wait(1);
   EXPECT_FALSE(Gate().isTutorialInProgress || Gate().tutorialDisplaying);
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
   Wait(1);
   EXPECT_TRUE(Shows("t2"));
   EXPECT_TRUE(Gate().isTutorialInProgress);
@@ -199,9 +199,9 @@ TEST_F(Tutorials, AToastGoesToTheOtherHalfOfTheScreenFromTheCard) {
     return rectangle.ScreenRect().Center().y < static_cast<float>(engine::Screen::Height()) / 2;
   };
   const auto apart = [&] {
-    screens.quickMessage->SetMessage("Applied", 0, true);
+    screens.GetQuickMessage().SetMessage("Applied", 0, true);
     StepFrames(2);
-    return low(ui::RectTransform::Of(screens.quickMessage->dialogText->Owner())) !=
+    return low(ui::RectTransform::Of(screens.GetQuickMessage().dialogText->Owner())) !=
            low(*Dialog().dialogTrans);
   };
   Show(2);  // On the top bar.

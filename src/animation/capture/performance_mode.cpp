@@ -263,8 +263,8 @@ void PerformanceMode::BuildBlinds() {
 void PerformanceMode::ShowPerformanceButton() {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  const bool offered = QV::DeviceScreenScale::HasTrueDepthCamera() && !open.imageEditMode &&
-                       !open._mashupPending && scene && scene->GetCharCount() > 0;
+  const bool offered = QV::DeviceScreenScale::HasTrueDepthCamera() && !open.IsImageEditMode() &&
+                       !open.IsMashupPending() && scene && scene->GetCharCount() > 0;
   if (offered == performanceButton->Owner().IsActiveSelf()) return;
   if (offered) {
     performanceButton->OnScreen(ButtonMoveRate);
@@ -274,7 +274,7 @@ void PerformanceMode::ShowPerformanceButton() {
 }
 
 MocapControls* PerformanceMode::GetMocapControls() const {
-  const HeadSet* headSet = Facet<OpenScene>().headSetObject.Get();
+  const HeadSet* headSet = Facet<OpenScene>().GetHeadSet();
   return headSet ? headSet->GetMocapControls() : nullptr;
 }
 
@@ -303,7 +303,7 @@ void PerformanceMode::ConnectMocap() {
 void PerformanceMode::GetPerformancePermissions() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene || scene->GetCharCount() == 0) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound");
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound");
   }
   NativeShare::RequestCameraAuth([screen = engine::Ref(this)](bool camera) {
     if (!screen || !camera) return;
@@ -316,7 +316,7 @@ void PerformanceMode::GetPerformancePermissions() {
 void PerformanceMode::GoPerformanceMode() {
   OpenScene& open = Facet<OpenScene>();
   Facet<NewScene>().CheckForSilentCourtesySave();
-  open._mashupPending = false;
+  open.EndMashup();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (ScreenUser& user = Facet<ScreenUser>(); user.HasCloud() && scene) {
     user.Cloud<CloudEvents>().EventPerformScene(scene);
@@ -328,10 +328,10 @@ void PerformanceMode::GoPerformanceMode() {
   PrimeVideoRecordersOnPerformanceEnter();
   zoomUserTweak = 1;
   perfZoomTargetOffset = Vec3(0);
-  open._acquireMode = AcquireMode::gallery;
+  open.SetAcquireMode(AcquireMode::gallery);
 
   if (!scene || scene->GetCharCount() == 0 || !QV::DeviceScreenScale::HasTrueDepthCamera()) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("NoFacesFound");
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound");
   }
 
   if (UIState == UIStates::PresentHeads) scene->SaveUndo(0);
@@ -350,7 +350,7 @@ void PerformanceMode::GoPerformanceMode() {
       head.performance.isPerforming = true;
     }
     scene->SetLoopLengthFromCount(PerformanceSamples);
-    open.loopTimer->InitializeForNewScene(*scene);
+    open.Clock().InitializeForNewScene(*scene);
     FrameDetectedFaces();
   }
 
@@ -362,21 +362,21 @@ void PerformanceMode::GoPerformanceMode() {
   frame.ShowTopBar();
   frame.SetTitle("Performance");
   SetAudioEffectText();
-  frame.backButton->OnScreen(ButtonMoveRate);
+  frame.GetBackButton().OnScreen(ButtonMoveRate);
   performanceLockButtonShelf->OnScreen(ButtonMoveRate);
   audioEffectsButton->OnScreen(ButtonMoveRate);
   performanceRecordShelf->OnScreen(ButtonMoveRate);
   performanceControlsShelf->OnScreen(ButtonMoveRate);
   performanceWireframeButton->SetState(scene->GetWireframe());
   LockPerformanceFrame(scene->GetCharCount() > 1);
-  if (scene->GetCharCount() > 1) performanceTargetSize = {2 / open._currentImageAspect, 2};
+  if (scene->GetCharCount() > 1) performanceTargetSize = {2 / open.GetPhotoHeightOverWidth(), 2};
 
   hasPreviouslyFoundFace = false;
   isRegisteringFaceDistance = false;
   perfBlendIn = 0;
-  open.loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
-  open.loopTimer->previewing = false;
-  open.loopTimer->recording = false;
+  open.Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::hidden);
+  open.Clock().previewing = false;
+  open.Clock().recording = false;
   Facet<TutorialControl>().RunTutorialOnce("Performance");
 }
 
@@ -446,15 +446,15 @@ void PerformanceMode::CancelPerformance() {
   if (scene) {
     // The captions that the performance took away come back with their boxes.
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-    open.loopTimer->InitializeForNewScene(*scene);
-    open._characterPlayback->SetScene(*scene, false);
+    open.Clock().InitializeForNewScene(*scene);
+    open.Playback().SetScene(*scene, false);
   }
   hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = _fullscreen =
       false;
   PerformanceRecording& take = Facet<PerformanceRecording>();
   take.mocapRenderImage->Owner().SetActive(false);
   take.perfOpenCameraRollButtonShelf->OffScreen(true);
-  open.loopTimer->time = 0;
+  open.Clock().time = 0;
   // The preview shows the scene as it was framed before the performance.
   PlaceSceneCamera(_cameraPerfInitialPos, _cameraPerfInitialOrthoSize);
   Facet<ScreenFrame>().ShelvesOff();
@@ -470,14 +470,14 @@ void PerformanceMode::CancelPerformance() {
 void PerformanceMode::StepPerformance() {
   if (QV::DeviceScreenScale::HasTrueDepthCamera()) UpdateiPhoneXPerformance();
   OpenScene& open = Facet<OpenScene>();
-  if (open.GetCurrentHeadScene() && open._characterPlayback) {
-    open._characterPlayback->UpdateCharacterPlayback({.timeDelta = engine::Time::Delta()});
+  if (open.GetCurrentHeadScene()) {
+    open.Playback().UpdateCharacterPlayback({.timeDelta = engine::Time::Delta()});
   }
 }
 
 void PerformanceMode::UpdateiPhoneXPerformance() {
   const OpenScene& open = Facet<OpenScene>();
-  if (!open.headSetObject) Log::Info("headSetObject null");
+  if (!open.GetHeadSet()) Log::Info("headSetObject null");
   MocapControls* mocap = GetMocapControls();
   if (!mocap) Log::Info("mocapcontrols null");
   HeadScene* scene = open.GetCurrentHeadScene();
@@ -498,7 +498,7 @@ void PerformanceMode::UpdateiPhoneXPerformance() {
 void PerformanceMode::WriteHeadTracks() {
   const OpenScene& open = Facet<OpenScene>();
   HeadScene& scene = *open.GetCurrentHeadScene();
-  const Script_LoopProgressionBar& clock = *open.loopTimer;
+  const Script_LoopProgressionBar& clock = open.Clock();
   const int count = clock.GetLoopSampleCount();
   int s = static_cast<int>(clock.time * clock.sampleFrequencyHertz);
   if (s >= count) s = 0;
@@ -575,7 +575,7 @@ void PerformanceMode::DoPerformanceZoomAndPan(Vec3 offset, bool foundFaceThisUpd
   }
   _lastRecordedDistance = d;
 
-  const float initialSize = open._cameraInitialOrthoSize;
+  const float initialSize = open.GetCameraInitialOrthoSize();
   const float z = d / initialPerfDistance * zoomUserTweak;
   const Vec3 pan = Vec3(offset.y, (offset.x - 0.04f) * 0.65f, 0) * lateralSensitivity /
                    initialPerfDistance * std::sqrt(Clamp01(1 - z / initialSize));
@@ -618,7 +618,7 @@ void PerformanceMode::ApplyEdgeConstraint() {
   const float most = isRecordingPerformance ? 1 : _performanceLockOrthoSize;
   const float size = std::min(camera.orthographicSize, most);
   // The view stays over the photo, which is 2 high and 2 / aspect wide.
-  const float halfWidth = 1 / Facet<OpenScene>()._currentImageAspect;
+  const float halfWidth = 1 / Facet<OpenScene>().GetPhotoHeightOverWidth();
   const float limitY = std::max(1 - size, 0.0f);
   const float limitX = std::max(halfWidth - size * camera.Aspect(), 0.0f);
   const auto limit = [](float value, float bound) {
@@ -657,7 +657,7 @@ Rect PerformanceMode::GetPerformanceFrame() const {
       scene && scene->GetSceneCamera() ? scene->GetSceneCamera()->orthographicSize : 1;
   // The photo is 2 high in the scene, and the camera shows 2 x its size of it.
   const float hy = std::min(canvas.y / 2 / cameraSize, canvas.y / 2);
-  const float hx = std::min(hy / Facet<OpenScene>()._currentImageAspect, canvas.x / 2);
+  const float hx = std::min(hy / Facet<OpenScene>().GetPhotoHeightOverWidth(), canvas.x / 2);
   const float scale = ScreenFrame::GetMainCanvasScale();
   const Vec2 centre = Vec2(engine::Screen::Size()) / 2.0f;
   return Rect::FromCorners(centre - Vec2(hx, hy) * scale, centre + Vec2(hx, hy) * scale);
@@ -740,16 +740,16 @@ void PerformanceMode::SetCropBlindColor(Color color) {
 
 void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
   OpenScene& open = Facet<OpenScene>();
-  if (open._mashupPending) return;
+  if (open.IsMashupPending()) return;
   if (UIState == UIStates::AvatarCropping) return Facet<StudioFraming>().ReCenterStudioImage(false);
-  if (UIState == UIStates::PresentHeads && !open.imageEditMode) {
+  if (UIState == UIStates::PresentHeads && !open.IsImageEditMode()) {
     using TimeMode = Script_LoopProgressionBar::timeMode;
     _fullscreen = !_fullscreen;
     Facet<ScreenFrame>().ShelvesOff();
     if (_fullscreen) {
-      open.loopTimer->SetTimerMode(TimeMode::hidden);
+      open.Clock().SetTimerMode(TimeMode::hidden);
     } else {
-      open.loopTimer->SetTimerMode(TimeMode::simple);
+      open.Clock().SetTimerMode(TimeMode::simple);
       Facet<StudioFlow>().PreviewScene(true);
     }
     return;
@@ -772,7 +772,7 @@ void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
       winningFace = f;
     }
   }
-  Facet<OpenScene>()._characterPlayback->currentCharacterIndex = std::max(winner, 0);
+  Facet<OpenScene>().Playback().currentCharacterIndex = std::max(winner, 0);
   if (winner < 0) {
     // A tap beside the heads shows where they are, and which perform.
     for (int f = 0; f < scene->GetDetectedFaceCount(); ++f) {

@@ -87,12 +87,12 @@ void PerformanceRecording::Build() {
   buttons.OnClick("PerfShareMessenger", [this] {
     SetPerfAudio(false);
     InputBlock& block = Facet<InputBlock>();
-    block.inputBlocker->SetActive(true);
+    block.GetInputBlocker().SetActive(true);
     QV::LambdaDelay::Frames(MessengerDelayFrames, [screen = engine::Ref(this)] {
       if (!screen) return;
       NativeShare::ShareSms(TakePath());
       screen->ShareTake("PerfTextMessage");
-      screen->Facet<InputBlock>().inputBlocker->SetActive(false);
+      screen->Facet<InputBlock>().GetInputBlocker().SetActive(false);
     });
   });
   buttons.OnClickIn(UIStates::MocapPlayback, "BackButton", [this] {
@@ -249,7 +249,7 @@ void PerformanceRecording::StartTake() {
   }
   if (!mode.isPerformanceFrameLocked) mode.LockPerformanceFrame(true);
   const IVec2 requested = RequestedTakeSize();
-  const Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  const Script_LoopProgressionBar& clock = Facet<OpenScene>().Clock();
   ExportParams fitted{.width = requested.x,
                       .height = requested.y,
                       .fps = clock.sampleFrequencyHertz,
@@ -291,7 +291,7 @@ void PerformanceRecording::PrepForRecordingMov() {
     mocapRenderImage->Transform().SetSize(texture / e / ScreenFrame::GetMainCanvasScale());
     mocapRenderImage->Owner().SetActive(true);
   }
-  Facet<ScreenFrame>().backButton->OffScreen(ButtonMoveRate, false);
+  Facet<ScreenFrame>().GetBackButton().OffScreen(ButtonMoveRate, false);
   PerformanceMode& mode = Facet<PerformanceMode>();
   mode.audioEffectsButton->OffScreen(true);
   if (const auto& camera = scene->GetSceneCamera()) {
@@ -367,16 +367,16 @@ void PerformanceRecording::FinalizeMocapRecordingComplete(const Path& videoFileP
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
   if (scene && scene->GetRenderTarget()) _targetSize = scene->GetRenderTarget()->Size();
-  dialogs.waitDialog->SetWaitDialog("PleaseWait", true);
+  dialogs.GetWaitDialog().SetWaitDialog("PleaseWait", true);
   if (scene) scene->EndCreateMov();
 
   PerformanceMode& mode = Facet<PerformanceMode>();
   mode._endingMocapCapture = false;
-  dialogs.waitDialog->ClearWaitDialog();
+  dialogs.GetWaitDialog().ClearWaitDialog();
   render::Camera& main = Facet<ScreenFrame>().GetMainCamera();
   main.background = Color(0, 0, 0, 1);
   mode.isRecordingPerformance = false;
-  Facet<ScreenFrame>().backButton->OnScreen(ButtonMoveRate);
+  Facet<ScreenFrame>().GetBackButton().OnScreen(ButtonMoveRate);
   mode.audioEffectsButton->OnScreen(ButtonMoveRate);
   perfOpenCameraRollButtonShelf->OffScreen(true);
   mode.SetCropBlindColor(Color(0, 0, 0, 1));
@@ -406,11 +406,11 @@ void PerformanceRecording::MergeTake(const Path& videoFilePath) {
   if (!scene) return;
   const auto merged = [screen = engine::Ref(this)](bool success) {
     if (!screen) return;
-    screen->Facet<ScreenDialogs>().waitDialog->ClearWaitDialog();
+    screen->Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
     if (success) {
       screen->ShowRecordedMovieAndShare(screen->_targetSize.x, screen->_targetSize.y);
     } else {
-      screen->Facet<ScreenDialogs>().quickMessage->SetMessage("failedtocreatemovie");
+      screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage("failedtocreatemovie");
     }
     if (HeadScene* scene = screen->Facet<OpenScene>().GetCurrentHeadScene()) {
       scene->InitAudioStreamer();
@@ -524,9 +524,10 @@ void PerformanceRecording::SaveCurrentPerformanceToCameraRoll(bool automatic) {
     const std::string name = Exporting::ShareName(QV::LongTime::GetNow()) + ".mp4";
     screen->savedTake = NativeShare::SaveToCameraRoll(TakePath(), name);
     if (!screen->savedTake) {
-      return screen->Facet<ScreenDialogs>().quickMessage->SetMessage("failedtosavetocameraroll");
+      return screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage(
+          "failedtosavetocameraroll");
     }
-    screen->Facet<ScreenDialogs>().quickMessage->SetMessage(
+    screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage(
         NativeShare::SavedToCameraRollMessage(*screen->savedTake), 0, true);
     screen->ShareTake(automatic ? "PerfAutoCameraRoll" : "PerfCameraRoll");
   });
@@ -548,10 +549,10 @@ void PerformanceRecording::ShareTake(std::string_view method) {
 void PerformanceRecording::CopyTakeToClipboard() {
   SetPerfAudio(false);
   if (!NativeShare::CopyToClipboard("", TakePath())) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("CopyFailed");
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("CopyFailed");
   }
   ShareTake("PerfClipboard");
-  Facet<ScreenDialogs>().quickMessage->SetMessage("CopiedToClipboard");
+  Facet<ScreenDialogs>().GetQuickMessage().SetMessage("CopiedToClipboard");
 }
 
 void PerformanceRecording::OnFocusChanged(bool active) {

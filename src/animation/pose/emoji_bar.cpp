@@ -149,7 +149,7 @@ void EmojiBar::Slide() {
 void EmojiBar::Press(Button& button, const ui::PointerEvent& event) {
   Facet<ButtonDispatch>().isButtonPressed = true;
   if (!InEmojiSet()) return;
-  Facet<OpenScene>().loopTimer->recording = true;
+  Facet<OpenScene>().Clock().recording = true;
   Facet<ButtonDispatch>().PlayClick();
   button.initialTouchY = event.position.y;
   if (button.name == ClearName) {
@@ -159,7 +159,7 @@ void EmojiBar::Press(Button& button, const ui::PointerEvent& event) {
   if (!button.play || button.name == ClearName) return;
   PoseScreen& pose = Facet<PoseScreen>();
   button.play->cadenceScale =
-      ComputeCadenceScale(*button.play, Facet<OpenScene>().loopTimer->GetLoopSampleCount());
+      ComputeCadenceScale(*button.play, Facet<OpenScene>().Clock().GetLoopSampleCount());
   pose.puppetControls->SetRecord(true);
   pose.emojiAnimController->AddEmojiAnim(*button.play);
 }
@@ -189,7 +189,7 @@ void EmojiBar::Click() {
   if (InEmojiSet()) return;
   PoseScreen& pose = Facet<PoseScreen>();
   pose.puppetControls->SetPuppetMode(PuppetControls::ControlMode::emoji);
-  Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
+  Facet<OpenScene>().Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
   TutorialControl& tutorials = Facet<TutorialControl>();
   if (Tuner::Data.AnimTut == "PoseVidInteractive" &&
       !tutorials.CheckForTutorialCompletion("emojisP1", 0)) {

@@ -15,8 +15,8 @@ void PoseCamera::Build() {
 
 void PoseCamera::UpdateCamera() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool playing = open.loopTimer->previewing || open.loopTimer->recording;
-  if (open.shake && UIState == UIStates::PresentHeads && !open.imageEditMode && playing &&
+  const bool playing = open.Clock().previewing || open.Clock().recording;
+  if (open.shake && UIState == UIStates::PresentHeads && !open.IsImageEditMode() && playing &&
       !Facet<Exporting>().IsExporting()) {
     const HeadScene* scene = open.GetCurrentHeadScene();
     if (scene && scene->GetCharCount() > 0) WobbleCamera();
@@ -42,7 +42,7 @@ void PoseCamera::DoFinalCameraUpdateWithPoseOffsets() {
        {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
     if (!camera) continue;
     camera->Owner().SetPosition(_baselineheadsceneCameraTargetPos);
-    camera->Owner().SetRotation(open._headSceneCameraRotation);
+    camera->Owner().SetRotation(open.GetHeadSceneCameraRotation());
     camera->orthographicSize = _baselineheadsceneCameraTargetSize;
   }
   Facet<StudioFraming>().UpdateBlinds();

@@ -89,7 +89,7 @@ void PoseScreen::Build() {
   puppetControls->eac = emojiAnimController;
   ConnectHost();
   // The playback meets a head whose tracks no longer fit the loop in every state, not just here.
-  PlaybackHost& playback = Facet<OpenScene>()._characterPlayback->host;
+  PlaybackHost& playback = Facet<OpenScene>().Playback().host;
   playback.checkForDurationMismatch = [this] { CheckForDurationMismatch(); };
   playback.setPoseCameraOffsets = [this](Vec3 offsets, bool isLoop) {
     Facet<PoseCamera>().SetPoseCameraOffsets(offsets, isLoop);
@@ -156,8 +156,8 @@ void PoseScreen::BuildLengthPanel() {
 void PoseScreen::BuildTimeline() {
   using namespace kit;
   OpenScene& open = Facet<OpenScene>();
-  Script_LoopProgressionBar& clock = *open.loopTimer;
-  const kit::Node panel(*open.loopTimerPanel);
+  Script_LoopProgressionBar& clock = open.Clock();
+  const kit::Node panel(open.GetClockPanel());
   const float centreY = BarY - Theme::BarHeight / 2;
 
   // The hit box behind it all hands its touches to the track, so the whole strip scrubs.
@@ -393,7 +393,7 @@ void PoseScreen::ShowTransportState() {
     _timeLabel->Pin(right ? ui::Align::Right : ui::Align::Left,
                     {(right ? -1 : 1) * (LollipopSide + Theme::Tight), 0});
   }
-  const Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  const Script_LoopProgressionBar& clock = Facet<OpenScene>().Clock();
   const bool standing = !clock.recording && !clock.previewing;
   for (ButtonHandler* button : {_recordButton.Get(), _playButton.Get()}) {
     if (button && button->state != standing) button->SetState(standing);
@@ -503,7 +503,7 @@ void PoseScreen::ConnectHost() {
       cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
     }
     if (UIState == UIStates::Pose)
-      Facet<OpenScene>().loopTimer->SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
+      Facet<OpenScene>().Clock().SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
     host::Prefs().SetInt(ControlModeKey, mode == Mode::emoji ? 0 : 1);
   };
   host.handleSet = [this] { return _handleSet; };
@@ -538,16 +538,16 @@ void PoseScreen::GoPose(int characterIndex) {
   if (!scene || characterIndex >= scene->GetCharCount()) return;
   scene->SaveUndo(1);
   scene->SaveUndo(10);
-  Script_LoopProgressionBar& clock = *open.loopTimer;
+  Script_LoopProgressionBar& clock = open.Clock();
   if (clock.previewing || clock.recording) {
     clock.previewing = false;
     clock.recording = true;
   }
   _loopDetente->SetDetenteWidth(cachedPoseCurveSize);
   Character& head = scene->GetChar(characterIndex);
-  open._currentChar = head;
+  open.SelectChar(head);
   const bool emoji = host::Prefs().GetInt(ControlModeKey) == 0;
-  puppetControls->InitializeWithCharacter(head, clock, *open._characterPlayback,
+  puppetControls->InitializeWithCharacter(head, clock, open.Playback(),
                                           _canvasInstances.Get(), characterIndex,
                                           emoji ? Mode::emoji : Mode::face);
   // A tip's card leaves the mouth in view, which is what the user watches here.
@@ -557,8 +557,8 @@ void PoseScreen::GoPose(int characterIndex) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.ShelvesOff();
   _poseToolBar->OnScreen(ButtonMoveRate);
-  frame.cancelButton->OnScreen(ButtonMoveRate);
-  frame.applyButton->OnScreen(ButtonMoveRate);
+  frame.GetCancelButton().OnScreen(ButtonMoveRate);
+  frame.GetApplyButton().OnScreen(ButtonMoveRate);
   Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   Facet<EmojiBar>().ShowEmojiBar();
@@ -567,7 +567,7 @@ void PoseScreen::GoPose(int characterIndex) {
     for (PressHandler* press : record->Owner().GetAllInChildren<PressHandler>(engine::Among::All))
       press->Reset();
   }
-  open.loopTimerPanel->SetActive(true);
+  open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(emoji ? Script_LoopProgressionBar::timeMode::simple
                            : Script_LoopProgressionBar::timeMode::full);
   // The Eye button starts from the face set, to which a touch on a dot leads from the emoji; the
@@ -580,7 +580,7 @@ void PoseScreen::GoPose(int characterIndex) {
   puppetControls->ShowControls();
   UIState = UIStates::Pose;
   if (Facet<ScreenUser>().HasCloud()) Facet<ScreenUser>().Cloud<CloudEvents>().EventPose();
-  if (const auto& wait = Facet<ScreenDialogs>().waitDialog) wait->ClearWaitDialog();
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   frame.SetTitle("pose");
 }
 
@@ -598,7 +598,7 @@ void PoseScreen::SetDetenteToPointer() {
 
 void PoseScreen::UpdatePose() {
   // The graphs stand on the timeline's bar, in the middle of the screen's width.
-  const Vec3 bar = Facet<OpenScene>().loopTimer->Owner().Position();
+  const Vec3 bar = Facet<OpenScene>().Clock().Owner().Position();
   _curveArea->SetPosition({0, bar.y, 0});
   if (_loopLengthField->IsActiveSelf()) return;
   CheckForDurationMismatch();
@@ -618,7 +618,7 @@ void PoseScreen::PuppetToggleEyeMode() {
                                            : Mode::face;
   _handleSet = next;
   puppetControls->SetPuppetMode(next);
-  Facet<OpenScene>().loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::full);
+  Facet<OpenScene>().Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::full);
   ShowHandleSetOnEyeButton();
   SetMirrorModeButton();
   host::Prefs().SetInt(ControlModeKey, 1);
@@ -684,7 +684,7 @@ void PoseScreen::CountPoseTouchForTutorials() {
 
 void PoseScreen::LoopTogglePlay() {
   Facet<StudioCaptions>().DeselectText();
-  Script_LoopProgressionBar& clock = *Facet<OpenScene>().loopTimer;
+  Script_LoopProgressionBar& clock = Facet<OpenScene>().Clock();
   clock.previewing = !clock.previewing;
   if (clock.previewing) _loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Pointer);
 }
@@ -718,17 +718,17 @@ void PoseScreen::CloseTimeField() {
 
 void PoseScreen::EnterNewLoopLength(std::string_view text) {
   OpenScene& open = Facet<OpenScene>();
-  Script_LoopProgressionBar& clock = *open.loopTimer;
+  Script_LoopProgressionBar& clock = open.Clock();
   const float along = std::clamp(clock.time / clock.loopLength, 0.0f, 1.0f);
   const std::optional<float> seconds = ParseLoopLength(text, open.timeLimit);
   if (!seconds) {
-    Facet<ScreenDialogs>().quickMessage->SetMessage("validLoopLengths");
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage("validLoopLengths");
   } else {
     Facet<StudioCaptions>().ScaleTextTimes(clock.loopLength, *seconds);
     ResizeSceneLoopLength(*seconds);
     clock.time = along * *seconds;
     puppetControls->ResizeTrackArrays(clock.GetLoopSampleCount());
-    open.needsSave = true;
+    open.MarkUnsaved();
   }
   CloseTimeField();
   if (UIState == UIStates::Pose) StudioUndo::AddUndo();
@@ -741,7 +741,7 @@ void PoseScreen::ResizeSceneLoopLength(float seconds) {
   scene->SetAnimationLoopLength(seconds);
   for (const auto& head : scene->GetCharList())
     head->CreateAnimControlTracks(scene->GetLoopLength(), false);
-  open.loopTimer->InitializeForNewScene(*scene);
+  open.Clock().InitializeForNewScene(*scene);
   scene->SetModified();
 }
 
@@ -761,7 +761,7 @@ void PoseScreen::CheckForDurationMismatch() {
     shortest =
         std::min(shortest, static_cast<int>(head.GetControlTracks().front().animTrack.size()));
   }
-  Script_LoopProgressionBar& clock = *open.loopTimer;
+  Script_LoopProgressionBar& clock = open.Clock();
   const int samples = clock.GetLoopSampleCount();
   if (shortest == samples) return;
   Log::Info("An animation had length of {} in a scene with anim length of {}", shortest, samples);

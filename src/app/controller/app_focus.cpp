@@ -30,13 +30,13 @@ void AppFocus::BeginFocusWork() {
   if (!MayReloadGallery()) return;
 
   Log::Info("Getting query after getting focus");
-  _applicationFocusWorkComplete = false;
+  GalleryLoadBegins();
   CheckRefreshCredentialsAndLoadQueryList();
 }
 
 bool AppFocus::MayReloadGallery() const {
   const auto& gallery = Facet<GalleryStatus>();
-  return UIState == UIStates::Home && gallery.ShowsMainFeed() && !gallery._loadPending &&
+  return UIState == UIStates::Home && gallery.ShowsMainFeed() && !gallery.IsLoadPending() &&
          !Facet<ButtonDispatch>().tutorial.isTutorialInProgress && Facet<ScreenUser>().HasCloud();
 }
 
@@ -65,12 +65,12 @@ void AppFocus::CredentialsRefreshed(CloudLogin::LogInResults result) {
 }
 
 void AppFocus::ReloadGallery() {
-  // The galleries set _applicationFocusWorkComplete once the feed has come, or failed to.
+  // The galleries end the focus work once the feed has come, or failed to.
   onReloadGallery();
 }
 
 void AppFocus::DemandUpdate() {
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog("updaterequired", "ok", [this](bool) {
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog("updaterequired", "ok", [this](bool) {
     NativeShare::AskForImmediateUpdate();
     QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
       if (self) self->CheckRefreshCredentialsAndLoadQueryList();
@@ -82,6 +82,6 @@ void AppFocus::OfferRetry() {
   Log::Info("Error - Couldn't log in.");
   // A user who gives up here has not crashed.
   QV::CrashReport::SetCrashExitApp();
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       "couldnotconnect", "retry", [this](bool) { CheckRefreshCredentialsAndLoadQueryList(); });
 }

@@ -18,7 +18,10 @@ class AppFocus : public virtual ScreenFacet {
   /// For the galleries, which fetch the one on screen again.
   engine::Signal<> onReloadGallery;
   /// False while the gallery reloads. A deep link waits for that.
-  bool _applicationFocusWorkComplete = true;
+  bool IsFocusWorkComplete() const { return _applicationFocusWorkComplete; }
+  /// A gallery starts to load, and a gain of focus leaves it alone until it has ended.
+  void GalleryLoadBegins() { _applicationFocusWorkComplete = false; }
+  void GalleryLoadEnds() { _applicationFocusWorkComplete = true; }
 
  private:
   void BeginFocusWork();
@@ -27,4 +30,6 @@ class AppFocus : public virtual ScreenFacet {
   void ReloadGallery();
   void DemandUpdate();
   void OfferRetry();
+
+  bool _applicationFocusWorkComplete = true;
 };

@@ -43,13 +43,13 @@ constexpr const char* PanelCancelButtons[] = {"CloseExport"};
 bool BackKey::AnswerDialogOrTip() {
   // A dialog takes Escape as its way out, and nothing under it hears the key.
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
-  if (dialogs.tripleModalDialog->IsShowing()) {
-    dialogs.tripleModalDialog->Cancel();
-  } else if (dialogs.dualResponseTextField->IsShowing()) {
-    dialogs.dualResponseTextField->Decline();
-  } else if (dialogs.dualModalDialog->IsShowing()) {
-    dialogs.dualModalDialog->Decline();
-  } else if (!dialogs.singleModalDialog->IsShowing()) {
+  if (dialogs.GetTripleModalDialog().IsShowing()) {
+    dialogs.GetTripleModalDialog().Cancel();
+  } else if (dialogs.GetDualResponseTextField().IsShowing()) {
+    dialogs.GetDualResponseTextField().Decline();
+  } else if (dialogs.GetDualModalDialog().IsShowing()) {
+    dialogs.GetDualModalDialog().Decline();
+  } else if (!dialogs.GetSingleModalDialog().IsShowing()) {
     // A tip goes on as its own button would; one that waits for a control holds the key.
     engine::Object* next = engine::Object::Find("TutorialContinue");
     if (next && IsOnTop(*next)) {
@@ -75,7 +75,7 @@ void BackKey::GoBack() {
       return ButtonDispatch::SimulateClick(cancel->Require<ButtonHandler>());
     }
   }
-  if (UIState == UIStates::Home && Facet<GalleryStatus>()._backGalleryList.empty()) {
+  if (UIState == UIStates::Home && Facet<GalleryStatus>().GetBackGalleryList().empty()) {
     // A second scene is a clip that plays over this one.
     if (engine::World::Current().SceneCount() == 1) NativeShare::SuspendToBackground();
   } else if (engine::Object* button = BackButtonOf(UIState); button && IsOnTop(*button)) {

@@ -44,12 +44,13 @@ class ButtonDispatch : public virtual ScreenFacet, public ButtonHost {
 
   // What has happened
 
-  engine::Ref<ButtonHandler> _lastButtonPressed;
-  engine::Ref<ButtonHandler> currentButton;  ///< The last that was no toggle.
+  /// The button last released.
+  const engine::Ref<ButtonHandler>& GetLastButtonPressed() const { return _lastButtonPressed; }
+  /// The last released that was no toggle.
+  const engine::Ref<ButtonHandler>& GetCurrentButton() const { return currentButton; }
   /// A feature is dragging or pinching something. It is cleared when all fingers are up.
-  bool isDragging = false;
-  /// Canvas units an event, of the drag that a fling would go on with.
-  Vec3 currentGalleryVel;
+  bool IsDragging() const { return isDragging; }
+  void BeginDrag() { isDragging = true; }
 
  protected:
   void Build();
@@ -62,6 +63,12 @@ class ButtonDispatch : public virtual ScreenFacet, public ButtonHost {
   void EstimateVelocity(const ui::PointerEvent& event);
 
   std::map<std::pair<std::string, UIStates>, ButtonAction> _actions;
+
+  engine::Ref<ButtonHandler> _lastButtonPressed;
+  engine::Ref<ButtonHandler> currentButton;
+  bool isDragging = false;
+  /// Canvas units an event, of the drag that a fling would go on with.
+  Vec3 currentGalleryVel;
 
   engine::Ref<ButtonHandler> _pressedButton;  // Whose long press is being timed.
   engine::Ref<ButtonHandler> _buttonDown;     // The button last pressed.

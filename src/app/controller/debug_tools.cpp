@@ -20,12 +20,11 @@ constexpr float SlowMotionScale = 0.15f;
 
 std::string DescribeScene(const OpenScene& open) {
   const HeadScene* scene = open.GetCurrentHeadScene();
-  const Character* head = open._currentChar.Get();
+  const Character* head = open.GetCurrentChar();
   return fmt::format(
       "{}\n{}\n{}",
       scene ? fmt::format("Character Count: {}", scene->GetCharCount()) : "No head scene instance",
-      open.loopTimer ? fmt::format("Scene Time Length: {}", open.loopTimer->loopLength)
-                     : "No loop timer",
+      fmt::format("Scene Time Length: {}", open.Clock().loopLength),
       head && !head->GetControlTracks().empty()
           ? fmt::format("Current Character Animation Length: {}",
                         head->GetControlTracks()[0].animTrack.size())
@@ -40,8 +39,8 @@ void SaveScreen(Path file) {
 }  // namespace
 
 void DebugTools::DoDebugReport(const std::string& message) const {
-  const engine::Ref<ButtonHandler>& button = Facet<ButtonDispatch>()._lastButtonPressed;
-  const std::optional<std::string>& sceneId = Facet<GalleryStatus>().lastPressedSceneId;
+  const engine::Ref<ButtonHandler>& button = Facet<ButtonDispatch>().GetLastButtonPressed();
+  const std::optional<std::string>& sceneId = Facet<GalleryStatus>().GetLastPressedSceneId();
   QV::Report::Error(
       fmt::format("{}\n"
                   "***** Error details **************************\n"
@@ -87,13 +86,13 @@ void DebugTools::TakeLocalizationScreenShot() {
       "debug.screenshots", QV::Storage::GetFolderPath(QV::Storage::Folder::Debug).string());
   const std::string name = fmt::format("{}.png", _localizationIndex);
   if (std::filesystem::exists(folder / name)) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("Screenshot File Exists", 1, true);
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("Screenshot File Exists", 1, true);
   }
 
   SaveScreen(folder / name);
   QV::LambdaDelay::Seconds(SecondsUntilToast, [self = engine::Ref(this), name] {
     if (!self) return;
-    self->Facet<ScreenDialogs>().quickMessage->SetMessage("Screenshot: " + name, 4, true);
+    self->Facet<ScreenDialogs>().GetQuickMessage().SetMessage("Screenshot: " + name, 4, true);
     ++self->_localizationIndex;
   });
 }

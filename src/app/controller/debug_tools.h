@@ -30,9 +30,8 @@ class DebugTools : public virtual ScreenFacet {
   /// Called in every frame, it opens scenes and starts mashups for ever.
   void ExecuteTestLoop();
 
-  float clickInterval = 2;  ///< Seconds between the clicks of that loop.
-
  private:
+  float clickInterval = 2;  ///< Seconds between the clicks of that loop.
   int _currentLocalizeIndex = 0;
   int _localizationIndex = 240;
   float _testLoopTimer = 0;

@@ -20,8 +20,8 @@ void IdleWatch::Build() {
   loop.EachFrame(FrameStep::Input, [this] { CountTime(); });
   loop.EachFrame(FrameStep::Upkeep, [this] { engine::Time::SetTargetFrameRate(FrameRate()); });
 
-  KeepFullRateWhile([this] { return Facet<InputBlock>().timeoutTimerNew->IsUp(); });
-  KeepFullRateWhile([this] { return !Facet<OpenScene>().loopTimer->previewing; });
+  KeepFullRateWhile([this] { return Facet<InputBlock>().IsTimedOut(); });
+  KeepFullRateWhile([this] { return !Facet<OpenScene>().Clock().previewing; });
 }
 
 void IdleWatch::CountTime() {

@@ -36,6 +36,11 @@ void InputBlock::Timein() {
   if (_okToHideTimer) timeoutTimerNew->Timein();
 }
 
+void InputBlock::FlashHourglass() {
+  timeoutTimerNew->Timeout(0, true, false);
+  Timein();
+}
+
 void InputBlock::ClearStartBlock() {
   movieBlocker->SetActive(false);
   _okToHideTimer = true;

@@ -14,6 +14,10 @@ class InputBlock : public virtual ScreenFacet {
   void Timeout(float delay) { timeoutTimerNew->Timeout(delay); }
   /// Does nothing while the start block holds.
   void Timein();
+  /// Whether a Timeout holds, with or without the hourglass yet.
+  bool IsTimedOut() const { return timeoutTimerNew->IsUp(); }
+  /// Shows the hourglass for a moment, fading, so that a change does not pass unseen.
+  void FlashHourglass();
   void ClearStartBlock();
 
   /// Switches all delivery of touches on or off.
@@ -22,17 +26,21 @@ class InputBlock : public virtual ScreenFacet {
   /// How far a finger moves before it drags: in points, but no fewer pixels.
   static void SetDragThresholdValue(int value);
 
-  engine::Ref<timeoutNew> timeoutTimerNew;
   // Each of these stops touches while it is active.
-  engine::Ref<engine::Object> inputBlocker;  ///< Unseen, over everything.
-  engine::Ref<engine::Object>
-      movieBlocker;  ///< Opaque: at the start, and behind a full-screen clip.
-  engine::Ref<engine::Object> galleryBlocker;  ///< Dims the galleries, but not the bars.
+
+  /// Unseen, over everything.
+  engine::Object& GetInputBlocker() const { return *inputBlocker; }
+  /// Opaque: at the start, and behind a full-screen clip.
+  engine::Object& GetMovieBlocker() const { return *movieBlocker; }
+  /// Dims the galleries, but not the bars.
+  engine::Object& GetGalleryBlocker() const { return *galleryBlocker; }
 
  protected:
   void Build();
   void Initialize() { AllowEventSystemInput(true); }
 
  private:
+  engine::Ref<timeoutNew> timeoutTimerNew;
+  engine::Ref<engine::Object> inputBlocker, movieBlocker, galleryBlocker;
   bool _okToHideTimer = false;
 };

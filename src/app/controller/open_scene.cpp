@@ -35,11 +35,20 @@ void OpenScene::Initialize() {
 }
 
 void OpenScene::PlayHeads() {
-  const bool isLoading = UIState == UIStates::PresentHeads && !Facet<GalleryStatus>()._gotResult;
+  const bool isLoading = UIState == UIStates::PresentHeads && !Facet<GalleryStatus>().GotResult();
   if ((loopTimer->previewing && !isLoading) || loopTimer->isDragging) {
     _characterPlayback->UpdateCharacterPlayback(
         {.timeDelta = engine::Time::Delta(), .includeTicks = true});
   }
+}
+
+void OpenScene::AcceptMashup() {
+  if (EndMashup()) needsSave = true;
+}
+
+void OpenScene::CloseHeadScene() {
+  if (_headSceneInstance) _headSceneInstance->Owner().Destroy();
+  _headSceneInstance = nullptr;
 }
 
 void OpenScene::SetHeadSceneInstance(HeadScene& scene) {

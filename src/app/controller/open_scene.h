@@ -2,12 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "animation/playback/character_playback.h"
 #include "app/controller/screen_facet.h"
 #include "app/kit/dialogs.h"
-#include "platform/engine/signal.h"
 #include "cloud/session/scene_records.h"
+#include "platform/engine/signal.h"
 #include "scene/model/head_scene.h"
 #include "scene/model/scene_host.h"
 
@@ -27,23 +28,48 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
  public:
   // The scene
 
-  engine::Ref<HeadScene> _headSceneInstance;
-  std::shared_ptr<QV::VelvaneScene> _currentScene;  ///< Its record in the cloud, if known.
-  engine::Ref<Character> _currentChar;              ///< The head that is being worked on.
-  float _currentImageAspect = 1;                    ///< The photo's height over its width.
-  AcquireMode _acquireMode = AcquireMode::gallery;
+  /// Its record in the cloud, if known.
+  const std::shared_ptr<QV::VelvaneScene>& GetCurrentSceneRecord() const { return _currentScene; }
+  void SetCurrentScene(std::shared_ptr<QV::VelvaneScene> record) {
+    _currentScene = std::move(record);
+  }
+  /// The head that is being worked on, if any.
+  Character* GetCurrentChar() const { return _currentChar.Get(); }
+  void SelectChar(engine::Ref<Character> head) { _currentChar = std::move(head); }
 
-  bool imageEditMode = false;   ///< In PresentHeads: it is being edited, and not only shown.
-  bool needsSave = false;       ///< It has changes that were never saved.
-  bool _mashupPending = false;  ///< It plays another scene's animation, not yet accepted.
+  AcquireMode GetAcquireMode() const { return _acquireMode; }
+  void SetAcquireMode(AcquireMode mode) { _acquireMode = mode; }
+
+  /// In PresentHeads: it is being edited, and not only shown.
+  bool IsImageEditMode() const { return imageEditMode; }
+  void EnterEditMode() { imageEditMode = true; }
+  void LeaveEditMode() { imageEditMode = false; }
+
+  /// It has changes that were never saved.
+  bool NeedsSave() const { return needsSave; }
+  void MarkUnsaved() { needsSave = true; }
+  void MarkSaved() { needsSave = false; }
+
+  /// It plays another scene's animation, which the user has not yet kept or dropped.
+  bool IsMashupPending() const { return _mashupPending; }
+  void BeginMashup() { _mashupPending = true; }
+  /// Kept by editing: the animation becomes the scene's own, a change to be saved.
+  void AcceptMashup();
+  /// Kept by a save, or dropped. Answers whether one was pending.
+  bool EndMashup() { return std::exchange(_mashupPending, false); }
 
   /// Also notes the scene's first framing, to which the view returns.
   void SetHeadSceneInstance(HeadScene& scene);
   void InitializeHeadSceneInstance();
-  Vec3 _cameraInitialPos;
-  float _cameraInitialOrthoSize = 1;
-  Quat _headSceneCameraRotation{1, 0, 0, 0};
   HeadScene* GetCurrentHeadScene() const { return _headSceneInstance.Get(); }
+  /// Destroys the open scene's objects.
+  void CloseHeadScene();
+  /// The scene camera's first framing.
+  Vec3 GetCameraInitialPos() const { return _cameraInitialPos; }
+  float GetCameraInitialOrthoSize() const { return _cameraInitialOrthoSize; }
+  Quat GetHeadSceneCameraRotation() const { return _headSceneCameraRotation; }
+  /// The photo's height over its width.
+  float GetPhotoHeightOverWidth() const { return _currentImageAspect; }
   /// The screens leave the scene for the galleries, whatever took them there: the dialogs about
   /// it close.
   engine::Signal<> onSceneLeft;
@@ -53,11 +79,10 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
 
   // Playing it
 
-  engine::Ref<HeadSet> headSetObject;
-  engine::Ref<Script_CharacterPlayback> _characterPlayback;
-  engine::Ref<Script_LoopProgressionBar> loopTimer;
+  /// Null before the first sign-in.
+  HeadSet* GetHeadSet() const { return headSetObject.Get(); }
   /// The clock's parent, above a tool bar. The clock stands still while it is hidden, as at first.
-  engine::Ref<engine::Object> loopTimerPanel;
+  engine::Object& GetClockPanel() const { return *loopTimerPanel; }
 
   Script_LoopProgressionBar& Clock() const override { return *loopTimer; }
   Script_CharacterPlayback& Playback() const override { return *_characterPlayback; }
@@ -87,6 +112,24 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   };
 
   void PlayHeads();
+
+  engine::Ref<HeadScene> _headSceneInstance;
+  std::shared_ptr<QV::VelvaneScene> _currentScene;
+  engine::Ref<Character> _currentChar;
+  AcquireMode _acquireMode = AcquireMode::gallery;
+  bool imageEditMode = false;
+  bool needsSave = false;
+  bool _mashupPending = false;
+
+  Vec3 _cameraInitialPos;
+  float _cameraInitialOrthoSize = 1;
+  Quat _headSceneCameraRotation{1, 0, 0, 0};
+  float _currentImageAspect = 1;
+
+  engine::Ref<HeadSet> headSetObject;
+  engine::Ref<Script_CharacterPlayback> _characterPlayback;
+  engine::Ref<Script_LoopProgressionBar> loopTimer;
+  engine::Ref<engine::Object> loopTimerPanel;
 
   std::optional<ClockFlags> _beforePause;
 };

@@ -8,13 +8,14 @@
 /// The one of each dialog that all screens share. A modal one pauses the timeline while it shows.
 class ScreenDialogs : public virtual ScreenFacet {
  public:
-  engine::Ref<Script_SingleModalDialog> singleModalDialog;
-  engine::Ref<Script_DualModalDialog> dualModalDialog;
-  engine::Ref<Script_TripleModalDialog> tripleModalDialog;
-  engine::Ref<Script_DualResponseTextField> dualResponseTextField;
-  engine::Ref<Script_WaitDialog> waitDialog;
-  engine::Ref<PleaseWait> pleaseWait;
-  engine::Ref<Script_QuickMessage> quickMessage;
+  Script_SingleModalDialog& GetSingleModalDialog() const { return *singleModalDialog; }
+  Script_DualModalDialog& GetDualModalDialog() const { return *dualModalDialog; }
+  Script_TripleModalDialog& GetTripleModalDialog() const { return *tripleModalDialog; }
+  Script_DualResponseTextField& GetDualResponseTextField() const { return *dualResponseTextField; }
+  Script_WaitDialog& GetWaitDialog() const { return *waitDialog; }
+  PleaseWait& GetPleaseWait() const { return *pleaseWait; }
+  /// The toast.
+  Script_QuickMessage& GetQuickMessage() const { return *quickMessage; }
 
   /// The text of this localisation key, with "Ok".
   void PopMessage(std::string_view key) { singleModalDialog->SetDialog(key, "Ok"); }
@@ -23,4 +24,13 @@ class ScreenDialogs : public virtual ScreenFacet {
 
  protected:
   void Build();
+
+ private:
+  engine::Ref<Script_SingleModalDialog> singleModalDialog;
+  engine::Ref<Script_DualModalDialog> dualModalDialog;
+  engine::Ref<Script_TripleModalDialog> tripleModalDialog;
+  engine::Ref<Script_DualResponseTextField> dualResponseTextField;
+  engine::Ref<Script_WaitDialog> waitDialog;
+  engine::Ref<PleaseWait> pleaseWait;
+  engine::Ref<Script_QuickMessage> quickMessage;
 };

@@ -47,11 +47,14 @@ class ScreenFrame : public virtual ScreenFacet {
 
   // What the screens share
 
-  engine::Ref<Script_Shelf> _homeShelf;
-  engine::Ref<Script_Shelf> topBarBackground, studioTitle;
-  engine::Ref<Script_Shelf> backButton, cancelButton, applyButton;
-  engine::Ref<ui::Image> cancelImage, applyImage;
-  engine::Ref<ui::Text> StudioTitleText;
+  Script_Shelf& GetHomeShelf() const { return *_homeShelf; }
+  Script_Shelf& GetTopBarBackground() const { return *topBarBackground; }
+  Script_Shelf& GetStudioTitle() const { return *studioTitle; }
+  Script_Shelf& GetBackButton() const { return *backButton; }
+  Script_Shelf& GetCancelButton() const { return *cancelButton; }
+  Script_Shelf& GetApplyButton() const { return *applyButton; }
+  /// What the title says.
+  const ui::Text& GetStudioTitleText() const { return *StudioTitleText; }
 
   /// Hides every shelf at once.
   void ShelvesOff();
@@ -91,6 +94,12 @@ class ScreenFrame : public virtual ScreenFacet {
  private:
   void BuildCanvas();
   void BuildTopBar();
+
+  engine::Ref<Script_Shelf> _homeShelf;
+  engine::Ref<Script_Shelf> topBarBackground, studioTitle;
+  engine::Ref<Script_Shelf> backButton, cancelButton, applyButton;
+  engine::Ref<ui::Image> cancelImage, applyImage;
+  engine::Ref<ui::Text> StudioTitleText;
 
   engine::Ref<ui::Canvas> _canvas;
   std::map<ScreenLayer, engine::Ref<engine::Object>> _layers;

@@ -10,3 +10,8 @@ void ScreenUser::Initialize() {
 ScreenUser::Account ScreenUser::GetUser() const {
   return HasCloud() ? Cloud<CloudUsers>().GetVelvaneUser() : nullptr;
 }
+
+void ScreenUser::SelectSignedInUser() {
+  _selectedUser = GetUser();
+  onSignedInUserSelected();
+}

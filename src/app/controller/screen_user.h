@@ -5,6 +5,7 @@
 #include "app/controller/screen_facet.h"
 #include "cloud/session/cloud_facet.h"
 #include "cloud/session/user_records.h"
+#include "platform/engine/signal.h"
 
 /// The screens' way to the backend, and the users whom they show.
 class ScreenUser : public virtual ScreenFacet {
@@ -21,8 +22,12 @@ class ScreenUser : public virtual ScreenFacet {
   /// The signed-in user's record; null without a cloud client.
   Account GetUser() const;
 
-  Account _selectedUser;  ///< Whose gallery or scene shows. At first the signed-in user.
-  bool _currentSceneLiked = false;
+  /// Whose gallery or scene shows. At first the signed-in user.
+  const Account& GetSelectedUser() const { return _selectedUser; }
+  void SelectUser(Account user) { _selectedUser = std::move(user); }
+  /// The signed-in user's own gallery or scene shows, which the user cannot have liked.
+  void SelectSignedInUser();
+  engine::Signal<> onSignedInUserSelected;
 
  protected:
   void SetCloud(CloudFacet* aws) { _aws = aws; }
@@ -30,4 +35,5 @@ class ScreenUser : public virtual ScreenFacet {
 
  private:
   engine::Ref<CloudFacet> _aws;
+  Account _selectedUser;
 };

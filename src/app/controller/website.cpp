@@ -42,5 +42,5 @@ void WebsiteLinks::Build() {
 }
 
 void WebsiteLinks::OpenPage(std::string_view path) {
-  ShowWebsitePage(path, *Facet<ScreenDialogs>().singleModalDialog);
+  ShowWebsitePage(path, Facet<ScreenDialogs>().GetSingleModalDialog());
 }

@@ -40,7 +40,7 @@ class Uploads {
     }
     scene.SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
     screens.SetHeadSceneInstance(scene);
-    screens.loopTimer->InitializeForNewScene(scene);
+    screens.Clock().InitializeForNewScene(scene);
     screens.ReCenterStudioImageImmediate();
     screens.InitializeText(true);
     scene.SetModified();

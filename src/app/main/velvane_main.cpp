@@ -170,7 +170,7 @@ void VelvaneMain::TryToStartController() {
   SetState(State::Running);
 
   const Stopwatch stopwatch;
-  SetInputBlocker(screens->inputBlocker);
+  SetInputBlocker(screens->GetInputBlocker());
   screens->Initialize(_aws.get());
   Log::Info("im init time: {}", stopwatch.Seconds());
 

@@ -54,8 +54,8 @@ void AvatarCrop::StartAvatarCrop() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
   frame.ShelvesOff();
-  frame.applyButton->OnScreen(ButtonMoveRate);
-  frame.cancelButton->OnScreen(ButtonMoveRate);
+  frame.GetApplyButton().OnScreen(ButtonMoveRate);
+  frame.GetCancelButton().OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
   frame.SetTitle("positioncrop");
 }

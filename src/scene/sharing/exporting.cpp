@@ -107,7 +107,7 @@ void Exporting::CheckForExport() {
   const bool othersScene =
       record && user.HasCloud() && record->UserId != user.Cloud<CloudSession>().GetUserId();
   if ((record && record->cachedShareState) || othersScene) return Export();
-  Facet<ScreenDialogs>().dualModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       "publishfirst", "PostNeedsPost", "cancel", [screen = engine::Ref(this)](bool accepted) {
         if (!screen) return;
         if (accepted) return screen->Facet<SavingAndPosting>().Post(true);
@@ -125,7 +125,7 @@ void Exporting::ExportMessage() {
 }
 
 void Exporting::Export2() {
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait", true);
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("pleasewait", true);
   HeadScene::CleanupAsync([screen = engine::Ref(this)] {
     if (screen) screen->DoExport();
   });
@@ -205,7 +205,7 @@ void Exporting::FitMessageGif() {
 std::string Exporting::ExportKey(bool crop, bool watermark) const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || open.needsSave) return {};
+  if (!scene || open.NeedsSave()) return {};
   const std::string checksum = QV::Storage::ChecksumFileBytes(SharedScenePath(*scene));
   if (checksum.empty()) return {};
   return checksum + KeyVersion + _exportParams.GetString() + Flag(crop) + Flag(watermark);
@@ -292,8 +292,8 @@ void Exporting::StartRendering(bool crop) {
   }
   // From here the progress card tells how far it has got, in place of the wait card.
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
-  dialogs.waitDialog->ClearWaitDialog();
-  dialogs.pleaseWait->Wait(ProgressAtStart);
+  dialogs.GetWaitDialog().ClearWaitDialog();
+  dialogs.GetPleaseWait().Wait(ProgressAtStart);
   _recording = true;
 }
 
@@ -315,10 +315,10 @@ void Exporting::PumpGif() {
       scene->EndCreateAnimGif();
       return FailExport("exportfailed");
     }
-    Facet<ScreenDialogs>().pleaseWait->Wait(
+    Facet<ScreenDialogs>().GetPleaseWait().Wait(
         exportFrameTime > length - dt ? 1 : exportFrameTime / length);
   } else {
-    Facet<ScreenDialogs>().pleaseWait->Wait(0);
+    Facet<ScreenDialogs>().GetPleaseWait().Wait(0);
     FinalizeExport();
   }
   exportFrameTime += dt;
@@ -342,7 +342,8 @@ void Exporting::ExportRecorderPerFrame() {
     open.Playback().UpdateCharacterPlayback(
         {.timeDelta = dt, .loopable = true, .includeTicks = true});
     open.Update3DTextForRendering();
-    Facet<ScreenDialogs>().pleaseWait->Wait(exportFrameTime > length - dt ? 1 : loopTime / length);
+    Facet<ScreenDialogs>().GetPleaseWait().Wait(exportFrameTime > length - dt ? 1
+                                                                              : loopTime / length);
     if (scene->GetRenderTarget() && scene->GetRecorderInstance()) {
       const float nanoseconds = loopTime * 1e9f;
       scene->RecordVideoFrame(static_cast<std::int64_t>(nanoseconds), true);
@@ -383,7 +384,7 @@ void Exporting::FinalizeVideoRecording(const Path& filename) {
     }
     Log::Info("Cleaning up source video: {} ...deleting.", filename.string());
   }
-  Facet<ScreenDialogs>().pleaseWait->Wait(0);
+  Facet<ScreenDialogs>().GetPleaseWait().Wait(0);
   _exportFilepath = destination;
   FinalizeExport();
 }
@@ -468,7 +469,7 @@ void Exporting::FinishGif(const std::string& shareName) {
     gifExportChecksum.clear();
     ResetExportVals();
     // The wait card covers the gap until the next pass shows its progress.
-    Facet<ScreenDialogs>().waitDialog->SetWaitDialog("pleasewait", true);
+    Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("pleasewait", true);
     _shareMode = ShareMode::email;
     _exportMode = ExportMode::gif;
     return Export();
@@ -515,10 +516,8 @@ void Exporting::ResetExportVals() {
   _recording = false;
   OpenScene& open = Facet<OpenScene>();
   open.RestoreBaselineCameraPoseValues();
-  if (open.loopTimer) {
-    open.Clock().exporting = false;
-    open.Clock().time = 0;
-  }
+  open.Clock().exporting = false;
+  open.Clock().time = 0;
   ShowWatermark(false);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     scene->ClearCameraOverride();
@@ -526,14 +525,14 @@ void Exporting::ResetExportVals() {
     scene->SetLetterboxColor(Black);
   }
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
-  dialogs.pleaseWait->Wait(0);
-  dialogs.waitDialog->ClearWaitDialog();
+  dialogs.GetPleaseWait().Wait(0);
+  dialogs.GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   PrepCaptions(false);
   UIState = UIStates::PresentHeads;
-  if (open.imageEditMode) {
+  if (open.IsImageEditMode()) {
     Facet<StudioFlow>().EditImage();
-  } else if (open._mashupPending) {
+  } else if (open.IsMashupPending()) {
     Facet<ScreenFrame>().ShelvesOff();
     Facet<Mashups>().OpenMashup();
   } else if (open.GetCurrentHeadScene()) {

@@ -87,7 +87,7 @@ void SavingAndPosting::Build() {
     // The first time, the user reads the community standards, and then chooses again.
     if (Tuner::Data.ShowCommunityContentWarning &&
         host::Prefs().GetInt(CommunityStandardsKey, 0) == 0) {
-      return Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+      return Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
           "communitystandards", "ok", [](bool) { host::Prefs().SetInt(CommunityStandardsKey, 1); });
     }
     CompletePublicPost();
@@ -167,7 +167,7 @@ void SavingAndPosting::BuildPreviewTags() {
 void SavingAndPosting::OpenSaveDialog() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  const bool remix = Facet<OpenScene>()._mashupPending;
+  const bool remix = Facet<OpenScene>().IsMashupPending();
   EmptySaveTags();
   // A remix is a scene of its own, which takes none of its source's tags.
   if (!remix) {
@@ -217,7 +217,7 @@ void SavingAndPosting::ConfirmSave() {
     return Post(false);
   }
   // Once, before the first public save: then the user saves again, knowing.
-  Facet<ScreenDialogs>().singleModalDialog->SetDialog(
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       "communitystandards", "ok", [screen = engine::Ref(this)](bool) {
         host::Prefs().SetInt(CommunityStandardsKey, 1);
         if (screen) screen->OpenSaveDialog();
@@ -231,14 +231,14 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   OpenScene& open = Facet<OpenScene>();
   if (!open.GetCurrentHeadScene()) return;
   StoreTags();
-  open._mashupPending = false;
+  open.EndMashup();
 
   const bool wasPublic = IsPublic();
   TakeOverIfNotMine();
   ShowAsOwnScene();
   if (!SaveSceneFile()) return;
   Facet<Exporting>().ClearExportCache();
-  open.needsSave = false;
+  open.MarkSaved();
   if (!quietMode) {
     CloseSave();
     Facet<Sharing>().Share("Saved Locally");
@@ -270,25 +270,25 @@ void SavingAndPosting::Publish(PublishedFor from) {
   ShowAsOwnScene();
   if (!Facet<ScreenUser>().HasCloud()) {
     // Nothing is lost: the scene stays on the device.
-    if (SaveSceneFile()) open.needsSave = false;
+    if (SaveSceneFile()) open.MarkSaved();
     if (from == PublishedFor::Export) Facet<Exporting>().ResetExportVals();
     return Facet<ScreenDialogs>().PopMessage("CouldntUploadScene");
   }
 
   ReportSave();
-  if (!open._currentScene) {
-    open._currentScene = Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene);
+  if (!open.GetCurrentSceneRecord()) {
+    open.SetCurrentScene(Facet<ScreenUser>().Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
   Facet<InputBlock>().Timeout(0);
   // The post dialog closes at once, and the message tells what goes on meanwhile.
-  Script_QuickMessage& toast = *Facet<ScreenDialogs>().quickMessage;
+  Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (from == PublishedFor::PostDialog) toast.SetMessage("UploadingToCloud", UploadToastSeconds);
   using Results = CloudPublishing::UploadSceneResults;
   Facet<ScreenUser>().Cloud<CloudPublishing>().UploadScene(
       *scene, [screen = engine::Ref(this), from](Results result) {
         if (!screen) return;
         screen->Facet<InputBlock>().Timein();
-        Script_QuickMessage& toast = *screen->Facet<ScreenDialogs>().quickMessage;
+        Script_QuickMessage& toast = screen->Facet<ScreenDialogs>().GetQuickMessage();
         if (result != Results::Success) {
           // The scene file is saved; the record stays as the cloud has it.
           screen->ShowPublicState(screen->IsPublic());
@@ -302,8 +302,8 @@ void SavingAndPosting::Publish(PublishedFor from) {
           record->cachedShareState = true;
           record->ModTimeUTC = QV::LongTime::GetNow();
         }
-        open._mashupPending = false;
-        open.needsSave = false;
+        open.EndMashup();
+        open.MarkSaved();
         screen->SavingPublic() = true;
         screen->Facet<Exporting>().ClearExportCache();
         screen->ShowPublicState(true);
@@ -329,7 +329,7 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
   if (!open.GetCurrentHeadScene() || !SaveSceneFile()) return;
   if (!record || !record->cachedShareState) return ShowPublicState(false);
   if (!Facet<ScreenUser>().HasCloud()) {
-    return Facet<ScreenDialogs>().quickMessage->SetMessage("FailedToSetScenePrivate");
+    return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("FailedToSetScenePrivate");
   }
 
   using Results = CloudSceneDeletion::DeleteSceneResults;
@@ -341,14 +341,15 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
         if (result != Results::Success) {
           // Still in the gallery, and the screen says so.
           screen->ShowPublicState(screen->IsPublic());
-          return screen->Facet<ScreenDialogs>().quickMessage->SetMessage("FailedToSetScenePrivate");
+          return screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage(
+              "FailedToSetScenePrivate");
         }
         if (QV::VelvaneScene* record = screen->Facet<OpenScene>().GetCurrentScene()) {
           record->cachedShareState = false;
         }
         screen->SavingPublic() = false;
         screen->ShowPublicState(false);
-        screen->Facet<ScreenDialogs>().quickMessage->SetMessage("SceneSetPrivate");
+        screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage("SceneSetPrivate");
       });
 }
 
@@ -391,8 +392,8 @@ void SavingAndPosting::CompletePublicPost() {
 
 void SavingAndPosting::UpdatePreviewTags() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool show = UIState == UIStates::PresentHeads && !open.imageEditMode &&
-                    !open._mashupPending && !Facet<Exporting>().IsExporting() &&
+  const bool show = UIState == UIStates::PresentHeads && !open.IsImageEditMode() &&
+                    !open.IsMashupPending() && !Facet<Exporting>().IsExporting() &&
                     open.GetCurrentHeadScene();
   if (show) {
     previewTag1Button->Owner().Require<Script_SetValue>().UpdateVal();
@@ -424,7 +425,7 @@ void SavingAndPosting::OpenPreviewTag(int which) {
   // The scene gives way to the gallery, and the back button returns to the one it came from.
   GalleryNavigation& navigation = Facet<GalleryNavigation>();
   navigation.AddGalleryToBackList();
-  Facet<GalleryStatus>()._currentGallery = "#" + tag;
+  Facet<GalleryStatus>().SetCurrentGallery("#" + tag);
   Facet<NewScene>().CheckForHeadSceneDelete();
   Facet<StudioFlow>().DestroyFaceButtons();
   Facet<StudioFraming>().HideBlinds();
@@ -488,8 +489,8 @@ bool SavingAndPosting::TakeOverIfNotMine() {
   // copy only moves to an id of its own, and nothing under the old one is deleted.
   HeadScene& scene = *open.GetCurrentHeadScene();
   scene.NewGuid();
-  open._currentScene = user.Cloud<CloudPublishing>().CreatePlayerVXScene(scene);
-  if (open._currentScene) open._currentScene->cachedShareState = false;
+  open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(scene));
+  if (open.GetCurrentSceneRecord()) open.GetCurrentScene()->cachedShareState = false;
   Facet<Exporting>().ClearExportCache();
   return true;
 }
@@ -498,9 +499,8 @@ void SavingAndPosting::ShowAsOwnScene() {
   ScreenUser& user = Facet<ScreenUser>();
   if (!user.HasCloud()) return;
   // The preview, and the way back to it from editing, show the user as its creator.
-  user._selectedUser = user.GetUser();
-  user._currentSceneLiked = false;
-  Facet<StudioFlow>()._cachedSceneUser = user._selectedUser;
+  user.SelectSignedInUser();
+  Facet<StudioFlow>()._cachedSceneUser = user.GetSelectedUser();
 }
 
 bool SavingAndPosting::SaveSceneFile() {
@@ -525,7 +525,7 @@ bool SavingAndPosting::SaveSceneFile() {
 bool SavingAndPosting::HasPublicState() const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || open._mashupPending) return false;
+  if (!scene || open.IsMashupPending()) return false;
   const QV::VelvaneScene* record = open.GetCurrentScene();
   const ScreenUser& user = Facet<ScreenUser>();
   const bool mine = !record || record->UserId.empty() ||
@@ -541,7 +541,7 @@ void SavingAndPosting::HideCloudButton() {
 }
 
 void SavingAndPosting::UpdateCloudButton() {
-  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().imageEditMode &&
+  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().IsImageEditMode() &&
                        !Facet<Exporting>().IsExporting();
   // The next preview, after editing or an export, shows it again.
   if (!preview) _cloudButtonHeld = false;

@@ -175,14 +175,14 @@ bool Sharing::MailAndSaveToGallery(const std::string& shareName) {
     return false;
   }
   NativeShare::ShareFile(*copy);
-  Facet<ScreenDialogs>().quickMessage->SetMessage(NativeShare::SavedToCameraRollMessage(*copy),
-                                                  SavedToastSeconds, true);
+  Facet<ScreenDialogs>().GetQuickMessage().SetMessage(NativeShare::SavedToCameraRollMessage(*copy),
+                                                      SavedToastSeconds, true);
   return true;
 }
 
 void Sharing::UploadGifLink() {
   Facet<InputBlock>().Timeout(0);
-  Facet<ScreenDialogs>().waitDialog->SetWaitDialog("UploadingToGiphy", true);
+  Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("UploadingToGiphy", true);
   const Path file = Facet<Exporting>()._exportFilepath;
   VelvaneGiphy::UploadGif(
       file, GetGiphySearchTags(),

@@ -48,8 +48,8 @@ class Performance : public test::TouchFixture<CaptureHeads> {
     scene.SetLoopLengthFromCount(120);
     scene.Save();
     screens.SetHeadSceneInstance(scene);
-    screens.loopTimer->InitializeForNewScene(scene);
-    screens._characterPlayback->SetScene(scene, false);
+    screens.Clock().InitializeForNewScene(scene);
+    screens.Playback().SetScene(scene, false);
     screens.PreviewScene(true);
     Wait(0.5f);
   }
@@ -63,7 +63,7 @@ class Performance : public test::TouchFixture<CaptureHeads> {
     ASSERT_EQ(screens.UIState, UIStates::Performance);
   }
 
-  bool InputBlocked() const { return screens.timeoutTimerNew->Owner().IsActiveInTree(); }
+  bool InputBlocked() const { return screens.IsTimedOut(); }
 
   Script_InputManager& screens = test::LoadMainScene();
   HeadScene& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
@@ -74,7 +74,7 @@ TEST_F(Performance, WithoutADepthCameraThereIsNoButtonAndEntryEndsAtTheStart) {
   screens.GoPerformanceMode();
   Wait(0.2f);
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("NoFacesFound"));
+  EXPECT_EQ(screens.GetQuickMessage().dialogText->text, Localizer::LocalizeString("NoFacesFound"));
   EXPECT_EQ(scene.GetAnimationLoopLength(), 4) << "The scene is as it was";
   EXPECT_TRUE(!scene.GetRecorderInstance() || scene.GetRecorderInstance()->IsClosed())
       << "The warm-up recorder was closed";
@@ -94,7 +94,7 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
     furthest = std::max(furthest, glm::length(head.GetControlTracks().at(jaw).animTrack[0]));
   }
   EXPECT_GT(furthest, 0.05f) << "The jaw follows the capture";
-  EXPECT_LT(scene.GetSceneCamera()->orthographicSize, screens._cameraInitialOrthoSize)
+  EXPECT_LT(scene.GetSceneCamera()->orthographicSize, screens.GetCameraInitialOrthoSize())
       << "With one head, the camera frames its face";
 
   engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});  // as the back button
@@ -111,7 +111,7 @@ TEST_F(Performance, LeavingKeepsTheCaptionsThroughTheirEditorAndBack) {
   StepFrames();
   ASSERT_EQ(screens.inputMovers.size(), 1u);
   screens.inputMovers.front()->SetText("caption");
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   screens.PreviewScene(true);
   Wait(0.2f);
   Enter();
@@ -193,17 +193,17 @@ TEST_F(Performance, TwoHeadsLockTheFramingOnTheWholePhoto) {
   scene.CreateCharactersFromAllFaces();
   ASSERT_EQ(scene.GetCharCount(), 2);
   screens.SetHeadSceneInstance(scene);
-  screens.loopTimer->InitializeForNewScene(scene);
-  screens._characterPlayback->SetScene(scene, false);
+  screens.Clock().InitializeForNewScene(scene);
+  screens.Playback().SetScene(scene, false);
   screens.PreviewScene(true);
   WithDepthCamera();
   Wait(0.5f);
   Enter();
   EXPECT_TRUE(screens.isPerformanceFrameLocked);
-  EXPECT_EQ(screens.performanceTargetSize, Vec2(2 / screens._currentImageAspect, 2));
+  EXPECT_EQ(screens.performanceTargetSize, Vec2(2 / screens.GetPhotoHeightOverWidth(), 2));
 
   Wait(1);
-  EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, screens._cameraInitialOrthoSize)
+  EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, screens.GetCameraInitialOrthoSize())
       << "Locked, the camera stays on the whole photo";
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(scene.GetChar(i).performance.isPerforming) << i;
 }
@@ -333,9 +333,9 @@ TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
   ASSERT_TRUE(screens.savedTake);
   EXPECT_TRUE(std::filesystem::exists(*screens.savedTake));
   // The toast names the real folder, which a data folder of its own moves.
-  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("savedtocameraroll") +
-                                                        " " +
-                                                        screens.savedTake->parent_path().string());
+  EXPECT_EQ(screens.GetQuickMessage().dialogText->text,
+            Localizer::LocalizeString("savedtocameraroll") + " " +
+                screens.savedTake->parent_path().string());
 
   Tap("PerfShareMore");
   ASSERT_FALSE(desktop.Launched().empty());
@@ -383,13 +383,14 @@ TEST_F(Take, ACopyIsReportedOnlyWhenItWorked) {
   ASSERT_NO_FATAL_FAILURE(Record(1));
   Tap("PerfShareClipboard");
   Wait(0.1f);
-  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("CopiedToClipboard"));
+  EXPECT_EQ(screens.GetQuickMessage().dialogText->text,
+            Localizer::LocalizeString("CopiedToClipboard"));
   EXPECT_THAT(desktop.ClipboardText().value_or(""), HasSubstr("quorvelWithAudio"));
 
   const host::ScriptedDesktop withoutDisplay;
   Tap("PerfShareClipboard");
   Wait(0.1f);
-  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("CopyFailed"));
+  EXPECT_EQ(screens.GetQuickMessage().dialogText->text, Localizer::LocalizeString("CopyFailed"));
 }
 
 TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
@@ -420,9 +421,9 @@ TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
 
   const std::size_t launched = desktop.Launched().size();
   Tap("PerfShareMessenger");
-  EXPECT_TRUE(screens.inputBlocker->IsActiveSelf()) << "Until the message is on its way";
+  EXPECT_TRUE(screens.GetInputBlocker().IsActiveSelf()) << "Until the message is on its way";
   Wait(1);
-  EXPECT_FALSE(screens.inputBlocker->IsActiveSelf());
+  EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
   ASSERT_THAT(desktop.Launched(), SizeIs(launched + 1));
   EXPECT_THAT(desktop.Launched().back(), HasSubstr("quorvelWithAudio"));
 

@@ -24,8 +24,8 @@ class Pose : public test::ScreenFixture {
     screens.SetHeadSceneInstance(scene);
     // As the studio leaves the home screen on its way here.
     screens.HideAllTitlesAndGalleries();
-    screens.loopTimer->InitializeForNewScene(scene);
-    screens._characterPlayback->SetScene(scene, false);
+    screens.Clock().InitializeForNewScene(scene);
+    screens.Playback().SetScene(scene, false);
     screens.GoPose(0);
     Wait(0.5f);
   }
@@ -75,7 +75,7 @@ TEST_F(Pose, OpensInTheSetItWasLeftInWithTheDotsOnTheFace) {
 
 TEST_F(Pose, AFingerRecordsTheJawAndResetZeroesIt) {
   Open();
-  ASSERT_TRUE(screens.loopTimer->recording) << "A scene that played records on the pose screen";
+  ASSERT_TRUE(screens.Clock().recording) << "A scene that played records on the pose screen";
   Press(DotOf("Jaw"));
   for (int step = 0; step < 15; ++step) MoveBy({0, -5});
   Release();
@@ -83,7 +83,7 @@ TEST_F(Pose, AFingerRecordsTheJawAndResetZeroesIt) {
   EXPECT_TRUE(AllZero("Tongue"));
 
   Wait(0.5f);
-  screens.applyButton->OffScreen(true);
+  screens.GetApplyButton().OffScreen(true);
   Tap("ResetPose");
   Tap("ResetPose");
   for (const ControlTrack& track : Head().GetControlTracks())
@@ -91,7 +91,7 @@ TEST_F(Pose, AFingerRecordsTheJawAndResetZeroesIt) {
   // The reset is an edit like any other.
   EXPECT_TRUE(scene.IsModified());
   Wait(0.5f);
-  EXPECT_TRUE(screens.applyButton->Owner().IsActiveSelf()) << "It can be kept";
+  EXPECT_TRUE(screens.GetApplyButton().Owner().IsActiveSelf()) << "It can be kept";
 }
 
 TEST_F(Pose, MirrorIsKeptForEachSet) {
@@ -108,14 +108,15 @@ TEST_F(Pose, MirrorIsKeptForEachSet) {
 TEST_F(Pose, ATypedLoopLengthMustBeOneAndKeepsThePlayheadsPlace) {
   Open();
   Track("Jaw")[60] = {0, -1};
-  screens.loopTimer->time = 3;
+  screens.Clock().time = 3;
   screens.EnterNewLoopLength("NaN");
   EXPECT_EQ(scene.GetAnimationLoopLength(), 4);
-  EXPECT_EQ(screens.quickMessage->dialogText->text, Localizer::LocalizeString("validLoopLengths"));
+  EXPECT_EQ(screens.GetQuickMessage().dialogText->text,
+            Localizer::LocalizeString("validLoopLengths"));
 
   screens.EnterNewLoopLength("8");
   EXPECT_EQ(scene.GetAnimationLoopLength(), 8);
-  EXPECT_FLOAT_EQ(screens.loopTimer->time, 6);
+  EXPECT_FLOAT_EQ(screens.Clock().time, 6);
   EXPECT_EQ(Track("Jaw").size(), 240);
   EXPECT_LT(Track("Jaw")[120].y, -0.5f) << "Resampled, not cut";
 }
@@ -144,7 +145,7 @@ TEST_F(Pose, TracksOfAnotherLengthAreMendedOnceAndStayMended) {
   for (const int samples : {63, 125, 250}) {
     Head().CreateAnimControlTracks(samples, false);
     screens.CheckForDurationMismatch();
-    EXPECT_EQ(screens.loopTimer->GetLoopSampleCount(), samples);
+    EXPECT_EQ(screens.Clock().GetLoopSampleCount(), samples);
     scene.SetModified(false);
     const float length = scene.GetAnimationLoopLength();
     Wait(0.2f);
@@ -239,7 +240,7 @@ float LargestStep(const std::vector<Vec2>& track) {
 
 TEST_F(Pose, ARecordedDragLandsWhereThePlayheadWasAndTheMirrorFollows) {
   Open();
-  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  Script_LoopProgressionBar& clock = screens.Clock();
   clock.time = 1;
   const int first = clock.GetTrackIndexFromTime(clock.time);
   Press(DotOf("Jaw"));
@@ -293,7 +294,7 @@ TEST_F(Pose, AnEditIsOneStepOfUndoAndRedo) {
 TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
   Open(0);
   using State = Script_TrackDetente::detenteStates;
-  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  Script_LoopProgressionBar& clock = screens.Clock();
   ASSERT_EQ(screens._loopDetente->GetDetenteState(), State::Pointer);
   const float barY = CenterOf("LoopTrack").y;
   const float width = static_cast<float>(engine::Screen::Width());
@@ -340,7 +341,7 @@ TEST_F(Pose, AFaceCaptureTakeRecordsWhereThePlayheadPasses) {
   Open();
   const auto capture = MocapControls::MakeForHeadSet(headset.GetTableControls());
   screens.puppetControls->_mocapControls = *capture;
-  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  Script_LoopProgressionBar& clock = screens.Clock();
   ASSERT_TRUE(clock.recording);
   clock.time = 0.5f;
   Wait(0.05f);
@@ -387,9 +388,9 @@ TEST_F(Pose, APlayedHeadWhoseTracksAreShorterThanTheLoopMendsTheLoop) {
   Open();
   Tap("ApplyButton");
   Head().CreateAnimControlTracks(60, true);
-  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  Script_LoopProgressionBar& clock = screens.Clock();
   clock.time = 3;  // Sample 90, beyond the tracks.
-  screens._characterPlayback->UpdateCharacterPlayback({});
+  screens.Playback().UpdateCharacterPlayback({});
   EXPECT_FLOAT_EQ(scene.GetAnimationLoopLength(), 2) << "The loop is as long as the tracks";
   EXPECT_EQ(clock.GetLoopSampleCount(), 60);
 }

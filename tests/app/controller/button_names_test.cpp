@@ -136,7 +136,7 @@ TEST_F(ButtonNames, ThePanelsOfTheSettingsClose) {
 TEST_F(ButtonNames, TheStudioTitlesSayTheirTool) {
   for (const char* name : {"Crop", "Share"}) {
     Click(name);
-    EXPECT_EQ(screens.StudioTitleText->text, Localizer::LocalizeString(name));
+    EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString(name));
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(ButtonNames, RecordFlipsOnlyItsOwnStateAndHomeComesBackToTheGalleries) {
   const bool state = record.state;
   screens.ClickUp(record);
   EXPECT_NE(record.state, state);
-  EXPECT_FALSE(screens.loopTimer->recording) << "Unlike the pose bar's record";
+  EXPECT_FALSE(screens.Clock().recording) << "Unlike the pose bar's record";
 
   screens.ShelvesOff();
   screens.UIState = UIStates::Studio;

@@ -65,7 +65,7 @@ TEST_F(Buttons, AToggleShowsItsStateAndADisabledButtonDoesNothing) {
   Tap("Shuffle");
   EXPECT_TRUE(toggle.state);
   EXPECT_EQ(toggle.image->color, ButtonHandler::buttonActiveColor);
-  EXPECT_FALSE(screens.currentButton);
+  EXPECT_FALSE(screens.GetCurrentButton());
 
   toggle.SetEnable(false);
   Tap("Shuffle");
@@ -172,7 +172,7 @@ TEST_F(Buttons, TheLegalPagesLieOnTheSiteOfTheSettings) {
 TEST_F(Buttons, APageThatNoProgramOpensLeavesItsAddressToCopy) {
   host::CurrentSettings().Set("links.website", "https://quorvel.example/");
   Dispatched(Button("Legal", "Label")).In(screens.Layer(ScreenLayer::Panels));
-  Script_SingleModalDialog& dialog = *screens.singleModalDialog;
+  Script_SingleModalDialog& dialog = screens.GetSingleModalDialog();
   {
     host::ScriptedDesktop pretended(host::ScriptedDesktop::Display::Pretended);
     Tap("Legal");

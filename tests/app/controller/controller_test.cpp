@@ -25,18 +25,18 @@ TEST_F(StartUp, TheScreenIsBlockedUntilTheControllerIsInitialised) {
   Script_InputManager& screens = test::LoadMainScene();
   const Vec2 middle{270, 480};
   EXPECT_FALSE(screens.GetEventSystem().enabled);
-  EXPECT_EQ(ui::Raycast(middle), screens.movieBlocker.Get());
+  EXPECT_EQ(ui::Raycast(middle), &screens.GetMovieBlocker());
   screens.Timeout(0);
   screens.Timein();
   Wait(1);
-  EXPECT_TRUE(screens.timeoutTimerNew->IsUp());
+  EXPECT_TRUE(screens.IsTimedOut());
 
   screens.Initialize(nullptr);
   StepFrames();
   EXPECT_TRUE(screens.GetEventSystem().enabled);
-  EXPECT_FALSE(screens.timeoutTimerNew->IsUp());
-  EXPECT_FALSE(screens.movieBlocker->IsActiveSelf());
-  EXPECT_FALSE(screens.languageFilterMode);
+  EXPECT_FALSE(screens.IsTimedOut());
+  EXPECT_FALSE(screens.GetMovieBlocker().IsActiveSelf());
+  EXPECT_FALSE(screens.IsLanguageFilterOn());
 
   screens.DoApplicationFocus(true);
   EXPECT_THAT(log.Failures(), IsEmpty()) << "It does without a cloud client";
@@ -85,7 +85,7 @@ TEST_F(Controller, EscapePressesTheCancelButtonUnlessADialogCoversIt) {
   EXPECT_EQ(minimised, 1);
 
   screens.UIState = UIStates::Pose;
-  screens.cancelButton->OnScreen(ScreenFacet::ButtonMoveRate);
+  screens.GetCancelButton().OnScreen(ScreenFacet::ButtonMoveRate);
   screens.PopMessage("couldnotconnect");
   Wait(0.5f);
   PressEscape();
@@ -106,14 +106,14 @@ TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
   };
   screens.UIState = UIStates::Home;
 
-  screens.dualModalDialog->SetDialog("DialogStayOrDiscard", "discard", "stay", note);
+  screens.GetDualModalDialog().SetDialog("DialogStayOrDiscard", "discard", "stay", note);
   PressEscape();
-  screens.tripleModalDialog->SetDialog(
+  screens.GetTripleModalDialog().SetDialog(
       "couldnotconnect", "retry", "help", "cancel", [&](TriModalReply reply) {
         replies.emplace_back(reply == TriModalReply::cancel ? "cancelled" : "answered");
       });
   PressEscape();
-  screens.dualResponseTextField->SetDialog(
+  screens.GetDualResponseTextField().SetDialog(
       "email", "ok", "cancel", [&](bool accepted, const std::string&) { note(accepted); });
   PressEscape();
   EXPECT_EQ(replies.size(), 2) << "The first Escape ends the typing in its field";
@@ -123,7 +123,7 @@ TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
   // A message has no way out but its one button.
   screens.PopMessage("couldnotconnect");
   PressEscape();
-  EXPECT_TRUE(screens.singleModalDialog->IsShowing());
+  EXPECT_TRUE(screens.GetSingleModalDialog().IsShowing());
   EXPECT_EQ(minimised, 0);
   Tap("Accept");
   PressEscape();
@@ -132,7 +132,7 @@ TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
 
 TEST_F(Controller, EscapeClosesTheExportDialogBeforeItLeavesTheScene) {
   screens.UIState = UIStates::PresentHeads;
-  screens.backButton->OnScreen(ScreenFacet::ButtonMoveRate);
+  screens.GetBackButton().OnScreen(ScreenFacet::ButtonMoveRate);
   const auto dialogIsUp = [] {
     const engine::Object* close = engine::Object::Find("CloseExport");
     return close && ui::Raycast(CenterOf("CloseExport")) == close;
@@ -160,35 +160,36 @@ TEST_F(Controller, LeavingTheSceneForTheGalleriesClosesTheExportDialog) {
 }
 
 TEST_F(Controller, DialogsPauseTheTimelineUntilTheFirstOfThemCloses) {
-  Script_LoopProgressionBar& clock = *screens.loopTimer;
+  Script_LoopProgressionBar& clock = screens.Clock();
   clock.recording = true;
   screens.AskForAndroidBlockedPermission("DialogCameraAccess");
   screens.PopMessage("couldnotconnect");
   EXPECT_FALSE(clock.previewing || clock.recording);
 
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
   EXPECT_TRUE(clock.previewing && clock.recording);
   clock.recording = false;
-  screens.dualModalDialog->Decline();
+  screens.GetDualModalDialog().Decline();
   EXPECT_FALSE(clock.recording);
 }
 
 TEST_F(Controller, ShelvesOffClearsTheScreenAndATitleBringsItsShelfBack) {
-  screens.applyButton->OnScreen(ScreenFacet::ButtonMoveRate);
+  screens.GetApplyButton().OnScreen(ScreenFacet::ButtonMoveRate);
   screens.SetTitle("settings");
   Wait(1);
-  EXPECT_EQ(screens.StudioTitleText->text, "Settings");
+  EXPECT_EQ(screens.GetStudioTitleText().text, "Settings");
   EXPECT_NEAR(CenterOf("StudioTitleText").y, CenterOf("ApplyButton").y, 0.2f);
 
   screens.ShelvesOff();
-  for (const auto& shelf : {screens.applyButton, screens.studioTitle, screens.topBarBackground}) {
+  for (const Script_Shelf* shelf :
+       {&screens.GetApplyButton(), &screens.GetStudioTitle(), &screens.GetTopBarBackground()}) {
     EXPECT_FALSE(shelf->Owner().IsActiveSelf());
     EXPECT_GE(shelf->Transform().ScreenRect().y, 960) << shelf->Name();
   }
 
   screens.SetTitle(" ");
-  EXPECT_EQ(screens.StudioTitleText->text, "");
-  EXPECT_TRUE(screens.studioTitle->Owner().IsActiveSelf());
+  EXPECT_EQ(screens.GetStudioTitleText().text, "");
+  EXPECT_TRUE(screens.GetStudioTitle().Owner().IsActiveSelf());
 }
 
 TEST_F(Controller, HeadsPlayInThePreviewButNotUnderADialog) {
@@ -196,8 +197,8 @@ TEST_F(Controller, HeadsPlayInThePreviewButNotUnderADialog) {
   ASSERT_TRUE(scene.CreateFromImageFile(test::Portraits()[0], true));
   scene.CreateCharactersFromAllFaces();
   screens.SetHeadSceneInstance(scene);
-  screens.loopTimer->InitializeForNewScene(scene);
-  screens._characterPlayback->SetScene(scene, true);
+  screens.Clock().InitializeForNewScene(scene);
+  screens.Playback().SetScene(scene, true);
 
   const auto moves = [&] {
     const Vec3 before = scene.GetChar(0).RotOffset;
@@ -241,7 +242,7 @@ TEST_F(Controller, ScreenshotsGoIntoTheDebugFolderAndNumberedOnesOverwriteNothin
 
   EXPECT_TRUE(media::LoadPicture(folder / "Screenshot.png"));
   EXPECT_EQ(ReadFile(folder / "240.png"), ToBytes("kept"));
-  EXPECT_EQ(screens.quickMessage->dialogText->text, "Screenshot File Exists");
+  EXPECT_EQ(screens.GetQuickMessage().dialogText->text, "Screenshot File Exists");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class Returning : public test::CloudFixture {
     Character::GlobalInit(engine::Instantiate(HeadTemplates::HeadSetObject()).Require<HeadSet>());
     screens = test::LoadMainScene();
     screens->Initialize(&Aws());
-    screens->_galleryInitialized = true;
+    screens->MarkGalleryInitialized();
     Settle();
   }
 
@@ -86,12 +86,12 @@ TEST_F(Returning, ALinkWithAMalformedIdIsDropped) {
 
 TEST_F(Returning, StaleCredentialsAreRefreshedUntilItWorksAndALinkWaitsForThat) {
   Aws().ForceRefreshCredentials();
-  screens->galleryState = GalleryStates::search;
+  screens->SetCurrentGalleryState(GalleryStates::search);
   screens->DoApplicationFocus(true);
-  EXPECT_TRUE(screens->_applicationFocusWorkComplete) << "Search results are left alone";
+  EXPECT_TRUE(screens->IsFocusWorkComplete()) << "Search results are left alone";
 
   server.Stop();
-  screens->galleryState = GalleryStates::trending;
+  screens->SetCurrentGalleryState(GalleryStates::trending);
   screens->DoApplicationFocus(true);
   screens->InitiateDeepLinkLoad(SceneId, author);
   RunUntil([&] { return !Message().empty(); });
@@ -99,7 +99,7 @@ TEST_F(Returning, StaleCredentialsAreRefreshedUntilItWorksAndALinkWaitsForThat) 
   EXPECT_TRUE(screens->HasPendingDeepLink());
 
   server.Start();
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   RunUntil([&] { return !screens->HasPendingDeepLink(); });
   EXPECT_TRUE(Aws().IsLoggedIn());
   EXPECT_EQ(Message(), "");

@@ -24,7 +24,7 @@ inline Script_InputManager& LoadMainScene() {
 
 /// What the single modal dialog says, or nothing while it is hidden.
 inline std::string ShownMessage(const Script_InputManager& screens) {
-  const auto& dialog = *screens.singleModalDialog;
+  const auto& dialog = screens.GetSingleModalDialog();
   return dialog.IsShowing() ? dialog.dialogText->text : "";
 }
 
@@ -44,7 +44,7 @@ class ScreenFixture : public TouchFixture<HeadFixture> {
     screens.ShelvesOff();
     screens.HideAllTitlesAndGalleries();
     screens.UIState = UIStates::PresentHeads;
-    screens.imageEditMode = true;
+    screens.EnterEditMode();
     screens.DestroyFaceButtons();
     screens.FindHeads();
     Wait(1);

@@ -40,9 +40,9 @@ class Exports : public test::ScreenFixture {
     scene.CreateCharactersFromAllFaces();
     scene.Save();
     screens.SetHeadSceneInstance(scene);
-    screens.loopTimer->InitializeForNewScene(scene);
-    screens.loopTimer->loopLength = 1;
-    screens._characterPlayback->SetScene(scene, true);
+    screens.Clock().InitializeForNewScene(scene);
+    screens.Clock().loopLength = 1;
+    screens.Playback().SetScene(scene, true);
     screens.UIState = UIStates::PresentHeads;
   }
 
@@ -50,7 +50,7 @@ class Exports : public test::ScreenFixture {
   /// after every frame of it.
   void Export(const char* button, const std::function<void()>& eachFrame = {}) {
     // An ask for a review may follow a share; the user declines it.
-    if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
+    if (screens.GetDualModalDialog().IsShowing()) screens.GetDualModalDialog().Decline();
     screens.Share();
     Wait(0.5f);
     Tap(button);
@@ -58,8 +58,8 @@ class Exports : public test::ScreenFixture {
     bool twoCards = false;
     do {
       StepFrames();
-      twoCards |=
-          screens.waitDialog->Owner().IsActiveSelf() && screens.pleaseWait->Owner().IsActiveSelf();
+      twoCards |= screens.GetWaitDialog().Owner().IsActiveSelf() &&
+                  screens.GetPleaseWait().Owner().IsActiveSelf();
       if (eachFrame) eachFrame();
     } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
     StepFrames();
@@ -77,7 +77,7 @@ class Exports : public test::ScreenFixture {
       StepFrames();
     } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
     Wait(1.5f);  // Until a dialog has slid all the way
-    if (screens.dualModalDialog->IsShowing()) screens.dualModalDialog->Decline();
+    if (screens.GetDualModalDialog().IsShowing()) screens.GetDualModalDialog().Decline();
   }
   /// From the export dialog's profile picture to the crop.
   void OpenAvatarCrop() {
@@ -97,9 +97,9 @@ class Exports : public test::ScreenFixture {
   /// That nothing of the export is left on screen, and that the screen takes input again.
   void ExpectIdle() const {
     EXPECT_FALSE(screens.IsExporting());
-    EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
-    EXPECT_FALSE(screens.pleaseWait->Owner().IsActiveSelf());
-    EXPECT_FALSE(screens.timeoutTimerNew->Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.GetPleaseWait().Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.IsTimedOut());
     EXPECT_FALSE(screens.Clock().exporting);
     // The scene shows on the screen again.
     const float size = scene.GetSceneCamera()->orthographicSize;
@@ -131,14 +131,15 @@ TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
   EXPECT_EQ(AsText(ReadFile(Album("*.mp4").at(0)).value()).substr(4, 4), "ftyp");
   EXPECT_THAT(desktop.Launched(), SizeIs(3));
   EXPECT_EQ(host::Prefs().GetInt("sharedCount"), 3);
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 
   // A second export in the same second takes a name of its own.
   Export("ExportImage");
   Export("ExportImage");
   EXPECT_THAT(Album("*.jpg"), SizeIs(3));
   // The fifth share asks for a review.
-  EXPECT_EQ(screens.dualModalDialog->dialogText->text, Localizer::LocalizeString("askForReview"));
+  EXPECT_EQ(screens.GetDualModalDialog().dialogText->text,
+            Localizer::LocalizeString("askForReview"));
 }
 
 TEST_F(Exports, TheFaceRingsStepAsideWhileTheSceneRendersAway) {
@@ -276,10 +277,10 @@ TEST_F(Exports, AnUnchangedSceneIsRenderedOnceAndAnEditedOneAgain) {
   host::Prefs().SetInt("RemoveWatermark", 1);
   EXPECT_TRUE(rendered());
 
-  screens.needsSave = true;
+  screens.MarkUnsaved();
   EXPECT_TRUE(rendered());
   EXPECT_TRUE(rendered());
-  screens.needsSave = false;
+  screens.MarkSaved();
   screens.ClearExportCache();
   EXPECT_TRUE(rendered());
   EXPECT_THAT(Album("*.gif"), SizeIs(6));
@@ -288,14 +289,14 @@ TEST_F(Exports, AnUnchangedSceneIsRenderedOnceAndAnEditedOneAgain) {
 TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
   Export("ExportGIF");
   const Bytes earlier = ReadFile(Exporting::GifPath()).value();
-  screens.needsSave = true;
+  screens.MarkUnsaved();
 
   // A folder where the file should go makes the write fail, also for the superuser.
   std::filesystem::create_directories(Exporting::GifDraftPath());
   Export("ExportGIF");
   ExpectIdle();
-  EXPECT_TRUE(screens.singleModalDialog->Owner().IsActiveSelf());
-  screens.singleModalDialog->Confirm();
+  EXPECT_TRUE(screens.GetSingleModalDialog().Owner().IsActiveSelf());
+  screens.GetSingleModalDialog().Confirm();
   Wait(0.5f);
   EXPECT_EQ(ReadFile(Exporting::GifPath()), earlier);
   EXPECT_THAT(Album(), SizeIs(1));
@@ -309,7 +310,7 @@ TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
   ExpectIdle();
   EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("exportnotsaved"));
   EXPECT_EQ(host::Prefs().GetInt("sharedCount"), 1) << "Only the first export was shared";
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 }
 
 TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
@@ -320,22 +321,23 @@ TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
     Wait(1);
   };
   run(ExportMode::link);
-  EXPECT_TRUE(screens.dualModalDialog->IsShowing()) << "An unpublished scene is published first";
-  screens.dualModalDialog->Decline();
+  EXPECT_TRUE(screens.GetDualModalDialog().IsShowing())
+      << "An unpublished scene is published first";
+  screens.GetDualModalDialog().Decline();
   Wait(0.5f);
   ExpectIdle();
 
-  screens._currentScene = std::make_shared<QV::VelvaneScene>();
-  screens._currentScene->cachedShareState = true;
+  screens.SetCurrentScene(std::make_shared<QV::VelvaneScene>());
+  screens.GetCurrentScene()->cachedShareState = true;
   run(ExportMode::link);
   ExpectIdle();
-  EXPECT_EQ(screens.singleModalDialog->dialogText->text,
+  EXPECT_EQ(screens.GetSingleModalDialog().dialogText->text,
             Localizer::LocalizeString("failedtocreatesharelink"));
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
   Wait(0.5f);
   run(ExportMode::invite);
   ExpectIdle();
-  EXPECT_FALSE(screens.singleModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetSingleModalDialog().IsShowing());
   EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
 }
 
@@ -387,7 +389,7 @@ TEST_F(Exports, TheShareTargetsAndClosesByNameOpenAndShutTheDialog) {
 TEST_F(Exports, AGifLinkWithoutAHostSaysTheUploadFailed) {
   ClickByName("ExportGIFLink");
   EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("faileduploadgiphy"));
-  screens.singleModalDialog->Confirm();
+  screens.GetSingleModalDialog().Confirm();
   Wait(0.5f);
   ExpectIdle();
 }
@@ -411,11 +413,11 @@ TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
                         .In(screens.Layer(ScreenLayer::Panels))
                         .Find<ButtonHandler>());
     Wait(0.5f);
-    return screens.dualModalDialog->IsShowing() ? screens.dualModalDialog->dialogText->text
-                                                : std::string();
+    return screens.GetDualModalDialog().IsShowing() ? screens.GetDualModalDialog().dialogText->text
+                                                    : std::string();
   };
   EXPECT_EQ(ask("ExportInvite"), Localizer::LocalizeString("publishfirst"));
-  screens.dualModalDialog->Decline();  // "ClosePublishFirst"
+  screens.GetDualModalDialog().Decline();  // "ClosePublishFirst"
   Wait(0.5f);
   ExpectIdle();
   EXPECT_EQ(screens._exportMode, ExportMode::none);
@@ -423,7 +425,7 @@ TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
   // "PostNeedsPost" publishes, which needs the cloud that this screen lacks: the scene is saved
   // here, and the link is dropped with the upload.
   EXPECT_EQ(ask("ExportLink"), Localizer::LocalizeString("publishfirst"));
-  screens.dualModalDialog->Confirm();
+  screens.GetDualModalDialog().Confirm();
   Wait(0.5f);
   EXPECT_EQ(test::ShownMessage(screens), Localizer::LocalizeString("CouldntUploadScene"));
   EXPECT_FALSE(screens.IsExporting());

@@ -32,18 +32,22 @@ class Saving : public test::CloudFixture {
     scene->CreateFromImageFile(test::Portraits()[0], true);
     scene->CreateCharactersFromAllFaces();
     screens->SetHeadSceneInstance(*scene);
-    screens->loopTimer->InitializeForNewScene(*scene);
-    screens->_characterPlayback->SetScene(*scene, true);
+    screens->Clock().InitializeForNewScene(*scene);
+    screens->Playback().SetScene(*scene, true);
   }
 
   /// The scene as someone else's, which the user happens to have a file of the same id of.
   void OpenOthersScene() {
-    screens->_currentScene = std::make_shared<QV::VelvaneScene>(
-        QV::VelvaneScene{.UserId = "other-user", .SceneId = scene->GetGuid()});
-    screens->_selectedUser = std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"});
-    screens->StudioFlow::_cachedSceneUser = screens->_selectedUser;
-    screens->_currentSceneLiked = true;
-    screens->_currentScene->cachedShareState = true;
+    screens->SetCurrentScene(std::make_shared<QV::VelvaneScene>(
+        QV::VelvaneScene{.UserId = "other-user", .SceneId = scene->GetGuid()}));
+    screens->SelectUser(std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"}));
+    screens->StudioFlow::_cachedSceneUser = screens->GetSelectedUser();
+    // The user likes it, as its scene bar lets them.
+    screens->UIState = UIStates::PresentHeads;
+    Settle();
+    screens->ToggleLike();
+    ASSERT_TRUE(screens->IsCurrentSceneLiked());
+    screens->GetCurrentScene()->cachedShareState = true;
     ReplaceFile(HeadScene::GetScenePath(scene->GetGuid()), AsBytes("mine"));
   }
 
@@ -62,14 +66,14 @@ class Saving : public test::CloudFixture {
   static bool Shown(std::string_view name) { return engine::Object::Find(name) != nullptr; }
 
   std::string Message() const {
-    const auto& dialog = *screens->singleModalDialog;
+    const auto& dialog = screens->GetSingleModalDialog();
     return dialog.IsShowing() ? dialog.dialogText->text : "";
   }
 
   /// Whether the busy overlay still holds, once it has had time to fade.
   bool InputBlocked() {
     for (int frame = 0; frame < 60; ++frame) World().Step(1.0f / 30);
-    return screens->timeoutTimerNew->IsUp();
+    return screens->IsTimedOut();
   }
 
   std::string me;
@@ -101,8 +105,8 @@ TEST_F(Saving, AnUnchangedSceneIsSavedAgainWithoutRenderingItsThumbnails) {
 TEST_F(Saving, AnotherUsersSceneIsRenderedOnceForAllItsShares) {
   std::string other = me;
   other.back() = other.back() == 'a' ? 'b' : 'a';
-  screens->_currentScene = std::make_shared<QV::VelvaneScene>(
-      QV::VelvaneScene{.UserId = other, .SceneId = scene->GetGuid()});
+  screens->SetCurrentScene(std::make_shared<QV::VelvaneScene>(
+      QV::VelvaneScene{.UserId = other, .SceneId = scene->GetGuid()}));
   // As the gallery downloaded it.
   scene->Save(screens->Cloud<CloudSceneFiles>().GetLocalScenePath(other, scene->GetGuid()));
   const auto rendered = [&] {
@@ -113,7 +117,7 @@ TEST_F(Saving, AnotherUsersSceneIsRenderedOnceForAllItsShares) {
     screens->ExportAs(ExportMode::gif);
     for (int frame = 0; frame < 3000 && screens->IsExporting(); ++frame) World().Step(1.0f / 30);
     Settle();
-    if (screens->dualModalDialog->IsShowing()) screens->dualModalDialog->Decline();
+    if (screens->GetDualModalDialog().IsShowing()) screens->GetDualModalDialog().Decline();
     return std::filesystem::last_write_time(gif) != before;
   };
   EXPECT_TRUE(rendered());
@@ -136,13 +140,13 @@ TEST_F(Saving, PostingAnotherUsersSceneMakesANewOneAndLeavesTheirsAndMyFileAlone
   EXPECT_TRUE(Stored<QV::VelvaneScene>(me, scene->GetGuid()));
   EXPECT_FALSE(InputBlocked());
   // Its preview, also by way of editing, has the user as its creator.
-  ASSERT_TRUE(screens->_selectedUser);
-  EXPECT_EQ(screens->_selectedUser->Id, me);
+  ASSERT_TRUE(screens->GetSelectedUser());
+  EXPECT_EQ(screens->GetSelectedUser()->Id, me);
   EXPECT_FALSE(screens->IsCurrentSceneLiked());
   screens->BackToPreview();
   Settle();
-  ASSERT_TRUE(screens->_selectedUser);
-  EXPECT_EQ(screens->_selectedUser->Id, me);
+  ASSERT_TRUE(screens->GetSelectedUser());
+  EXPECT_EQ(screens->GetSelectedUser()->Id, me);
 }
 
 TEST_F(Saving, TheFirstPublicSaveShowsTheCommunityStandardsOnce) {
@@ -151,7 +155,7 @@ TEST_F(Saving, TheFirstPublicSaveShowsTheCommunityStandardsOnce) {
   screens->SetSavePublic();
   screens->ConfirmSave();
   EXPECT_EQ(Message(), Localizer::LocalizeString("communitystandards"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   Settle();
   EXPECT_FALSE(screens->IsPublic());
   screens->SetSavePublic();
@@ -180,7 +184,7 @@ TEST_F(Saving, TagsMoveUpAndAPrivateSaveOfACopyNeedsNoCloud) {
 
 TEST_F(Saving, WithTheBackendGoneAPostFailsAndTheSceneStaysPrivateAndSaved) {
   scene->Save();
-  screens->_currentScene = Aws().Facet<CloudPublishing>().CreatePlayerVXScene(*scene);
+  screens->SetCurrentScene(Aws().Facet<CloudPublishing>().CreatePlayerVXScene(*scene));
   server.Stop();
   screens->Post(false);
   Settle();
@@ -225,7 +229,7 @@ TEST_F(Saving, WithTheBackendGonePrivateSavesAndExportsStillWork) {
   const engine::Object* status = screens->exportDialog->Owner().FindDescendant("SaveShareStatus");
   ASSERT_TRUE(status && status->IsActiveInTree());
   EXPECT_EQ(status->Require<ui::Text>().text, Localizer::LocalizeString("Saved Locally"));
-  EXPECT_FALSE(screens->quickMessage->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens->GetQuickMessage().Owner().IsActiveSelf());
 
   screens->ExportAs(ExportMode::jpg);
   RunUntil([&] { return !screens->IsExporting(); });
@@ -247,7 +251,7 @@ TEST_F(Saving, WithADiskThatRefusesWritesASaveSaysSoAndKeepsTheEarlierOne) {
   screens->SetSavePrivate();
   screens->ConfirmSave();
   EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntSaveScene"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
   screens->Post(false);
   Settle();
   EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));
@@ -351,7 +355,7 @@ TEST_F(Saving, AFailedRemovalFromTheGalleryLeavesTheScenePublic) {
   Settle();
   EXPECT_TRUE(screens->IsPublic());
   EXPECT_FALSE(InputBlocked());
-  EXPECT_EQ(screens->quickMessage->dialogText->text,
+  EXPECT_EQ(screens->GetQuickMessage().dialogText->text,
             Localizer::LocalizeString("FailedToSetScenePrivate"));
 }
 
