@@ -62,7 +62,7 @@ const FeedKind* FindFeed(std::string_view name) {
 
 void GalleryFeeds::Build() {
   Facet<AppFocus>().onReloadGallery.Add(
-      [this] { GetQueryList(Facet<GalleryStatus>()._currentGallery, true); });
+      [this] { GetQueryList(Facet<GalleryStatus>().GetCurrentGallery(), true); });
 }
 
 void GalleryFeeds::Initialize() {

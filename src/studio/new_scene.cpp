@@ -116,7 +116,7 @@ void NewScene::NotifyAdd() {
     frame.ShelvesOff();
     frame.SetTitle("Get New Image");
     blackoutObject->SetActive(true);
-    frame.backButton->OnScreen(ButtonMoveRate);
+    frame.GetBackButton().OnScreen(ButtonMoveRate);
   }
   const bool withHelp = Tuner::Data.ShowPhotoStyleHelp == 1;
   importPhotoHelp->SetActive(withHelp);

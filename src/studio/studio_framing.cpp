@@ -272,7 +272,7 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
       size = open.GetCameraInitialOrthoSize() * 1.05f;
     }
     // The bar and the top bar hide nothing of the photo, nor of the captions on it.
-    if (!adjustForKeyboard && open._mashupPending) {
+    if (!adjustForKeyboard && open.IsMashupPending()) {
       const float scale = ScreenFrame::GetMainCanvasScale();
       const float half = static_cast<float>(engine::Screen::Height()) / 2;
       const studio::Framing fitted = studio::FitPhotoBetween(

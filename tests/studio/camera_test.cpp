@@ -123,7 +123,7 @@ TEST_F(CameraScreen, AfterAFailedPhotoTheShutterAndTheFlipButtonComeBack) {
   Wait(1);
   EXPECT_EQ(screens.UIState, UIStates::Photo);
   EXPECT_TRUE(screens._photoScript->Initialized) << "The camera goes on";
-  EXPECT_FALSE(screens.waitDialog->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
   for (Script_Shelf* shelf : {screens.shutterButton.Get(), screens.flipCameraButton.Get()}) {
     EXPECT_TRUE(shelf->Owner().IsActiveInTree()) << shelf->Owner().Name();
     EXPECT_LT(glm::distance(shelf->Owner().LocalPosition(), shelf->GetStartPos()), 1)

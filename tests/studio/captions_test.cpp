@@ -280,7 +280,7 @@ TEST_F(Captions, TheValuesOfACaptionThatSpansTheWholeLoopStayWholeOnScreen) {
   Script_TrackDetente& detente = *screens._loopDetente;
   Script_TextBoxMover& box = Box(0);
   box.SetText("timed");
-  box.SetTimes({0, screens.loopTimer->loopLength});
+  box.SetTimes({0, screens.Clock().loopLength});
   screens.SetTextDetente(box);
   StepFrames(2);
   const float width = static_cast<float>(engine::Screen::Width());
@@ -393,7 +393,7 @@ TEST_F(Captions, BuiltForAThumbnailTheyTakeTheShareOfThePhotoThatTheSceneGivesTh
 }
 
 TEST_F(Captions, AToastMovesOffACaptionToWhereNoneIs) {
-  Script_QuickMessage& toast = *screens.quickMessage;
+  Script_QuickMessage& toast = screens.GetQuickMessage();
   toast.SetMessage("Saved", 5, true);
   StepFrames();
   ASSERT_FALSE(toast.IsRaised());

@@ -70,9 +70,9 @@ TEST_F(PhotoImport, TheAddPanelHasItsTitleAndABackButtonThatEscapeAlsoReaches) {
     Tap("AddButton");
     Wait(0.5f);
     ASSERT_EQ(screens.UIState, UIStates::Adding);
-    EXPECT_EQ(screens.StudioTitleText->text, "Get a new image");
-    EXPECT_TRUE(screens.studioTitle->Owner().IsActiveInTree());
-    engine::Object& button = screens.backButton->Owner();
+    EXPECT_EQ(screens.GetStudioTitleText().text, "Get a new image");
+    EXPECT_TRUE(screens.GetStudioTitle().Owner().IsActiveInTree());
+    engine::Object& button = screens.GetBackButton().Owner();
     ASSERT_TRUE(button.IsActiveInTree());
     EXPECT_EQ(ui::Raycast(ui::RectTransform::Of(button).ScreenRect().Center()), &button)
         << "The panel leaves it uncovered";
@@ -82,7 +82,7 @@ TEST_F(PhotoImport, TheAddPanelHasItsTitleAndABackButtonThatEscapeAlsoReaches) {
     EXPECT_EQ(screens.UIState, UIStates::Home);
     EXPECT_FALSE(screens.importPopup->IsActiveSelf());
     EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
-    EXPECT_FALSE(screens.backButton->Owner().IsActiveInTree());
+    EXPECT_FALSE(screens.GetBackButton().Owner().IsActiveInTree());
   }
 }
 

@@ -106,14 +106,14 @@ TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
 }
 
 TEST_F(MashupCloud, AToastKeepsOffATipsCardAndTheBarsHint) {
-  screens->_mashupPending = true;
+  screens->BeginMashup();
   Script_TutorialDialog& tips = *screens->tutorialDialog;
   tips.Content().tutorialTracks.emplace_back(
       "test", TutorialTrack(false, "test",
                             {{ProgressionType::continues, false, false, UIStates::Any, "Canvas",
                               "Canvas", "t0", true}}));
   screens->DoManualTutorial("test", 0);
-  Script_QuickMessage& toast = *screens->quickMessage;
+  Script_QuickMessage& toast = screens->GetQuickMessage();
   toast.SetMessage("Saved", 5, true);
   Frames(3);
   ASSERT_TRUE(tips.IsShowing());
