@@ -48,13 +48,20 @@ bool BackKey::AnswerDialogOrTip() {
     dialogs.dualResponseTextField->Decline();
   } else if (dialogs.dualModalDialog->IsShowing()) {
     dialogs.dualModalDialog->Decline();
-  } else if (!dialogs.singleModalDialog->IsShowing()) {
-    // A tip goes on as its own button would; one that waits for a control holds the key.
+  } else if (dialogs.singleModalDialog->IsShowing()) {
+    // A message's one button is its only way out.
+    dialogs.singleModalDialog->Confirm();
+  } else {
+    // A tip goes on as its own button would; one that waits for a control is passed as that
+    // control would pass it, without the control's own work, so that no tip holds the user.
     engine::Object* next = engine::Object::Find("TutorialContinue");
+    const TutorialGate& tip = Facet<ButtonDispatch>().tutorial;
     if (next && IsOnTop(*next)) {
       ButtonDispatch::SimulateClick(next->Require<ButtonHandler>());
-    } else if (!Facet<ButtonDispatch>().tutorial.isTutorialInProgress) {
+    } else if (!tip.isTutorialInProgress) {
       return false;
+    } else if (tip.confirm) {
+      tip.confirm();
     }
   }
   return true;
