@@ -159,6 +159,14 @@ void Manager::ConnectionError() {
 // Each frame
 
 void Manager::Update() {
+  // The screens' own Escape starts with them, after the login: until then a message's one button
+  // takes it here.
+  engine::Input& input = engine::Input::Current();
+  if (_screen.singleModalDialog && _screen.singleModalDialog->IsShowing() &&
+      input.WasPressed(engine::Key::Escape)) {
+    input.Consume(engine::Key::Escape);
+    _screen.singleModalDialog->Confirm();
+  }
   if (!_initialized) return;
   PulseFacebookBenefits();
   if (_screen.blackoutImage->IsActive() && Prefs().GetInt(OnboardingDoneKey) != 0) {

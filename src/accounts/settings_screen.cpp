@@ -73,6 +73,16 @@ Node Entry(const char* name, const char* label, const char* icon) {
 
 std::string Mailbox(std::string_view setting) { return host::CurrentSettings().Text(setting); }
 
+/// The product's pages of the follow row, and the settings that hold their addresses.
+struct ProductPage {
+  const char* button;
+  const char* setting;
+};
+constexpr ProductPage ProductPages[] = {{"LikeFacebook", "links.facebook"},
+                                        {"FollowInstagram", "links.instagram"},
+                                        {"FollowTwitter", "links.twitter"},
+                                        {"SubscribeYouTube", "links.video_channel"}};
+
 }  // namespace
 
 // Building
@@ -105,8 +115,9 @@ void SettingsScreen::Build() {
   dispatch.OnClick("Watermark", [this] { ToggleWatermark(); });
   dispatch.OnClick("AppleConnect", [this] { CloseSettingsDialog(true); });
   dispatch.OnClick("AvatarIcon", [this] { ExplainAvatar(); });
-  dispatch.OnClick("LikeFacebook", [] { VelvaneFB::Like(); });
-  dispatch.OnClick("FollowInstagram", [] { VelvaneFB::InstagramFollow(); });
+  dispatch.OnClick("LikeFacebook", [this] { TellIfUnopened("links.facebook", VelvaneFB::Like()); });
+  dispatch.OnClick("FollowInstagram",
+                   [this] { TellIfUnopened("links.instagram", VelvaneFB::InstagramFollow()); });
   dispatch.OnClick("FollowTwitter", [this] { FollowTwitter(); });
   dispatch.OnClick("SubscribeYouTube", [this] { SubscribeYouTube(); });
   for (const Language& entry : Languages) {
@@ -218,6 +229,7 @@ void SettingsScreen::BuildLanguagePanel() {
 void SettingsScreen::OpenSettingsDialog() {
   ShowFilterMode();
   ShowWatermarkChoice();
+  ShowProductPages();
   settingsDialog->Owner().SetActive(true);
   // Each visit starts at the top, so that an entry is where the user saw it last time.
   if (auto* scroller = settingsDialog->Owner().FindDescendant("EntryScroller")) {
@@ -228,9 +240,6 @@ void SettingsScreen::OpenSettingsDialog() {
   versionNumberField->text =
       Localizer::LocalizeString("version") + " " + NativeShare::GetFullBuildVersion();
   ShowFacebookLook(Facet<AccountLinking>().IsLinked());
-  if (engine::Object* twitter = settingsDialog->Owner().FindDescendant("FollowTwitter")) {
-    twitter->SetActive(QV::DeviceScreenScale::GetDevicePointHeight() > ShortScreenPoints);
-  }
 }
 
 void SettingsScreen::CloseSettingsDialog(bool delay) {
@@ -347,9 +356,12 @@ void SettingsScreen::ContactSupport() {
             screen.HasCloud() ? QV::AwsUtils::GetUserSupportId(
                                     screen.Cloud<CloudSession>().GetDuidFromCredentials())
                               : std::string();
-        NativeShare::ShareMail(
-            fmt::format("Quorvel support for {} ({}) Linux", self->UserName(), supportId), "", {},
-            MailType, Mailbox("mail.support"));
+        const std::string mailbox = Mailbox("mail.support");
+        if (!NativeShare::ShareMail(
+                fmt::format("Quorvel support for {} ({}) Linux", self->UserName(), supportId), "",
+                {}, MailType, mailbox)) {
+          TellUnopened(mailbox, *self->Facet<ScreenDialogs>().singleModalDialog, true);
+        }
       });
 }
 
@@ -408,9 +420,36 @@ void SettingsScreen::ExplainAvatar() {
       "Ok");
 }
 
-void SettingsScreen::FollowTwitter() { NativeShare::AddTwitterFollow(); }
+void SettingsScreen::FollowTwitter() {
+  TellIfUnopened("links.twitter", NativeShare::AddTwitterFollow());
+}
 
-void SettingsScreen::SubscribeYouTube() { NativeShare::YouTubeOpenChannel(); }
+void SettingsScreen::SubscribeYouTube() {
+  TellIfUnopened("links.video_channel", NativeShare::YouTubeOpenChannel());
+}
+
+void SettingsScreen::ShowProductPages() {
+  // A page that the settings do not name, or a mailbox, is not offered: its button would do
+  // nothing.
+  // The short-message network's page has no room on a short screen.
+  const bool tall = QV::DeviceScreenScale::GetDevicePointHeight() > ShortScreenPoints;
+  bool any = false;
+  for (const auto& [button, setting] : ProductPages) {
+    const bool shown = !host::CurrentSettings().Text(setting).empty() &&
+                       (tall || std::string_view(button) != "FollowTwitter");
+    settingsDialog->Owner().FindDescendant(button)->SetActive(shown);
+    any = any || shown;
+  }
+  settingsDialog->Owner().FindDescendant("FollowUs")->SetActive(any);
+  settingsDialog->Owner()
+      .FindDescendant("ContactSupport")
+      ->SetActive(!Mailbox("mail.support").empty());
+}
+
+void SettingsScreen::TellIfUnopened(std::string_view setting, bool opened) {
+  if (!opened)
+    TellUnopened(host::CurrentSettings().Text(setting), *Facet<ScreenDialogs>().singleModalDialog);
+}
 
 // The privacy policy
 

@@ -66,6 +66,10 @@ class SettingsScreen : public virtual ScreenFacet {
   kit::Node BuildFollowRow();
   void ShowFilterMode();
   void ShowWatermarkChoice();
+  /// Only the product's pages and the support mailbox that the settings name.
+  void ShowProductPages();
+  /// When no program opened the page in this setting, its address is told and copied.
+  void TellIfUnopened(std::string_view setting, bool opened);
   /// The user taps their own avatar: where it comes from.
   void ExplainAvatar();
   void NameChangeAnswered(int result, const std::string& typed, const std::string& previous);

@@ -89,8 +89,9 @@ class VelvaneFB final : public SocialLogin, public engine::Referable {
   // The product's pages. The last two also report the follow.
 
   static void OpenFacebook();
-  static void Like();
-  static void InstagramFollow();
+  /// Each opens the product's page and reports the follow; false when no program opened it.
+  static bool Like();
+  static bool InstagramFollow();
 
  private:
   using Result = host::SocialNetwork::Result;

@@ -103,12 +103,14 @@ void VelvaneFB::AppInvite(ShareCallback fnShared) {
 
 void VelvaneFB::OpenFacebook() { NativeShare::OpenFacebook(); }
 
-void VelvaneFB::Like() {
-  if (!NativeShare::OpenFacebook()) return;
+bool VelvaneFB::Like() {
+  if (!NativeShare::OpenFacebook()) return false;
   if (VelvaneAws* aws = AppRoot::GetAwsObject()) aws->EventAddSocialFollow("Facebook");
+  return true;
 }
 
-void VelvaneFB::InstagramFollow() {
-  if (!NativeShare::OpenInstagram()) return;
+bool VelvaneFB::InstagramFollow() {
+  if (!NativeShare::OpenInstagram()) return false;
   if (VelvaneAws* aws = AppRoot::GetAwsObject()) aws->EventAddSocialFollow("Instagram");
+  return true;
 }

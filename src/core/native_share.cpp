@@ -266,9 +266,10 @@ bool OpenInstagram() { return QVAndroidUtils::OpenInstagram(); }
 bool OpenFacebook() { return QVAndroidUtils::OpenFacebook(); }
 bool YouTubeOpenChannel() { return QVAndroidUtils::OpenVideoChannel(); }
 
-void AddTwitterFollow() {
-  OpenTwitter();
+bool AddTwitterFollow() {
+  const bool opened = OpenTwitter();
   QV::Hooks::Current().eventAddSocialFollow("Twitter");
+  return opened;
 }
 
 std::string AppTwitterScreenName() { return host::CurrentSettings().Text("links.twitter_name"); }

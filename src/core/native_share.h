@@ -54,8 +54,8 @@ bool OpenTwitter();
 bool OpenInstagram();
 bool OpenFacebook();
 bool YouTubeOpenChannel();
-/// Opens the page and reports the follow.
-void AddTwitterFollow();
+/// Opens the page and reports the follow. False when no program opened it.
+bool AddTwitterFollow();
 /// The setting links.twitter_name.
 std::string AppTwitterScreenName();
 

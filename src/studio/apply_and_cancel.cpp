@@ -122,6 +122,9 @@ void ApplyAndCancel::ApplyEditText() {
 
 void ApplyAndCancel::Cancel(ButtonHandler* button) {
   if (!button) return;
+  if (UIState == UIStates::EditText && Facet<StudioCaptions>().HasChanges()) {
+    return AskBeforeDroppingCaptions();
+  }
   StudioUndo::ClearUndos();
   switch (UIState) {
     case UIStates::Registration:
@@ -256,6 +259,16 @@ void ApplyAndCancel::CancelEditText() {
   Facet<ScreenFrame>().ShelvesOff();
   open.Clock().previewing = true;
   EditingReturn();
+}
+
+void ApplyAndCancel::AskBeforeDroppingCaptions() {
+  Script_DualModalDialog& dialog = *Facet<ScreenDialogs>().dualModalDialog;
+  dialog.SetDialog("DialogStayOrDiscard", "discard", "stay", [self = engine::Ref(this)](bool drop) {
+    if (!self || !drop || self->UIState != UIStates::EditText) return;
+    self->Facet<StudioCaptions>().ForgetChanges();
+    self->Cancel(&self->Facet<ScreenFrame>().cancelButton->Owner().Require<ButtonHandler>());
+  });
+  dialog.PreferDecline();
 }
 
 void ApplyAndCancel::CancelFindHead() {

@@ -10,7 +10,8 @@ class ApplyAndCancel : public virtual ScreenFacet {
  public:
   /// Nothing without a button.
   void Apply(ButtonHandler* button);
-  /// Nothing without a button. A preview with unsaved changes asks before it discards them.
+  /// Nothing without a button. A preview with unsaved changes, and a caption screen with changed
+  /// captions, ask before they discard them.
   void Cancel(ButtonHandler* button);
 
  protected:
@@ -23,6 +24,8 @@ class ApplyAndCancel : public virtual ScreenFacet {
   void CancelPose();
   void CancelPresentHeads();
   void CancelEditText();
+  /// Captions that were typed or moved go only once the user says so.
+  void AskBeforeDroppingCaptions();
   void CancelFindHead();
   /// The studio's title drops in again over the editing screen.
   void TitleReturn();

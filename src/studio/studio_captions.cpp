@@ -65,7 +65,10 @@ class StudioCaptions::Host final : public CaptionHost {
       button.OffScreen(ButtonMoveRate, true);
     }
   }
-  void SetSceneDirty() override { _screen.Facet<StudioFlow>().SetSceneDirty(); }
+  void SetSceneDirty() override {
+    _screen._changed = true;
+    _screen.Facet<StudioFlow>().SetSceneDirty();
+  }
   void ReCenterStudioImage(bool adjustForKeyboard) override {
     _screen.Facet<StudioFraming>().ReCenterStudioImage(adjustForKeyboard);
   }
@@ -170,6 +173,7 @@ void StudioCaptions::GoTextMode() {
   scene->SaveUndo(1);
   Facet<StudioFlow>().textEditMode = true;
   UIState = UIStates::EditText;
+  _changed = false;
 
   Facet<StudioFlow>().DestroyFaceButtons();
   Facet<StudioFlow>()._headControlsShowing = false;

@@ -45,6 +45,10 @@ class StudioCaptions : public virtual ScreenFacet {
 
   /// Opens it on the open scene; one without a caption gets a first one.
   void GoTextMode();
+  /// Something was typed, moved, sized or deleted since the screen opened.
+  bool HasChanges() const { return _changed; }
+  /// What the screen shows is taken as its starting point again.
+  void ForgetChanges() { _changed = false; }
   /// A new box in the middle of the photo, selected, for the middle three fifths of the loop. The
   /// first on a group photo goes up or down from the middle to where it hides the fewest faces.
   void CreateMemeText();
@@ -104,6 +108,7 @@ class StudioCaptions : public virtual ScreenFacet {
   void Build();
 
  private:
+  bool _changed = false;
   class Host;
 
   void BuildButtons();

@@ -4,6 +4,7 @@
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/controller/website.h"
@@ -25,12 +26,13 @@ namespace {
 constexpr char ViewedAnimTutKey[] = "ViewedAnimTut";
 constexpr char AnimationView[] = "AnimationTutorialVideo";
 
-/// The address comes from the server: it is a page of our own site, or else http or https.
-void OpenHelpPage(const std::string& address) {
+/// The address comes from the server: it is a page of our own site, or else http or https. One
+/// that no program opens is told, as the site's other pages are.
+void OpenHelpPage(const std::string& address, Script_SingleModalDialog& dialog) {
   if (address.starts_with('/')) {
-    OpenWebsitePage(address);
+    ShowWebsitePage(address, dialog);
   } else if (net::IsHttpUrl(address)) {
-    host::CurrentDesktop().OpenLink(address);
+    ShowLink(address, dialog);
   } else {
     Log::Error("The address of a help page is no web address");
   }
@@ -148,8 +150,8 @@ void HelpVideos::CloseVidHelp() {
 
 void HelpVideos::ShowPage(std::string viewName, const std::string& address) {
   StartVideoViewEvent(std::move(viewName));
-  OpenHelpPage(address);
   CloseVidHelp();
+  OpenHelpPage(address, *Facet<ScreenDialogs>().singleModalDialog);
 }
 
 void HelpVideos::ShowAnimationHelp() {

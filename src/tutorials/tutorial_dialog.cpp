@@ -309,8 +309,9 @@ void Script_TutorialDialog::ShowThumbnail(const TutorialEntry& step) {
 }
 
 void Script_TutorialDialog::ShowPointer(const TutorialEntry& step) {
+  // A step that waits for a control always shows which: the user has no other way on.
   const bool controlBound = IsControlBound(step.progressionType);
-  fingerIndicator->SetActive(controlBound && step.showArrow);
+  fingerIndicator->SetActive(controlBound);
   arrowTrans->SetActive(!controlBound && step.showArrow);
 }
 

@@ -102,6 +102,13 @@ TEST(Login, WhereNoLawAsksForASwitchTheButtonIsTheConsent) {
     app.Drive("tap UserPanel/TermsandConditions");
     EXPECT_THAT(desktop.Launched(), ElementsAre(EndsWith("/legal")));
   }
+  {
+    // Where no program opens the terms, their address is told, and Escape closes that.
+    const host::ScriptedDesktop none;
+    app.Drive(
+        "tap UserPanel/TermsandConditions\n until text /legal\n back\n"
+        "until gone SingleModalDialog/Accept");
+  }
   app.Drive("tap AcceptUsernameButton\n until state Home");
   EXPECT_FALSE(Prefs().HasKey("CreatedWithName"));
 

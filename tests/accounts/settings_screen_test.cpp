@@ -7,6 +7,7 @@
 #include "core/storage.h"
 #include "platform/base/files.h"
 #include "platform/host/preferences.h"
+#include "platform/host/scripted_desktop.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 
@@ -126,6 +127,47 @@ TEST_F(Settings, TheAvatarExplainsItselfOnlyOnTheUsersOwnPage) {
   screens->ClickUp(avatar);
   Settle();
   EXPECT_EQ(Message(), Localizer::LocalizeString("ConnectFacebookForAvatar"));
+}
+
+TEST_F(Settings, OnlyThePagesAndTheMailboxThatTheSettingsNameAreOfferedAndEachIsToldWhenUnopened) {
+  host::ScriptedDesktop desktop;  // With no display, no program opens anything.
+  host::Settings& settings = host::CurrentSettings();
+  settings.Set("links.video_channel", "https://videos.example/quorvel");
+  settings.Set("mail.support", "help@quorvel.example");
+  OpenScreens();
+  screens->CloseChangeNameField();
+  const auto shown = [&](const char* name) {
+    return screens->settingsDialog->Owner().FindDescendant(name)->IsActiveInTree();
+  };
+  const auto click = [&](const char* name) {
+    screens->ClickUp(
+        screens->settingsDialog->Owner().FindDescendant(name)->Require<ButtonHandler>());
+    Settle();
+  };
+  EXPECT_TRUE(shown("SubscribeYouTube"));
+  for (const char* unnamed : {"LikeFacebook", "FollowInstagram", "FollowTwitter"}) {
+    EXPECT_FALSE(shown(unnamed)) << unnamed;
+  }
+  EXPECT_TRUE(shown("ContactSupport"));
+
+  click("SubscribeYouTube");
+  EXPECT_THAT(Message(), testing::EndsWith("\nhttps://videos.example/quorvel"));
+  screens->singleModalDialog->Confirm();
+
+  click("ContactSupport");
+  screens->dualModalDialog->Confirm();
+  Settle();
+  EXPECT_THAT(Message(), testing::StartsWith(Localizer::LocalizeString("mailNotOpened")));
+  EXPECT_THAT(Message(), testing::EndsWith("\nhelp@quorvel.example"));
+  screens->singleModalDialog->Confirm();
+
+  settings.Set("links.video_channel", "");
+  settings.Set("mail.support", "");
+  screens->CloseSettingsDialog(false);
+  Settle();
+  screens->OpenSettingsDialog();
+  EXPECT_FALSE(shown("FollowUs"));
+  EXPECT_FALSE(shown("ContactSupport"));
 }
 
 }  // namespace

@@ -434,3 +434,64 @@ TEST_F(Captions, AMissingBoxIsReportedAndTheOthersStillRender) {
 }
 
 }  // namespace
+
+TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
+  Box(0).SetText("A WINK");
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  const auto escape = [&] {
+    engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
+    Wait(0.5f);
+  };
+  const auto typeInto = [&](Script_TextBoxMover& box, std::string_view text) {
+    const Vec2 middle = box.Box().ScreenRect().Center();
+    for (int tap = 0; tap < 2; ++tap) {
+      Press(middle);
+      Release();
+      Wait(0.3f);
+    }
+    ASSERT_TRUE(box.inputField->IsEditing());
+    engine::Input::Current().Send(engine::KeyPress{engine::Key::SelectAll});
+    engine::Input::Current().Send(engine::TextTyped{std::string(text)});
+    StepFrames();
+  };
+
+  // Tapped into and out of without a change, the screen leaves at once.
+  screens.GoTextMode();
+  Wait(1);
+  typeInto(Box(0), "A WINK");
+  escape();
+  escape();
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+
+  screens.GoTextMode();
+  Wait(1);
+  typeInto(Box(0), "Hello there");
+  EXPECT_TRUE(screens.applyButton->Owner().IsActiveSelf()) << "While the typing goes on";
+  escape();
+  EXPECT_EQ(screens.UIState, UIStates::EditText) << "The first Escape only ends the typing";
+  EXPECT_FALSE(Box(0).inputField->IsEditing());
+  EXPECT_EQ(Box(0).GetText(), "Hello there");
+
+  // The second asks, and Escape again is the safe answer.
+  escape();
+  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
+  EXPECT_EQ(screens.UIState, UIStates::EditText);
+  escape();
+  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+  EXPECT_EQ(Box(0).GetText(), "Hello there");
+
+  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  EXPECT_EQ(Scene().GetTexts().at(0).text, "Hello there");
+
+  // Discarding brings back the captions of the start.
+  screens.GoTextMode();
+  Wait(1);
+  typeInto(Box(0), "Gone");
+  escape();
+  escape();
+  Tap("Accept");
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(Box(0).GetText(), "Hello there");
+}

@@ -125,6 +125,28 @@ TEST_F(Tutorials, AControlBoundStepLetsOnlyItsControlThrough) {
   EXPECT_TRUE(SettingsOpen()) << "And it does its own work too";
 }
 
+TEST_F(Tutorials, AStepThatWaitsForAControlPointsAtItAndEscapePassesIt) {
+  for (const ProgressionType type : {blockOnControl, blockOnControlNoVignette}) {
+    Content().tutorialTracks.emplace_back(
+        "unpointed",
+        TutorialTrack(false, "unpointed",
+                      {{type, false, false, Home, "SettingsButton", "SettingsButton", "t5"}}));
+    screens.DoManualTutorial("unpointed", 0);
+    StepFrames();
+    ASSERT_TRUE(Dialog().IsShowing());
+    EXPECT_TRUE(Dialog().fingerIndicator->IsActiveSelf()) << "Even where its row has no arrow";
+
+    PastTheWait();
+    engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
+    StepFrames();
+    EXPECT_TRUE(Content().Find("unpointed")->tutorials[0].completed);
+    EXPECT_FALSE(Gate().isTutorialInProgress) << "The screen's buttons work again";
+    EXPECT_FALSE(SettingsOpen()) << "Escape passes the step without its control's work";
+    std::erase_if(Content().tutorialTracks,
+                  [](const auto& entry) { return entry.first == "unpointed"; });
+  }
+}
+
 TEST_F(Tutorials, AStepThatGoesUnpassedLetsGoOfTheScreenAndComesBack) {
   screens.SetTutorialTrackAutoPlay("test", true);
   StepFrames();

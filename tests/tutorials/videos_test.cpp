@@ -60,6 +60,21 @@ TEST_F(HelpPanel, OpensOnlyWebAddresses) {
               ElementsAre(MatchesRegex("http://127.*/help#text"), "https://example.org/v"));
 }
 
+TEST_F(HelpPanel, AVideoThatNoProgramOpensLeavesItsAddressToCopy) {
+  desktop.emplace(host::ScriptedDesktop::Display::None);
+  for (const auto& [state, button, address] :
+       {std::tuple(UIStates::Pose, "VideoButtonAnimate1", "/help#animation"),
+        {UIStates::EditText, "VideoButtonText1", "https://example.org/captions"}}) {
+    Tuner::Data.TextTutorial = "https://example.org/captions";
+    OpenIn(state);
+    app.Drive(
+        fmt::format("tap {}\n until gone BoxImage\n until text {}\n tap SingleModalDialog/Accept\n"
+                    "until gone SingleModalDialog/Accept",
+                    button, address));
+  }
+  Tuner::Data = {};
+}
+
 TEST_F(HelpPanel, PlaysTheAnimationClipOnceAndLetsTheUserOut) {
   Tuner::Data.AnimTut = "EmojiPoseVid";
   OpenIn(UIStates::Pose);

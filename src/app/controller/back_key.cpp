@@ -49,13 +49,20 @@ bool BackKey::AnswerDialogOrTip() {
     dialogs.GetDualResponseTextField().Decline();
   } else if (dialogs.GetDualModalDialog().IsShowing()) {
     dialogs.GetDualModalDialog().Decline();
-  } else if (!dialogs.GetSingleModalDialog().IsShowing()) {
-    // A tip goes on as its own button would; one that waits for a control holds the key.
+  } else if (dialogs.GetSingleModalDialog().IsShowing()) {
+    // A message's one button is its only way out.
+    dialogs.GetSingleModalDialog().Confirm();
+  } else {
+    // A tip goes on as its own button would; one that waits for a control is passed as that
+    // control would pass it, without the control's own work, so that no tip holds the user.
     engine::Object* next = engine::Object::Find("TutorialContinue");
+    const TutorialGate& tip = Facet<ButtonDispatch>().tutorial;
     if (next && IsOnTop(*next)) {
       ButtonDispatch::SimulateClick(next->Require<ButtonHandler>());
-    } else if (!Facet<ButtonDispatch>().tutorial.isTutorialInProgress) {
+    } else if (!tip.isTutorialInProgress) {
       return false;
+    } else if (tip.confirm) {
+      tip.confirm();
     }
   }
   return true;

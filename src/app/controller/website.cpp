@@ -23,13 +23,19 @@ bool OpenWebsitePage(std::string_view path) {
 }
 
 void ShowWebsitePage(std::string_view path, Script_SingleModalDialog& dialog) {
-  const std::string address = AddressOf(path);
-  host::Desktop& desktop = host::CurrentDesktop();
-  if (desktop.OpenLink(address)) return;
-  // With no browser to open it, the user still gets the address, to open elsewhere.
-  const bool copied = desktop.CopyText(address);
-  const std::string message =
-      Localizer::LocalizeString(copied ? "pageNotOpenedCopied" : "pageNotOpened") + "\n" + address;
+  ShowLink(AddressOf(path), dialog);
+}
+
+void ShowLink(std::string_view address, Script_SingleModalDialog& dialog) {
+  if (!host::CurrentDesktop().OpenLink(std::string(address))) TellUnopened(address, dialog);
+}
+
+void TellUnopened(std::string_view address, Script_SingleModalDialog& dialog, bool mail) {
+  // With no program to open it, the user still gets the address, to use elsewhere.
+  const bool copied = host::CurrentDesktop().CopyText(std::string(address));
+  const char* key = mail ? (copied ? "mailNotOpenedCopied" : "mailNotOpened")
+                         : (copied ? "pageNotOpenedCopied" : "pageNotOpened");
+  const std::string message = Localizer::LocalizeString(key) + "\n" + std::string(address);
   dialog.SetDialog(message, "Ok", {}, ModalDialog::NoGarnish, true);
 }
 

@@ -12,6 +12,10 @@ class Script_SingleModalDialog;
 /// The same; where no program can open the page, the dialog tells its address, which is put on the
 /// clipboard.
 void ShowWebsitePage(std::string_view path, Script_SingleModalDialog& dialog);
+/// The same for a whole web address.
+void ShowLink(std::string_view address, Script_SingleModalDialog& dialog);
+/// What ShowLink says when no program opened the address; a mail address is told as one.
+void TellUnopened(std::string_view address, Script_SingleModalDialog& dialog, bool mail = false);
 
 /// The buttons that lead there.
 class WebsiteLinks : public virtual ScreenFacet {

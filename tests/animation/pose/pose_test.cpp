@@ -92,6 +92,10 @@ TEST_F(Pose, AFingerRecordsTheJawAndResetZeroesIt) {
   EXPECT_TRUE(scene.IsModified());
   Wait(0.5f);
   EXPECT_TRUE(screens.GetApplyButton().Owner().IsActiveSelf()) << "It can be kept";
+  // Or taken back: the tips' Reset loses nothing that undo cannot bring back.
+  screens.Undo();
+  screens.Undo();
+  EXPECT_TRUE(std::ranges::any_of(Track("Jaw"), [](Vec2 v) { return v.y < -0.3f; }));
 }
 
 TEST_F(Pose, MirrorIsKeptForEachSet) {

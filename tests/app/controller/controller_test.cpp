@@ -89,9 +89,10 @@ TEST_F(Controller, EscapePressesTheCancelButtonUnlessADialogCoversIt) {
   screens.PopMessage("couldnotconnect");
   Wait(0.5f);
   PressEscape();
-  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(cancelled, 0) << "The Escape closed the message over it";
+  EXPECT_FALSE(screens.singleModalDialog->IsShowing());
 
-  Tap("Accept");
+  Wait(0.5f);
   PressEscape();
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(minimised, 1);
@@ -120,12 +121,13 @@ TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
   PressEscape();
   EXPECT_THAT(replies, ElementsAre("declined", "cancelled", "declined"));
 
-  // A message has no way out but its one button.
-  screens.PopMessage("couldnotconnect");
+  // A message's one button is its way out, and that Escape goes no further.
+  bool read = false;
+  screens.singleModalDialog->SetDialog("couldnotconnect", "Ok", [&](bool) { read = true; });
   PressEscape();
-  EXPECT_TRUE(screens.GetSingleModalDialog().IsShowing());
+  EXPECT_TRUE(read);
+  EXPECT_FALSE(screens.GetSingleModalDialog().IsShowing());
   EXPECT_EQ(minimised, 0);
-  Tap("Accept");
   PressEscape();
   EXPECT_EQ(minimised, 1);
 }

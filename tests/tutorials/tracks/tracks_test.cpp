@@ -192,6 +192,9 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
       if (HasFatalFailure()) return;
       Expect([&] { return step.completed; }, "the pass of " + where);
       if (HasFatalFailure()) return;
+      // A help video that no program here opens leaves its address in a message, which the user
+      // reads and closes.
+      if (screens->singleModalDialog->IsShowing()) screens->singleModalDialog->Confirm();
     }
     EXPECT_FALSE(track.active);
     row.after(*this);

@@ -45,6 +45,10 @@ void Script_TextBoxMover::Initialize(CaptionHost& host) {
   trigger.onDown.Add([self](const auto&) { self->OnClickDown(); });
   trigger.onUp.Add([self](const auto&) { self->OnClickUp(); });
   inputField->onEndEdit.Add([self](const auto&) { self->Submit(); });
+  // The apply button shows as soon as something is typed, not only once the typing ends.
+  inputField->onValueChanged.Add([self](const auto&) {
+    if (self->inputField->IsEditing()) self->_host->SetSceneDirty();
+  });
   resizer->onResized.Add([&host] { host.SetSceneDirty(); });
 
   timelineHighlight->Owner().SetParent(&host.TextTrack(), engine::Keep::LocalPlacement);
@@ -196,6 +200,7 @@ void Script_TextBoxMover::OnClickUp() {
   const bool wasDragged = std::exchange(_isDragging, false);
   if (!_isSelected || wasDragged || _host->IsTutorialShowing()) return;
   inputField->BeginEditing();
+  _typedFrom = inputField->GetText();
   resizer->Owner().SetActive(false);
   frame->color = textEntryColor;
   placeholderText->color = textColor;
@@ -204,7 +209,7 @@ void Script_TextBoxMover::OnClickUp() {
 
 void Script_TextBoxMover::Submit() {
   if (!_host) return;
-  _host->SetSceneDirty();
+  if (inputField->GetText() != _typedFrom) _host->SetSceneDirty();
   _host->ReCenterStudioImage(false);
   if (_isSelected) Select();
 }

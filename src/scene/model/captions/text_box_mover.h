@@ -126,6 +126,8 @@ class Script_TextBoxMover : public engine::Component {
 
   bool _isSelected = false;
   bool _isDragging = false;
+  /// The text as the typing began: ending it without a change changes nothing.
+  std::string _typedFrom;
   float _desiredHighlightVertPos = 0;
 
   engine::Ref<CaptionMesh> _mesh;
