@@ -360,7 +360,7 @@ void SettingsScreen::ContactSupport() {
         if (!NativeShare::ShareMail(
                 fmt::format("Quorvel support for {} ({}) Linux", self->UserName(), supportId), "",
                 {}, MailType, mailbox)) {
-          TellUnopened(mailbox, *self->Facet<ScreenDialogs>().singleModalDialog, true);
+          TellUnopened(mailbox, self->Facet<ScreenDialogs>().GetSingleModalDialog(), true);
         }
       });
 }
@@ -448,7 +448,7 @@ void SettingsScreen::ShowProductPages() {
 
 void SettingsScreen::TellIfUnopened(std::string_view setting, bool opened) {
   if (!opened)
-    TellUnopened(host::CurrentSettings().Text(setting), *Facet<ScreenDialogs>().singleModalDialog);
+    TellUnopened(host::CurrentSettings().Text(setting), Facet<ScreenDialogs>().GetSingleModalDialog());
 }
 
 // The privacy policy

@@ -262,11 +262,11 @@ void ApplyAndCancel::CancelEditText() {
 }
 
 void ApplyAndCancel::AskBeforeDroppingCaptions() {
-  Script_DualModalDialog& dialog = *Facet<ScreenDialogs>().dualModalDialog;
+  Script_DualModalDialog& dialog = Facet<ScreenDialogs>().GetDualModalDialog();
   dialog.SetDialog("DialogStayOrDiscard", "discard", "stay", [self = engine::Ref(this)](bool drop) {
     if (!self || !drop || self->UIState != UIStates::EditText) return;
     self->Facet<StudioCaptions>().ForgetChanges();
-    self->Cancel(&self->Facet<ScreenFrame>().cancelButton->Owner().Require<ButtonHandler>());
+    self->Cancel(&self->Facet<ScreenFrame>().GetCancelButton().Owner().Require<ButtonHandler>());
   });
   dialog.PreferDecline();
 }

@@ -151,7 +151,7 @@ void HelpVideos::CloseVidHelp() {
 void HelpVideos::ShowPage(std::string viewName, const std::string& address) {
   StartVideoViewEvent(std::move(viewName));
   CloseVidHelp();
-  OpenHelpPage(address, *Facet<ScreenDialogs>().singleModalDialog);
+  OpenHelpPage(address, Facet<ScreenDialogs>().GetSingleModalDialog());
 }
 
 void HelpVideos::ShowAnimationHelp() {

@@ -152,14 +152,14 @@ TEST_F(Settings, OnlyThePagesAndTheMailboxThatTheSettingsNameAreOfferedAndEachIs
 
   click("SubscribeYouTube");
   EXPECT_THAT(Message(), testing::EndsWith("\nhttps://videos.example/quorvel"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
 
   click("ContactSupport");
-  screens->dualModalDialog->Confirm();
+  screens->GetDualModalDialog().Confirm();
   Settle();
   EXPECT_THAT(Message(), testing::StartsWith(Localizer::LocalizeString("mailNotOpened")));
   EXPECT_THAT(Message(), testing::EndsWith("\nhelp@quorvel.example"));
-  screens->singleModalDialog->Confirm();
+  screens->GetSingleModalDialog().Confirm();
 
   settings.Set("links.video_channel", "");
   settings.Set("mail.support", "");

@@ -437,7 +437,7 @@ TEST_F(Captions, AMissingBoxIsReportedAndTheOthersStillRender) {
 
 TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   Box(0).SetText("A WINK");
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   const auto escape = [&] {
     engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
     Wait(0.5f);
@@ -462,12 +462,12 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   escape();
   escape();
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 
   screens.GoTextMode();
   Wait(1);
   typeInto(Box(0), "Hello there");
-  EXPECT_TRUE(screens.applyButton->Owner().IsActiveSelf()) << "While the typing goes on";
+  EXPECT_TRUE(screens.GetApplyButton().Owner().IsActiveSelf()) << "While the typing goes on";
   escape();
   EXPECT_EQ(screens.UIState, UIStates::EditText) << "The first Escape only ends the typing";
   EXPECT_FALSE(Box(0).inputField->IsEditing());
@@ -475,13 +475,13 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
 
   // The second asks, and Escape again is the safe answer.
   escape();
-  ASSERT_TRUE(screens.dualModalDialog->IsShowing());
+  ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
   EXPECT_EQ(screens.UIState, UIStates::EditText);
   escape();
-  EXPECT_FALSE(screens.dualModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
   EXPECT_EQ(Box(0).GetText(), "Hello there");
 
-  screens.Apply(&screens.applyButton->Owner().Require<ButtonHandler>());
+  screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   EXPECT_EQ(Scene().GetTexts().at(0).text, "Hello there");
 
   // Discarding brings back the captions of the start.

@@ -90,7 +90,7 @@ TEST_F(Controller, EscapePressesTheCancelButtonUnlessADialogCoversIt) {
   Wait(0.5f);
   PressEscape();
   EXPECT_EQ(cancelled, 0) << "The Escape closed the message over it";
-  EXPECT_FALSE(screens.singleModalDialog->IsShowing());
+  EXPECT_FALSE(screens.GetSingleModalDialog().IsShowing());
 
   Wait(0.5f);
   PressEscape();
@@ -123,7 +123,7 @@ TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
 
   // A message's one button is its way out, and that Escape goes no further.
   bool read = false;
-  screens.singleModalDialog->SetDialog("couldnotconnect", "Ok", [&](bool) { read = true; });
+  screens.GetSingleModalDialog().SetDialog("couldnotconnect", "Ok", [&](bool) { read = true; });
   PressEscape();
   EXPECT_TRUE(read);
   EXPECT_FALSE(screens.GetSingleModalDialog().IsShowing());

@@ -194,7 +194,7 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
       if (HasFatalFailure()) return;
       // A help video that no program here opens leaves its address in a message, which the user
       // reads and closes.
-      if (screens->singleModalDialog->IsShowing()) screens->singleModalDialog->Confirm();
+      if (screens->GetSingleModalDialog().IsShowing()) screens->GetSingleModalDialog().Confirm();
     }
     EXPECT_FALSE(track.active);
     row.after(*this);
