@@ -89,11 +89,11 @@ double MeasureImport() {
   const IVec2 searchSize{decoded.width * SearchHeight / decoded.height, SearchHeight};
   const bench::Work search =
       bench::PlainDlibSearch(QV::ImageStore::ResampleImage(decoded, searchSize));
-  const auto decodeAndSearch = [&, command = std::vector<std::string>{
-                                       "djpeg", "-outfile", "/dev/null", photo.string()}] {
-    test::RunProgram(command);
-    search();
-  };
+  const auto decodeAndSearch =
+      [&, command = std::vector<std::string>{"djpeg", "-outfile", "/dev/null", photo.string()}] {
+        test::RunProgram(command);
+        search();
+      };
   bool home = true;
   const auto prepare = [&] {
     if (!home) session.Do(LeaveNewScene, "leaving");
@@ -115,9 +115,7 @@ double MeasureSaveAgain() {
   const auto save = [] { ScreenOf<SavingAndPosting>().SavePrivate(false); };
   const auto backToEditing = [&] { session.Do(BackToEditing, "the export dialog"); };
   return bench::Ratio(save, save,
-                      {.minRounds = 3,
-                       .prepare = backToEditing,
-                       .prepareReference = [&] {
+                      {.minRounds = 7, .prepare = backToEditing, .prepareReference = [&] {
                          backToEditing();
                          session.Do(Grin, "the grin");
                        }});
