@@ -91,14 +91,18 @@ double Ratio(const Work& subject, const Work& reference, const Timing& timing) {
     if (timing.prepare) timing.prepare();
     return SecondsOf(subject);
   };
+  const auto timeReference = [&] {
+    if (timing.prepareReference) timing.prepareReference();
+    return SecondsOf(reference);
+  };
   timeSubject();
-  reference();
+  timeReference();
 
   std::vector<double> subjects, references, ratios;
   const Clock::time_point start = Clock::now();
   do {
     subjects.push_back(timeSubject());
-    references.push_back(SecondsOf(reference));
+    references.push_back(timeReference());
     ratios.push_back(subjects.back() / references.back());
   } while (std::ssize(ratios) < timing.minRounds || SecondsSince(start) < timing.seconds);
 

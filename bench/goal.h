@@ -48,9 +48,10 @@ inline constexpr char AloneOption[] = "--alone";
 using Work = std::function<void()>;
 
 struct Timing {
-  double seconds = 2;  ///< Rounds go on for this long,
-  int minRounds = 5;   ///< and until there are this many.
-  Work prepare;        ///< Untimed, before each run of the subject.
+  double seconds = 2;     ///< Rounds go on for this long,
+  int minRounds = 5;      ///< and until there are this many.
+  Work prepare;           ///< Untimed, before each run of the subject,
+  Work prepareReference;  ///< and before each of the reference.
 };
 
 /// How many times as long as `reference` the `subject` takes; prints both times. After a run of

@@ -129,8 +129,8 @@ double MeasureMovie() {
 
 const bench::Goal fit("fit", 3, MeasureFit);
 const bench::Goal modelLoad("model-load", 0.25, MeasureModelLoad);
-const bench::Goal frame("frame", 3, [] { return MeasureFrame(Portrait, 1); });
-const bench::Goal crowd("crowd", 12, [] { return MeasureFrame(Crowd, 7); });
-const bench::Goal movie("movie", 4, MeasureMovie);
+const bench::Goal frame("frame", 1.25, [] { return MeasureFrame(Portrait, 1); });
+const bench::Goal crowd("crowd", 2.5, [] { return MeasureFrame(Crowd, 7); });
+const bench::Goal movie("movie", 2.5, MeasureMovie);
 
 }  // namespace

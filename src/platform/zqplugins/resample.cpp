@@ -75,8 +75,11 @@ std::span<T> Row(std::span<T> pixels, int width, int y) {
 }
 
 Rgba8 ToPixel(Vec4 levels) {
+  // Rounds half away from zero, as lround does, without the call that cost more than the rest of a
+  // pixel: a half added in double is exact for any float within the range. Not-a-number is black.
   const auto round = [](float level) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(level, 0.0f, 255.0f)));
+    const float clamped = level > 0 ? std::min(level, 255.0f) : 0.0f;
+    return static_cast<std::uint8_t>(static_cast<double>(clamped) + 0.5);
   };
   return {round(levels.r), round(levels.g), round(levels.b), round(levels.a)};
 }
