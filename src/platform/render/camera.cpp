@@ -59,9 +59,17 @@ const Mesh& WholeTarget() {
 
 void Camera::Render() {
   const RenderTexturePtr destination = target ? target : ScreenTexture();
-  if (clear != Clear::Nothing) {
-    detail::Pass(*destination)
-        .Clear(clear == Clear::ColorAndDepth ? std::optional(background) : std::nullopt);
+  const auto clearIn = [&](detail::Pass& pass) {
+    if (clear != Clear::Nothing)
+      pass.Clear(clear == Clear::ColorAndDepth ? std::optional(background) : std::nullopt);
+  };
+  // What draws before the items lands on the cleared target. Otherwise the clear goes with the
+  // items, and the device clears each part of the target just before it draws there, not the whole
+  // of it in a pass of its own.
+  const bool drawsFirst = !onPreRender.IsEmpty();
+  if (drawsFirst) {
+    detail::Pass first(*destination);
+    clearIn(first);
   }
   onPreRender();
 
@@ -69,6 +77,7 @@ void Camera::Render() {
   std::vector<DrawItem> items = CollectItems(*this);
   SortForDrawing(items, view);
   detail::Pass pass(*destination, view, Projection());
+  if (!drawsFirst) clearIn(pass);
   for (const DrawItem& item : items) pass.Draw(item);
 }
 
