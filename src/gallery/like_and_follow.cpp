@@ -16,6 +16,7 @@
 #include "core/localizer.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_stats.h"
+#include "studio/studio_framing.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -107,6 +108,16 @@ void LikeAndFollow::BuildMastheadButton() {
 
 // Following what shows
 
+bool LikeAndFollow::WantsSceneBar() const {
+  const OpenScene& open = Facet<OpenScene>();
+  return UIState == UIStates::PresentHeads && open._currentScene && open._headSceneInstance &&
+         !open.imageEditMode && ShowsOthersScene();
+}
+
+float LikeAndFollow::SceneBarTop() const {
+  return ui::RectTransform::Of(*_sceneBar).WorldCorners()[1].y;
+}
+
 void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();
@@ -116,7 +127,12 @@ void LikeAndFollow::FollowTheScreen() {
     const QV::VelvaneScene& record = *open._currentScene;
     if (record.SceneId != _sceneAskedAbout) AskAboutScene(record.UserId, record.SceneId);
   }
-  _sceneBar->SetActive(scene && ShowsOthersScene());
+  // The bar comes once the scene's creator is known; the photo then makes room for it.
+  const bool wanted = WantsSceneBar();
+  if (wanted != _sceneBar->IsActiveSelf()) {
+    _sceneBar->SetActive(wanted);
+    if (wanted) Facet<StudioFraming>().ReCenterStudioImage(false);
+  }
   // The same scene opened again is asked about again.
   if (UIState == UIStates::Home) _sceneAskedAbout.clear();
 

@@ -25,8 +25,8 @@
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_navigation.h"
 #include "gallery/gallery_stats.h"
-#include "gallery/stat_field.h"
 #include "gallery/like_and_follow.h"
+#include "gallery/stat_field.h"
 #include "gallery/viewed_lists.h"
 #include "head/head_hooks.h"
 #include "studio/mashups.h"
@@ -72,8 +72,10 @@ void NameLists::Build() {
   engine::Ref<ui::Text> count = likers.Find<ui::Text>();
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this, likersObject, count] {
     const OpenScene& open = Facet<OpenScene>();
+    // The scene's own page only: the mashup bar takes the bottom of the screen.
     const bool show = UIState == UIStates::PresentHeads && open._headSceneInstance &&
-                      !open.imageEditMode && Facet<LikeAndFollow>().IsUserSceneAndLiked();
+                      !open.imageEditMode && !open._mashupPending &&
+                      Facet<LikeAndFollow>().IsUserSceneAndLiked();
     likersObject->SetActive(show);
     if (show) count->text = FormatNumberString(open._currentScene->Likes);
   });
@@ -217,15 +219,14 @@ void NameLists::PopNameGallery(const std::string& heading) {
     CloudAvatars::PruneAvatarCache();
     for (const QV::UserQueryItem& user : *_currentUserQuery) {
       const std::string id = user.Id;
-      const Node row = Row(
-          "UserNameButton",
-          {Box("Avatar", {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center),
-                          AvatarPicture()})
-               .Background(Theme::Raised, Theme::Round)
-               .Size(Theme::TouchTarget - Theme::Tight),
-           Label("Name", user.Name, Theme::Action).OneLine().Grow()});
-      row
-          .Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
+      const Node row =
+          Row("UserNameButton",
+              {Box("Avatar",
+                   {Icon("Icon", "person", Theme::MutedInk).Pin(Align::Center), AvatarPicture()})
+                   .Background(Theme::Raised, Theme::Round)
+                   .Size(Theme::TouchTarget - Theme::Tight),
+               Label("Name", user.Name, Theme::Action).OneLine().Grow()});
+      row.Padding(ui::Insets::Symmetric(Theme::Gap, Theme::Tight))
           .Height(NameRowHeight)
           .Background(Theme::Clear)
           .OnClick([this, id] {

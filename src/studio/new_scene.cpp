@@ -103,19 +103,14 @@ void NewScene::BuildPanel() {
 
 void NewScene::NotifyAdd() {
   OpenScene& open = Facet<OpenScene>();
-  ScreenFrame& frame = Facet<ScreenFrame>();
   _allowCameraRollToLoad = true;
   photoFromGallery = UIState == UIStates::Home;
   Facet<Mashups>().KeepMashupForNewPhoto();
   open._mashupPending = false;
 
-  if (UIState == UIStates::Home) {
-    UIState = UIStates::Adding;
-    frame.HideAllTitlesAndGalleries();
-    frame.ShelvesOff();
-    frame.SetTitle("");
-    blackoutObject->SetActive(true);
-  }
+  // The home screen stays behind the sheet, dimmed, until the user chooses where the photo
+  // comes from.
+  if (UIState == UIStates::Home) UIState = UIStates::Adding;
   const bool withHelp = Tuner::Data.ShowPhotoStyleHelp == 1;
   importPhotoHelp->SetActive(withHelp);
   importPhotoNoHelp->SetActive(!withHelp);
@@ -129,8 +124,17 @@ void NewScene::CloseAdd() {
   importPopup->SetActive(false);
   open.SetTimelineContinue();
   if (UIState != UIStates::Adding) return;
-  blackoutObject->SetActive(false);
-  Facet<StudioFlow>().BackToHome();
+  // Nothing of the home screen was put away yet.
+  UIState = UIStates::Home;
+}
+
+void NewScene::LeaveHomeForPhoto() {
+  if (!photoFromGallery) return;
+  ScreenFrame& frame = Facet<ScreenFrame>();
+  frame.HideAllTitlesAndGalleries();
+  frame.ShelvesOff();
+  frame.SetTitle("");
+  blackoutObject->SetActive(true);
 }
 
 // New scenes

@@ -13,6 +13,8 @@ class NewScene : public virtual ScreenFacet {
   /// Opens the add panel: from the home screen, or over a scene whose remix waits for a photo.
   void NotifyAdd();
   void CloseAdd();
+  /// Puts the home screen away once the user has chosen where a photo from there comes from.
+  void LeaveHomeForPhoto();
 
   /// Consumes the texture. The scene shows when this returns.
   void CreateNewSceneFromPhoto(render::TexturePtr& texture);

@@ -236,6 +236,7 @@ void PhotoImport::CameraRoll() {
   add._allowCameraRollToLoad = true;
   // The desktop grants the library without asking.
   if (add.photoFromGallery) UIState = UIStates::Adding;
+  add.LeaveHomeForPhoto();
   Facet<ScreenDialogs>().waitDialog->SetWaitDialog("PleaseWait");
   add.importPopup->SetActive(false);
   Facet<GalleryHome>().Grid().CleanupGallery();

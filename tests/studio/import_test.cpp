@@ -4,6 +4,7 @@
 #include "core/hooks.h"
 #include "core/storage.h"
 #include "platform/base/files.h"
+#include "platform/engine/screen.h"
 #include "platform/host/settings.h"
 #include "platform/media/picture_codec.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -170,6 +171,25 @@ TEST_F(PhotoImport, ChoosingNothingLeavesAllAsItWas) {
   EXPECT_FALSE(screens.singleModalDialog->IsShowing());
   ExpectInputFree();
   EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(PhotoImport, TheAddPanelDimsTheHomeScreenUntilAWayToAPhotoIsChosen) {
+  const auto homeInSight = [&] {
+    return screens._homeShelf->Owner().IsActiveInTree() &&
+           !screens.blackoutObject->IsActiveSelf() &&
+           ui::RectTransform::Of(screens._homeShelf->Owner())
+               .ScreenRect()
+               .Contains(Vec2(engine::Screen::Width(), engine::Screen::Height()) / 2.0f);
+  };
+  Tap("AddButton");
+  Wait(0.5f);
+  ASSERT_TRUE(screens.importPopup->IsActiveSelf());
+  EXPECT_TRUE(homeInSight()) << "Behind the panel";
+  Tap("CloseImport");
+  Wait(0.5f);
+  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_TRUE(homeInSight());
+  ExpectInputFree();
 }
 
 using namespace std::chrono_literals;

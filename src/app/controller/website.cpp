@@ -30,7 +30,7 @@ void ShowWebsitePage(std::string_view path, Script_SingleModalDialog& dialog) {
   const bool copied = desktop.CopyText(address);
   const std::string message =
       Localizer::LocalizeString(copied ? "pageNotOpenedCopied" : "pageNotOpened") + "\n" + address;
-  dialog.SetDialog(message, "Ok", {}, ModalDialog::NoGarnish, true);
+  dialog.SetDialog(message, Localizer::LocalizeString("ok"), {}, ModalDialog::NoGarnish, true);
 }
 
 void WebsiteLinks::Build() {

@@ -14,7 +14,6 @@ constexpr Vec2 FirstTimes{0.2f, 0.8f};  // Of the loop.
 constexpr float SnapToUpright = 10;
 constexpr float FullTurn = 350;
 
-constexpr float RaisedHighlight = 20;
 constexpr float HighlightRiseRate = 5;
 
 constexpr float OutlineWidth = 0.065f;  // Of the font's size.

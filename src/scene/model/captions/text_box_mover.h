@@ -16,6 +16,8 @@ class Script_TextBoxMover : public engine::Component {
  public:
   /// A box, to be put below a canvas. This component is on its child "SelectBox".
   static const engine::Template& Template();
+  /// How far a selected box's bar rises above the caption track, in canvas units.
+  static constexpr float RaisedHighlight = 20;
 
   // Assigned by the template
   engine::Ref<ui::InputField> inputField;
