@@ -32,6 +32,7 @@
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
 #include "studio/mashups.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/tutorial_control.h"
@@ -164,6 +165,7 @@ void Exporting::DoExport() {
     if (ReuseExport(_pendingKey)) return FinalizeExport();
   }
   ShowWatermark(watermark);
+  KeepCaptionsClearOfWatermark();
   if (IsAvatar(_shareMode)) PrepCaptions(true);
 
   if (IsRendered(_exportMode)) return StartRendering(crop);
@@ -627,6 +629,30 @@ void Exporting::ShowWatermark(bool show) {
   object.SetLocalScale(scales);
   const Vec2 bottomMiddle((low.x + high.x) / 2, low.y);
   object.SetPosition(place.position - Vec3(-scales.x * bottomMiddle.x, scale * bottomMiddle.y, 0));
+}
+
+std::optional<Rect> Exporting::WatermarkBounds() const {
+  if (!_watermark) return std::nullopt;
+  const engine::Object& mark = _watermark->Owner();
+  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const ui::GlyphQuads::Vertex& vertex : _watermarkText->Quads().vertices) {
+    const Vec2 at(mark.TransformPoint(vertex.position));
+    low = glm::min(low, at);
+    high = glm::max(high, at);
+  }
+  return Rect::FromCorners(low, high);
+}
+
+void Exporting::KeepCaptionsClearOfWatermark() {
+  const std::optional<Rect> mark = WatermarkBounds();
+  if (!mark) return;
+  // The mark has its fixed corner; a caption that would run into it rises above it.
+  const float margin = mark->height / 2;
+  const Rect clear = Rect::FromCorners(mark->Min() - margin, mark->Max() + margin);
+  for (const auto& box : Facet<StudioCaptions>().inputMovers) {
+    const std::optional<Rect> letters = box ? box->ExportBounds() : std::nullopt;
+    if (letters && letters->Overlaps(clear)) box->RaiseExport(clear.Max().y - letters->y);
+  }
 }
 
 void Exporting::PrepCaptions(bool forExport) {

@@ -1,6 +1,7 @@
 #include "scene/model/captions/text_box_mover.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/localizer.h"
@@ -276,6 +277,23 @@ void Script_TextBoxMover::PrepForExport() {
   object.SetRotation(Euler({0, 180, GetRotation()}));
   object.SetLocalScale(Vec3(HeadUnitsPerTextUnit()));
   UpdateGeomTextFromUI();
+}
+
+std::optional<Rect> Script_TextBoxMover::ExportBounds() const {
+  if (!_mesh) return std::nullopt;
+  const engine::Object& object = _mesh->Owner();
+  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const ui::GlyphQuads::Vertex& vertex : text->Quads().vertices) {
+    const Vec2 at(object.TransformPoint(vertex.position));
+    low = glm::min(low, at);
+    high = glm::max(high, at);
+  }
+  if (low.x > high.x) return std::nullopt;
+  return Rect::FromCorners(low, high);
+}
+
+void Script_TextBoxMover::RaiseExport(float headUnits) {
+  if (_mesh) _mesh->Owner().SetPosition(_mesh->Owner().Position() + Vec3(0, headUnits, 0));
 }
 
 void Script_TextBoxMover::UpdateGeomTextFromUI() {
