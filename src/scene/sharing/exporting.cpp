@@ -632,15 +632,7 @@ void Exporting::ShowWatermark(bool show) {
 }
 
 std::optional<Rect> Exporting::WatermarkBounds() const {
-  if (!_watermark) return std::nullopt;
-  const engine::Object& mark = _watermark->Owner();
-  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-  for (const ui::GlyphQuads::Vertex& vertex : _watermarkText->Quads().vertices) {
-    const Vec2 at(mark.TransformPoint(vertex.position));
-    low = glm::min(low, at);
-    high = glm::max(high, at);
-  }
-  return Rect::FromCorners(low, high);
+  return _watermark ? _watermark->LetterBounds(*_watermarkText) : std::nullopt;
 }
 
 void Exporting::KeepCaptionsClearOfWatermark() {

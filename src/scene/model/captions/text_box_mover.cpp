@@ -1,7 +1,6 @@
 #include "scene/model/captions/text_box_mover.h"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "core/localizer.h"
@@ -280,16 +279,7 @@ void Script_TextBoxMover::PrepForExport() {
 }
 
 std::optional<Rect> Script_TextBoxMover::ExportBounds() const {
-  if (!_mesh) return std::nullopt;
-  const engine::Object& object = _mesh->Owner();
-  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-  for (const ui::GlyphQuads::Vertex& vertex : text->Quads().vertices) {
-    const Vec2 at(object.TransformPoint(vertex.position));
-    low = glm::min(low, at);
-    high = glm::max(high, at);
-  }
-  if (low.x > high.x) return std::nullopt;
-  return Rect::FromCorners(low, high);
+  return _mesh ? _mesh->LetterBounds(*text) : std::nullopt;
 }
 
 void Script_TextBoxMover::RaiseExport(float headUnits) {
