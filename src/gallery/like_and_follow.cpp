@@ -13,6 +13,7 @@
 #include "cloud/session/scene_records.h"
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
+#include "core/lambda_delay.h"
 #include "core/localizer.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_stats.h"
@@ -131,7 +132,12 @@ void LikeAndFollow::FollowTheScreen() {
   const bool wanted = WantsSceneBar();
   if (wanted != _sceneBar->IsActiveSelf()) {
     _sceneBar->SetActive(wanted);
-    if (wanted) Facet<StudioFraming>().ReCenterStudioImage(false);
+    // Once the bar has been laid out, which gives it its height.
+    if (wanted) {
+      QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+        if (self && self->WantsSceneBar()) self->Facet<StudioFraming>().ReCenterStudioImage(false);
+      });
+    }
   }
   // The same scene opened again is asked about again.
   if (UIState == UIStates::Home) _sceneAskedAbout.clear();

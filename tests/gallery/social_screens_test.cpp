@@ -4,6 +4,7 @@
 #include "core/long_time.h"
 #include "gallery/avatar_picture.h"
 #include "platform/base/files.h"
+#include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
 #include "platform/ui/controls.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -222,6 +223,30 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   Settle();
   tap("UserName");
   EXPECT_TRUE(screens->usernameChangeDialog->IsActiveSelf());
+}
+
+TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
+  Become("Ann");
+  HeadScene& tall = Stage().Scene();
+  render::Texture portrait(test::Lopsided(60, 100));
+  tall.CreateFromTexture(portrait, true);
+  Stage().CreateHeads();
+  ASSERT_EQ(Publish(), Uploaded::Success);
+  const std::string tallId = tall.GetGuid();
+  Become("Bob");
+  OpenScreens();
+  screens->LoadScene(tallId, ann);
+  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  Settle();
+  int frames = 0;
+  RunUntil([&] { return ++frames > 90; });  // The photo eases into its place
+  engine::Object* bar = engine::Object::Find("SceneSocialBar");
+  ASSERT_TRUE(bar);
+  const studio::PhotoOnScreen photo =
+      studio::PhotoRect(screens->CurrentFraming(), screens->_currentImageAspect,
+                        screens->GetMainCamera().orthographicSize);
+  EXPECT_GE(photo.min.y, ui::RectTransform::Of(*bar).WorldCorners()[1].y);
+  EXPECT_LE(photo.max.y, engine::Screen::Height() / 2.0f);
 }
 
 TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
