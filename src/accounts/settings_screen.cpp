@@ -18,6 +18,7 @@
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
 #include "cloud/social/server_lists.h"
+#include "core/describe.h"
 #include "core/device_screen_scale.h"
 #include "core/lambda_delay.h"
 #include "core/localizer.h"
@@ -29,6 +30,7 @@
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
 #include "platform/base/files.h"
+#include "platform/base/text.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
 #include "platform/ui/scroll_view.h"
@@ -99,7 +101,7 @@ void SettingsScreen::Build() {
   dispatch.OnClick("AcceptUsername", [this] { EnterUsername(); });
   dispatch.OnClick("CloseChangeNameField", [this] { CloseChangeNameField(); });
   dispatch.OnClick("FilteringMode", [this] { FilterMode(); });
-  dispatch.OnClick("SetLanguage", [this] { localizationUIPanel->SetActive(true); });
+  dispatch.OnClick("SetLanguage", [this] { ShowLanguagePanel(); });
   dispatch.OnClick("CloseLocalize", [this] { localizationUIPanel->SetActive(false); });
   // What the cache held takes a while to come back, so a stray tap must not throw it away.
   dispatch.OnClick("ClearCache", [this] {
@@ -326,6 +328,17 @@ void SettingsScreen::ShowFilterMode() {
   filterModeButton->associatedText->text =
       Localizer::LocalizeString(on ? "filtermodeon" : "filtermodeoff");
   filterModeButton->state = on;
+}
+
+void SettingsScreen::ShowLanguagePanel() {
+  // The language in use stands out from the others.
+  const std::string shown = Localizer::GetLanguageFilter();
+  for (const Language& entry : Languages) {
+    const bool current = ToLowerAscii(QV::EnumName(entry.language)).starts_with(shown);
+    Restyle(*localizationUIPanel->FindDescendant(entry.button),
+            current ? ButtonStyle::Primary : ButtonStyle::Secondary);
+  }
+  localizationUIPanel->SetActive(true);
 }
 
 void SettingsScreen::SetLocalize(SystemLanguage language) {

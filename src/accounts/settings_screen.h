@@ -31,6 +31,8 @@ class SettingsScreen : public virtual ScreenFacet {
 
   void FilterMode();
   void SetLocalize(SystemLanguage language);
+  /// Opens the list of languages, with the one in use marked.
+  void ShowLanguagePanel();
   /// Empties the caches; saved scenes and the pictures that they use stay.
   void ClearCache();
   void ContactSupport();

@@ -65,12 +65,15 @@ Node StatText(Node text, StatNumbers stat) {
   return text;
 }
 
-/// A count and its word on one line, as "12 Followers".
-Node Stat(const char* name, const char* key, StatNumbers stat, engine::Ref<ui::Text>& value) {
-  return Row(name, {StatText(Label("Value", "", Theme::Action).OneLine(), stat).Bind(value),
-                    Label("Name", key, Theme::Note).FitOneLine()})
-      .Spacing(6)
-      .Align(Align::Left);
+/// A count and its word on one line, as "12 Followers" and "1 Follower".
+Node Stat(const char* name, const char* many, const char* one, StatNumbers stat,
+          engine::Ref<ui::Text>& value) {
+  const Node count = StatText(Label("Value", "", Theme::Action).OneLine(), stat).Bind(value);
+  const Node word = Label("Name", many, Theme::Note).FitOneLine();
+  Localize& noun = ui::GetOrAdd<Localize>(word.Object());
+  noun.toggleTag = one;
+  count.Object().Require<Script_SetValue>().noun = engine::Ref(&noun);
+  return Row(name, {count, word}).Spacing(6).Align(Align::Left);
 }
 
 }  // namespace
@@ -168,10 +171,11 @@ void GalleryHome::BuildMasthead() {
   const Node name = StatText(Label("UserName", "", Theme::Title).OneLine(), StatNumbers::username)
                         .Bind(stats.mastheadName);
   const Node counts =
-      Row("Counts",
-          {Stat("FollowersCount", "followers", StatNumbers::followers, stats.mastheadFollowers),
-           Stat("FollowingCount", "followingStat", StatNumbers::following, stats.mastheadFollowing),
-           Stat("LikesCount", "likes", StatNumbers::likes, stats.mastheadLikes)})
+      Row("Counts", {Stat("FollowersCount", "followers", "follower", StatNumbers::followers,
+                          stats.mastheadFollowers),
+                     Stat("FollowingCount", "followingStat", "followingStat",
+                          StatNumbers::following, stats.mastheadFollowing),
+                     Stat("LikesCount", "likes", "like", StatNumbers::likes, stats.mastheadLikes)})
           .Spacing(Theme::Gap);
   // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
   const Node room =

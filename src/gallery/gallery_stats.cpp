@@ -88,6 +88,7 @@ std::string GalleryStats::GetStatString(StatNumbers stat, Script_SetValue& setVa
     const auto count = [&](std::int64_t value, bool setsUser) {
       if (setsUser) setVal.SetUserID(user->Id);
       setVal.HasData(value > 0);
+      setVal.SetCount(value);
       return FormatNumberString(value);
     };
     switch (stat) {

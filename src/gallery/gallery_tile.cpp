@@ -481,7 +481,21 @@ void GalleryButtonHandler::OnDisable() {
   if (!isUserButton || !avatarThumb.empty()) DestroySprite();
 }
 
+void GalleryButtonHandler::PlaceNewFlag() {
+  // Beside the counts where the tile has room for both, and under them where not.
+  float below = Theme::Tight;
+  if (_counts->IsActiveSelf()) {
+    const auto& counts = _counts->Require<ui::Stack>();
+    const float room = ui::RectTransform::Of(Owner()).Width() - 3 * Theme::Tight;
+    if (_newFlag->Require<ui::Stack>().PreferredWidth() + counts.PreferredWidth() > room) {
+      below += counts.PreferredHeight(counts.PreferredWidth()) + Theme::Tight / 2;
+    }
+  }
+  ui::RectTransform::Of(*_newFlag).Pin(ui::Align::TopLeft, {Theme::Tight, -below});
+}
+
 void GalleryButtonHandler::Update() {
+  if (_newFlag && _newFlag->IsActiveSelf()) PlaceNewFlag();
   if (_fade < 1 && _picture) {
     _fade = std::min(1.0f, _fade + engine::Time::Delta() / FadeSeconds);
     _picture->color = {targetColor.r, targetColor.g, targetColor.b, _fade};

@@ -94,6 +94,7 @@ class GalleryButtonHandler : public ButtonHandler {
   void BuildLook();
   void BuildBanner();
   void ShowCounts();
+  void PlaceNewFlag();
   void PlaceMessage();
   void LoadUserPicture(Tiles& loadingButtons);
   void LoadWebPicture();

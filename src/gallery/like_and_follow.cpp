@@ -13,9 +13,11 @@
 #include "cloud/session/scene_records.h"
 #include "cloud/session/session.h"
 #include "cloud/session/users.h"
+#include "core/lambda_delay.h"
 #include "core/localizer.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_stats.h"
+#include "studio/studio_framing.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -109,6 +111,16 @@ void LikeAndFollow::BuildMastheadButton() {
 
 // Following what shows
 
+bool LikeAndFollow::WantsSceneBar() const {
+  const OpenScene& open = Facet<OpenScene>();
+  return UIState == UIStates::PresentHeads && open._currentScene && open._headSceneInstance &&
+         !open.imageEditMode && ShowsOthersScene();
+}
+
+float LikeAndFollow::SceneBarTop() const {
+  return ui::RectTransform::Of(*_sceneBar).WorldCorners()[1].y;
+}
+
 void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();
@@ -118,7 +130,17 @@ void LikeAndFollow::FollowTheScreen() {
     const QV::VelvaneScene& record = *open.GetCurrentSceneRecord();
     if (record.SceneId != _sceneAskedAbout) AskAboutScene(record.UserId, record.SceneId);
   }
-  _sceneBar->SetActive(scene && ShowsOthersScene());
+  // The bar comes once the scene's creator is known; the photo then makes room for it.
+  const bool wanted = WantsSceneBar();
+  if (wanted != _sceneBar->IsActiveSelf()) {
+    _sceneBar->SetActive(wanted);
+    // Once the bar has been laid out, which gives it its height.
+    if (wanted) {
+      QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
+        if (self && self->WantsSceneBar()) self->Facet<StudioFraming>().ReCenterStudioImage(false);
+      });
+    }
+  }
   // The same scene opened again is asked about again.
   if (UIState == UIStates::Home) _sceneAskedAbout.clear();
 

@@ -36,6 +36,11 @@ class LikeAndFollow : public virtual ScreenFacet {
 
   /// The open scene is the user's own, and somebody likes it.
   bool IsUserSceneAndLiked() const;
+  /// Whether the bar of the like and follow buttons belongs on the screen: on the page of another
+  /// user's scene.
+  bool WantsSceneBar() const;
+  /// Where the bar's upper edge lies, in UI world units.
+  float SceneBarTop() const;
   bool IsCurrentSceneLiked() const;
 
   bool _currentUserFollowed = false;

@@ -72,8 +72,10 @@ void NameLists::Build() {
   engine::Ref<ui::Text> count = likers.Find<ui::Text>();
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this, likersObject, count] {
     const OpenScene& open = Facet<OpenScene>();
+    // The scene's own page only: the mashup bar takes the bottom of the screen.
     const bool show = UIState == UIStates::PresentHeads && open.GetCurrentHeadScene() &&
-                      !open.IsImageEditMode() && Facet<LikeAndFollow>().IsUserSceneAndLiked();
+                      !open.IsImageEditMode() && !open.IsMashupPending() &&
+                      Facet<LikeAndFollow>().IsUserSceneAndLiked();
     likersObject->SetActive(show);
     if (show) count->text = FormatNumberString(open.GetCurrentScene()->Likes);
   });

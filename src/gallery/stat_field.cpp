@@ -15,6 +15,10 @@ void Script_SetValue::UpdateVal() {
 
 std::string Script_SetValue::GetText() const { return _text ? _text->text : std::string(); }
 
+void Script_SetValue::SetCount(std::int64_t count) {
+  if (noun) noun->SetState(count != 1);
+}
+
 void Script_SetValue::HasData(bool hasData) {
   _hasData = hasData;
   ui::Text* text = Owner().Get<ui::Text>();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/localize.h"
 #include "platform/engine/component.h"
 #include "platform/ui/text.h"
 
@@ -48,6 +49,11 @@ class Script_SetValue : public engine::Component {
   /// The user whom the text stands for.
   void SetUserID(const std::string& userId) { _userId = userId; }
   const std::string& GetUserID() const { return _userId; }
+  /// Puts the word beside a count into its form for that count.
+  void SetCount(std::int64_t count);
+
+  /// The word beside the count, whose toggled tag is its form for one.
+  engine::Ref<Localize> noun;
 
  private:
   engine::Ref<GalleryStats> _stats;

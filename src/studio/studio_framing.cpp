@@ -10,6 +10,7 @@
 #include "app/controller/open_scene.h"
 #include "app/controller/screen_frame.h"
 #include "app/kit/widgets.h"
+#include "gallery/like_and_follow.h"
 #include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -74,6 +75,19 @@ Framing FitPhotoBetween(const Framing& camera, float imageAspect, float mainSize
   // The photo goes up as the camera goes down.
   fitted.position.y -= rise * fitted.size / mainSize;
   return fitted;
+}
+
+Framing RaisedAbove(const Framing& framing, float floor, float imageAspect, float mainSize) {
+  const PhotoOnScreen shown = PhotoRect(framing, imageAspect, mainSize);
+  const float top = shown.max.y;
+  if (shown.min.y >= floor || top <= floor) return framing;
+  Framing raised{framing.position, framing.size * (top - shown.min.y) / (top - floor)};
+  // The photo's place on the screen follows the camera's in proportion.
+  const float at = PhotoRect(raised, imageAspect, mainSize).max.y;
+  const Framing moved{raised.position + Vec3(0, 1, 0), raised.size};
+  const float perUnit = PhotoRect(moved, imageAspect, mainSize).max.y - at;
+  raised.position.y += (top - at) / perUnit;
+  return raised;
 }
 
 }  // namespace studio
@@ -281,6 +295,12 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
       position = fitted.position;
       size = fitted.size;
     }
+    if (const std::optional<float> floor = PhotoFloor(); floor && !adjustForKeyboard) {
+      const studio::Framing raised =
+          studio::RaisedAbove({position, size}, *floor, open._currentImageAspect, MainCameraSize());
+      position = raised.position;
+      size = raised.size;
+    }
     _headsceneBaseCameraTargetPos = position;
     _headsceneBaseCameraTargetSize = size;
     _cameraIsAnimating = true;
@@ -292,6 +312,20 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
        {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
     if (camera) camera->Owner().SetRotation(facing);
   }
+}
+
+std::optional<float> StudioFraming::PhotoFloor() const {
+  const float gap = Theme::Gap * ScreenFrame::GetMainCanvasScale();
+  // Over another user's scene, the bar of likes and follows keeps clear of the photo and its
+  // captions.
+  if (Facet<LikeAndFollow>().WantsSceneBar()) return Facet<LikeAndFollow>().SceneBarTop() + gap;
+  // On the caption screen, so does the caption track, where each caption's bar lies and rises.
+  if (UIState == UIStates::EditText) {
+    engine::Object& track = *Facet<StudioCaptions>().textTrack;
+    const float rise = Script_TextBoxMover::RaisedHighlight * ScreenFrame::GetMainCanvasScale();
+    return ui::RectTransform::Of(track).WorldCorners()[1].y + rise + gap;
+  }
+  return std::nullopt;
 }
 
 void StudioFraming::ReCenterStudioImageImmediate() {

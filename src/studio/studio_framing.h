@@ -48,6 +48,10 @@ PhotoOnScreen PhotoRect(const Framing& camera, float imageAspect, float mainSize
 /// y up): it moves up or down as far as it must, and shrinks only when it is higher than the room.
 Framing FitPhotoBetween(const Framing& camera, float imageAspect, float mainSize, float bottom,
                         float top);
+/// The framing that keeps the photo's upper edge where `framing` shows it and, shrinking the
+/// photo, lifts its lower edge to `floor` (pixels from the screen's centre, y up) where it
+/// reached below.
+Framing RaisedAbove(const Framing& framing, float floor, float imageAspect, float mainSize);
 
 }  // namespace studio
 
@@ -171,4 +175,6 @@ class StudioFraming : public virtual ScreenFacet {
   void PlaceCameras(const studio::Framing& framing, std::optional<Quat> rotation = {});
   void AfterFramingChanged();
   float MainCameraSize() const;
+  /// How low the photo may reach on the screen, in UI world units, where a bar lies over it.
+  std::optional<float> PhotoFloor() const;
 };

@@ -110,6 +110,23 @@ TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {
   EXPECT_TRUE(screens->CheckUseWatermark());
 }
 
+TEST_F(Settings, TheLanguageListMarksTheLanguageInUse) {
+  OpenScreens();
+  const auto ground = [&](std::string_view language) {
+    return screens->localizationUIPanel->FindDescendant(language)->Require<ui::Image>().color;
+  };
+  screens->SetLocalize(SystemLanguage::English);
+  screens->ShowLanguagePanel();
+  const Color marked = ground("English");
+  EXPECT_NE(ground("German"), marked);
+  EXPECT_EQ(ground("German"), ground("French"));
+
+  screens->SetLocalize(SystemLanguage::German);
+  screens->ShowLanguagePanel();
+  EXPECT_EQ(ground("German"), marked);
+  EXPECT_NE(ground("English"), marked);
+}
+
 TEST_F(Settings, TheAvatarExplainsItselfOnlyOnTheUsersOwnPage) {
   OpenScreens();
   screens->CloseChangeNameField();

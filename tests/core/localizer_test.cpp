@@ -1,5 +1,6 @@
 #include "core/localizer.h"
 
+#include <regex>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -32,6 +33,17 @@ TEST(Texts, EveryKeyIsThereOnceAndInEveryLanguage) {
       const int column = static_cast<int>(language);
       EXPECT_NE(Trim(row[column]), "") << row[0] << " lacks " << table[0][column];
     }
+  }
+}
+
+TEST(Texts, GermanAddressesTheUserAsDuThroughout) {
+  // "Ihr" and "Ihnen" read as the formal address even where they mean "its" or "their".
+  const std::regex formal(
+      R"((^|[^[:alpha:]])(Ihr|Ihre|Ihren|Ihrem|Ihrer|Ihres|Ihnen)($|[^[:alpha:]]))");
+  const int german = static_cast<int>(Localizer::Language::german);
+  for (const QV::Storage::CsvRow& row :
+       QV::Storage::ReadCSV(AssetPath("WXLocalization.csv")).value()) {
+    EXPECT_FALSE(std::regex_search(row[german], formal)) << row[0] << ": " << row[german];
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/long_time.h"
 #include "gallery/avatar_picture.h"
 #include "platform/base/files.h"
+#include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
 #include "platform/ui/controls.h"
 #include "tests/app/controller/screen_fixture.h"
@@ -224,6 +225,42 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   EXPECT_TRUE(screens->usernameChangeDialog->IsActiveSelf());
 }
 
+TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
+  Become("Ann");
+  HeadScene& tall = Stage().Scene();
+  render::Texture portrait(test::Lopsided(60, 100));
+  tall.CreateFromTexture(portrait, true);
+  Stage().CreateHeads();
+  ASSERT_EQ(Publish(), Uploaded::Success);
+  const std::string tallId = tall.GetGuid();
+  Become("Bob");
+  OpenScreens();
+  screens->LoadScene(tallId, ann);
+  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  Settle();
+  int frames = 0;
+  RunUntil([&] { return ++frames > 90; });  // The photo eases into its place
+  engine::Object* bar = engine::Object::Find("SceneSocialBar");
+  ASSERT_TRUE(bar);
+  const studio::PhotoOnScreen photo =
+      studio::PhotoRect(screens->CurrentFraming(), screens->_currentImageAspect,
+                        screens->GetMainCamera().orthographicSize);
+  EXPECT_GE(photo.min.y, ui::RectTransform::Of(*bar).WorldCorners()[1].y);
+  EXPECT_LE(photo.max.y, engine::Screen::Height() / 2.0f);
+}
+
+TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
+  Aws().AddLike(Record(ann, sceneId), AccountOf(ann));
+  Settle();
+  Become("Ann");
+  OpenScreens();
+  OpenAnnsScene();
+  ASSERT_TRUE(engine::Object::Find("SceneLikesButton")) << "Ann's own, liked once";
+  Click("OpenMashupBar");
+  ASSERT_TRUE(screens->_mashupPending);
+  EXPECT_FALSE(engine::Object::Find("SceneLikesButton"));
+}
+
 TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   Aws().AddLike(Record(ann, sceneId), AccountOf(ann));
   Settle();
@@ -259,6 +296,11 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
     return count(name).FindDescendant("Value")->Require<ui::Text>().color;
   };
   EXPECT_NE(color("FollowingCount"), color("FollowersCount"));
+  const auto word = [&](std::string_view name) {
+    return count(name).FindDescendant("Name")->Require<ui::Text>().text;
+  };
+  EXPECT_EQ(word("FollowersCount"), Localizer::LocalizeString("follower")) << "One of them";
+  EXPECT_EQ(word("LikesCount"), Localizer::LocalizeString("likes")) << "None";
 
   count("FollowingCount").Require<ui::Button>().onClick();
   Settle();
@@ -508,14 +550,22 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
     scene->UserId = userId;
     scene->SceneId = std::string(32, id);
     scene->Name = "Someone";
-    scene->ThumbX = scene->ThumbY = 256;
+    // A portrait's narrow tile, where the badge and the counts have to share the top.
+    scene->ThumbX = 160;
+    scene->ThumbY = 256;
     scene->ModTimeUTC = later;
     scene->AddRotTimeUTC = rotation ? later : 0;
+    // What the followed users posted is new until it is seen.
+    scene->ViewedSet = true;
+    scene->Viewed = id == 'a';
     return scene;
   };
   using enum GalleryStates;
-  for (const auto& [state, rotation] :
-       {std::pair{featured, false}, {trending, false}, {leaderboard, true}, {featured, true}}) {
+  for (const auto& [state, rotation] : {std::pair{featured, false},
+                                        {trending, false},
+                                        {leaderboard, true},
+                                        {featured, true},
+                                        {following, false}}) {
     screens->SetCurrentGalleryState(state);
     screens->_currentSceneQuery = std::make_shared<QV::SceneRows>(
         QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)});
@@ -528,6 +578,13 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
     };
     EXPECT_FALSE(isNew(tiles[0])) << static_cast<int>(state);
     EXPECT_TRUE(isNew(tiles[1])) << static_cast<int>(state);
+    const auto rect = [&](std::string_view part) {
+      return ui::RectTransform::Of(*tiles[1]->Owner().FindDescendant(part)).ScreenRect();
+    };
+    // The badge keeps clear of the counts, which the leaders' tiles do not show.
+    if (state != leaderboard) {
+      EXPECT_FALSE(rect("NewFlag").Overlaps(rect("Counts"))) << static_cast<int>(state);
+    }
   }
 }
 

@@ -82,6 +82,27 @@ TEST(Framing, APhotoIsFittedBetweenTwoBarsAsLittleMovedAsItCanBe) {
   }
 }
 
+TEST(Framing, RaisesAPhotoAboveABarAndKeepsItsUpperEdge) {
+  // A portrait photo, 3 high for 2 wide on a 480-pixel half height, shown 720 pixels high.
+  const float aspect = 1.5f;
+  const Framing shown{{0, 0.2f, 5}, 1};
+  const studio::PhotoOnScreen before = studio::PhotoRect(shown, aspect, 480);
+  for (const float floor : {-300.0f, 0.0f}) {
+    SCOPED_TRACE(floor);
+    const studio::PhotoOnScreen after =
+        studio::PhotoRect(studio::RaisedAbove(shown, floor, aspect, 480), aspect, 480);
+    EXPECT_NEAR(after.min.y, floor, 0.01f);
+    EXPECT_NEAR(after.max.y, before.max.y, 0.01f);
+    EXPECT_NEAR((after.max.x - after.min.x) / (after.max.y - after.min.y), 1 / aspect, 1e-4f);
+  }
+  // A photo that already ends above the bar, or one wholly below it, stays as it is.
+  for (const float floor : {before.min.y - 1, before.max.y + 1}) {
+    const Framing same = studio::RaisedAbove(shown, floor, aspect, 480);
+    EXPECT_EQ(same.position, shown.position);
+    EXPECT_EQ(same.size, shown.size);
+  }
+}
+
 // The screens
 
 class StudioFlowTest : public test::ScreenFixture {

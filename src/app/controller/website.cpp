@@ -36,7 +36,7 @@ void TellUnopened(std::string_view address, Script_SingleModalDialog& dialog, bo
   const char* key = mail ? (copied ? "mailNotOpenedCopied" : "mailNotOpened")
                          : (copied ? "pageNotOpenedCopied" : "pageNotOpened");
   const std::string message = Localizer::LocalizeString(key) + "\n" + std::string(address);
-  dialog.SetDialog(message, "Ok", {}, ModalDialog::NoGarnish, true);
+  dialog.SetDialog(message, Localizer::LocalizeString("ok"), {}, ModalDialog::NoGarnish, true);
 }
 
 void WebsiteLinks::Build() {

@@ -32,6 +32,7 @@
 #include "scene/sharing/saving_and_posting.h"
 #include "scene/sharing/sharing.h"
 #include "studio/mashups.h"
+#include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/tutorial_control.h"
@@ -166,6 +167,7 @@ void Exporting::DoExport() {
     if (ReuseExport(_pendingKey)) return FinalizeExport();
   }
   ShowWatermark(watermark);
+  KeepCaptionsClearOfWatermark();
   if (IsAvatar(_shareMode)) PrepCaptions(true);
 
   if (IsRendered(_exportMode)) return StartRendering(crop);
@@ -631,6 +633,22 @@ void Exporting::ShowWatermark(bool show) {
   object.SetLocalScale(scales);
   const Vec2 bottomMiddle((low.x + high.x) / 2, low.y);
   object.SetPosition(place.position - Vec3(-scales.x * bottomMiddle.x, scale * bottomMiddle.y, 0));
+}
+
+std::optional<Rect> Exporting::WatermarkBounds() const {
+  return _watermark ? _watermark->LetterBounds(*_watermarkText) : std::nullopt;
+}
+
+void Exporting::KeepCaptionsClearOfWatermark() {
+  const std::optional<Rect> mark = WatermarkBounds();
+  if (!mark) return;
+  // The mark has its fixed corner; a caption that would run into it rises above it.
+  const float margin = mark->height / 2;
+  const Rect clear = Rect::FromCorners(mark->Min() - margin, mark->Max() + margin);
+  for (const auto& box : Facet<StudioCaptions>().inputMovers) {
+    const std::optional<Rect> letters = box ? box->ExportBounds() : std::nullopt;
+    if (letters && letters->Overlaps(clear)) box->RaiseExport(clear.Max().y - letters->y);
+  }
 }
 
 void Exporting::PrepCaptions(bool forExport) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/controller/screen_facet.h"
 #include "platform/base/types.h"
 #include "platform/ui/text.h"
@@ -70,6 +72,8 @@ class Exporting : public virtual ScreenFacet {
     float widthScale;  ///< The word's width over that of its own shape at this height.
   };
   static WatermarkPlace PlaceWatermark(float aspect);
+  /// Where the watermark's letters lie in the scene, while an export shows it.
+  std::optional<Rect> WatermarkBounds() const;
 
  protected:
   void Build();
@@ -99,6 +103,8 @@ class Exporting : public virtual ScreenFacet {
 
   void BuildWatermark();
   void ShowWatermark(bool show);
+  /// Raises the export's captions that would run into the watermark.
+  void KeepCaptionsClearOfWatermark();
   void PrepCaptions(bool forExport);
 
   bool _recording = false;

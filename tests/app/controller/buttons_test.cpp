@@ -1,4 +1,5 @@
 #include "app/kit/widgets.h"
+#include "core/localizer.h"
 #include "tests/app/controller/screen_fixture.h"
 
 namespace {
@@ -184,6 +185,7 @@ TEST_F(Buttons, APageThatNoProgramOpensLeavesItsAddressToCopy) {
   ASSERT_TRUE(dialog.IsShowing());
   EXPECT_THAT(dialog.dialogText->text, testing::EndsWith("\nhttps://quorvel.example/legal"));
   EXPECT_THAT(dialog.dialogText->text, testing::HasSubstr("Open this address in a browser"));
+  EXPECT_EQ(dialog.acceptText->text, Localizer::LocalizeString("ok")) << "The button's own text";
 }
 
 }  // namespace

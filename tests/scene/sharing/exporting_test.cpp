@@ -191,6 +191,29 @@ TEST_F(Exports, TheWatermarkMarksTheLowerRightCornerUnlessItIsTurnedOff) {
   EXPECT_EQ(engine::Object::Find("CaptionMesh"), nullptr);
 }
 
+TEST_F(Exports, ACaptionInTheWatermarksCornerRisesClearOfIt) {
+  // Right of the middle and low, where a sample's caption may end.
+  const Vec2 size = screens.ConvertWorldRectSizeToHeadspaceRectSize({400, 120});
+  scene.SetTexts({{.text = "A WARM WINK",
+                   .position = {-0.3f, -0.88f},
+                   .size = size,
+                   .originalSize = size,
+                   .originalPos = {-0.3f, -0.88f},
+                   .times = {0, 1}}});
+  screens.InitializeText(false);
+  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  int frames = 0;
+  Export("ExportGIF", [&] {
+    const std::optional<Rect> mark = screens.WatermarkBounds();
+    const std::optional<Rect> caption = screens.inputMovers.at(0)->ExportBounds();
+    if (!mark || !caption) return;
+    ++frames;
+    EXPECT_FALSE(caption->Overlaps(*mark));
+  });
+  EXPECT_GT(frames, 0);
+  ExpectIdle();
+}
+
 TEST_F(Exports, TheWatermarkTakesItsWidthAndItsStrengthFromTheTunables) {
   const auto still = [&] {
     const std::vector<Path> before =

@@ -1,5 +1,7 @@
 #include "scene/model/captions/caption_mesh.h"
 
+#include <limits>
+
 #include "platform/base/maths.h"
 
 namespace {
@@ -57,4 +59,15 @@ void CaptionMesh::Collect(const render::Camera&, std::vector<render::DrawItem>& 
     layer.localToWorld[3].z = depth.z;
     items.push_back(std::move(layer));
   }
+}
+
+std::optional<Rect> CaptionMesh::LetterBounds(const ui::Text& text) const {
+  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const ui::GlyphQuads::Vertex& vertex : text.Quads().vertices) {
+    const Vec2 at(Owner().TransformPoint(vertex.position));
+    low = glm::min(low, at);
+    high = glm::max(high, at);
+  }
+  if (low.x > high.x) return std::nullopt;
+  return Rect::FromCorners(low, high);
 }

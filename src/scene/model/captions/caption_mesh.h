@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/render/drawable.h"
 #include "platform/ui/text.h"
 
@@ -11,6 +13,10 @@ class CaptionMesh : public render::Drawable {
   static CaptionMesh& Create(const ui::Text& text);
 
   explicit CaptionMesh(const ui::Text& text);
+
+  /// The upright box around the letters of `text` as this mesh places them in the world, or
+  /// nothing for a text without letters.
+  std::optional<Rect> LetterBounds(const ui::Text& text) const;
 
   void Collect(const render::Camera& camera, std::vector<render::DrawItem>& items) override;
 

@@ -14,7 +14,6 @@ constexpr Vec2 FirstTimes{0.2f, 0.8f};  // Of the loop.
 constexpr float SnapToUpright = 10;
 constexpr float FullTurn = 350;
 
-constexpr float RaisedHighlight = 20;
 constexpr float HighlightRiseRate = 5;
 
 constexpr float OutlineWidth = 0.065f;  // Of the font's size.
@@ -282,6 +281,14 @@ void Script_TextBoxMover::PrepForExport() {
   object.SetRotation(Euler({0, 180, GetRotation()}));
   object.SetLocalScale(Vec3(HeadUnitsPerTextUnit()));
   UpdateGeomTextFromUI();
+}
+
+std::optional<Rect> Script_TextBoxMover::ExportBounds() const {
+  return _mesh ? _mesh->LetterBounds(*text) : std::nullopt;
+}
+
+void Script_TextBoxMover::RaiseExport(float headUnits) {
+  if (_mesh) _mesh->Owner().SetPosition(_mesh->Owner().Position() + Vec3(0, headUnits, 0));
 }
 
 void Script_TextBoxMover::UpdateGeomTextFromUI() {

@@ -6,6 +6,8 @@
 // photo as the camera moves.
 #pragma once
 
+#include <optional>
+
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "scene/model/captions/caption_host.h"
@@ -16,6 +18,8 @@ class Script_TextBoxMover : public engine::Component {
  public:
   /// A box, to be put below a canvas. This component is on its child "SelectBox".
   static const engine::Template& Template();
+  /// How far a selected box's bar rises above the caption track, in canvas units.
+  static constexpr float RaisedHighlight = 20;
 
   // Assigned by the template
   engine::Ref<ui::InputField> inputField;
@@ -100,6 +104,10 @@ class Script_TextBoxMover : public engine::Component {
 
   void PrepForExport();
   void PrepForThumbnail() { PrepForExport(); }
+  /// Where the letters of the export's copy lie in head space, while there is one.
+  std::optional<Rect> ExportBounds() const;
+  /// Moves the export's copy up by `headUnits`.
+  void RaiseExport(float headUnits);
   /// Each frame of the render: the mesh shows when the box would.
   void UpdateGeomTextFromUI();
   void PrepForUI();
