@@ -113,8 +113,8 @@ void LikeAndFollow::BuildMastheadButton() {
 
 bool LikeAndFollow::WantsSceneBar() const {
   const OpenScene& open = Facet<OpenScene>();
-  return UIState == UIStates::PresentHeads && open._currentScene && open._headSceneInstance &&
-         !open.imageEditMode && ShowsOthersScene();
+  return UIState == UIStates::PresentHeads && open.GetCurrentScene() && open.GetCurrentHeadScene() &&
+         !open.IsImageEditMode() && ShowsOthersScene();
 }
 
 float LikeAndFollow::SceneBarTop() const {

@@ -290,14 +290,14 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
       const float scale = ScreenFrame::GetMainCanvasScale();
       const float half = static_cast<float>(engine::Screen::Height()) / 2;
       const studio::Framing fitted = studio::FitPhotoBetween(
-          {position, size}, open.GetCurrentImageAspect(), MainCameraSize(),
+          {position, size}, open.GetPhotoHeightOverWidth(), MainCameraSize(),
           Mashups::BarHeight * scale - half, half - Theme::BarHeight * scale);
       position = fitted.position;
       size = fitted.size;
     }
     if (const std::optional<float> floor = PhotoFloor(); floor && !adjustForKeyboard) {
       const studio::Framing raised =
-          studio::RaisedAbove({position, size}, *floor, open._currentImageAspect, MainCameraSize());
+          studio::RaisedAbove({position, size}, *floor, open.GetPhotoHeightOverWidth(), MainCameraSize());
       position = raised.position;
       size = raised.size;
     }

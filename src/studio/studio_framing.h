@@ -43,6 +43,7 @@ Vec3 ClampToPhoto(Vec3 position, float imageAspect);
 struct PhotoOnScreen {
   Vec2 min, max;
 };
+/// `imageAspect` is the photo's height over its width, as for `ClampToPhoto`.
 PhotoOnScreen PhotoRect(const Framing& camera, float imageAspect, float mainSize);
 /// The framing that keeps the photo between `bottom` and `top` (pixels from the screen's centre,
 /// y up): it moves up or down as far as it must, and shrinks only when it is higher than the room.

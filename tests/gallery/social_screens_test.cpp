@@ -243,7 +243,7 @@ TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
   engine::Object* bar = engine::Object::Find("SceneSocialBar");
   ASSERT_TRUE(bar);
   const studio::PhotoOnScreen photo =
-      studio::PhotoRect(screens->CurrentFraming(), screens->_currentImageAspect,
+      studio::PhotoRect(screens->CurrentFraming(), screens->GetPhotoHeightOverWidth(),
                         screens->GetMainCamera().orthographicSize);
   EXPECT_GE(photo.min.y, ui::RectTransform::Of(*bar).WorldCorners()[1].y);
   EXPECT_LE(photo.max.y, engine::Screen::Height() / 2.0f);
@@ -257,7 +257,7 @@ TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
   OpenAnnsScene();
   ASSERT_TRUE(engine::Object::Find("SceneLikesButton")) << "Ann's own, liked once";
   Click("OpenMashupBar");
-  ASSERT_TRUE(screens->_mashupPending);
+  ASSERT_TRUE(screens->IsMashupPending());
   EXPECT_FALSE(engine::Object::Find("SceneLikesButton"));
 }
 

@@ -74,8 +74,8 @@ TEST(Framing, APhotoIsFittedBetweenTwoBarsAsLittleMovedAsItCanBe) {
   };
   for (const auto& [bottom, top, low, high] : cases) {
     SCOPED_TRACE(bottom);
-    const studio::Framing fitted = studio::FitPhotoBetween(camera, 0.5f, 480, bottom, top);
-    const studio::PhotoOnScreen photo = studio::PhotoRect(fitted, 0.5f, 480);
+    const studio::Framing fitted = studio::FitPhotoBetween(camera, 2.0f, 480, bottom, top);
+    const studio::PhotoOnScreen photo = studio::PhotoRect(fitted, 2.0f, 480);
     EXPECT_NEAR(photo.min.y, low, 0.01f);
     EXPECT_NEAR(photo.max.y, high, 0.01f);
     EXPECT_FLOAT_EQ(fitted.position.x, camera.position.x);
