@@ -26,4 +26,14 @@ void AppSession::Do(std::string_view script, std::string_view origin) {
   }
 }
 
+void AppSession::StartNewScene() {
+  Do(drive::SignUpScript, "sign-up");
+  Do(drive::NewSceneScript, "the new scene");
+}
+
+void AppSession::SavePrivately() {
+  Do(drive::SaveOptionsScript, "the save's options");
+  Do(drive::SavePrivatelyScript, "saving");
+}
+
 }  // namespace bench

@@ -24,6 +24,10 @@ class AppSession {
 
   /// Throws when the script fails.
   void Do(std::string_view script, std::string_view origin);
+  /// Signs up as a guest, and opens the editing screen of a new scene made from the photo.
+  void StartNewScene();
+  /// Saves the scene on the editing screen on this computer only, up to its export dialog.
+  void SavePrivately();
 
  private:
   const Path _photo;

@@ -41,17 +41,8 @@ tap ApplyButton
 until state PresentHeads
 )";
 
-/// Saved on this computer only, which brings up the ways to export it.
-constexpr char SavePrivately[] = R"(
-tap SaveButton
-until visible PrivateDropDown
-tap PrivateDropDown
-tap Post
-until visible ExportDialog
-wait 0.5
-)";
-
 constexpr char ExportMovieAndGif[] = R"(
+wait 0.5
 tap ExportMP4
 until text "Saved to your Pictures"
 wait 2
@@ -66,6 +57,7 @@ wait 2
 
 /// From the export dialog of the saved scene, by its editing and its preview, to the home screen.
 constexpr char LeaveToHome[] = R"(
+wait 0.5
 back
 wait 1
 back
@@ -90,10 +82,9 @@ wait 1
 
 double MeasureLeak() {
   bench::AppSession session(test::Portraits()[0]);
-  session.Do(drive::SignUpScript, "sign-up");
-  session.Do(drive::NewSceneScript, "the new scene");
+  session.StartNewScene();
   session.Do(PoseAndCaption, "the scene");
-  session.Do(SavePrivately, "saving");
+  session.SavePrivately();
   session.Do(LeaveToHome, "home");
 
   const auto openings = [&](int from, int to) {
@@ -137,11 +128,10 @@ Path WriteFourFaces(const test::TempFolder& folder) {
 double MeasurePeak() {
   const test::TempFolder folder;
   bench::AppSession session(WriteFourFaces(folder));
-  session.Do(drive::SignUpScript, "sign-up");
-  session.Do(drive::NewSceneScript, "the new scene");
+  session.StartNewScene();
   session.Do(PoseAndCaption, "the scene");
   session.Do("until visible FaceButton3", "four faces");
-  session.Do(SavePrivately, "saving");
+  session.SavePrivately();
   session.Do(ExportMovieAndGif, "exporting");
   const double peak = bench::PeakResidentBytes();
   fmt::print("  {:.0f} MB at the most, against {:.0f} MB\n", peak / bench::Megabyte,

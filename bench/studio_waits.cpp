@@ -40,19 +40,6 @@ tap BackButton
 until state Home
 )";
 
-/// From the editing screen to the choice of saving on this computer.
-constexpr char ChoosePrivateSave[] = R"(
-until visible SaveButton
-tap SaveButton
-until visible PrivateDropDown
-tap PrivateDropDown
-)";
-
-constexpr char Save[] = R"(
-tap Post
-until visible ExportDialog
-)";
-
 /// From the export dialog that follows a save.
 constexpr char BackToEditing[] = R"(
 until visible CloseExport
@@ -106,10 +93,8 @@ double MeasureImport() {
 
 double MeasureSaveAgain() {
   bench::AppSession session(test::Portraits()[0]);
-  session.Do(drive::SignUpScript, "sign-up");
-  session.Do(drive::NewSceneScript, "the new scene");
-  session.Do(ChoosePrivateSave, "saving");
-  session.Do(Save, "the first save");
+  session.StartNewScene();
+  session.SavePrivately();
 
   // What the save dialog's button does once the user has chosen to save on this computer.
   const auto save = [] { ScreenOf<SavingAndPosting>().SavePrivate(false); };

@@ -76,4 +76,18 @@ until visible MashupBar
 tap EditImageMashup
 )";
 
+/// From the editing screen of a scene to the choice of where it is saved.
+inline constexpr char SaveOptionsScript[] = R"(
+until visible SaveButton
+tap SaveButton
+until visible PrivateDropDown
+)";
+
+/// From that choice to a save on this computer only, which brings up the ways to export it.
+inline constexpr char SavePrivatelyScript[] = R"(
+tap PrivateDropDown
+tap Post
+until visible ExportDialog
+)";
+
 }  // namespace drive

@@ -22,13 +22,6 @@ constexpr double FirstGuess = 3;
 /// A little beyond the end as well, for what follows the work.
 constexpr double Overshoot = 1.1;
 
-/// From a new scene's editing screen to its save options.
-constexpr char SaveOptionsSteps[] = R"(
-until visible SaveButton
-tap SaveButton
-until visible PrivateDropDown
-)";
-
 /// From the home screen to the export options of the newest own scene.
 constexpr char ExportSteps[] = R"(
 tap Quors
@@ -52,11 +45,11 @@ struct Errand {
 
 // clang-format off
 constexpr Errand Errands[] = {
-    {"save",         SaveOptionsSteps, "PrivateDropDown", "Post",      "visible ExportDialog", true},
-    {"post",         SaveOptionsSteps, "PublicDropDown",  "Post",      "visible ExportDialog", true},
-    {"export movie", ExportSteps,   "",                "ExportMP4",    "text Saved to your Pictures"},
-    {"export GIF",   ExportSteps,   "",                "ExportGIF",    "text Saved to your Pictures"},
-    {"export still", ExportSteps,   "",                "ExportImage",  "text Saved to your Pictures"},
+    {"save",         drive::SaveOptionsScript, "PrivateDropDown", "Post",      "visible ExportDialog", true},
+    {"post",         drive::SaveOptionsScript, "PublicDropDown",  "Post",      "visible ExportDialog", true},
+    {"export movie", ExportSteps,              "",                "ExportMP4",    "text Saved to your Pictures"},
+    {"export GIF",   ExportSteps,              "",                "ExportGIF",    "text Saved to your Pictures"},
+    {"export still", ExportSteps,              "",                "ExportImage",  "text Saved to your Pictures"},
 };
 // clang-format on
 
@@ -107,7 +100,7 @@ int RunKiller(const runtime::App& app, const Plan& plan) {
   Ending ending = Launch(app, plan, [&](drive::Driver& driver, const Report& report) {
     SignUp(driver);
     RunSteps(driver, drive::NewSceneScript, "first scene", photo);
-    RunSteps(driver, SaveOptionsSteps, "first scene", photo);
+    RunSteps(driver, drive::SaveOptionsScript, "first scene", photo);
     RunSteps(driver, "tap PrivateDropDown\ntap Post\nuntil visible ExportDialog", "first scene",
              {});
     CheckLeftovers({}, report);
