@@ -44,14 +44,14 @@ until state PresentHeads
 constexpr char ExportMovieAndGif[] = R"(
 wait 0.5
 tap ExportMP4
-until text "Saved to your Pictures"
+until text "Saved to"
 wait 2
 tap BackButton
 until visible StudioShare
 tap StudioShare
 until visible ExportGIF
 tap ExportGIF
-until text "Saved to your Pictures"
+until text "Saved to"
 wait 2
 )";
 

@@ -47,9 +47,9 @@ struct Errand {
 constexpr Errand Errands[] = {
     {"save",         drive::SaveOptionsScript, "PrivateDropDown", "Post",      "visible ExportDialog", true},
     {"post",         drive::SaveOptionsScript, "PublicDropDown",  "Post",      "visible ExportDialog", true},
-    {"export movie", ExportSteps,              "",                "ExportMP4",    "text Saved to your Pictures"},
-    {"export GIF",   ExportSteps,              "",                "ExportGIF",    "text Saved to your Pictures"},
-    {"export still", ExportSteps,              "",                "ExportImage",  "text Saved to your Pictures"},
+    {"export movie", ExportSteps,              "",                "ExportMP4",    "text Saved to"},
+    {"export GIF",   ExportSteps,              "",                "ExportGIF",    "text Saved to"},
+    {"export still", ExportSteps,              "",                "ExportImage",  "text Saved to"},
 };
 // clang-format on
 
