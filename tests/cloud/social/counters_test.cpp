@@ -74,7 +74,9 @@ TEST_F(Counters, RecentCountsAreHalvedTogetherAndViewsReachTheAuthor) {
     SceneQueryItem row{.UserId = ann, .SceneId = sceneId};
     Aws().IncrementViewCounts(row);
   }
-  RunUntil([&] { return StoredUser(ann).TotalViews == 2; });
+  // The category is put right after the counts, in a write of its own.
+  RunUntil(
+      [&] { return StoredUser(ann).TotalViews == 2 && StoredScene(ann, busy).RankCat.empty(); });
 
   const VelvaneScene row = StoredScene(ann, busy);
   EXPECT_THAT(std::tie(row.RecentViews, row.RecentDownloads, row.LifeViews, row.RankCat),
