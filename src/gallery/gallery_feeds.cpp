@@ -136,7 +136,7 @@ void GalleryFeeds::GetQueryList(const std::string& query, bool addToBackList) {
 void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
   GalleryStatus& status = Facet<GalleryStatus>();
   ScreenUser& user = Facet<ScreenUser>();
-  Facet<GalleryNavigation>()._searchTag.clear();
+  Facet<GalleryNavigation>().ClearSearchTag();
   status.RequestStarted();
   // A list of likes is of the user who shows.
   if (name != "liked") Facet<SettingsScreen>().UpdateCurrentUser();
@@ -201,7 +201,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   if (name == "featured") OrderFeatured(*rows);
 
   GalleryHome& home = Facet<GalleryHome>();
-  home._currentSceneQuery = rows;
+  home.SetCurrentSceneQuery(rows);
   status.SetCurrentGalleryState(feed.state);
   status.ResultArrived();
   home.SetBackOrSettingsButton();

@@ -373,7 +373,7 @@ void GalleryHome::ShowGalleryTitle() {
   }
   if (status.GetCurrentGalleryState() == tag || status.GetCurrentGalleryState() == serverlist ||
       status.GetCurrentGalleryState() == search) {
-    text = Facet<GalleryNavigation>()._searchTag;
+    text = Facet<GalleryNavigation>().GetSearchTag();
   }
   frame.SetTitle(" ");
   frame.SetStudioTitleText(text);

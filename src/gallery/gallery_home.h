@@ -1,6 +1,8 @@
 // The home screen: the masthead, the bar of feeds, and the grid that shows one gallery.
 #pragma once
 
+#include <utility>
+
 #include "app/controller/screen_facet.h"
 #include "app/kit/shelf.h"
 #include "gallery/gallery_grid.h"
@@ -23,7 +25,10 @@ class GalleryHome : public virtual ScreenFacet {
   /// Lights the feed's button in the bar.
   void HighlightFeed();
 
-  QV::SceneList _currentSceneQuery;
+  /// The rows of the gallery that shows, or that SetUpGallery lays out next.
+  const QV::SceneList& GetCurrentSceneQuery() const { return _currentSceneQuery; }
+  void SetCurrentSceneQuery(QV::SceneList rows) { _currentSceneQuery = std::move(rows); }
+
   engine::Ref<Script_Shelf> bottomBarMain, galleryBackButton, settingsButton;
   engine::Ref<engine::Object> GalleryMasthead;
 
@@ -43,6 +48,7 @@ class GalleryHome : public virtual ScreenFacet {
   /// After the introduction, the home screen's own tutorials: adding a scene, and searching.
   void StartFirstUseTutorials();
 
+  QV::SceneList _currentSceneQuery;
   engine::Ref<GalleryButtonHandler> _tintedButton;
   Color _buttonTint{1};
 

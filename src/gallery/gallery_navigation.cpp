@@ -122,7 +122,7 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
             return self->Facet<GalleryHome>().GoHomeGallery();
           }
           GalleryHome& home = self->Facet<GalleryHome>();
-          home._currentSceneQuery = std::make_shared<QV::SceneRows>(*rows);
+          home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*rows));
           self->Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::user);
           self->Facet<GalleryStatus>().ResultArrived();
           home.SetBackOrSettingsButton();
@@ -165,7 +165,7 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
         if (rows->size() > most) rows->resize(most);
         if (addRankNumbers) QV::SceneQueryItem::AddRankNumbers(*rows);
         self->Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery("#" + tag);
-        home._currentSceneQuery = rows;
+        home.SetCurrentSceneQuery(rows);
         status.SetCurrentGalleryState(GalleryStates::tag);
         self->_searchTag = "#" + tag;
         home.SetUpGallery();
@@ -192,7 +192,7 @@ void GalleryNavigation::GoToServerListGallery(const std::string& label,
         if (!list) {
           self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
         } else {
-          home._currentSceneQuery = std::make_shared<QV::SceneRows>(*list);
+          home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*list));
           status.SetCurrentGalleryState(GalleryStates::serverlist);
           self->_searchTag = description;
         }
@@ -206,12 +206,10 @@ void GalleryNavigation::GoToServerListGallery(const std::string& label,
 void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   OpenScene& scene = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
-  SceneOpening& opening = Facet<SceneOpening>();
   GalleryHome& home = Facet<GalleryHome>();
   home.Grid().Owner().SetActive(true);
   frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
-  if (opening._lastGalleryButtonPressed) opening._lastGalleryButtonPressed->Owner().Destroy();
-  opening._lastGalleryButtonPressed = nullptr;
+  Facet<SceneOpening>().DestroyOpenedTile();
   frame.ShelvesOff();
   scene.CloseHeadScene();
   scene.Clock().previewing = false;

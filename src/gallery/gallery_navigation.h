@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/controller/screen_facet.h"
 #include "cloud/session/user_records.h"
@@ -26,10 +28,16 @@ class GalleryNavigation : public virtual ScreenFacet {
   void ReturnToGalleries(bool setGallery);
 
   /// What the masthead names in place of a user: "#tag", or a list's description.
-  std::string _searchTag;
+  const std::string& GetSearchTag() const { return _searchTag; }
+  void SetSearchTag(std::string tag) { _searchTag = std::move(tag); }
+  void ClearSearchTag() { _searchTag.clear(); }
+
   /// Whose gallery shows; a scene opened from it comes back to it.
-  std::shared_ptr<QV::VelvaneUser> _galleryUser;
+  const std::shared_ptr<QV::VelvaneUser>& GetGalleryUser() const { return _galleryUser; }
+  void SetGalleryUser(std::shared_ptr<QV::VelvaneUser> user) { _galleryUser = std::move(user); }
 
  private:
+  std::string _searchTag;
+  std::shared_ptr<QV::VelvaneUser> _galleryUser;
   std::shared_ptr<QuerySceneHelper> _querySceneHelper;
 };

@@ -187,7 +187,7 @@ void GallerySearch::DoSearch(bool addToBackList) {
     });
     return block.Timein();
   }
-  Facet<GalleryNavigation>()._searchTag.clear();
+  Facet<GalleryNavigation>().ClearSearchTag();
 
   for (const Keyword& keyword : Keywords) {
     if (command != keyword.text) continue;
@@ -272,10 +272,10 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
         self->Facet<ButtonDispatch>().ResetInputTimer();
         auto rows = std::make_shared<QV::SceneRows>(*list);
         self->Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
-        home._currentSceneQuery = rows;
+        home.SetCurrentSceneQuery(rows);
         status.SetCurrentGalleryState(GalleryStates::search);
-        self->Facet<GalleryNavigation>()._searchTag =
-            QV::AwsUtils::PrepTag(search, true).value_or("");
+        self->Facet<GalleryNavigation>().SetSearchTag(
+            QV::AwsUtils::PrepTag(search, true).value_or(""));
         home.SetUpGallery();
         home.GoHomeGallery();
       });
@@ -291,7 +291,7 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
 
 void GallerySearch::SetSearchGallery(GalleryStates state) {
   GalleryStatus& status = Facet<GalleryStatus>();
-  const std::string& tag = Facet<GalleryNavigation>()._searchTag;
+  const std::string& tag = Facet<GalleryNavigation>().GetSearchTag();
   searchPlaceholderText->text = tag;
   status.SetCurrentGalleryState(state);
   // The gallery keeps the name it was opened under: a list's "$" label, not its description, is

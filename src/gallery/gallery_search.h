@@ -37,7 +37,6 @@ class GallerySearch : public virtual ScreenFacet {
   engine::Ref<ui::Text> searchPlaceholderText;
   engine::Ref<Script_Shelf> searchButton, searchBar;
   std::string currentSearchText;  ///< The placeholder as the editing began.
-  bool _searchHasFocus = false;
 
  protected:
   void Build();
@@ -52,4 +51,5 @@ class GallerySearch : public virtual ScreenFacet {
 
   std::shared_ptr<QuerySceneHelper> _querySceneHelper;
   bool _searchButtonShown = false;
+  bool _searchHasFocus = false;
 };

@@ -31,15 +31,18 @@ class GalleryStats : public virtual ScreenFacet {
   /// The face of whoever the masthead names.
   engine::Ref<Script_AvatarPicture> mastheadAvatar;
   engine::Ref<ui::Text> MOTD;
-  /// The name last shown for a user or a scene's creator.
-  std::string _currentUserName;
-  /// Whether the open scene is a new one, never saved.
-  bool _newScene = false;
+
+  /// Whether the open scene is a new one, never saved: it has no counts yet.
+  bool IsNewScene() const { return _newScene; }
+  void SetNewScene(bool isNew) { _newScene = isNew; }
 
  protected:
   void Build();
 
  private:
+  /// The name last shown for a user or a scene's creator.
+  std::string _currentUserName;
+  bool _newScene = false;
   bool _motdShown = false;
   std::vector<engine::Ref<Script_SetValue>> _valueList;
 };

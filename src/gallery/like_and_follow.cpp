@@ -113,8 +113,8 @@ void LikeAndFollow::BuildMastheadButton() {
 
 bool LikeAndFollow::WantsSceneBar() const {
   const OpenScene& open = Facet<OpenScene>();
-  return UIState == UIStates::PresentHeads && open.GetCurrentScene() && open.GetCurrentHeadScene() &&
-         !open.IsImageEditMode() && ShowsOthersScene();
+  return UIState == UIStates::PresentHeads && open.GetCurrentScene() &&
+         open.GetCurrentHeadScene() && !open.IsImageEditMode() && ShowsOthersScene();
 }
 
 float LikeAndFollow::SceneBarTop() const {
@@ -267,6 +267,15 @@ void LikeAndFollow::ToggleFollow() {
   }
   SetFollowButtonColors();
   Facet<GalleryStats>().UpdateAllStats();
+}
+
+void LikeAndFollow::UnfollowBlocked(const std::string& creator) {
+  if (!_currentUserFollowed) return;
+  Facet<ScreenUser>().Cloud<CloudFollows>().RemoveFollow(creator);
+  // The buttons say so at once, and the feed no longer waits for the creator's scenes.
+  _currentUserFollowed = false;
+  if (_cachedSceneUser) _cachedSceneUser->Followers = std::max(0, _cachedSceneUser->Followers - 1);
+  SetFollowButtonColors();
 }
 
 // The look

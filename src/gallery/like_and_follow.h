@@ -42,10 +42,9 @@ class LikeAndFollow : public virtual ScreenFacet {
   /// Where the bar's upper edge lies, in UI world units.
   float SceneBarTop() const;
   bool IsCurrentSceneLiked() const;
-
-  bool _currentUserFollowed = false;
-  bool _gotFollowResult = false;
-  Account _cachedSceneUser;  ///< The open scene's creator, once the record has arrived.
+  /// The signed-in user has blocked `creator`, the open scene's: a follow of them ends, and the
+  /// buttons say so at once.
+  void UnfollowBlocked(const std::string& creator);
 
   engine::Ref<ButtonHandler> LikeButton, FollowButton, followUserMastheadButton;
   engine::Ref<ui::Text> UserLikeSceneText, UserFollowText;
@@ -69,6 +68,9 @@ class LikeAndFollow : public virtual ScreenFacet {
   std::string _sceneAskedAbout;  ///< The open scene whose answers are awaited or in.
   std::string _sceneCreator;     ///< Its creator's id.
   std::string _galleryUserAskedAbout;
+  bool _currentUserFollowed = false;
+  bool _gotFollowResult = false;
+  Account _cachedSceneUser;  ///< The open scene's creator, once the record has arrived.
   bool _sceneLikeKnown = false;
   bool _currentSceneLiked = false;
 };

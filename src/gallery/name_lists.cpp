@@ -211,8 +211,8 @@ void NameLists::ListArrived(Users users, const char* heading, bool resetIdleTime
 
 void NameLists::PopNameGallery(const std::string& heading) {
   GalleryNavigation& navigation = Facet<GalleryNavigation>();
-  navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
-  if (_currentUserQuery && !_currentUserQuery->empty() && navigation._galleryUser) {
+  navigation.SetGalleryUser(Facet<ScreenUser>().GetSelectedUser());
+  if (_currentUserQuery && !_currentUserQuery->empty() && navigation.GetGalleryUser()) {
     ClearUserButtons();
     ScreenUser& screen = Facet<ScreenUser>();
     // Each list brings its faces, so the cache is kept to its size as each is built.
@@ -311,7 +311,7 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
               if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) return fail();
               self->Facet<ButtonDispatch>().ResetInputTimer();
               GalleryHome& home = self->Facet<GalleryHome>();
-              home._currentSceneQuery = std::make_shared<QV::SceneRows>(*rows);
+              home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*rows));
               if (asFollowing)
                 self->Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::following);
               self->Facet<InputBlock>().Timein();

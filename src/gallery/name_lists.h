@@ -29,7 +29,6 @@ class NameLists : public virtual ScreenFacet {
   void GoToFollowingGallery(const std::string& userID);
   void GoToFollowersGallery(const std::string& userID);
 
-  std::shared_ptr<std::vector<QV::UserQueryItem>> _currentUserQuery;
   engine::Ref<Script_UIPanelMover> nameGalleryParent;
   engine::Ref<engine::Object> nameGallery;  ///< The column of names.
   engine::Ref<ui::Text> nameGalleryHeading;
@@ -55,5 +54,6 @@ class NameLists : public virtual ScreenFacet {
   void ShowNewestOf(const std::string& userID, bool asFollowing);
   void ClearUserButtons();
 
+  std::shared_ptr<std::vector<QV::UserQueryItem>> _currentUserQuery;
   engine::Ref<engine::Object> _scroller;
 };

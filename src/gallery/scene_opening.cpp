@@ -101,7 +101,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   frame.SetTitle("");
   dispatch.PlayClick();
   Facet<InputBlock>().Timeout(0);
-  navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
+  navigation.SetGalleryUser(Facet<ScreenUser>().GetSelectedUser());
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
     if (Facet<OpenScene>().IsMashupPending() && tile.imageURL.empty()) {
@@ -178,7 +178,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return DownloadSceneFailed(false);
   status.RequestStarted();
-  Facet<GalleryStats>()._newScene = false;
+  Facet<GalleryStats>().SetNewScene(false);
   Facet<InputBlock>().Timeout(0);
   // Saving it again keeps it where it is: in the gallery, or on the device only.
   Facet<NewScene>().savingPublic = tile.isShared;
@@ -271,12 +271,12 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return;
   Facet<GalleryStatus>().SceneLoadStarted();
-  Facet<GalleryStats>()._newScene = false;
+  Facet<GalleryStats>().SetNewScene(false);
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;
   // Whose gallery showed comes back with it; the creator is known once the record arrives.
-  Facet<GalleryNavigation>()._galleryUser = screen.GetSelectedUser();
+  Facet<GalleryNavigation>().SetGalleryUser(screen.GetSelectedUser());
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
   if (mine) {
     screen.SelectSignedInUser();
@@ -358,6 +358,11 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
 }
 
 // Deleting
+
+void SceneOpening::DestroyOpenedTile() {
+  if (_lastGalleryButtonPressed) _lastGalleryButtonPressed->Owner().Destroy();
+  _lastGalleryButtonPressed = nullptr;
+}
 
 void SceneOpening::DeleteMarksChanged() {
   ScreenFrame& frame = Facet<ScreenFrame>();

@@ -31,8 +31,11 @@ class SceneOpening : public virtual ScreenFacet {
   CloudSceneFiles& Files() const;
   CloudAvatars& Avatars() const;
 
-  engine::Ref<GalleryButtonHandler> _lastGalleryButtonPressed;
-  bool _downloadFailed = false;
+  /// The tile of the scene that opened from a gallery goes with the scene.
+  void DestroyOpenedTile();
+  /// The last scene could not be opened, and the galleries have not yet been set up again.
+  bool DownloadFailed() const { return _downloadFailed; }
+  void ClearDownloadFailed() { _downloadFailed = false; }
 
  protected:
   void Build();
@@ -46,4 +49,6 @@ class SceneOpening : public virtual ScreenFacet {
   void PresentScene(HeadScene& scene, const std::string& ownerId);
   engine::Ref<Script_Shelf> _deleteButton;
   std::string _headSceneOwner;
+  engine::Ref<GalleryButtonHandler> _lastGalleryButtonPressed;
+  bool _downloadFailed = false;
 };

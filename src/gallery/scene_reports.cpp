@@ -13,7 +13,6 @@
 #include "cloud/session/scene_records.h"
 #include "cloud/session/session.h"
 #include "cloud/social/complaints.h"
-#include "cloud/social/follows.h"
 #include "core/localizer.h"
 #include "gallery/gallery_home.h"
 #include "gallery/like_and_follow.h"
@@ -270,16 +269,7 @@ void SceneReports::BlockUserClicked() {
   }
   BlockUser(creator);
   toast.SetMessage("userBlocked");
-  LikeAndFollow& social = Facet<LikeAndFollow>();
-  if (social._currentUserFollowed) {
-    Facet<ScreenUser>().Cloud<CloudFollows>().RemoveFollow(creator);
-    // The buttons say so at once, and the feed no longer waits for the creator's scenes.
-    social._currentUserFollowed = false;
-    if (const auto& creatorRecord = social._cachedSceneUser) {
-      creatorRecord->Followers = std::max(0, creatorRecord->Followers - 1);
-    }
-    social.SetFollowButtonColors();
-  }
+  Facet<LikeAndFollow>().UnfollowBlocked(creator);
 }
 
 void SceneReports::BlockUser(const std::string& userId) {

@@ -32,10 +32,6 @@ class SceneReports : public virtual ScreenFacet {
   void DeleteGalleryEntries();
   void CopyGalleryEntries();
 
-  std::string _reportUserId, _reportSceneId;
-  QV::VelvaneComplaintElement _reportElement = QV::VelvaneComplaintElement::Image;
-  QV::VelvaneComplaintCategory _reportCategory = QV::VelvaneComplaintCategory::Offensive;
-
   engine::Ref<Script_UIPanelMover> documentSettingsDialog, reportElementPanel, reportCategoryPanel;
   engine::Ref<ui::Text> blockUserText;
   engine::Ref<Script_Shelf> sceneSettingsButton;
@@ -53,5 +49,8 @@ class SceneReports : public virtual ScreenFacet {
   bool IsReportedContentAbsent() const;
   bool IsOwnScene() const;
 
+  std::string _reportUserId, _reportSceneId;
+  QV::VelvaneComplaintElement _reportElement = QV::VelvaneComplaintElement::Image;
+  QV::VelvaneComplaintCategory _reportCategory = QV::VelvaneComplaintCategory::Offensive;
   bool _menuButtonShown = false;
 };

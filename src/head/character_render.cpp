@@ -187,6 +187,7 @@ void Character::WriteMaterialParams(render::Material& mat) const {
   mat.SetVector("_LightMultSat", {_lighting.vLightMult * _adv.MouthLightMult, inColor});
   mat.SetVector("_MainLightColorWrinkleSat",
                 {_lighting.vMainLightColor * _lighting.vLightMult, wrinkleSat});
+  // Shading, layer shifts, lip palette, the photo's finish and its aspect, by zq::irradiance.
   mat.SetVectorArray("_Irradiance", _lighting.vIrradiance);
   mat.SetFloat("_ShowPhoto", 0);
 }

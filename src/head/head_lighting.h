@@ -6,7 +6,7 @@
 
 /// The light in which a face was photographed. The fields are those of zq::Lighting.
 struct HeadLighting {
-  static constexpr std::size_t IrradianceVectorCount = 7;
+  static constexpr std::size_t IrradianceVectorCount = zq::irradiance::Count;
 
   Vec3 vAvgSkinColor;
   Vec3 vMainLightDir;  ///< In the scene.
@@ -14,6 +14,7 @@ struct HeadLighting {
   Vec3 vAmbLightColor;
   float directionality = 0;
   Vec3 vLightMult;
+  /// The vectors that zq::irradiance names, as the shaders' `_Irradiance`.
   std::array<Vec4, IrradianceVectorCount> vIrradiance{};
   float imageSaturation = 0;
   float topRowContrast = 0;

@@ -239,7 +239,7 @@ void NewScene::CreateNewScene2(const std::string& imageURL, const std::string& t
   _imagesNeedCleanup = true;
   Facet<GallerySearch>().SetupUIFromSearch(tileUserId);
   Facet<SettingsScreen>().UpdateCurrentUser();
-  Facet<GalleryStats>()._newScene = true;
+  Facet<GalleryStats>().SetNewScene(true);
   UpdateCurrentScene();
   Facet<GalleryStats>().UpdateAllStats();
   Facet<InputBlock>().Timein();

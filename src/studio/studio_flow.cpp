@@ -322,7 +322,7 @@ void StudioFlow::EditImage() {
 
   ScreenUser& user = Facet<ScreenUser>();
   Facet<SettingsScreen>().UpdateCurrentUser();
-  Facet<GalleryNavigation>()._galleryUser = user.GetUser();
+  Facet<GalleryNavigation>().SetGalleryUser(user.GetUser());
   if (user.HasCloud() && open.GetCurrentHeadScene()) {
     user.Cloud<CloudEvents>().EventEditScene(open.GetCurrentHeadScene());
   }
@@ -445,14 +445,13 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   add.DeallocatePhoto();
   DestroyFaceButtons();
   Facet<StudioFraming>()._cameraIsAnimating = false;
-  SceneOpening& opening = Facet<SceneOpening>();
-  if (UIState != UIStates::Home || opening._downloadFailed) {
+  if (UIState != UIStates::Home || Facet<SceneOpening>().DownloadFailed()) {
     add.CheckForHeadSceneDelete();
     Facet<StudioFraming>().HideBlinds();
     UIState = UIStates::Home;
     QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
       if (!self) return;
-      self->Facet<SceneOpening>()._downloadFailed = false;
+      self->Facet<SceneOpening>().ClearDownloadFailed();
       self->Facet<NewScene>().blackoutObject->SetActive(false);
       self->Facet<GalleryNavigation>().ReturnToGalleries(true);
       self->Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);

@@ -45,7 +45,7 @@ class Gallery : public test::ScreenFixture {
   }
 
   void Show(const QV::SceneRows& rows, GalleryStates state = GalleryStates::trending) {
-    screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
+    screens.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(rows));
     screens.SetCurrentGalleryState(state);
     screens.SetUpGallery();
     screens.GoHomeGallery();
@@ -244,7 +244,7 @@ TEST_F(Gallery, BackToALonePrefixRestoresTheScreenWithoutAskingAnybody) {
     StepFrames(3);
     EXPECT_EQ(test::ShownMessage(screens), "") << entry;
     EXPECT_FALSE(screens.IsTimedOut()) << entry;
-    EXPECT_EQ(screens._currentSceneQuery->size(), 1u);
+    EXPECT_EQ(Grid().GetGalleryButtons().size(), 1u) << entry;
   }
 }
 

@@ -22,7 +22,7 @@ class OwnScenes : public test::ScreenFixture {
     screens.Grid().fetchThumb = [](const QV::SceneQueryItem&, auto done) {
       done(CloudFiles::DownloadFileResults::Error, {}, {});
     };
-    screens._currentSceneQuery = std::make_shared<QV::SceneRows>(rows);
+    screens.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(rows));
     screens.SetCurrentGalleryState(GalleryStates::myquors);
     screens.SetUpGallery();
     screens.GoHomeGallery();

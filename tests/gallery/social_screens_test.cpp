@@ -138,8 +138,8 @@ TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
     screens->SearchFor("navy", true);
     Settle();
     EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
-    return std::ranges::count_if(*screens->_currentSceneQuery,
-                                 [](const auto& row) { return !row->ImageURL.empty(); });
+    return std::ranges::count_if(screens->Grid().GetGalleryButtons(),
+                                 [](const auto& tile) { return !tile->imageURL.empty(); });
   };
   ASSERT_EQ(pictures(), 1);
 
@@ -169,7 +169,7 @@ TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::tag);
   EXPECT_EQ(screens->GetCurrentGallery(), "#navy");
   EXPECT_EQ(screens->searchPlaceholderText->text, "#navy");
-  EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
+  EXPECT_EQ(screens->Grid().GetGalleryButtons().size(), 1u);
 }
 
 TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGalleryBefore) {
@@ -212,8 +212,7 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(screens->GetCurrentGallery(), "@" + ann);
   EXPECT_EQ(screens->GetBackGalleryList().back(), "featured");
-  ASSERT_TRUE(screens->_currentSceneQuery);
-  EXPECT_EQ(screens->_currentSceneQuery->size(), 1u);
+  EXPECT_EQ(screens->Grid().GetGalleryButtons().size(), 1u);
 
   tap("LikesCount");
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::likes);
@@ -437,11 +436,11 @@ TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
   screens->SearchFor("  ann ", true);
   Settle();
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
-  const auto& rows = *screens->_currentSceneQuery;
-  ASSERT_FALSE(rows.empty());
-  EXPECT_TRUE(rows.front()->IsUser);
-  EXPECT_EQ(rows.front()->UserId, ann);
-  EXPECT_EQ(screens->_searchTag, "ann");
+  const auto& tiles = screens->Grid().GetGalleryButtons();
+  ASSERT_FALSE(tiles.empty());
+  EXPECT_TRUE(tiles.front()->isUserButton);
+  EXPECT_EQ(tiles.front()->userId, ann);
+  EXPECT_EQ(screens->GetStudioTitleText().text, "ann");
 
   // The back button returns to the feed before; a feed typed in any case opens at once.
   EXPECT_EQ(screens->GetBackGalleryList().back(), "featured");
@@ -487,7 +486,7 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   OpenScreens();
   // Over an empty own gallery, whose hint on filling it lies above the panels.
   screens->SetCurrentGalleryState(GalleryStates::myquors);
-  screens->_currentSceneQuery = std::make_shared<QV::SceneRows>();
+  screens->SetCurrentSceneQuery(std::make_shared<QV::SceneRows>());
   screens->SetUpGallery();
   ASSERT_EQ(Toast(), Localizer::LocalizeString("tutorialaddimages"));
   screens->PopFollowerList(ann);
@@ -496,9 +495,13 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   EXPECT_FALSE(screens->GetQuickMessage().Owner().IsActiveSelf())
       << "the hint gives way to the list";
   EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
-  ASSERT_EQ(screens->_currentUserQuery->size(), 1u);
-  EXPECT_EQ(screens->_currentUserQuery->front().Id, bob);
-  EXPECT_TRUE(engine::Object::Find("UserNameButton"));
+  std::vector<std::string> names;
+  for (const ui::Text* text : engine::FindAll<ui::Text>()) {
+    const engine::Object* row = text->Owner().Parent();
+    if (text->Owner().Name() == "Name" && row && row->Name() == "UserNameButton")
+      names.push_back(text->text);
+  }
+  EXPECT_THAT(names, ElementsAre(StoredUser(bob).Name));
 
   // Everybody in it is blocked, so there is nothing to show.
   screens->ViewedLists::BlockUser(bob);
@@ -567,8 +570,8 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
                                         {featured, true},
                                         {following, false}}) {
     screens->SetCurrentGalleryState(state);
-    screens->_currentSceneQuery = std::make_shared<QV::SceneRows>(
-        QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)});
+    screens->SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(
+        QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)}));
     screens->SetUpGallery();
     Settle();
     const auto& tiles = screens->Grid().GetGalleryButtons();
@@ -602,7 +605,9 @@ TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) 
   screens->GoToFollowingGallery(ann);
   Settle();
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::following);
-  EXPECT_THAT(IdsIn(screens->_currentSceneQuery), ElementsAre(sceneId));
+  const auto& tiles = screens->Grid().GetGalleryButtons();
+  ASSERT_EQ(tiles.size(), 1u);
+  EXPECT_EQ(tiles.front()->sceneId, sceneId);
 }
 
 }  // namespace

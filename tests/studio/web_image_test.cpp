@@ -39,7 +39,7 @@ TEST_F(WebImage, AFoundPictureBecomesAScene) {
   EXPECT_EQ(screens.GetCurrentHeadScene()->GetCharCount(), 1);
   EXPECT_FALSE(screens.IsImageEditMode()) << "It shows in the preview";
   EXPECT_TRUE(screens.Clock().previewing) << "and plays";
-  EXPECT_TRUE(screens._newScene) << "as a scene with no counts yet";
+  EXPECT_TRUE(screens.IsNewScene()) << "as a scene with no counts yet";
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 

@@ -1,6 +1,6 @@
 // What zq::ExtractLighting found in the photo, and what the blend shapes say of each vertex.
 
-uniform vec4 _Irradiance[7];
+uniform vec4 _Irradiance[7];  // By the indices of zq::irradiance.
 
 #define ShadingSlope _Irradiance[0].xyz
 #define ShadingAmbient _Irradiance[0].w

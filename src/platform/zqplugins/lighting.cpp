@@ -181,16 +181,21 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
   return {std::move(picture), shifts / albedoHeight};
 }
 
-/// In the order in which head/light.glsl names them. The last two are spare.
-std::array<Vec4, 7> PackForShaders(const Shading& shading, const Palette& palette,
-                                   const Finish& finish, const Albedo& albedo, const Crop& crop,
-                                   float centimetre) {
+/// By the indices of `irradiance`, which head/light.glsl names alike. The last two are spare.
+std::array<Vec4, irradiance::Count> PackForShaders(const Shading& shading, const Palette& palette,
+                                                   const Finish& finish, const Albedo& albedo,
+                                                   const Crop& crop, float centimetre) {
   const float topOfHead = (crop.Size().y - 0.5f) / albedo.picture.height;
   const auto height = static_cast<float>(crop.photoSize.y);
   const float aspect = static_cast<float>(crop.photoSize.x) / height;
-  return {Vec4(shading.slope, shading.ambient), Vec4(albedo.hiddenShifts, topOfHead, 0),
-          Vec4(palette.lips, palette.colorfulness), Vec4(palette.black, finish.grain),
-          Vec4(aspect, centimetre / crop.zoom, finish.blur, height)};
+  std::array<Vec4, irradiance::Count> packed;
+  packed.fill(Vec4(0));
+  packed[irradiance::Shading] = Vec4(shading.slope, shading.ambient);
+  packed[irradiance::LayerShifts] = Vec4(albedo.hiddenShifts, topOfHead, 0);
+  packed[irradiance::LipPalette] = Vec4(palette.lips, palette.colorfulness);
+  packed[irradiance::PhotoFinish] = Vec4(palette.black, finish.grain);
+  packed[irradiance::Aspect] = Vec4(aspect, centimetre / crop.zoom, finish.blur, height);
+  return packed;
 }
 
 void Describe(const Shading& shading, const Palette& palette, Lighting& lighting) {

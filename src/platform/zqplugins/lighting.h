@@ -6,12 +6,31 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 #include "platform/base/picture.h"
 #include "platform/zqplugins/work_scheduler.h"
 
 namespace zq {
+
+/// The vectors of Lighting::vIrradiance by their index, as the head's shaders read them.
+namespace irradiance {
+/// xyz the slope of the shading over the normal, w its ambient part.
+inline constexpr std::size_t Shading = 0;
+/// x and y the shift in UV from a spot of the head up to it in the eyeball and in the lid layer of
+/// the albedo; z the albedo's row at the top of the head.
+inline constexpr std::size_t LayerShifts = 1;
+/// rgb the colour of the lips, w how colourful the face is.
+inline constexpr std::size_t LipPalette = 2;
+/// rgb the darkest that the photo gets, w the spread of the brightness of single pixels of skin.
+inline constexpr std::size_t PhotoFinish = 3;
+/// x the photo's width over its height, y its pixels per centimetre of face, z the spread of its
+/// blur in its pixels, w its height in pixels.
+inline constexpr std::size_t Aspect = 4;
+/// The two after the aspect are spare, and zero.
+inline constexpr std::size_t Count = 7;
+}  // namespace irradiance
 
 /// The scale, then the offset, that take a UV of the photo to the same spot of the albedo.
 using UvScaleOffset = std::array<Vec2, 2>;
@@ -53,9 +72,9 @@ struct Lighting {
   Picture albedo;
   UvScaleOffset uvScaleOffset;
   Vec3 vAvgSkinColor, vMainLightDir, vMainLightColor, vAmbLightColor;
-  float directionality = 0;         ///< 0 in even light, 1 when all of it comes from one side.
-  std::array<Vec4, 7> vIrradiance;  ///< For the head's shaders; see head/light.glsl.
-  Vec3 vLightMult;                  ///< How something white in the mouth would look.
+  float directionality = 0;  ///< 0 in even light, 1 when all of it comes from one side.
+  std::array<Vec4, irradiance::Count> vIrradiance;  ///< For the head's shaders, by `irradiance`.
+  Vec3 vLightMult;  ///< How something white in the mouth would look.
   float saturation = 0;
   float topRowContrast = 0;   ///< How much the photo varies just above the head, 0 to 1.
   float wrinkleStrength = 0;  ///< About 25 for smooth skin and 50 for lined; 0 unless computed.

@@ -445,7 +445,7 @@ void SavingAndPosting::EmptySaveTags() {
 std::string SavingAndPosting::SuggestedTag1(const HeadScene& scene) const {
   if (std::string tag = scene.GetShareTag1().value_or(""); !tag.empty()) return tag;
   // A scene found through a tag or a search is offered that word.
-  std::string_view searched = Facet<GalleryNavigation>()._searchTag;
+  std::string_view searched = Facet<GalleryNavigation>().GetSearchTag();
   if (searched.starts_with('#')) searched.remove_prefix(1);
   return std::string(searched);
 }
