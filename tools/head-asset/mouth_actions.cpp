@@ -112,8 +112,11 @@ Motion StretchLips(Vec2 at) {
   return {Vec3(0.6f * along, 0, -0.35f * along * along) * AroundMouth(at, 2.6f)};
 }
 
+// The lips swell as they come forwards, but only the lower one grows: the upper lip's border is
+// held by the skin under the nose, which a pucker pushes out and never squashes.
 Motion PushLipsOut(Vec2 at) {
-  const float swell = 0.3f * FromLips(at).y * Mouth().HalfWidth() * std::abs(Gape(at));
+  const float below = std::min(FromLips(at).y, 0.0f);
+  const float swell = 0.3f * below * Mouth().HalfWidth() * std::abs(Gape(at));
   return {Vec3(0, swell, 0.8f) * AroundMouth(at, 1.5f)};
 }
 

@@ -169,7 +169,7 @@ TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   const auto atRest = Lengths(StandardPose("rest"), Philtrum);
   const auto kissing = Lengths(Emoji("kiss"), Philtrum);
   for (std::size_t i = 0; i < Philtrum.size(); ++i) {
-    EXPECT_GE(Noted("skin under the nose", kissing[i] / atRest[i]), 0.8) << i;
+    EXPECT_GE(Noted("skin under the nose", kissing[i] / atRest[i]), 0.95) << i;
   }
 }
 
