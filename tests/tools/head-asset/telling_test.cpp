@@ -304,6 +304,36 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   }
 }
 
+// A grey print of a face has the brightness of the face in colour, inside the mouth as well.
+using GreyFace = Telling;
+
+TEST_P(GreyFace, HasTheMouthOfTheFaceInColourInGrey) {
+  const auto measure = [&](const Pose& pose) {
+    stage.Strike(pose);
+    const Picture picture = stage.Draw();
+    const std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+    double throat = 0;
+    for (const IVec2& at : DarkerHalf(picture, mouth)) throat += Luma(picture.At(at.x, at.y));
+    return std::pair(throat / static_cast<double>(mouth.size() / 2),
+                     double(zq::Luma(Brightest(picture, mouth))));
+  };
+  const std::vector<Pose> poses{StandardPose("jaw"), Emoji("shock"), Emoji("grin")};
+  std::vector<std::pair<double, double>> grey;
+  for (const Pose& pose : poses) grey.push_back(measure(pose));
+
+  const std::string colour =
+      GetParam().stem().string().substr(0, GetParam().stem().string().find("_grey"));
+  const std::vector<Path> faces = test::TestFaces();
+  stage.Open(*std::ranges::find_if(
+      faces, [&](const Path& face) { return face.stem().string() == colour; }));
+  for (std::size_t i = 0; i < poses.size(); ++i) {
+    const auto [throat, teeth] = measure(poses[i]);
+    EXPECT_GE(Noted("grey throat to colour", (grey[i].first + 2) / (throat + 2)), 0.75)
+        << poses[i].name;
+    EXPECT_GE(Noted("grey teeth to colour", grey[i].second / teeth), 0.92) << poses[i].name;
+  }
+}
+
 TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   // The eyes, and the bands of skin above them, up to part of the way to the brows.
   constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
@@ -345,5 +375,14 @@ std::vector<Path> BlurredFaces() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(BlurredFaces()), FaceName);
+
+std::vector<Path> GreyFaces() {
+  std::vector<Path> faces = test::TestFaces();
+  std::erase_if(faces,
+                [](const Path& face) { return !face.stem().string().ends_with("_grey_grain"); });
+  return faces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, GreyFace, testing::ValuesIn(GreyFaces()), FaceName);
 
 }  // namespace
