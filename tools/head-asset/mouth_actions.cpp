@@ -152,10 +152,13 @@ Motion StretchLipsAlone(Vec2 at) { return {StretchLips(at).offset * BelowNose(at
 Motion LetLightIn(const Vertex& vertex) {
   // The skin of the lips this close to their parting, and the fringe that hangs from it, are told
   // how far the lips part too: a blurred photo would blur their edge into the mouth.
-  constexpr float LipEdge = 0.25f;
+  // The fringes of the lips fall into their shadow as they part, as deep as the jaw's full
+  // opening lets the light in.
+  constexpr float LipEdge = 0.25f, WideOpen = 1.4f;
   if (vertex.IsInsideMouth()) return {.gape = 1};
   if (vertex.part == Part::Eyeball) return {};
-  return {.gape = Ramp(LipEdge, 0, SignedDistance(vertex.at, Mouth().Loop()))};
+  return {.shadow = vertex.shadowWhenOpen / WideOpen,
+          .gape = Ramp(LipEdge, 0, SignedDistance(vertex.at, Mouth().Loop()))};
 }
 
 // A photo's upper lip cannot be pulled as high as a real one, so the teeth come down to meet it.
