@@ -265,14 +265,15 @@ Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
 }
 
 /// The bright end of the pixels: the mean of those between the 90th and the 98th hundredth, which
-/// leaves out glints and single grains.
-Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels) {
+/// leaves out glints and single grains; or of another share of them.
+Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels, float from = 0.9f,
+               float to = 0.98f) {
   std::vector<Vec3> colors;
   for (const IVec2& at : pixels) {
     const Rgba8 pixel = picture.At(at.x, at.y);
     colors.emplace_back(pixel.r, pixel.g, pixel.b);
   }
-  return zq::MeanOfRanks(colors, 0.9f, 0.98f);
+  return zq::MeanOfRanks(colors, from, to);
 }
 
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
@@ -284,7 +285,9 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   for (const auto& eye : Eyes) {
     const std::vector<IVec2> pixels = Inside(eye, 0.0f);
     if (pixels.size() < 6) continue;
-    const Vec3 white = Brightest(photo, pixels);
+    // The sclera's brightest part: what shows of it in a narrowed eye is a few pixels among lids,
+    // lashes and iris.
+    const Vec3 white = Brightest(photo, pixels, 0.95f, 0.995f);
     if (zq::Luma(white) > zq::Luma(eyeWhite)) eyeWhite = white;
   }
   ASSERT_GT(zq::Luma(eyeWhite), 0);
