@@ -193,7 +193,9 @@ void AddLipFringe(const Strip& edge, const LipFringeRow& row, float direction, S
     Vertex vertex = FringeVertex(lip, lip.at + Vec2(0, direction * reach),
                                  BehindLips + PerCentimetre * row.reach);
     vertex.light.opacity = std::min(1.0f, row.opacity * (1 + deepened));
-    vertex.light.shadow = Lerp(row.shadow, 0.75f, deepened);
+    // Shut lips cast no shadow between them: a dark seam would outline them.
+    vertex.light.shadow = 0;
+    vertex.shadowWhenOpen = Lerp(row.shadow, 0.75f, deepened);
     strip.push_back(face.Add(vertex));
   }
   face.Bridge(previous, strip, false);

@@ -31,6 +31,8 @@ struct Vertex {
   Vec3 normal{0, 0, 1};
   Vec2 uv;
   zq::VertexLight light;
+  /// On the fringe of a lip, the shadow that the lip casts on it once the lips part.
+  float shadowWhenOpen = 0;
 
   bool MovesAsSkin() const {
     return part == Part::Skin || part == Part::Fringe || part == Part::Cavity;

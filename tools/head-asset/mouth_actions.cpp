@@ -112,8 +112,11 @@ Motion StretchLips(Vec2 at) {
   return {Vec3(0.6f * along, 0, -0.35f * along * along) * AroundMouth(at, 2.6f)};
 }
 
+// The lips swell as they come forwards, but only the lower one grows: the upper lip's border is
+// held by the skin under the nose, which a pucker pushes out and never squashes.
 Motion PushLipsOut(Vec2 at) {
-  const float swell = 0.3f * FromLips(at).y * Mouth().HalfWidth() * std::abs(Gape(at));
+  const float below = std::min(FromLips(at).y, 0.0f);
+  const float swell = 0.3f * below * Mouth().HalfWidth() * std::abs(Gape(at));
   return {Vec3(0, swell, 0.8f) * AroundMouth(at, 1.5f)};
 }
 
@@ -149,10 +152,13 @@ Motion StretchLipsAlone(Vec2 at) { return {StretchLips(at).offset * BelowNose(at
 Motion LetLightIn(const Vertex& vertex) {
   // The skin of the lips this close to their parting, and the fringe that hangs from it, are told
   // how far the lips part too: a blurred photo would blur their edge into the mouth.
-  constexpr float LipEdge = 0.25f;
+  // The fringes of the lips fall into their shadow as they part, as deep as the jaw's full
+  // opening lets the light in.
+  constexpr float LipEdge = 0.25f, WideOpen = 1.4f;
   if (vertex.IsInsideMouth()) return {.gape = 1};
   if (vertex.part == Part::Eyeball) return {};
-  return {.gape = Ramp(LipEdge, 0, SignedDistance(vertex.at, Mouth().Loop()))};
+  return {.shadow = vertex.shadowWhenOpen / WideOpen,
+          .gape = Ramp(LipEdge, 0, SignedDistance(vertex.at, Mouth().Loop()))};
 }
 
 // A photo's upper lip cannot be pulled as high as a real one, so the teeth come down to meet it.

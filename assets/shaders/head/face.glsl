@@ -21,7 +21,10 @@ const float OutskirtsDepth = 8.0;
 // of 1.
 const float LipEdge = 0.25;
 const float BoxOfSpread = 3.0;
+// A photo blurred over more than the width of that edge spreads the mouth through all of it, up
+// to the edge itself, where no step of the lip's outline may show.
 const float MostSeenThroughLip = 0.6;
+const float SeenThroughBlurredLip = 1.0;
 
 void main() {
   vec3 seen = Seen();
@@ -32,7 +35,8 @@ void main() {
   // Where the lips part, the mouth behind shows through their edge as far as the photo's blur
   // would have spread it: over more of the lip's edge the smaller and the blurrier the face.
   float spread = BoxOfSpread * PhotoBlur / (LipEdge * PixelsPerCentimetre);
-  float seeThrough = MostSeenThroughLip * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0);
+  float most = mix(MostSeenThroughLip, SeenThroughBlurredLip, smoothstep(1.0, 2.0, spread));
+  float seeThrough = most * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0);
   shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
   if (_ShowPhoto > 0.0) shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
 }

@@ -50,8 +50,6 @@ const float BlurOfCentimetre = 6.0;
 // The width of the box that blurs about as much as a Gaussian of a spread of 1.
 const float BoxOfSpread = 3.0;
 const float CoarsestStep = 5.0;
-// The power that deepens the mouth's inside, but for its whitest, in a grey photo.
-const float GreyMouthContrast = 1.6;
 
 // A value from -1 to 1 for each pixel of the photo, much as the grain of a film or a sensor.
 float Speck(vec2 pixel) {
@@ -82,10 +80,9 @@ vec4 MouthColor() {
   float inPhoto = BlurOfCentimetre + log2(blur) - log2(PixelsPerCentimetre);
   vec4 paint = textureLod(_MouthTex, uv.xy, max(onScreen, min(inPhoto, CoarsestStep)));
 
-  // Grey, the teeth lose the red of the gums and the lips around them; a grey print keeps them
-  // apart by brightness alone, and dim teeth read as teeth only against a darker mouth.
-  float grey = pow(Luma(paint.rgb), GreyMouthContrast);
-  vec3 color = mix(vec3(grey), paint.rgb, Colorfulness * _LightMultSat.w);
+  // Grey, the mouth has the brightness that it has in colour: a grey print that deepened it would
+  // show a black throat where the same face in colour shows its shadows and its teeth.
+  vec3 color = mix(vec3(Luma(paint.rgb)), paint.rgb, Colorfulness * _LightMultSat.w);
   // A glint takes the paint towards white, never past the white of the photo's eyes.
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * light.rgb;
   color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));

@@ -64,7 +64,9 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
   constexpr float Brightest = 0.9f, LeastBesideSkin = 0.9f, EyeTintKept = 0.4f;
   Vec3 eyeWhite(0);
   for (const Outline& eye : features.eyes) {
-    const Vec3 white = MeanOfRanks(ColorsInside(photo, eye), 0.88f, 0.98f);
+    // The sclera's bright part, not its mean: in a narrowed eye, or behind glasses, little of it
+    // shows among the lids, the lashes and the iris, and teeth capped lower look dull.
+    const Vec3 white = MeanOfRanks(ColorsInside(photo, eye), 0.95f, 0.995f);
     if (Luma(white) > Luma(eyeWhite)) eyeWhite = white;
   }
   const bool eyesShowWhite = Luma(eyeWhite) > Tiny;

@@ -169,7 +169,7 @@ TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   const auto atRest = Lengths(StandardPose("rest"), Philtrum);
   const auto kissing = Lengths(Emoji("kiss"), Philtrum);
   for (std::size_t i = 0; i < Philtrum.size(); ++i) {
-    EXPECT_GE(Noted("skin under the nose", kissing[i] / atRest[i]), 0.8) << i;
+    EXPECT_GE(Noted("skin under the nose", kissing[i] / atRest[i]), 0.95) << i;
   }
 }
 
@@ -265,14 +265,15 @@ Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
 }
 
 /// The bright end of the pixels: the mean of those between the 90th and the 98th hundredth, which
-/// leaves out glints and single grains.
-Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels) {
+/// leaves out glints and single grains; or of another share of them.
+Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels, float from = 0.9f,
+               float to = 0.98f) {
   std::vector<Vec3> colors;
   for (const IVec2& at : pixels) {
     const Rgba8 pixel = picture.At(at.x, at.y);
     colors.emplace_back(pixel.r, pixel.g, pixel.b);
   }
-  return zq::MeanOfRanks(colors, 0.9f, 0.98f);
+  return zq::MeanOfRanks(colors, from, to);
 }
 
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
@@ -284,7 +285,9 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   for (const auto& eye : Eyes) {
     const std::vector<IVec2> pixels = Inside(eye, 0.0f);
     if (pixels.size() < 6) continue;
-    const Vec3 white = Brightest(photo, pixels);
+    // The sclera's brightest part: what shows of it in a narrowed eye is a few pixels among lids,
+    // lashes and iris.
+    const Vec3 white = Brightest(photo, pixels, 0.95f, 0.995f);
     if (zq::Luma(white) > zq::Luma(eyeWhite)) eyeWhite = white;
   }
   ASSERT_GT(zq::Luma(eyeWhite), 0);
@@ -301,6 +304,36 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
     EXPECT_LE(Noted("teeth against the whites' tint", glm::length(teeth / zq::Luma(teeth) - tint)),
               0.75f * glm::length(tint - 1.0f) + 0.12f)
         << pose.name;
+  }
+}
+
+// A grey print of a face has the brightness of the face in colour, inside the mouth as well.
+using GreyFace = Telling;
+
+TEST_P(GreyFace, HasTheMouthOfTheFaceInColourInGrey) {
+  const auto measure = [&](const Pose& pose) {
+    stage.Strike(pose);
+    const Picture picture = stage.Draw();
+    const std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+    double throat = 0;
+    for (const IVec2& at : DarkerHalf(picture, mouth)) throat += Luma(picture.At(at.x, at.y));
+    return std::pair(throat / static_cast<double>(mouth.size() / 2),
+                     double(zq::Luma(Brightest(picture, mouth))));
+  };
+  const std::vector<Pose> poses{StandardPose("jaw"), Emoji("shock"), Emoji("grin")};
+  std::vector<std::pair<double, double>> grey;
+  for (const Pose& pose : poses) grey.push_back(measure(pose));
+
+  const std::string colour =
+      GetParam().stem().string().substr(0, GetParam().stem().string().find("_grey"));
+  const std::vector<Path> faces = test::TestFaces();
+  stage.Open(*std::ranges::find_if(
+      faces, [&](const Path& face) { return face.stem().string() == colour; }));
+  for (std::size_t i = 0; i < poses.size(); ++i) {
+    const auto [throat, teeth] = measure(poses[i]);
+    EXPECT_GE(Noted("grey throat to colour", (grey[i].first + 2) / (throat + 2)), 0.75)
+        << poses[i].name;
+    EXPECT_GE(Noted("grey teeth to colour", grey[i].second / teeth), 0.92) << poses[i].name;
   }
 }
 
@@ -345,5 +378,14 @@ std::vector<Path> BlurredFaces() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(BlurredFaces()), FaceName);
+
+std::vector<Path> GreyFaces() {
+  std::vector<Path> faces = test::TestFaces();
+  std::erase_if(faces,
+                [](const Path& face) { return !face.stem().string().ends_with("_grey_grain"); });
+  return faces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, GreyFace, testing::ValuesIn(GreyFaces()), FaceName);
 
 }  // namespace
