@@ -72,7 +72,8 @@ void main() {
   vec3 folds = lit * (1.0 + (1.0 - lit) * tint);
 
   // The closed lid is painted smooth: grain painted into it would be stretched as it comes down.
-  vec3 color = albedo * folds * shade.x + LidGrainStrength * SeenGrain(shade.zw) * grain;
+  vec3 color = albedo * folds * shade.x;
+  if (grain > 0.0) color += LidGrainStrength * SeenGrain(shade.zw) * grain;
   fragColor = vec4(color, shade.y * InPhoto(shade.zw));
 }
 

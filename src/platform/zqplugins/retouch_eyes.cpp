@@ -339,6 +339,14 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   const IrisColors irisColors(visible, iris);
   std::vector<Spot> white = visible;
   std::erase_if(white, [&](const Spot& spot) { return iris.Reach(spot.at) < 1.1f; });
+  // Nor are the rims of the lids and the lashes, which a drawing outlines the white with: lent to
+  // the white beyond the opening, they would come into sight as a wedge when the eye looks away.
+  if (!white.empty()) {
+    std::vector<Vec3> colors;
+    for (const Spot& spot : white) colors.push_back(spot.color);
+    const float whitest = Luma(MeanOfRanks(colors, 0.9f, 0.9f));
+    std::erase_if(white, [&](const Spot& spot) { return Luma(spot.color) < 0.6f * whitest; });
+  }
   const SmoothColors whiteColors(
       [&](Vec2 point) { return BrightMeanNear(point, white.empty() ? visible : white, 0.09f, 1); });
 
@@ -349,7 +357,11 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     const Vec3 eyeball =
         Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach)) +
         HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
-    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-LidMargin, 0, frame.Outside(point)));
+    // The rim of the lower lid and the corners are no eyeball either: moved with the white, they
+    // would tear a wedge of skin into it.
+    const float margin = LidMargin * (1 + 1.5f * std::max(Ramp(0.05f, -0.1f, point.y),
+                                                          Ramp(0.3f, 0.45f, std::abs(point.x))));
+    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-margin, 0, frame.Outside(point)));
   });
 }
 
