@@ -199,7 +199,7 @@ float Overhang(const ColorPlate& photo, const EyeFrame& frame, Vec2 point, Vec3 
 }
 
 /// A value for each pixel of a photo, much as the grain of a film or a sensor: the draw of Speck()
-/// in head/mouth_paint.glsl, brought to a spread of 1.
+/// in head/mouth_paint.glsl and of GrainSpeck() in head/grain.glsl, brought to a spread of 1.
 float Speck(IVec2 pixel) {
   constexpr float Spread = 2.449f;  // Of the sum of two even draws, sqrt(1 / 6) before.
   const glm::uvec2 bits(pixel + 32768);
