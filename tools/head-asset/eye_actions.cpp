@@ -67,7 +67,13 @@ Motion ShowClosedLids(Vec2 at) {
   static const Line opening = Eye().Loop();
   const float outside = SignedDistance({std::abs(at.x), at.y}, opening);
   const float aboveShare = Ramp(-0.5f, 0, at.y - Eye().Middle(std::abs(at.x)));
-  return {.reveal = Ramp(Lerp(0.5f, 0.8f, aboveShare), Lerp(0.0f, 0.25f, aboveShare), outside)};
+  // Out of the outer corner the lids do not move, but a line drawn on there, as eyeliner is, must
+  // go with the lid's line: cut off half way, its end would be left behind as a dot.
+  constexpr float BeyondCorner = 0.4f;
+  const float outerCorner =
+      BeyondCorner * Ramp(0.9f, 1.1f, (std::abs(at.x) - Eye().Centre().x) / Eye().HalfWidth());
+  return {.reveal = Ramp(Lerp(0.5f, 0.8f, aboveShare) + outerCorner,
+                         Lerp(0.0f, 0.25f, aboveShare) + outerCorner, outside)};
 }
 
 Motion RaiseCheeks(Vec2 at) {

@@ -403,8 +403,24 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const Vec3 bare = lid * (1.0f + Resampled * lidSkin.Detail(point, fromEdge));
     const Vec3 closed =
         Lerp(bare, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
-    const float kept =
-        std::max(Overhang(photo, frame, point, lid), 1 - InsideBox(box, eye, position, EdgeFade));
+    // Beyond the corners the lids do not move, and the photo stays as it is, but for a line drawn
+    // on out of the corner, which goes with the line of the lid.
+    // The photo's own pixels of the line are blurred into its edge, so the skin must be clear
+    // of the line in all of them, and it is no white of the eye.
+    float beyondCorner =
+        Ramp(0.5f, 0.5f + LidMargin, std::abs(point.x)) * Ramp(0, LidMargin, frame.Outside(point));
+    if (beyondCorner > 0) {
+      float darkest = 1, brightest = 0;
+      PixelBox::Around(std::array{position}, photoPixel, layer.Size())
+          .ForEach([&](int u, int v, Vec2) {
+            darkest = std::min(darkest, Luma(photo.At(u, v)));
+            brightest = std::max(brightest, Luma(photo.At(u, v)));
+          });
+      const float skin = Luma(lid) + 0.01f;
+      beyondCorner *= Ramp(0.6f, 0.85f, darkest / skin) * Ramp(1.35f, 1.15f, brightest / skin);
+    }
+    const float kept = std::max({Overhang(photo, frame, point, lid),
+                                 1 - InsideBox(box, eye, position, EdgeFade), beyondCorner});
     layer.At(x, y) = Lerp(closed, photo.At(x, y), kept);
   });
 }

@@ -379,6 +379,44 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   }
 }
 
+// A drawing's eyeliner runs on out of the outer corner, where the lids do not move: a closed lid
+// that covers only part of it leaves a dot of it behind.
+using PaintedFace = Telling;
+
+TEST_P(PaintedFace, AClosedLidLeavesNoSpeckBeyondTheCorners) {
+  stage.Strike(StandardPose("rest"));
+  std::vector<std::array<Vec2, 6>> outlines;
+  for (const auto& eye : Eyes) {
+    std::array<Vec2, 6>& outline = outlines.emplace_back();
+    std::ranges::transform(eye, outline.begin(), [&](int landmark) { return InPicture(landmark); });
+  }
+  stage.Strike(StandardPose("blink"));
+  const Picture blink = stage.Draw();
+  for (const auto& outline : outlines) {
+    const Vec2 middle = (outline[0] + outline[3]) / 2.0f;
+    const float width = glm::distance(outline[0], outline[3]);
+    const Vec2 across = (outline[3] - outline[0]) / width;
+    // Beyond either corner, up to a third of the eye's width away, against the skin around.
+    std::vector<IVec2> pixels;
+    const Vec2 size = scene.GetTextureSize();
+    for (int y = 1; y + 1 < size.y; ++y) {
+      for (int x = 1; x + 1 < size.x; ++x) {
+        const Vec2 at = Vec2(x, y) + 0.5f - middle;
+        const float along = std::abs(glm::dot(at, across)) - width / 2;
+        const float aside = std::abs(glm::dot(at, Vec2(-across.y, across.x)));
+        if (along > 1.5f && along < width / 3 && aside < width / 6) pixels.emplace_back(x, y);
+      }
+    }
+    ASSERT_GT(pixels.size(), 20);
+    std::vector<double> lumas;
+    for (const IVec2& at : pixels) lumas.push_back(Luma(blink.At(at.x, at.y)));
+    std::ranges::sort(lumas);
+    const double skin = lumas[lumas.size() / 2];
+    const auto dark = std::ranges::count_if(lumas, [&](double luma) { return luma < 0.6 * skin; });
+    EXPECT_EQ(Noted("dark pixels beyond the corners", double(dark)), 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
 
 std::vector<Path> BlurredFaces() {
@@ -389,5 +427,14 @@ std::vector<Path> BlurredFaces() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(BlurredFaces()), FaceName);
+
+std::vector<Path> PaintedFaces() {
+  std::vector<Path> faces = test::TestFaces();
+  std::erase_if(faces,
+                [](const Path& face) { return !face.stem().string().starts_with("painted_"); });
+  return faces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, PaintedFace, testing::ValuesIn(PaintedFaces()), FaceName);
 
 }  // namespace
