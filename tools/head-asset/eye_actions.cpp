@@ -30,9 +30,14 @@ float BrowShare(Vec2 at) {
   return overLid * Ramp(Hairline, Brow, at.y) * Ramp(0.3f, -1.3f, OffFace(at));
 }
 
-/// The iris moves as one piece, and the white between it and the corners gives.
+/// The iris moves as one piece, and the white between it and the corners gives, as does that
+/// between it and the eyeball's upper and lower edge behind the lids: an edge that moved would
+/// come out from behind a lid and leave a gap in the eye.
 float IrisShare(const Vertex& vertex) {
-  return vertex.part == Part::Eyeball ? InverseLerp(1.25f, 0.7f, TowardsCorner(vertex.at)) : 0;
+  if (vertex.part != Part::Eyeball) return 0;
+  const float fromMiddle = std::abs(vertex.at.y - Eye().Middle(Eye().Centre().x));
+  return InverseLerp(1.25f, 0.7f, TowardsCorner(vertex.at)) *
+         InverseLerp(EyeballReach, 0.8f, fromMiddle);
 }
 
 }  // namespace
