@@ -340,7 +340,8 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   std::vector<Spot> white = visible;
   std::erase_if(white, [&](const Spot& spot) { return iris.Reach(spot.at) < 1.1f; });
   // Nor are the rims of the lids and the lashes, which a drawing outlines the white with: lent to
-  // the white beyond the opening, they would come into sight as a wedge when the eye looks away.
+  // the white painted beyond the opening, they would tint what comes into sight as the eye looks
+  // away.
   if (!white.empty()) {
     std::vector<Vec3> colors;
     for (const Spot& spot : white) colors.push_back(spot.color);
@@ -358,7 +359,7 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
         Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach)) +
         HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     // The rim of the lower lid and the corners are no eyeball either: moved with the white, they
-    // would tear a wedge of skin into it.
+    // would drag a strip of skin into it.
     const float margin = LidMargin * (1 + 1.5f * std::max(Ramp(0.05f, -0.1f, point.y),
                                                           Ramp(0.3f, 0.45f, std::abs(point.x))));
     layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-margin, 0, frame.Outside(point)));
