@@ -406,13 +406,13 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
         Lerp(bare, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
     // Beyond the corners the lids do not move, and the photo stays as it is, but for a line drawn
     // on out of the corner, which goes with the line of the lid.
-    // The photo's own pixels of the line are blurred into its edge, so the skin must be clear
-    // of the line in all of them, and it is no white of the eye.
+    // The photo's pixels and its blur spread the line, so the skin must be clear of the line as
+    // far as they reach, and it is no white of the eye.
     float beyondCorner =
         Ramp(0.5f, 0.5f + LidMargin, std::abs(point.x)) * Ramp(0, LidMargin, frame.Outside(point));
     if (beyondCorner > 0) {
       float darkest = 1, brightest = 0;
-      PixelBox::Around(std::array{position}, photoPixel, layer.Size())
+      PixelBox::Around(std::array{position}, photoPixel + 2 * blur, layer.Size())
           .ForEach([&](int u, int v, Vec2) {
             darkest = std::min(darkest, Luma(photo.At(u, v)));
             brightest = std::max(brightest, Luma(photo.At(u, v)));
