@@ -30,9 +30,14 @@ float BrowShare(Vec2 at) {
   return overLid * Ramp(Hairline, Brow, at.y) * Ramp(0.3f, -1.3f, OffFace(at));
 }
 
-/// The iris moves as one piece, and the white between it and the corners gives.
+/// The iris moves as one piece, and the white between it and the corners gives, as does that
+/// between it and the eyeball's upper and lower edge behind the lids: an edge that moved would
+/// come out from behind a lid and leave a gap in the eye.
 float IrisShare(const Vertex& vertex) {
-  return vertex.part == Part::Eyeball ? InverseLerp(1.25f, 0.7f, TowardsCorner(vertex.at)) : 0;
+  if (vertex.part != Part::Eyeball) return 0;
+  const float fromMiddle = std::abs(vertex.at.y - Eye().Middle(Eye().Centre().x));
+  return InverseLerp(1.25f, 0.7f, TowardsCorner(vertex.at)) *
+         InverseLerp(EyeballReach, 0.8f, fromMiddle);
 }
 
 }  // namespace
@@ -67,7 +72,13 @@ Motion ShowClosedLids(Vec2 at) {
   static const Line opening = Eye().Loop();
   const float outside = SignedDistance({std::abs(at.x), at.y}, opening);
   const float aboveShare = Ramp(-0.5f, 0, at.y - Eye().Middle(std::abs(at.x)));
-  return {.reveal = Ramp(Lerp(0.5f, 0.8f, aboveShare), Lerp(0.0f, 0.25f, aboveShare), outside)};
+  // Out of the outer corner the lids do not move, but a line drawn on there, as eyeliner is, must
+  // go with the lid's line: cut off half way, its end would be left behind as a dot.
+  constexpr float BeyondCorner = 0.4f;
+  const float outerCorner =
+      BeyondCorner * Ramp(0.9f, 1.1f, (std::abs(at.x) - Eye().Centre().x) / Eye().HalfWidth());
+  return {.reveal = Ramp(Lerp(0.5f, 0.8f, aboveShare) + outerCorner,
+                         Lerp(0.0f, 0.25f, aboveShare) + outerCorner, outside)};
 }
 
 Motion RaiseCheeks(Vec2 at) {

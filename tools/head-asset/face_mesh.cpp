@@ -153,9 +153,10 @@ Strip AddOpenSkin(std::span<const Surround> surrounds, Surface& face) {
 }
 
 void AddEyeball(float side, Surface& face) {
-  constexpr int Columns = 11, Rows = 5;
+  // Fine enough for the white to stretch evenly between the iris and the edges.
+  constexpr int Columns = 15, Rows = 9;
   constexpr float Inset = 0.06f;
-  const Vec2 reach(Eye().HalfWidth() + 0.35f, 1.05f);
+  const Vec2 reach(Eye().HalfWidth() + 0.35f, EyeballReach);
   const Vec2 centre(Eye().Centre().x, Eye().Middle(Eye().Centre().x));
   face.AddGrid(Columns, Rows, [&](int column, int row) {
     const Vec2 across = Vec2(column, row) / Vec2(Columns - 1, Rows - 1) * 2.0f - 1.0f;

@@ -22,6 +22,9 @@ inline constexpr float FacePrecedence = 30;
 inline constexpr float EyeballPrecedence = 26;
 inline constexpr float MouthPrecedence = 14;
 
+/// How far an eyeball reaches above and below the middle of the eye, behind the lids.
+inline constexpr float EyeballReach = 1.05f;
+
 struct Vertex {
   Part part = Part::Skin;
   /// Its place in the front view, which decides how it moves; for a fringe, that of its edge. On

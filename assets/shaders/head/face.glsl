@@ -5,11 +5,13 @@
 #pragma cull off
 #include "head/light.glsl"
 #include "head/photo_edge.glsl"
+#include "head/grain.glsl"
 
 uniform float _ShowPhoto;  // 1 while the main texture is the photo, not the albedo.
 
 varying vec4 uv;     // In the head's layer; then the shift to the hidden layer, and its share.
 varying vec4 shade;  // Brightness and opacity; then the place in the photo, from -1 to 1.
+varying float grain;  // How much of the closed lid shows, which takes its grain from here.
 
 #ifdef VERTEX
 #include "head/placement.glsl"
@@ -38,7 +40,11 @@ void main() {
   float most = mix(MostSeenThroughLip, SeenThroughBlurredLip, smoothstep(1.0, 2.0, spread));
   float seeThrough = most * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0);
   shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
-  if (_ShowPhoto > 0.0) shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
+  grain = clamp(aReveal, 0.0, 1.0) * (1.0 - aEyeball);
+  if (_ShowPhoto > 0.0) {
+    shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
+    grain = 0.0;
+  }
 }
 
 #else
@@ -50,6 +56,9 @@ uniform vec4 _MainLightObjectDirSpec;
 uniform vec4 _MainLightDirDirec;
 uniform vec4 _MainLightColorWrinkleSat;
 
+// The skin of a lid is finer-grained and more wrinkled than the cheek's, whose grain the photo's is
+// measured on.
+const float LidGrainStrength = 1.5;
 // Light that gets out of a fold has passed through skin, and is redder.
 const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
 
@@ -66,7 +75,10 @@ void main() {
   vec3 tint = FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
   vec3 folds = lit * (1.0 + (1.0 - lit) * tint);
 
-  fragColor = vec4(albedo * folds * shade.x, shade.y * InPhoto(shade.zw));
+  // The closed lid is painted smooth: grain painted into it would be stretched as it comes down.
+  vec3 color = albedo * folds * shade.x;
+  if (grain > 0.0) color += LidGrainStrength * SeenGrain(shade.zw) * grain;
+  fragColor = vec4(color, shade.y * InPhoto(shade.zw));
 }
 
 #endif

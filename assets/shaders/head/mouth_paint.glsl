@@ -2,6 +2,7 @@
 
 #include "head/light.glsl"
 #include "head/photo_edge.glsl"
+#include "head/grain.glsl"
 
 varying vec4 uv;  // In the mouth's texture; then the place in the photo, from -1 to 1.
 varying float opacity;
@@ -51,28 +52,6 @@ const float BlurOfCentimetre = 6.0;
 const float BoxOfSpread = 3.0;
 const float CoarsestStep = 5.0;
 
-// A value from -1 to 1 for each pixel of the photo, much as the grain of a film or a sensor.
-float Speck(vec2 pixel) {
-  uvec2 bits = uvec2(ivec2(pixel) + 32768);
-  uint hash = bits.x * 0x8da6b343u ^ bits.y * 0xd8163841u;
-  hash = (hash ^ (hash >> 15u)) * 0x2c1b3c6du;
-  hash = (hash ^ (hash >> 12u)) * 0x297a2d39u;
-  hash ^= hash >> 15u;
-  // Two even draws make one that clusters around 0, as grain does.
-  return (float(hash & 0xffffu) + float(hash >> 16u)) / 65535.0 - 1.0;
-}
-
-// The photo's grain where `place` runs from -1 to 1 over it: between pixels it is mixed as the
-// photo's own pixels are.
-float Grain(vec2 place) {
-  vec2 pixel = (place * 0.5 + 0.5) * vec2(PhotoAspect, 1.0) * PhotoHeight - 0.5;
-  vec2 low = floor(pixel), share = pixel - low;
-  float below = mix(Speck(low), Speck(low + vec2(1.0, 0.0)), share.x);
-  float above = mix(Speck(low + vec2(0.0, 1.0)), Speck(low + vec2(1.0)), share.x);
-  // The spread of Speck is sqrt(1 / 6).
-  return mix(below, above, share.y) * 2.449 * PhotoGrain;
-}
-
 vec4 MouthColor() {
   vec2 texels = uv.xy * vec2(textureSize(_MouthTex, 0));
   float onScreen = log2(length(fwidth(texels))) - 1.0;
@@ -87,7 +66,7 @@ vec4 MouthColor() {
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * light.rgb;
   color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));
   vec3 wires = texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).rgb / BlendNeutral;
-  return vec4(color * wires + Grain(uv.zw), paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
+  return vec4(color * wires + SeenGrain(uv.zw), paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
 }
 
 #endif

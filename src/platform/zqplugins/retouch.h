@@ -40,9 +40,10 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
                   float blur, ColorPlate& layer);
 
 /// Paints the skin above an eye as it looks when the lid is down: with no crease, in the hue of the
-/// lid's skin, carrying that skin's folds and grain; grain of a spread of `grain` in each pixel of
-/// the photo fills in where the skin above shows none. `blur` is the spread of the photo's blur, in
-/// pixels of `photo`, which softens the line of the lashes.
+/// lid's skin, carrying that skin's folds but not its grain, which the face shader draws where the
+/// lid is seen. `grain` is the spread of the skin's grain in each pixel of the photo, which the
+/// folds stand out of; `blur` is the spread of the photo's blur, in pixels of `photo`, which
+/// softens the line of the lashes.
 void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
                     float blur, ColorPlate& layer);
 

@@ -198,8 +198,8 @@ float Overhang(const ColorPlate& photo, const EyeFrame& frame, Vec2 point, Vec3 
          Ramp(0.7f, 0.35f, brightness / (Luma(lid) + 0.01f));
 }
 
-/// A value for each pixel of a photo, much as the grain of a film or a sensor: the draw of Speck()
-/// in head/mouth_paint.glsl, brought to a spread of 1.
+/// A value for each pixel of a photo, much as the grain of a film or a sensor: the draw of
+/// GrainSpeck() in head/grain.glsl, brought to a spread of 1.
 float Speck(IVec2 pixel) {
   constexpr float Spread = 2.449f;  // Of the sum of two even draws, sqrt(1 / 6) before.
   const glm::uvec2 bits(pixel + 32768);
@@ -220,18 +220,53 @@ float HiddenGrain(IVec2 pixel, float grain, float blur) {
   return Lerp(1.0f, Sharp, Ramp(0.8f, 0.3f, blur)) * grain * Speck(pixel);
 }
 
-/// The hue of the skin between the upper lid and the brow, as a colour of brightness 1. Only
-/// middling brightness counts: lashes, brows and the frames of glasses are darker, glints brighter.
-Vec3 TintAbove(std::span<const Spot> skin) {
-  constexpr float Tiny = 1e-3f;
-  std::vector<Vec3> colors;
-  for (const Spot& spot : skin) {
-    if (spot.at.y > 0) colors.push_back(spot.color);
+/// The colour of the skin between the upper lid and the brow at each brightness. Skin in shadow
+/// is redder than where it is lit, so a closed lid, which takes the light that is under the eye,
+/// takes the hue of the skin above that is as bright as it is. Only the skin counts: lashes,
+/// brows and the frames of glasses are darker, and the brightest spots are gone already.
+class SkinAbove {
+ public:
+  explicit SkinAbove(std::span<const Spot> skin) {
+    std::vector<Vec3> colors;
+    for (const Spot& spot : skin) {
+      if (spot.at.y > 0) colors.push_back(spot.color);
+    }
+    if (colors.empty()) return;
+    std::ranges::stable_sort(colors, {}, Luma);
+    const std::span<const Vec3> lit = std::span(colors).subspan(colors.size() / 4);
+    _darkest = Luma(lit.front());
+    _brightest = Luma(lit.back());
+    // The least squares line of each channel against the brightness.
+    for (const Vec3& color : lit) {
+      _mean += color;
+      _meanLuma += Luma(color);
+    }
+    _mean /= static_cast<float>(lit.size());
+    _meanLuma /= static_cast<float>(lit.size());
+    Vec3 covariance(0);
+    float variance = 0;
+    for (const Vec3& color : lit) {
+      const float away = Luma(color) - _meanLuma;
+      covariance += (color - _mean) * away;
+      variance += away * away;
+    }
+    if (variance > Tiny * Tiny * static_cast<float>(lit.size())) _slope = covariance / variance;
   }
-  if (colors.empty()) return Vec3(1);
-  const Vec3 mean = MeanOfRanks(colors, 0.25f, 0.75f);
-  return (mean + Tiny) / (Luma(mean) + Tiny);
-}
+
+  /// The skin's colour at a brightness; beyond the brightness of the skin above, its hue at the
+  /// nearest end.
+  Vec3 At(float luma) const {
+    const float within = std::clamp(luma, _darkest, _brightest);
+    const Vec3 color = _mean + _slope * (within - _meanLuma);
+    return (glm::max(color, Vec3(0)) + Tiny) * (luma / (within + Tiny));
+  }
+
+ private:
+  static constexpr float Tiny = 1e-3f;
+
+  Vec3 _mean{1}, _slope{0};
+  float _meanLuma = 1, _darkest = 1, _brightest = 1;
+};
 
 Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
   std::vector<Vec3> colors;
@@ -240,8 +275,8 @@ Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
   return MeanOfRanks(colors, 0, 0.3f);
 }
 
-/// The fine relief of the skin between the upper lid and the brow: its folds and its grain, which
-/// a lid that comes down carries with it.
+/// The fine relief of the skin between the upper lid and the brow: its folds, which a lid that
+/// comes down carries with it.
 class LidSkin {
  public:
   /// `grain` is the spread of the skin's grain, whose strongest specks are at most a few times it.
@@ -254,20 +289,29 @@ class LidSkin {
   /// The relief at `point`, `fromEdge` from the upper lid, as a share of the brightness. The skin
   /// above the eye is what slides down over it, so it keeps its own. Near the lashes, and within
   /// the opening, which little of it shows, the skin above them is lent, as in a mirror.
+  /// Only folds broader than a pixel count: the lid is seen stretched, which would draw the single
+  /// pixels of the photo's grain out into streaks, so the face shader adds grain where it is seen.
   float Detail(Vec2 point, float fromEdge) const {
     constexpr float ClearOfLashes = 0.15f;
+    constexpr float Surround = 3;  // The reach of the skin around a fold, in steps.
     const float aboveLid = _frame.Outside(point) < 0 ? -fromEdge : fromEdge;
     const Vec2 source(point.x, point.y + 2 * std::max(0.0f, ClearOfLashes - aboveLid));
-    const float here = Luma(_photo.Sample(_frame.ToPixels(source)));
-    float around = 0;
-    PixelBox{IVec2(-1), IVec2(2)}.ForEach([&](int x, int y, Vec2) {
-      around += Luma(_photo.Sample(_frame.ToPixels(source + Vec2(x, y) * _step))) / 9;
-    });
+    const auto meanAround = [&](float step) {
+      float sum = 0;
+      PixelBox{IVec2(-1), IVec2(2)}.ForEach([&](int x, int y, Vec2) {
+        sum += Luma(_photo.Sample(_frame.ToPixels(source + Vec2(x, y) * step))) / 9;
+      });
+      return sum;
+    };
+    const float here = meanAround(_step), around = meanAround(Surround * _step);
     if (around <= 0) return 0;
     // Lashes, brows and the frames of glasses make deep shadows; skin does not.
     const float strongest = _strongest / around;
     const float detail = here / around - 1;
-    return std::clamp(detail, -strongest, strongest) *
+    // What the grain leaves in a mean of nine pixels is no fold, only blotches once stretched.
+    const float blotches = _strongest / (3 * Surround) / around;
+    const float fold = std::copysign(std::max(std::abs(detail) - blotches, 0.0f), detail);
+    return std::clamp(fold, -strongest, strongest) *
            Ramp(2 * strongest, strongest, std::abs(detail));
   }
 
@@ -295,6 +339,15 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   const IrisColors irisColors(visible, iris);
   std::vector<Spot> white = visible;
   std::erase_if(white, [&](const Spot& spot) { return iris.Reach(spot.at) < 1.1f; });
+  // Nor are the rims of the lids and the lashes, which a drawing outlines the white with: lent to
+  // the white painted beyond the opening, they would tint what comes into sight as the eye looks
+  // away.
+  if (!white.empty()) {
+    std::vector<Vec3> colors;
+    for (const Spot& spot : white) colors.push_back(spot.color);
+    const float whitest = Luma(MeanOfRanks(colors, 0.9f, 0.9f));
+    std::erase_if(white, [&](const Spot& spot) { return Luma(spot.color) < 0.6f * whitest; });
+  }
   const SmoothColors whiteColors(
       [&](Vec2 point) { return BrightMeanNear(point, white.empty() ? visible : white, 0.09f, 1); });
 
@@ -305,7 +358,11 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     const Vec3 eyeball =
         Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach)) +
         HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
-    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-LidMargin, 0, frame.Outside(point)));
+    // The rim of the lower lid and the corners are no eyeball either: moved with the white, they
+    // would drag a strip of skin into it.
+    const float margin = LidMargin * (1 + 1.5f * std::max(Ramp(0.05f, -0.1f, point.y),
+                                                          Ramp(0.3f, 0.45f, std::abs(point.x))));
+    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-margin, 0, frame.Outside(point)));
   });
 }
 
@@ -326,7 +383,7 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
 
   // The skin below the eye and the bright spots among the samples can lend the lid another hue
   // than its own, so it keeps only their brightness.
-  const Vec3 lidTint = TintAbove(skin);
+  const SkinAbove skinAbove(skin);
   const Vec3 lashes = LashColor(photo, frame);
   const LidSkin lidSkin(photo, frame, photoPixel, grain);
   // The line of the lashes is as soft as the photo: fainter and wider where it is blurred.
@@ -338,25 +395,33 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
   const PixelBox box = PaintedBox(eye, layer);
   box.ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
-    const Vec3 lid = Luma(skinColors.At(point)) * lidTint;
+    const Vec3 lid = skinAbove.At(Luma(skinColors.At(point)));
     const float fromEdge = frame.FromUpperLid(point);
     const float taper = Ramp(0.66f, 0.3f, std::abs(point.x));
     const float curve = 0.12f * Ramp(0.1f, 0, fromEdge) * lineStrength;
     const float line = 0.9f * Ramp(thickness, 0, fromEdge) * lineStrength;
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point))) * lineStrength;
-    const float detail = lidSkin.Detail(point, fromEdge);
-    // Only the skin that slides down over the eye is stretched and loses its grain; beside and
-    // below the eye the layer shows as it is, with the photo's own grain in its relief.
-    const float overEye =
-        std::max(Ramp(LidMargin, -LidMargin, frame.Outside(point)),
-                 Ramp(-0.05f, 0.05f, point.y) * Ramp(0.35f, 0.2f, frame.Outside(point))) *
-        Ramp(0.6f, 0.45f, std::abs(point.x));
-    const Vec3 bare = lid * (1.0f + Resampled * detail) +
-                      overEye * HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
+    const Vec3 bare = lid * (1.0f + Resampled * lidSkin.Detail(point, fromEdge));
     const Vec3 closed =
         Lerp(bare, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
-    const float kept =
-        std::max(Overhang(photo, frame, point, lid), 1 - InsideBox(box, eye, position, EdgeFade));
+    // Beyond the corners the lids do not move, and the photo stays as it is, but for a line drawn
+    // on out of the corner, which goes with the line of the lid.
+    // The photo's pixels and its blur spread the line, so the skin must be clear of the line as
+    // far as they reach, and it is no white of the eye.
+    float beyondCorner =
+        Ramp(0.5f, 0.5f + LidMargin, std::abs(point.x)) * Ramp(0, LidMargin, frame.Outside(point));
+    if (beyondCorner > 0) {
+      float darkest = 1, brightest = 0;
+      PixelBox::Around(std::array{position}, photoPixel + 2 * blur, layer.Size())
+          .ForEach([&](int u, int v, Vec2) {
+            darkest = std::min(darkest, Luma(photo.At(u, v)));
+            brightest = std::max(brightest, Luma(photo.At(u, v)));
+          });
+      const float skin = Luma(lid) + 0.01f;
+      beyondCorner *= Ramp(0.6f, 0.85f, darkest / skin) * Ramp(1.35f, 1.15f, brightest / skin);
+    }
+    const float kept = std::max({Overhang(photo, frame, point, lid),
+                                 1 - InsideBox(box, eye, position, EdgeFade), beyondCorner});
     layer.At(x, y) = Lerp(closed, photo.At(x, y), kept);
   });
 }

@@ -337,6 +337,36 @@ TEST_P(GreyFace, HasTheMouthOfTheFaceInColourInGrey) {
   }
 }
 
+/// The tint of the pixels whose brightness is nearest to `luma`, a third of them: skin in shadow is
+/// redder than where it is lit, so a hue is only the same as another at the same brightness.
+Vec3 TintAt(const Picture& picture, std::vector<IVec2> pixels, float luma) {
+  const auto away = [&](IVec2 at) {
+    return std::abs(zq::Luma(zq::ToColor(picture.At(at.x, at.y))) - luma);
+  };
+  std::ranges::sort(pixels, {}, away);
+  pixels.resize(std::max<std::size_t>(1, pixels.size() / 3));
+  Vec3 sum(0);
+  for (const IVec2& at : pixels) sum += zq::ToColor(picture.At(at.x, at.y));
+  return sum / (zq::Luma(sum) + 1e-3f);
+}
+
+/// How much like its neighbour below each pixel's difference from the four around it is: about 0
+/// for grain, and near 1 where grain was drawn out into streaks from above to below.
+double DownwardCorrelation(const Picture& picture, std::span<const IVec2> pixels) {
+  const auto detail = [&](int x, int y) {
+    const auto luma = [&](int u, int v) { return zq::Luma(zq::ToColor(picture.At(u, v))); };
+    return luma(x, y) - (luma(x - 1, y) + luma(x + 1, y) + luma(x, y - 1) + luma(x, y + 1)) / 4;
+  };
+  double together = 0, alone = 0;
+  for (const IVec2& at : pixels) {
+    if (at.y + 2 >= picture.height) continue;
+    const double here = detail(at.x, at.y);
+    together += here * detail(at.x, at.y + 1);
+    alone += here * here;
+  }
+  return alone > 0 ? together / alone : 0;
+}
+
 TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   // The eyes, and the bands of skin above them, up to part of the way to the brows.
   constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
@@ -357,14 +387,66 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   const Picture blink = stage.Draw();
   for (std::size_t side = 0; side < Eyes.size(); ++side) {
     if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
+    // Against all the skin above, lit and in the crease's shadow alike, the lid may be a little
+    // paler; against the skin above that is as bright as the lid, it has the same hue.
     const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
-    EXPECT_LE(Noted("cast", glm::length(cast)), 0.07f) << side;
+    EXPECT_LE(Noted("cast", glm::length(cast)), 0.1f) << side;
+    std::vector<Vec3> lid;
+    for (const IVec2& at : eyes[side]) lid.push_back(zq::ToColor(blink.At(at.x, at.y)));
+    const float lidLuma = zq::Luma(zq::MeanOfRanks(lid, 0.25f, 0.75f));
+    const Vec3 likeLit = Tint(blink, eyes[side]) - TintAt(rest, lids[side], lidLuma);
+    EXPECT_LE(Noted("cast at the lid's brightness", glm::length(likeLit)), 0.08f) << side;
     // A painting has no grain of its own, only the edges of its strokes.
     const double grain = (Grain(blink, eyes[side]) + 0.5) / (Grain(rest, lids[side]) + 0.5);
     EXPECT_LE(Noted("lid grain to skin", grain), 1.6) << side;
     if (!IsPlainPainting()) {
       EXPECT_GE(grain, 0.3) << side;
     }
+    // Under a painting's faint grain, the smooth shading of its strokes is alike from row to row.
+    if (!GetParam().stem().string().starts_with("painted_")) {
+      EXPECT_LE(Noted("streaks", DownwardCorrelation(blink, eyes[side]) -
+                                     DownwardCorrelation(rest, lids[side])),
+                0.25)
+          << side;
+    }
+  }
+}
+
+// A drawing's eyeliner runs on out of the outer corner, where the lids do not move: a closed lid
+// that covers only part of it leaves a dot of it behind.
+using PaintedFace = Telling;
+
+TEST_P(PaintedFace, AClosedLidLeavesNoSpeckBeyondTheCorners) {
+  stage.Strike(StandardPose("rest"));
+  std::vector<std::array<Vec2, 6>> outlines;
+  for (const auto& eye : Eyes) {
+    std::array<Vec2, 6>& outline = outlines.emplace_back();
+    std::ranges::transform(eye, outline.begin(), [&](int landmark) { return InPicture(landmark); });
+  }
+  stage.Strike(StandardPose("blink"));
+  const Picture blink = stage.Draw();
+  for (const auto& outline : outlines) {
+    const Vec2 middle = (outline[0] + outline[3]) / 2.0f;
+    const float width = glm::distance(outline[0], outline[3]);
+    const Vec2 across = (outline[3] - outline[0]) / width;
+    // Beyond either corner, up to a third of the eye's width away, against the skin around.
+    std::vector<IVec2> pixels;
+    const Vec2 size = scene.GetTextureSize();
+    for (int y = 1; y + 1 < size.y; ++y) {
+      for (int x = 1; x + 1 < size.x; ++x) {
+        const Vec2 at = Vec2(x, y) + 0.5f - middle;
+        const float along = std::abs(glm::dot(at, across)) - width / 2;
+        const float aside = std::abs(glm::dot(at, Vec2(-across.y, across.x)));
+        if (along > 1.5f && along < width / 3 && aside < width / 6) pixels.emplace_back(x, y);
+      }
+    }
+    ASSERT_GT(pixels.size(), 20);
+    std::vector<double> lumas;
+    for (const IVec2& at : pixels) lumas.push_back(Luma(blink.At(at.x, at.y)));
+    std::ranges::sort(lumas);
+    const double skin = lumas[lumas.size() / 2];
+    const auto dark = std::ranges::count_if(lumas, [&](double luma) { return luma < 0.6 * skin; });
+    EXPECT_EQ(Noted("dark pixels beyond the corners", double(dark)), 0);
   }
 }
 
@@ -387,5 +469,14 @@ std::vector<Path> GreyFaces() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, GreyFace, testing::ValuesIn(GreyFaces()), FaceName);
+
+std::vector<Path> PaintedFaces() {
+  std::vector<Path> faces = test::TestFaces();
+  std::erase_if(faces,
+                [](const Path& face) { return !face.stem().string().starts_with("painted_"); });
+  return faces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, PaintedFace, testing::ValuesIn(PaintedFaces()), FaceName);
 
 }  // namespace
