@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace zq {
 namespace {
@@ -106,18 +107,28 @@ auto ByRegion(const MeshRegions& regions, std::span<const float> regionWeights) 
   };
 }
 
+/// Each task takes a run of vertices through one shape after another, so that it reads each shape's
+/// values in the order in which they are stored, not a few from every shape for each vertex. A
+/// vertex still adds its shapes in the order listed.
 void SetShapes(const ShapeData& data, std::span<const int> shapes, const auto& weightAt,
                const auto& place, const HeadChannels& out,
                SchedulerHandle hWorkScheduler = NoScheduler) {
-  const auto setVertex = [&](int vert) {
-    Vertex sum = Neutral(data, vert);
+  ParallelForRanges(hWorkScheduler, data.vertCount, VerticesPerTask, [&](int begin, int end) {
+    std::vector<Vertex> sums;
+    sums.reserve(end - begin);
+    for (int vert = begin; vert < end; ++vert) sums.push_back(Neutral(data, vert));
     for (std::size_t listed = 0; listed < shapes.size(); ++listed) {
-      AddShape(data, shapes[listed], vert, weightAt(listed, vert), sum);
+      if (shapes[listed] <= 0) continue;
+      for (int vert = begin; vert < end; ++vert) {
+        AddShape(data, shapes[listed], vert, weightAt(listed, vert), sums[vert - begin]);
+      }
     }
-    sum.position = place(vert, sum.position);
-    Store(sum, vert, out);
-  };
-  ParallelFor(hWorkScheduler, data.vertCount, setVertex, VerticesPerTask);
+    for (int vert = begin; vert < end; ++vert) {
+      Vertex& sum = sums[vert - begin];
+      sum.position = place(vert, sum.position);
+      Store(sum, vert, out);
+    }
+  });
 }
 
 void AddShapeAt(const ShapeData& data, int shape, int vert, float weight, const HeadChannels& out) {
