@@ -1,6 +1,7 @@
 #include "platform/zqplugins/blend_shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace zq {
@@ -12,6 +13,8 @@ constexpr int LightVals = 9;
 
 /// Fewer vertices than this are done sooner than another thread wakes.
 constexpr int VerticesPerTask = 1024;
+/// The vertices whose sums a task keeps at once.
+constexpr int VerticesPerRun = 128;
 
 /// One vertex in every channel, or an offset to one.
 struct Vertex {
@@ -106,18 +109,30 @@ auto ByRegion(const MeshRegions& regions, std::span<const float> regionWeights) 
   };
 }
 
+/// Each task takes runs of vertices through one shape after another, so that it reads each shape's
+/// values in the order in which they are stored, not a few from every shape for each vertex, and
+/// its sums stay in the nearest cache. A vertex still adds its shapes in the order listed.
 void SetShapes(const ShapeData& data, std::span<const int> shapes, const auto& weightAt,
                const auto& place, const HeadChannels& out,
                SchedulerHandle hWorkScheduler = NoScheduler) {
-  const auto setVertex = [&](int vert) {
-    Vertex sum = Neutral(data, vert);
-    for (std::size_t listed = 0; listed < shapes.size(); ++listed) {
-      AddShape(data, shapes[listed], vert, weightAt(listed, vert), sum);
+  ParallelForRanges(hWorkScheduler, data.vertCount, VerticesPerTask, [&](int first, int last) {
+    std::array<Vertex, VerticesPerRun> sums;
+    for (int begin = first; begin < last; begin += VerticesPerRun) {
+      const int end = std::min(begin + VerticesPerRun, last);
+      for (int vert = begin; vert < end; ++vert) sums[vert - begin] = Neutral(data, vert);
+      for (std::size_t listed = 0; listed < shapes.size(); ++listed) {
+        if (shapes[listed] <= 0) continue;
+        for (int vert = begin; vert < end; ++vert) {
+          AddShape(data, shapes[listed], vert, weightAt(listed, vert), sums[vert - begin]);
+        }
+      }
+      for (int vert = begin; vert < end; ++vert) {
+        Vertex& sum = sums[vert - begin];
+        sum.position = place(vert, sum.position);
+        Store(sum, vert, out);
+      }
     }
-    sum.position = place(vert, sum.position);
-    Store(sum, vert, out);
-  };
-  ParallelFor(hWorkScheduler, data.vertCount, setVertex, VerticesPerTask);
+  });
 }
 
 void AddShapeAt(const ShapeData& data, int shape, int vert, float weight, const HeadChannels& out) {

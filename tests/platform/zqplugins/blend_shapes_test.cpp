@@ -71,6 +71,48 @@ TEST_F(BlendShapes, AddingOneByOneGivesTheSameAsSettingAtOnce) {
   EXPECT_EQ(outPositions, atOnce);
 }
 
+/// A head of several thousand vertices is posed in runs on several threads: every run gives each
+/// of its vertices exactly what one run of the whole head gives it.
+TEST(BlendShapesOfALargeHead, RunsOnThreadsGiveWhatOneRunGives) {
+  constexpr int Verts = 3001, Shapes = 4, Steps = 2, Regions = 3;
+  const auto value = [](std::size_t i) { return static_cast<int>(i * 7919 % 201) - 100; };
+  std::vector<std::int16_t> positions(Shapes * Verts * 3), light(Shapes * Verts * Steps * 9);
+  std::vector<std::int8_t> frames(Shapes * Verts * 6);
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = value(i);
+  for (std::size_t i = 0; i < light.size(); ++i) light[i] = value(i + 1);
+  for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = value(i + 2);
+  const std::vector<float> lightScales{1, 0.5f, 2, 0.25f};
+  const ShapeData data{positions, frames, light, lightScales, 0.01f, 0.02f, 0.03f, Verts, Steps};
+  std::vector<float> meshWeights(Verts * Regions);
+  for (std::size_t i = 0; i < meshWeights.size(); ++i) meshWeights[i] = value(i + 3) / 100.0f;
+  const MeshRegions regions{meshWeights, Regions};
+  const std::vector<Vec3> basePositions(Verts, Vec3(1, 2, 3));
+  const std::vector<QV::Matrix2x3> deforms(Verts, {0.9f, 0.1f, -0.2f, 1.1f, 0, 0});
+  const FittedHead fitted{basePositions, deforms};
+  // A gap in the list, and a shape that only some regions move.
+  const std::array shapes{2, -1, 1, 3};
+  const std::array regionWeights{0.3f, 0.6f, 0.9f, 1.0f, 1.0f, 1.0f,
+                                 0.7f, 0.0f, 0.2f, 0.0f, 0.0f, 1.4f};
+
+  struct Channels {
+    explicit Channels(int verts)
+        : positions(verts), normals(verts), tangents(verts), uv1s(verts), uv2s(verts) {}
+    HeadChannels Out() { return {positions, normals, tangents, uv1s, uv2s}; }
+    bool operator==(const Channels&) const = default;
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec4> tangents, uv1s, uv2s;
+  } onThreads(Verts), inOneRun(Verts);
+
+  const SchedulerHandle scheduler = CreateWorkScheduler(4);
+  SetBlendShapesRegionsDeformMT(data, regions, shapes, regionWeights, fitted, onThreads.Out(),
+                                scheduler);
+  DestroyWorkScheduler(scheduler);
+  SetBlendShapesRegionsDeformNC(data, regions, shapes, regionWeights, fitted, inOneRun.Out());
+
+  EXPECT_TRUE(onThreads == inOneRun);
+  EXPECT_NE(onThreads.positions.front(), onThreads.positions.back());
+}
+
 TEST(Skinning, TheShroudSitsOnTheHeadAndItsEdgeIsSeenInOnePlace) {
   constexpr float CamDist = 20;
   const Mat4 orient = Trs({3, 1, 0}, Euler({10, 30, 5}), {0.2f, 0.3f, 0.25f});
