@@ -32,9 +32,8 @@
 
 namespace {
 
-/// After the chooser closes, the frame in which the window shows again before the file is read. The
-/// chooser answers on the app's own thread, with the wait dialog already up, so one is enough.
-constexpr int FramesAfterChooser = 1;
+/// After the chooser closes, the frames that the app takes to come back before it reads the file.
+constexpr int FramesAfterChooser = 5;
 constexpr int TurnedJpegQuality = 75;
 constexpr int ConvertedJpegQuality = 100;
 
