@@ -654,7 +654,8 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
   open.Playback().SetScene(*scene, false);
 
   if (!sources.empty()) {
-    const int n = std::min<int>(heads, static_cast<int>(sources.size()));
+    // Every head has taken moves, the sources' in turn, so each of them counts.
+    const int n = heads;
     const int m = scene->GetTextCount();
     const std::string toast =
         fmt::format("{} {} {} {} {}", Localizer::LocalizeString("transferred"), n,

@@ -158,7 +158,7 @@ TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
   ASSERT_EQ(scene.GetTextCount(), 1);
   EXPECT_EQ(scene.GetTexts()[0].text, "HELLO");
   EXPECT_EQ(scene.GetMashup().sceneId, "abc");
-  EXPECT_EQ(Toast(), "Applied to 2 faces and 1 caption");
+  EXPECT_EQ(Toast(), "Applied to 3 faces and 1 caption") << "Each head that moves counts";
   EXPECT_TRUE(screens.IsMashupViewed("abc", recently));
   EXPECT_FALSE(screens.GetGalleryBlocker().IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
