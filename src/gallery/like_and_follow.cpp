@@ -152,8 +152,11 @@ void LikeAndFollow::FollowTheScreen() {
   if (gallery && screen.HasCloud() && shown->Id != _galleryUserAskedAbout) {
     AskAboutGalleryUser(shown->Id);
   }
-  followUserMastheadButton->Owner().SetActive(gallery && shown->Id == _galleryUserAskedAbout &&
-                                              _gotFollowResult);
+  const bool showsFollow = gallery && shown->Id == _galleryUserAskedAbout && _gotFollowResult;
+  // The same user's gallery seen again asks nothing, and its button takes up the language chosen
+  // meanwhile as it shows.
+  if (showsFollow && !followUserMastheadButton->Owner().IsActiveSelf()) SetFollowButtonColors();
+  followUserMastheadButton->Owner().SetActive(showsFollow);
 }
 
 void LikeAndFollow::AskAboutScene(const std::string& userId, const std::string& sceneId) {

@@ -620,6 +620,9 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
   if (!_mashupTexts) Log::Info("Source Texts null");
 
   scene->SetTexts(_mashupTexts.value_or(std::vector<TextObjectStore>{}));
+  // The captions come laid out as a scene of now lays them out, with the shape of the photo that
+  // they were made on, so a narrower photo narrows them; a new photo has no convention of its own.
+  scene->textVersion = HeadScene::TextVersion;
   // A loop that no scene could keep stays the target's own, and the animation is fitted to it.
   if (mashup::IsKeepableLoop(_mashupAnimLength, _mashupAnimFreq)) {
     scene->SetAnimationLoopLength(_mashupAnimLength);
@@ -654,7 +657,8 @@ void Mashups::ApplyMashupData(MashupButtonHandler* mashupButton, OptionalText us
   open.Playback().SetScene(*scene, false);
 
   if (!sources.empty()) {
-    const int n = std::min<int>(heads, static_cast<int>(sources.size()));
+    // Every head has taken moves, the sources' in turn, so each of them counts.
+    const int n = heads;
     const int m = scene->GetTextCount();
     const std::string toast =
         fmt::format("{} {} {} {} {}", Localizer::LocalizeString("transferred"), n,

@@ -158,10 +158,36 @@ TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
   ASSERT_EQ(scene.GetTextCount(), 1);
   EXPECT_EQ(scene.GetTexts()[0].text, "HELLO");
   EXPECT_EQ(scene.GetMashup().sceneId, "abc");
-  EXPECT_EQ(Toast(), "Applied to 2 faces and 1 caption");
+  EXPECT_EQ(Toast(), "Applied to 3 faces and 1 caption") << "Each head that moves counts";
   EXPECT_TRUE(screens.IsMashupViewed("abc", recently));
   EXPECT_FALSE(screens.GetGalleryBlocker().IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Mashup, ACaptionMadeOnAWiderPhotoNarrowsToANewPhoto) {
+  HeadScene& scene = OpenScene(1);
+  const float aspect = scene.GetImageAspect();
+  const Vec2 size = screens.ConvertWorldRectSizeToHeadspaceRectSize({400, 120});
+  const auto widthOnScreen = [&](float madeOnAspect) {
+    screens._mashupControlTracks = {Still(scene, {0.1f, 0.1f})};
+    screens._mashupTexts = std::vector<TextObjectStore>{{.text = "A CURIOUS LOOK",
+                                                         .position = {0, -0.6f},
+                                                         .size = size,
+                                                         .originalSize = size,
+                                                         .originalPos = {0, -0.6f},
+                                                         .times = {0, 1},
+                                                         .originalAspect = madeOnAspect}};
+    screens._mashupAnimLength = 1;
+    screens._mashupAnimFreq = 30;
+    screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
+    screens.InitializeText(false);
+    Wait(0.2f);
+    EXPECT_EQ(screens.inputMovers.size(), 1u);
+    return screens.inputMovers.empty() ? 0 : screens.inputMovers[0]->Box().ScreenRect().width;
+  };
+  const float own = widthOnScreen(aspect), twiceAsWide = widthOnScreen(2 * aspect);
+  ASSERT_GT(own, 0);
+  EXPECT_NEAR(twiceAsWide, own / 2, own * 0.05f) << "made on a photo twice as wide";
 }
 
 TEST_F(Mashup, ALoopNoSceneCouldKeepOrEmptyTracksFromASourceDoNotReachTheScene) {

@@ -470,7 +470,8 @@ void PoseScreen::ConnectHost() {
   host.takesTouches = [this] {
     const ButtonDispatch& buttons = Facet<ButtonDispatch>();
     return UIState == UIStates::Pose && !buttons.isButtonPressed &&
-           !buttons.tutorial.isTutorialInProgress && !_loopLengthField->IsActiveSelf();
+           (!buttons.tutorial.isTutorialInProgress || StepAwaitsDot()) &&
+           !_loopLengthField->IsActiveSelf();
   };
   host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   host.headToUI = [this](Vec3 point) {
@@ -484,7 +485,16 @@ void PoseScreen::ConnectHost() {
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };
   host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
-  host.handleReleased = [this] { CountPoseTouchForTutorials(); };
+  host.handleReleased = [this] {
+    // A step that asks for a dot to be dragged is passed by letting go of that dot.
+    TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
+    const ControlHandle* dot = puppetControls->GetCurrentHandle();
+    if (gate.isTutorialInProgress && dot && gate.progressionControl == dot->Owner().Name() &&
+        gate.confirm) {
+      gate.confirm();
+    }
+    CountPoseTouchForTutorials();
+  };
   host.hideEdgeAlerts = [this] { Facet<PerformanceMode>().HideEdgeAlerts(); };
   emojiAnimController->addUndo = [] { StudioUndo::AddUndo(); };
   host.modeChanging = [this](Mode from) {
@@ -547,9 +557,8 @@ void PoseScreen::GoPose(int characterIndex) {
   Character& head = scene->GetChar(characterIndex);
   open.SelectChar(head);
   const bool emoji = host::Prefs().GetInt(ControlModeKey) == 0;
-  puppetControls->InitializeWithCharacter(head, clock, open.Playback(),
-                                          _canvasInstances.Get(), characterIndex,
-                                          emoji ? Mode::emoji : Mode::face);
+  puppetControls->InitializeWithCharacter(head, clock, open.Playback(), _canvasInstances.Get(),
+                                          characterIndex, emoji ? Mode::emoji : Mode::face);
   // A tip's card leaves the mouth in view, which is what the user watches here.
   if (Script_TutorialDialog* dialog = Facet<TutorialControl>().tutorialDialog.Get()) {
     dialog->keepClear = [this] { return WatchedMouth(); };
@@ -670,6 +679,14 @@ void PoseScreen::PuppetToggleRecord() {
     Facet<TutorialControl>().RunTutorialOnce("pause");
   }
   puppetControls->ToggleRecord();
+}
+
+bool PoseScreen::StepAwaitsDot() const {
+  const std::string& awaited = Facet<ButtonDispatch>().tutorial.progressionControl;
+  return puppetControls && std::ranges::any_of(puppetControls->GetControlHandles(),
+                                               [&](const engine::Ref<ControlHandle>& dot) {
+                                                 return dot && dot->Owner().Name() == awaited;
+                                               });
 }
 
 void PoseScreen::CountPoseTouchForTutorials() {

@@ -64,6 +64,8 @@ class PoseScreen : public virtual ScreenFacet {
   void BuildToolBar();
   /// Some tutorials wait for the user to have touched the dots a few times.
   void CountPoseTouchForTutorials();
+  /// The tutorial's step on screen waits for one of the dots, which then take the touches.
+  bool StepAwaitsDot() const;
   void BuildLengthPanel();
   void BuildTimeline();
   void BuildGraphs();

@@ -33,10 +33,13 @@ bool IsOnTop(engine::Object& button) {
   return ui::Raycast(ui::RectTransform::Of(button).ScreenRect().Center()) == &button;
 }
 
-/// The cancel buttons of panels that leave the screen's back button uncovered. Escape closes such
-/// a panel first: leaving the screen under it would keep it open over the next, where its choices
-/// act on a scene that has gone.
-constexpr const char* PanelCancelButtons[] = {"CloseExport"};
+/// The cancel buttons of panels that leave the screen's back button uncovered, or that lie over
+/// the home screen, where Escape would send the app away with the panel still open. Escape closes
+/// such a panel first: leaving the screen under it would keep it open over the next, where its
+/// choices act on a scene that has gone. A question over another panel is closed before that panel,
+/// which it covers.
+constexpr const char* PanelCancelButtons[] = {"CloseExport", "CloseChangeNameField",
+                                              "CloseLocalize", "CloseSettings"};
 
 }  // namespace
 
