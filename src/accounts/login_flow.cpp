@@ -22,7 +22,6 @@ using host::Prefs;
 VelvaneAws& Aws() { return *AppRoot::GetAwsObject(); }
 VelvaneFB& Facebook() { return *AppRoot::GetFBObject(); }
 
-
 /// A user who gives up here has not met a crash.
 void NoteFailedLogin() {
   Log::Info("Error - Couldn't log in.");
@@ -181,11 +180,12 @@ void Manager::EnterUsername2(const std::string& name, CreateZobUserResults resul
                                     }));
     case CreateZobUserResults::Error:
       Timein();
-      return _screen.tripleModalDialog->SetDialog(
-          "couldnotconnect", "retry", "reportConnection", "help",
-          Then([](Manager& self, TriModalReply reply) {
-            if (reply == TriModalReply::cancel) self.HelpConnection();
-          }));
+      return _screen.tripleModalDialog->SetDialog("couldnotconnect", "retry", "reportConnection",
+                                                  "help",
+                                                  Then([](Manager& self, TriModalReply reply) {
+                                                    if (reply == TriModalReply::cancel)
+                                                      self.HelpConnection();
+                                                  }));
   }
 }
 

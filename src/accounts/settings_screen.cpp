@@ -432,8 +432,8 @@ void SettingsScreen::TellLogsUnmailed(const Path& package, const std::string& ma
   host::CurrentDesktop().ShowFile(package);
   std::string message = Localizer::LocalizeString("logsNotMailed") + "\n" + package.string();
   if (!mailbox.empty()) message += "\n" + Localizer::LocalizeString("logsMailTo") + "\n" + mailbox;
-  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
-      message, Localizer::LocalizeString("ok"), {}, ModalDialog::NoGarnish, true);
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(message, Localizer::LocalizeString("ok"),
+                                                          {}, ModalDialog::NoGarnish, true);
 }
 
 void SettingsScreen::ExplainAvatar() {
@@ -480,7 +480,8 @@ void SettingsScreen::ShowProductPages() {
 
 void SettingsScreen::TellIfUnopened(std::string_view setting, bool opened) {
   if (!opened)
-    TellUnopened(host::CurrentSettings().Text(setting), Facet<ScreenDialogs>().GetSingleModalDialog());
+    TellUnopened(host::CurrentSettings().Text(setting),
+                 Facet<ScreenDialogs>().GetSingleModalDialog());
 }
 
 // The privacy policy

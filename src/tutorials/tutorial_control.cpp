@@ -37,6 +37,10 @@ bool ShowsIn(const TutorialEntry& step, UIStates state) {
 
 void TutorialControl::Build() {
   tutorialDialog = Script_TutorialDialog::Build(Facet<ScreenFrame>().Layer(ScreenLayer::Tutorial));
+  // The captions are meshes, which the pointers do not see among the texts.
+  tutorialDialog->alsoAvoid = [screen = engine::Ref(this)] {
+    return screen ? screen->Facet<StudioCaptions>().CaptionAreas() : std::vector<Rect>();
+  };
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   // The button itself passes the step, through the gate; this is for a release that the gate
   // did not see, and passes nothing twice.
