@@ -547,9 +547,8 @@ void PoseScreen::GoPose(int characterIndex) {
   Character& head = scene->GetChar(characterIndex);
   open.SelectChar(head);
   const bool emoji = host::Prefs().GetInt(ControlModeKey) == 0;
-  puppetControls->InitializeWithCharacter(head, clock, open.Playback(),
-                                          _canvasInstances.Get(), characterIndex,
-                                          emoji ? Mode::emoji : Mode::face);
+  puppetControls->InitializeWithCharacter(head, clock, open.Playback(), _canvasInstances.Get(),
+                                          characterIndex, emoji ? Mode::emoji : Mode::face);
   // A tip's card leaves the mouth in view, which is what the user watches here.
   if (Script_TutorialDialog* dialog = Facet<TutorialControl>().tutorialDialog.Get()) {
     dialog->keepClear = [this] { return WatchedMouth(); };
@@ -690,8 +689,9 @@ void PoseScreen::LoopTogglePlay() {
 }
 
 void PoseScreen::PuppetControlReset() {
-  Facet<TutorialControl>().RunTutorialOnce("reset");
   puppetControls->ResetControls();
+  // After the reset, whose undo step brings the button that the last tip points at.
+  Facet<TutorialControl>().RunTutorialOnce("reset");
   // After the undo step, whose snapshot would leave the scene looking saved.
   Facet<StudioFlow>().SetSceneDirty();
   if (UIState == UIStates::Pose) {
