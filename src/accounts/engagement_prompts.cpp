@@ -4,7 +4,6 @@
 
 #include "accounts/account_linking.h"
 #include "accounts/settings_screen.h"
-#include "accounts/velvane_fb.h"
 #include "app/controller/app_root.h"
 #include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_user.h"
@@ -246,10 +245,11 @@ bool EngagementPrompts::DoSocialFollowTest() {
 
 namespace {
 
-/// Offers a page once per install; `follow` runs on a yes.
-bool OfferOnce(EngagementPrompts& screen, const char* flagKey, const char* message,
-               std::function<void()> follow) {
-  if (Prefs().GetInt(flagKey) != 0) return false;
+/// Offers a page once per install, where the setting names it; `follow` runs on a yes. A page
+/// that the settings lack is not offered, and not counted as offered, since a yes would do nothing.
+bool OfferOnce(EngagementPrompts& screen, const char* setting, const char* flagKey,
+               const char* message, std::function<void()> follow) {
+  if (Prefs().GetInt(flagKey) != 0 || host::CurrentSettings().Text(setting).empty()) return false;
   Prefs().SetInt(flagKey, 1);
   screen.Facet<ScreenDialogs>().GetDualModalDialog().SetDialog(
       message, "yes", "notnow", [follow = std::move(follow)](bool accepted) {
@@ -261,23 +261,28 @@ bool OfferOnce(EngagementPrompts& screen, const char* flagKey, const char* messa
 }  // namespace
 
 bool EngagementPrompts::FollowInstagramPrompt() {
-  return OfferOnce(*this, "FollowInstagramPrompted", "FollowInstagramMsg",
-                   [] { VelvaneFB::InstagramFollow(); });
+  return OfferOnce(*this, "links.instagram", "FollowInstagramPrompted", "FollowInstagramMsg",
+                   [screen = engine::Ref(this)] {
+                     if (screen) screen->Facet<SettingsScreen>().FollowInstagram();
+                   });
 }
 
 bool EngagementPrompts::LikeFacebookPrompt() {
-  return OfferOnce(*this, "LikeFacebookPrompted", "LikeFacebookMsg", [] { VelvaneFB::Like(); });
+  return OfferOnce(*this, "links.facebook", "LikeFacebookPrompted", "LikeFacebookMsg",
+                   [screen = engine::Ref(this)] {
+                     if (screen) screen->Facet<SettingsScreen>().LikeFacebook();
+                   });
 }
 
 bool EngagementPrompts::SubscribeYouTubePrompt() {
-  return OfferOnce(*this, "SubscribeYouTubePrompted", "SubscribeYouTubeMsg",
+  return OfferOnce(*this, "links.video_channel", "SubscribeYouTubePrompted", "SubscribeYouTubeMsg",
                    [screen = engine::Ref(this)] {
                      if (screen) screen->Facet<SettingsScreen>().SubscribeYouTube();
                    });
 }
 
 bool EngagementPrompts::FollowTwitterPrompt() {
-  return OfferOnce(*this, "FollowTwitterPrompted", "FollowTwitterMsg",
+  return OfferOnce(*this, "links.twitter", "FollowTwitterPrompted", "FollowTwitterMsg",
                    [screen = engine::Ref(this)] {
                      if (screen) screen->Facet<SettingsScreen>().FollowTwitter();
                    });

@@ -22,8 +22,6 @@ using host::Prefs;
 VelvaneAws& Aws() { return *AppRoot::GetAwsObject(); }
 VelvaneFB& Facebook() { return *AppRoot::GetFBObject(); }
 
-void HelpConnection() { OpenWebsitePage("/faq"); }
-
 /// A user who gives up here has not met a crash.
 void NoteFailedLogin() {
   Log::Info("Error - Couldn't log in.");
@@ -183,10 +181,11 @@ void Manager::EnterUsername2(const std::string& name, CreateZobUserResults resul
     case CreateZobUserResults::Error:
       Timein();
       return _screen.tripleModalDialog->SetDialog("couldnotconnect", "retry", "reportConnection",
-                                                  "help", [](TriModalReply reply) {
+                                                  "help",
+                                                  Then([](Manager& self, TriModalReply reply) {
                                                     if (reply == TriModalReply::cancel)
-                                                      HelpConnection();
-                                                  });
+                                                      self.HelpConnection();
+                                                  }));
   }
 }
 
@@ -213,13 +212,18 @@ void Manager::GoToMainApp() {
 void Manager::OfferRetry(std::function<void()> retry) {
   NoteFailedLogin();
   const auto text = Localizer::LocalizeString;
-  const auto answer = [retry](TriModalReply reply) {
-    if (reply == TriModalReply::cancel) HelpConnection();
+  // Where the help page cannot open, its address is told first, and the retry waits for that.
+  const auto answer = Then([retry](Manager& self, TriModalReply reply) {
+    if (reply == TriModalReply::cancel) return self.HelpConnection(retry);
     retry();
-  };
+  });
   _screen.tripleModalDialog->SetDialog(ConnectionErrorText(), text("retry"),
                                        text("reportConnection"), text("help"), answer,
                                        ModalDialog::NoGarnish, /*preLocalize=*/true);
+}
+
+void Manager::HelpConnection(std::function<void()> then) {
+  ShowWebsitePage("/faq", *_screen.singleModalDialog, std::move(then));
 }
 
 void Manager::UpdateRequiredForever() {

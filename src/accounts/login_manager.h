@@ -85,6 +85,9 @@ class Script_LoginManagerAlt : public engine::Component {
   void GoToMainApp();
 
   void OfferRetry(std::function<void()> retry);
+  /// The help page on connecting; where no program opens it, its address is told, and `then` runs
+  /// once the user has closed that message.
+  void HelpConnection(std::function<void()> then = {});
   void UpdateRequiredForever();
   void RefuseName(std::string_view reasonKey);
   void CheckRefreshCredentials();

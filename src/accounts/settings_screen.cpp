@@ -31,6 +31,7 @@
 #include "gallery/viewed_lists.h"
 #include "platform/base/files.h"
 #include "platform/base/text.h"
+#include "platform/host/desktop.h"
 #include "platform/host/preferences.h"
 #include "platform/host/profile.h"
 #include "platform/ui/scroll_view.h"
@@ -117,9 +118,8 @@ void SettingsScreen::Build() {
   dispatch.OnClick("Watermark", [this] { ToggleWatermark(); });
   dispatch.OnClick("AppleConnect", [this] { CloseSettingsDialog(true); });
   dispatch.OnClick("AvatarIcon", [this] { ExplainAvatar(); });
-  dispatch.OnClick("LikeFacebook", [this] { TellIfUnopened("links.facebook", VelvaneFB::Like()); });
-  dispatch.OnClick("FollowInstagram",
-                   [this] { TellIfUnopened("links.instagram", VelvaneFB::InstagramFollow()); });
+  dispatch.OnClick("LikeFacebook", [this] { LikeFacebook(); });
+  dispatch.OnClick("FollowInstagram", [this] { FollowInstagram(); });
   dispatch.OnClick("FollowTwitter", [this] { FollowTwitter(); });
   dispatch.OnClick("SubscribeYouTube", [this] { SubscribeYouTube(); });
   for (const Language& entry : Languages) {
@@ -390,8 +390,11 @@ void SettingsScreen::UploadLogs() {
           }
           QV::LambdaDelay::Frames(1, [self, file = *package] {
             if (!self) return;
-            NativeShare::ShareMail("Quorvel logs from " + self->UserName(),
-                                   "Notes (optional): ", file, MailType, Mailbox("mail.logs"));
+            const std::string mailbox = Mailbox("mail.logs");
+            if (!NativeShare::ShareMail("Quorvel logs from " + self->UserName(),
+                                        "Notes (optional): ", file, MailType, mailbox)) {
+              self->TellLogsUnmailed(file, mailbox);
+            }
           });
         });
       });
@@ -423,6 +426,16 @@ void SettingsScreen::ShowFacebookLook(bool linked) {
   facebookConnectButton->SetState(!linked);
 }
 
+void SettingsScreen::TellLogsUnmailed(const Path& package, const std::string& mailbox) {
+  // The user can still attach the package by hand: the file manager shows it where one opens,
+  // and the message says where it lies and whom it goes to.
+  host::CurrentDesktop().ShowFile(package);
+  std::string message = Localizer::LocalizeString("logsNotMailed") + "\n" + package.string();
+  if (!mailbox.empty()) message += "\n" + Localizer::LocalizeString("logsMailTo") + "\n" + mailbox;
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(message, Localizer::LocalizeString("ok"),
+                                                          {}, ModalDialog::NoGarnish, true);
+}
+
 void SettingsScreen::ExplainAvatar() {
   const ScreenUser& screen = Facet<ScreenUser>();
   const auto& shown = screen.GetSelectedUser();
@@ -431,6 +444,12 @@ void SettingsScreen::ExplainAvatar() {
   Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       Facet<AccountLinking>().IsLinked() ? "QuorvelUsesFacebookAvatar" : "ConnectFacebookForAvatar",
       "Ok");
+}
+
+void SettingsScreen::LikeFacebook() { TellIfUnopened("links.facebook", VelvaneFB::Like()); }
+
+void SettingsScreen::FollowInstagram() {
+  TellIfUnopened("links.instagram", VelvaneFB::InstagramFollow());
 }
 
 void SettingsScreen::FollowTwitter() {
@@ -461,7 +480,8 @@ void SettingsScreen::ShowProductPages() {
 
 void SettingsScreen::TellIfUnopened(std::string_view setting, bool opened) {
   if (!opened)
-    TellUnopened(host::CurrentSettings().Text(setting), Facet<ScreenDialogs>().GetSingleModalDialog());
+    TellUnopened(host::CurrentSettings().Text(setting),
+                 Facet<ScreenDialogs>().GetSingleModalDialog());
 }
 
 // The privacy policy

@@ -15,7 +15,7 @@
 /// The panel slides in from the side. Its actions that leave the home screen as it is close it a
 /// moment later, so that the press is seen. The mailboxes are the settings mail.support and
 /// mail.logs; a desktop's mail link carries no file, so the log package is shown in the file
-/// manager beside the mail.
+/// manager beside the mail. Where no mail program opens, a message says what to send where.
 class SettingsScreen : public virtual ScreenFacet {
  public:
   void OpenSettingsDialog();
@@ -42,7 +42,9 @@ class SettingsScreen : public virtual ScreenFacet {
 
   /// The button of the social network says whether the account is linked.
   void ShowFacebookLook(bool linked);
-  /// The product's pages.
+  /// The product's pages; where no program opens one, its address is told.
+  void LikeFacebook();
+  void FollowInstagram();
   void FollowTwitter();
   void SubscribeYouTube();
 
@@ -72,6 +74,8 @@ class SettingsScreen : public virtual ScreenFacet {
   void ShowProductPages();
   /// When no program opened the page in this setting, its address is told and copied.
   void TellIfUnopened(std::string_view setting, bool opened);
+  /// When no mail program opened: where the log package lies, and the mailbox it goes to.
+  void TellLogsUnmailed(const Path& package, const std::string& mailbox);
   /// The user taps their own avatar: where it comes from.
   void ExplainAvatar();
   void NameChangeAnswered(int result, const std::string& typed, const std::string& previous);

@@ -35,8 +35,9 @@ float CanvasScale(const engine::Object& object) {
 
 /// The size that a row's picture has in the grid, or nothing when it has none that can be shown.
 /// The height of the strip under a tile's picture that holds its labels, in canvas units: a
-/// leader's rank and name, or the creator's name where the gallery shows names.
-float LabelStrip(const QV::SceneQueryItem& row, const GalleryOptions& options) {
+/// leader's rank and name, the creator's name where the gallery shows names, or else a scene's
+/// counts. The tall tiles of the featured top row have none.
+float LabelStrip(const QV::SceneQueryItem& row, const GalleryOptions& options, bool topRow) {
   if (options.leaderboard) return GalleryButtonHandler::BannerHeight;
   if (options.allowMetaButtons && !row.TileMessage.empty()) return 0;
   // The user's own scenes carry their counts and whether they are public there.
@@ -45,7 +46,9 @@ float LabelStrip(const QV::SceneQueryItem& row, const GalleryOptions& options) {
   const bool named = row.IsUser ? !row.Name.empty()
                                 : !options.showCloudIcons && !row.SceneId.empty() &&
                                       !options.featured && !options.checkNewFlags;
-  return named && !row.Name.empty() ? GalleryButtonHandler::NameStripHeight : 0;
+  if (named && !row.Name.empty()) return GalleryButtonHandler::NameStripHeight;
+  // A scene's counts go under its picture, never over it.
+  return !row.IsUser && !row.SceneId.empty() && !topRow ? GalleryButtonHandler::NameStripHeight : 0;
 }
 
 std::optional<Vec2> PictureSize(const QV::SceneQueryItem& row, bool topRow) {
@@ -103,7 +106,7 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
     }
     pictures.push_back(*size);
     // The tile is taller than its picture by the strip, and as wide as the picture wants.
-    size->y *= (metrics.rowHeight + LabelStrip(*row, options)) / metrics.rowHeight;
+    size->y *= (metrics.rowHeight + LabelStrip(*row, options, top)) / metrics.rowHeight;
     if (firstRowOpen) {
       firstRowWidth += std::floor(size->x / size->y * metrics.rowHeight);
       firstRowOpen = firstRowWidth <= metrics.width;
@@ -120,7 +123,7 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
     GalleryButtonHandler& tile = CreateTile(rows[i], i, topRow[i], options, *_rows[place.row]);
     tile.width = static_cast<int>(pictures[i].x);
     tile.height = static_cast<int>(pictures[i].y);
-    tile.labelStrip = LabelStrip(*rows[i], options);
+    tile.labelStrip = LabelStrip(*rows[i], options, topRow[i]);
     auto& rect = tile.Transform();
     rect.SetAnchors(ui::Align::TopLeft, ui::Align::TopLeft);
     rect.SetPivot(ui::Align::TopLeft);

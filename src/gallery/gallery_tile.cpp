@@ -482,9 +482,10 @@ void GalleryButtonHandler::OnDisable() {
 }
 
 void GalleryButtonHandler::PlaceNewFlag() {
-  // Beside the counts where the tile has room for both, and under them where not.
+  // Beside the counts where the tile has room for both, and under them where not; counts in the
+  // strip under the picture leave the corner to it.
   float below = Theme::Tight;
-  if (_counts->IsActiveSelf()) {
+  if (_counts->IsActiveSelf() && _counts->Parent() == &Owner()) {
     const auto& counts = _counts->Require<ui::Stack>();
     const float room = ui::RectTransform::Of(Owner()).Width() - 3 * Theme::Tight;
     if (_newFlag->Require<ui::Stack>().PreferredWidth() + counts.PreferredWidth() > room) {

@@ -417,6 +417,22 @@ bool StudioCaptions::CaptionWithin(const Rect& area) const {
   });
 }
 
+std::vector<Rect> StudioCaptions::CaptionAreas() const {
+  std::vector<Rect> areas;
+  if (!canvasInstances || !canvasInstances->IsActiveInTree()) return areas;
+  for (const engine::Ref<Script_TextBoxMover>& box : inputMovers) {
+    if (!box) continue;
+    // A turned caption takes the box round its four corners.
+    Vec2 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
+    for (const Vec3& corner : box->Box().WorldCorners()) {
+      min = glm::min(min, Vec2(corner));
+      max = glm::max(max, Vec2(corner));
+    }
+    areas.push_back(Rect::FromCorners(min, max));
+  }
+  return areas;
+}
+
 void StudioCaptions::UpdateTextPositions() {
   const PoseCamera& pose = Facet<PoseCamera>();
   ForEachBox([&pose](Script_TextBoxMover& box) {

@@ -78,6 +78,8 @@ class StudioCaptions : public virtual ScreenFacet {
   /// Whether a caption of the open scene lies over this rectangle of the screen (pixels, y up),
   /// also one that waits for its time in the loop.
   bool CaptionWithin(const Rect& area) const;
+  /// Where the captions of the open scene lie, in the world, the same ones.
+  std::vector<Rect> CaptionAreas() const;
   /// The same as ShowAllText, for a scene that is only watched.
   void ShowAllMemeTexts() { ShowAllText(); }
   /// Each frame: they come and go with the loop's time; the selected one pulses.

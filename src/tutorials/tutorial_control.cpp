@@ -1,5 +1,8 @@
 #include "tutorials/tutorial_control.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "accounts/settings_screen.h"
 #include "animation/pose/pose_screen.h"
 #include "app/controller/button_dispatch.h"
@@ -37,6 +40,10 @@ bool ShowsIn(const TutorialEntry& step, UIStates state) {
 
 void TutorialControl::Build() {
   tutorialDialog = Script_TutorialDialog::Build(Facet<ScreenFrame>().Layer(ScreenLayer::Tutorial));
+  // The captions are meshes, which the pointers do not see among the texts.
+  tutorialDialog->alsoAvoid = [screen = engine::Ref(this)] {
+    return screen ? screen->Facet<StudioCaptions>().CaptionAreas() : std::vector<Rect>();
+  };
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   // The button itself passes the step, through the gate; this is for a release that the gate
   // did not see, and passes nothing twice.
@@ -127,7 +134,16 @@ void TutorialControl::ScanActiveTrack() {
 
 void TutorialControl::RunTutorialOnce(const std::string& name) {
   QV::Report::Assert(!name.empty(), "name null");
-  if (!CheckForTutorialCompletion(name, 0)) DoManualTutorial(name, 0);
+  if (!CheckForTutorialCompletion(name, 0)) return DoManualTutorial(name, 0);
+  // A sequence that was cut short, by another track's step or by leaving the screen, goes on
+  // from where it stopped the next time, rather than never.
+  const TutorialTrack* track = FindTrack(name);
+  if (!track) return;
+  const auto& steps = track->tutorials;
+  const auto next = std::ranges::find(steps, false, &TutorialEntry::completed);
+  if (next != steps.end() && std::prev(next)->autoprogresses) {
+    DoManualTutorial(name, static_cast<int>(next - steps.begin()));
+  }
 }
 
 void TutorialControl::DoManualTutorial(const std::string& key, int index) {

@@ -26,7 +26,8 @@ class RectTransform;
 class TutorialControl : public virtual ScreenFacet {
  public:
   /// Shows step 0 of the track now unless it is completed; later steps follow by themselves
-  /// where a step auto-progresses.
+  /// where a step auto-progresses. A track whose sequence was cut short goes on at its first step
+  /// not passed.
   void RunTutorialOnce(const std::string& name);
   /// Negative numbers count from the end.
   bool CheckForTutorialCompletion(const std::string& trackName, int tutorialNumber);

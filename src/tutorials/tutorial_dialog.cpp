@@ -64,6 +64,9 @@ constexpr Vec2 HandArtOffset{HandArtSize * 0.06f, -HandArtSize * 0.3f};
 constexpr float ArrowInk = 2.0f / 3, HandInk = 0.85f;
 /// The turns away from the way from the middle of the screen that a pointer tries, in degrees.
 constexpr float ApproachTurns[] = {0, 45, -45, 90, -90, 135, -135, 180};
+/// Where the hand's finger may rest instead of the control's middle: this share of the way to
+/// the control's edge, so that it points past the control's label at its icon or its end.
+constexpr float OffMiddleTip = 0.6f;
 /// How far the hand reaches from the point of its finger, at its largest.
 constexpr float HandReach = HandArtSize * 0.4f * 0.5f;
 /// A step bound to a control that something else covers this long withdraws, so that the user can
@@ -384,7 +387,7 @@ void Script_TutorialDialog::PlaceAround(Vec2 target, Vec2 targetHalfSize, float 
       Rect::FromCorners(cardAt - pivot * cardSize, cardAt + (1.0f - pivot) * cardSize);
   // The pointers come from the middle of the screen, unless they would cover a text on the way.
   const Vec2 fromMiddle = glm::length(target) > 0 ? -glm::normalize(target) : Vec2(0, -1);
-  const Vec2 from = ClearApproach(target, targetHalfSize, fromMiddle, card, screen);
+  const auto [tip, from] = ClearApproach(target, targetHalfSize, fromMiddle, card, screen);
 
   const float angle = std::atan2(-from.y, -from.x) * RadiansToDegrees + ArrowTurn;
   arrowTrans->SetLocalRotation(glm::angleAxis(glm::radians(angle), Vec3(0, 0, 1)));
@@ -395,7 +398,7 @@ void Script_TutorialDialog::PlaceAround(Vec2 target, Vec2 targetHalfSize, float 
 
   arrowAnim->SetPos(base);
   dialogAnim->SetPos(Vec3(cardAt, 0));
-  fingerIndicator->SetLocalPosition(base);
+  fingerIndicator->SetLocalPosition(Vec3(tip, 0));
   FollowWithVignette();
 }
 
@@ -407,30 +410,48 @@ Vec2 Script_TutorialDialog::KeepOnScreen(Vec2 position, Vec2 pivot, Vec2 screen)
   return glm::clamp(position, low, glm::max(low, high));
 }
 
-/// Of the directions round the control, the one nearest `preferred` whose pointer covers the least
-/// text and card, and stays on the screen.
-Vec2 Script_TutorialDialog::ClearApproach(Vec2 target, Vec2 targetHalfSize, Vec2 preferred,
-                                          const Rect& card, Vec2 screen) const {
+/// Of the ways to the control, the one whose pointer touches the fewest texts, caption areas and
+/// the card, then covers the least of them, and stays on the screen; of equals, the nearest to
+/// `preferred`. The hand's finger may rest off the control's middle, toward an edge, where the
+/// control's own label is not.
+Script_TutorialDialog::Approach Script_TutorialDialog::ClearApproach(
+    Vec2 target, Vec2 targetHalfSize, Vec2 preferred, const Rect& card, Vec2 screen) const {
   const bool hand = fingerIndicator->IsActiveSelf();
-  if (!hand && !arrowTrans->IsActiveSelf()) return preferred;
+  if (!hand && !arrowTrans->IsActiveSelf()) return {target, preferred};
   std::vector<Rect> texts = TextsInSight();
+  for (const Rect& area : alsoAvoid()) {
+    texts.push_back(
+        Rect::FromCorners(ToOverlay(Vec3(area.Min(), 0)), ToOverlay(Vec3(area.Max(), 0))));
+  }
   texts.push_back(card);
-  const Rect onScreen = Rect::FromCorners(-screen / 2.0f, screen / 2.0f);
-  Vec2 best = preferred;
-  float leastCovered = std::numeric_limits<float>::infinity();
-  for (const float turn : ApproachTurns) {
-    const float c = std::cos(glm::radians(turn)), n = std::sin(glm::radians(turn));
-    const Vec2 from{c * preferred.x - n * preferred.y, n * preferred.x + c * preferred.y};
-    const Rect reach =
-        hand ? HandReachFrom(target, from) : ArrowReachFrom(target, targetHalfSize, from);
-    if (!Within(reach, onScreen)) continue;
-    float covered = 0;
-    for (const Rect& text : texts) covered += OverlapArea(reach, text);
-    if (covered < leastCovered) {
-      leastCovered = covered;
-      best = from;
+  std::vector<Vec2> tips{target};
+  if (hand) {
+    for (const Vec2& toward : {Vec2(0, 1), Vec2(0, -1), Vec2(-1, 0), Vec2(1, 0)}) {
+      tips.push_back(target + toward * targetHalfSize * OffMiddleTip);
     }
-    if (covered == 0) break;
+  }
+  const Rect onScreen = Rect::FromCorners(-screen / 2.0f, screen / 2.0f);
+  Approach best{target, preferred};
+  std::pair<int, float> least{std::numeric_limits<int>::max(), 0.0f};
+  for (const Vec2& tip : tips) {
+    for (const float turn : ApproachTurns) {
+      const float c = std::cos(glm::radians(turn)), n = std::sin(glm::radians(turn));
+      const Vec2 from{c * preferred.x - n * preferred.y, n * preferred.x + c * preferred.y};
+      const Rect reach =
+          hand ? HandReachFrom(tip, from) : ArrowReachFrom(tip, targetHalfSize, from);
+      if (!Within(reach, onScreen)) continue;
+      std::pair<int, float> covered{0, 0.0f};
+      for (const Rect& text : texts) {
+        const float area = OverlapArea(reach, text);
+        covered.first += area > 0;
+        covered.second += area;
+      }
+      if (covered < least) {
+        least = covered;
+        best = {tip, from};
+      }
+      if (covered.first == 0) return best;
+    }
   }
   return best;
 }

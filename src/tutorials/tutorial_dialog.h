@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
@@ -106,6 +107,9 @@ class Script_TutorialDialog : public engine::Component {
   /// What the user is watching, in the world, which the card leaves in view if it can: the mouth
   /// of the face being posed. Nothing while there is nothing to watch.
   std::function<std::optional<Rect>()> keepClear = [] { return std::nullopt; };
+  /// What a pointer keeps off besides the texts, in the world: the captions, which are meshes and
+  /// no texts.
+  std::function<std::vector<Rect>()> alsoAvoid = [] { return std::vector<Rect>(); };
 
  protected:
   void Update() override;
@@ -127,8 +131,12 @@ class Script_TutorialDialog : public engine::Component {
   Vec2 KeepOnScreen(Vec2 position, Vec2 pivot, Vec2 screen) const;
   /// The card's place, moved above or below what the user watches if it would cover it.
   Vec2 LeaveInView(Vec2 position, Vec2 pivot, Vec2 screen) const;
-  Vec2 ClearApproach(Vec2 target, Vec2 targetHalfSize, Vec2 preferred, const Rect& card,
-                     Vec2 screen) const;
+  /// Where a pointer points, and the way that it comes from there, a unit vector.
+  struct Approach {
+    Vec2 tip, from;
+  };
+  Approach ClearApproach(Vec2 target, Vec2 targetHalfSize, Vec2 preferred, const Rect& card,
+                         Vec2 screen) const;
   std::vector<Rect> TextsInSight() const;
   Rect ArrowReachFrom(Vec2 target, Vec2 targetHalfSize, Vec2 from) const;
   Rect HandReachFrom(Vec2 target, Vec2 from) const;

@@ -103,11 +103,34 @@ TEST_F(Prompts, AReviewIsCountedEachTimeButTheStorePageOpensOnce) {
   EXPECT_EQ(host::Prefs().GetInt("ReviewRequestAttempts"), 2);
 }
 
-TEST_F(Prompts, EachPageIsOfferedOnceAndWithoutItsAppNothingIsAskedOrStored) {
+TEST_F(Prompts, EachPageIsOfferedOnceWhereTheSettingsNameItAndWithoutItsAppNothingIsAskedOrStored) {
+  // A page that the settings do not name is not offered, and may be once they do.
+  for (const auto prompt :
+       {&EngagementPrompts::FollowInstagramPrompt, &EngagementPrompts::LikeFacebookPrompt,
+        &EngagementPrompts::SubscribeYouTubePrompt, &EngagementPrompts::FollowTwitterPrompt}) {
+    EXPECT_FALSE((screens.*prompt)());
+    EXPECT_FALSE(AskShowing());
+  }
+  EXPECT_FALSE(host::Prefs().HasKey("FollowTwitterPrompted"));
+
+  host::CurrentSettings().Set("links.twitter", "https://news.example/quorvel");
   EXPECT_TRUE(screens.FollowTwitterPrompt());
   EXPECT_EQ(Asked(), Localizer::LocalizeString("FollowTwitterMsg"));
   Answer(false);
   EXPECT_FALSE(screens.FollowTwitterPrompt());
+
+  host::CurrentSettings().Set("links.instagram", "https://photos.example/quorvel");
+  EXPECT_TRUE(screens.FollowInstagramPrompt());
+  Answer(true);
+  EXPECT_THAT(desktop.Launched(), testing::ElementsAre("https://photos.example/quorvel"));
+  {
+    // Where no program opens the page, a yes tells its address.
+    const host::ScriptedDesktop none;
+    host::CurrentSettings().Set("links.facebook", "https://social.example/quorvel");
+    EXPECT_TRUE(screens.LikeFacebookPrompt());
+    Answer(true);
+    EXPECT_THAT(test::ShownMessage(screens), testing::EndsWith("\nhttps://social.example/quorvel"));
+  }
 
   // No app of the product's pages is installed on a desktop.
   EXPECT_FALSE(screens.DoSocialFollowTest());

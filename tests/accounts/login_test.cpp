@@ -41,6 +41,19 @@ TEST(Login, OffersToRetryUntilTheBackendIsUp) {
     tap Accept
     until gone Accept
     until text cannot reach its server)");
+  {
+    // The help opens the product's page; where no program can, its address is told, and the
+    // retry waits until the user has read it.
+    const host::ScriptedDesktop desktop(host::ScriptedDesktop::Display::Pretended);
+    app.Drive("tap Cancel\n until text cannot reach its server");
+    EXPECT_THAT(desktop.Launched(), ElementsAre(EndsWith("/faq")));
+  }
+  {
+    const host::ScriptedDesktop none;
+    app.Drive(
+        "tap Cancel\n until text /faq\n wait 2\n until gone TripleModalDialog/Accept\n"
+        "tap SingleModalDialog/Accept\n until text cannot reach its server");
+  }
 
   server.Start();
   app.Drive("tap Accept\n include steps/guest.drive");

@@ -444,17 +444,26 @@ TEST_F(Gallery, TheCountsAndThePublicMarkOfOnesOwnScenesLieOffTheirPictures) {
   QV::SceneRow shared = Scene(0);
   shared->Shared = true;
   shared->LifeViews = 12;
-  Show({shared, Scene(1)}, GalleryStates::myquors);
-  Wait(0.5);
-  GalleryButtonHandler& tile = *Grid().GetGalleryButtons()[0];
-  const Rect picture = ui::RectTransform::Of(tile.PictureImage()->Owner()).ScreenRect();
-  const Rect whole = ui::RectTransform::Of(tile.Owner()).ScreenRect();
-  for (const char* part : {"Counts", "SharedIcon"}) {
-    engine::Object& label = *tile.Owner().FindDescendant(part);
-    ASSERT_TRUE(label.IsActiveInTree()) << part;
-    const Rect shown = ui::RectTransform::Of(label).ScreenRect();
-    EXPECT_FALSE(shown.Overlaps(picture)) << part << " lies on the picture, where a caption may be";
-    EXPECT_TRUE(whole.Contains(shown.Min()) && whole.Contains(shown.Max() - Vec2(1))) << part;
+  struct Case {
+    GalleryStates state;
+    std::vector<const char*> parts;
+  };
+  for (const Case& c : {Case{GalleryStates::myquors, {"Counts", "SharedIcon"}},
+                        Case{GalleryStates::trending, {"Counts"}}}) {
+    Show({shared, Scene(1)}, c.state);
+    Wait(0.5);
+    GalleryButtonHandler& tile = *Grid().GetGalleryButtons()[0];
+    const Rect picture = ui::RectTransform::Of(tile.PictureImage()->Owner()).ScreenRect();
+    const Rect whole = ui::RectTransform::Of(tile.Owner()).ScreenRect();
+    for (const char* part : c.parts) {
+      engine::Object& label = *tile.Owner().FindDescendant(part);
+      ASSERT_TRUE(label.IsActiveInTree()) << part;
+      const Rect shown = ui::RectTransform::Of(label).ScreenRect();
+      EXPECT_FALSE(shown.Overlaps(picture))
+          << part << " lies on the picture, where a caption may be, in state "
+          << static_cast<int>(c.state);
+      EXPECT_TRUE(whole.Contains(shown.Min()) && whole.Contains(shown.Max() - Vec2(1))) << part;
+    }
   }
 }
 

@@ -326,6 +326,68 @@ TEST_F(Tutorials, EveryTipsPointerKeepsOffTheTextsRoundItsControlAndOffItsOwn) {
   Localizer::SetLanguage(SystemLanguage::English);
 }
 
+TEST_F(Tutorials, TheHandLeavesALabelledButtonsLabelACountAndACaptionReadable) {
+  using namespace kit;
+  // A tool bar of labelled buttons at the foot, as on the pose screen; a crowded top bar with a
+  // count beside a button; and a caption, which is a mesh and no text, beside a dot.
+  engine::Object& bars = screens.Layer(ScreenLayer::Bars);
+  Row("Tools", {ToolButton("ToolFace", "face", "Face").Grow(),
+                ToolButton("ToolMirror", "flip", "Mirror").Grow(),
+                ToolButton("ToolRecord", "circle", "Record").Grow(),
+                ToolButton("ToolPlay", "play_arrow", "Play").Grow(),
+                ToolButton("ToolReset", "restart_alt", "Reset").Grow()})
+      .Height(110)
+      .Dock(ui::Align::Bottom)
+      .In(bars);
+  Row("Top", {IconButton("TopBack", "arrow_back"),
+              Label("Title", "Quorvel", Theme::Title).Align(ui::Align::Center).Grow(),
+              IconButton("TopBell", "notifications"), Label("BellCount", "128", Theme::Small),
+              IconButton("TopMenu", "more_vert")})
+      .Height(110)
+      .Dock(ui::Align::Top)
+      .In(bars);
+  Shape("Dot", Theme::Accent, Theme::Round).Size(40).Pin(ui::Align::Center).In(bars);
+  StepFrames(2);
+  // Beside the dot, where the hand would go, since the card goes below it.
+  const Vec2 dot(engine::Object::Find("Dot")->Position());
+  const Rect caption = Rect::FromCorners(dot + Vec2(25, -100), dot + Vec2(220, 100));
+  Dialog().alsoAvoid = [caption] { return std::vector<Rect>{caption}; };
+
+  std::vector<TutorialEntry> steps;
+  for (const char* control : {"ToolReset", "ToolFace", "ToolPlay", "TopBell", "TopBack", "Dot"}) {
+    steps.push_back({blockOnControl, false, true, Home, control, control, "TutorialPoseHelpReset"});
+  }
+  Content().tutorialTracks.emplace_back("labelled", TutorialTrack(false, "labelled", steps));
+  std::vector<Rect> kept{caption};
+  for (const char* row : {"Tools", "Top"}) {
+    for (const ui::Text* text : engine::Object::Find(row)->GetAllInChildren<ui::Text>()) {
+      if (text->text.empty() || text->Owner().Name() == "Icon") continue;
+      if (const std::optional<Rect> ink = text->InkBox()) kept.push_back(*ink);
+    }
+  }
+  ASSERT_GE(kept.size(), 8);
+  for (int i = 0; i < std::ssize(steps); ++i) {
+    screens.DoManualTutorial("labelled", i);
+    StepFrames(2);
+    ASSERT_TRUE(Dialog().fingerIndicator->IsActiveInTree()) << steps[i].control;
+    engine::Object& hand = *Dialog().fingerIndicator->FindDescendant("Hand");
+    const Rect control =
+        ui::RectTransform::Of(*engine::Object::Find(steps[i].control)).ScreenRect();
+    const Vec2 tip = Vec2(Dialog().fingerIndicator->Position()) +
+                     Vec2(engine::Screen::Width(), engine::Screen::Height()) / 2.0f;
+    EXPECT_TRUE(control.Contains(tip)) << "The finger of the hand at " << steps[i].control;
+    for (int look = 0; look < 4; ++look) {
+      StepFrames(10);
+      const Rect pointer = Middle(hand, 0.85f);
+      for (const Rect& text : kept) {
+        EXPECT_FALSE(pointer.Overlaps(text))
+            << "The hand at " << steps[i].control << " lies over a label, a count or a caption";
+      }
+    }
+    Dialog().HideCurrentTutorial();
+  }
+}
+
 TEST_F(Tutorials, TheHandShowsAtItsPulsingSizeFromItsFirstFrame) {
   screens.DoManualTutorial("test", 2);
   ASSERT_TRUE(Dialog().fingerIndicator->IsActiveInTree());

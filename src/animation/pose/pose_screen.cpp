@@ -707,8 +707,9 @@ void PoseScreen::LoopTogglePlay() {
 }
 
 void PoseScreen::PuppetControlReset() {
-  Facet<TutorialControl>().RunTutorialOnce("reset");
   puppetControls->ResetControls();
+  // After the reset, whose undo step brings the button that the last tip points at.
+  Facet<TutorialControl>().RunTutorialOnce("reset");
   // After the undo step, whose snapshot would leave the scene looking saved.
   Facet<StudioFlow>().SetSceneDirty();
   if (UIState == UIStates::Pose) {

@@ -18,25 +18,30 @@ std::string AddressOf(std::string_view path) {
 
 }  // namespace
 
-bool OpenWebsitePage(std::string_view path) {
-  return host::CurrentDesktop().OpenLink(AddressOf(path));
+void ShowWebsitePage(std::string_view path, Script_SingleModalDialog& dialog,
+                     std::function<void()> then) {
+  ShowLink(AddressOf(path), dialog, std::move(then));
 }
 
-void ShowWebsitePage(std::string_view path, Script_SingleModalDialog& dialog) {
-  ShowLink(AddressOf(path), dialog);
+void ShowLink(std::string_view address, Script_SingleModalDialog& dialog,
+              std::function<void()> then) {
+  if (!host::CurrentDesktop().OpenLink(std::string(address))) {
+    return TellUnopened(address, dialog, false, std::move(then));
+  }
+  if (then) then();
 }
 
-void ShowLink(std::string_view address, Script_SingleModalDialog& dialog) {
-  if (!host::CurrentDesktop().OpenLink(std::string(address))) TellUnopened(address, dialog);
-}
-
-void TellUnopened(std::string_view address, Script_SingleModalDialog& dialog, bool mail) {
+void TellUnopened(std::string_view address, Script_SingleModalDialog& dialog, bool mail,
+                  std::function<void()> then) {
   // With no program to open it, the user still gets the address, to use elsewhere.
   const bool copied = host::CurrentDesktop().CopyText(std::string(address));
   const char* key = mail ? (copied ? "mailNotOpenedCopied" : "mailNotOpened")
                          : (copied ? "pageNotOpenedCopied" : "pageNotOpened");
   const std::string message = Localizer::LocalizeString(key) + "\n" + std::string(address);
-  dialog.SetDialog(message, Localizer::LocalizeString("ok"), {}, ModalDialog::NoGarnish, true);
+  Script_SingleModalDialog::InputCallback closed;
+  if (then) closed = [then = std::move(then)](bool) { then(); };
+  dialog.SetDialog(message, Localizer::LocalizeString("ok"), std::move(closed),
+                   ModalDialog::NoGarnish, true);
 }
 
 void WebsiteLinks::Build() {

@@ -391,6 +391,25 @@ std::vector<TrackCase> Cases() {
       {.name = "DragEmojis", .track = "dragEmojis", .reach = then(faceSet, tap("smile"))},
       {.name = "Pause", .track = "pause", .reach = then(faceSet, tap("record"))},
       {.name = "Reset", .track = "reset", .reach = then(pose, tap("ResetPose"))},
+      // Cut short after its first step, or its second, the sequence goes on at the next reset,
+      // on a pose screen that has no undo step yet.
+      {.name = "ResetCutShort",
+       .track = "reset",
+       .reach =
+           [](T& test) {
+             test.Pose();
+             test.Control().SetTutorialState("reset", 0, true);
+             test.Tap("ResetPose");
+           }},
+      {.name = "ResetUndoCutShort",
+       .track = "reset",
+       .reach =
+           [](T& test) {
+             test.Pose();
+             test.Control().SetTutorialState("reset", 0, true);
+             test.Control().SetTutorialState("reset", 1, true);
+             test.Tap("ResetPose");
+           }},
       {.name = "LengthPose", .track = "lengthPose", .reach = then(pose, tap("OpenTimeField"))},
       {.name = "ControlSet", .track = "controlSet", .reach = then(pose, tap("Eye"))},
       {.name = "Mirror", .track = "mirror", .reach = then(pose, tap("Mirror"))},
