@@ -22,6 +22,7 @@
 #include "gallery/viewed_lists.h"
 #include "platform/host/desktop.h"
 #include "platform/net/url.h"
+#include "studio/mashups.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -225,7 +226,8 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   }
   // A mashup looks for its scenes among the feeds, not in the search that was left.
   GalleryStatus& status = Facet<GalleryStatus>();
-  if (scene.IsMashupPending() && status.GetCurrentGalleryState() == GalleryStates::search) {
+  if (Facet<Mashups>().GetMashupPending() &&
+      status.GetCurrentGalleryState() == GalleryStates::search) {
     status.SetCurrentGalleryState(GalleryStates::trending);
   }
   if (setGallery) Facet<GalleryFeeds>().DoGoToGallery();
@@ -233,5 +235,5 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   home.GalleryMasthead->SetActive(true);
   Facet<GalleryStats>().UpdateAllStats();
   home.ShowGalleryTitle();
-  if (!scene.IsMashupPending()) Facet<EngagementPrompts>().AfterReturnToGallery();
+  if (!Facet<Mashups>().GetMashupPending()) Facet<EngagementPrompts>().AfterReturnToGallery();
 }

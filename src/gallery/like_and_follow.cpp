@@ -17,6 +17,7 @@
 #include "core/localizer.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_stats.h"
+#include "studio/mashups.h"
 #include "studio/studio_framing.h"
 
 using namespace kit;
@@ -316,7 +317,7 @@ bool LikeAndFollow::ShowsOthersScene() const {
   const ScreenUser& screen = Facet<ScreenUser>();
   return screen.HasCloud() && !_sceneCreator.empty() && !_sceneAskedAbout.empty() &&
          _sceneCreator != screen.Cloud<CloudSession>().GetUserId() &&
-         !Facet<OpenScene>().IsMashupPending();
+         !Facet<Mashups>().GetMashupPending();
 }
 
 bool LikeAndFollow::IsSignedInUser(const Account& user) const {

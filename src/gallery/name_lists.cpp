@@ -74,7 +74,7 @@ void NameLists::Build() {
     const OpenScene& open = Facet<OpenScene>();
     // The scene's own page only: the mashup bar takes the bottom of the screen.
     const bool show = UIState == UIStates::PresentHeads && open.GetCurrentHeadScene() &&
-                      !open.IsImageEditMode() && !open.IsMashupPending() &&
+                      !open.IsImageEditMode() && !Facet<Mashups>().GetMashupPending() &&
                       Facet<LikeAndFollow>().IsUserSceneAndLiked();
     likersObject->SetActive(show);
     if (show) count->text = FormatNumberString(open.GetCurrentScene()->Likes);

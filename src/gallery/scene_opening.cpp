@@ -104,7 +104,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   navigation._galleryUser = Facet<ScreenUser>().GetSelectedUser();
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
-    if (Facet<OpenScene>().IsMashupPending() && tile.imageURL.empty()) {
+    if (Facet<Mashups>().GetMashupPending() && tile.imageURL.empty()) {
       // The tapped scene lends its animation to the scene that waits for one.
       status.SceneLoadEnded();
       Facet<InputBlock>().Timein();
@@ -144,7 +144,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   if (IsLink(link, '#')) {
     navigation.GoToSearchTagGallery(link.substr(1), true);
     report();
-    if (!Facet<OpenScene>().IsMashupPending())
+    if (!Facet<Mashups>().GetMashupPending())
       Facet<TutorialControl>().RunTutorialOnce("addFeatured");
   } else if (IsLink(link, '$')) {
     navigation.GoToServerListGallery(link.substr(1),
@@ -352,7 +352,7 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
         if (!self) return;
         self->_downloadFailed = true;
         // From the home screen no mashup goes on: the scene that it waited for is not there.
-        if (self->UIState == UIStates::Home) self->Facet<OpenScene>().EndMashup();
+        if (self->UIState == UIStates::Home) self->Facet<Mashups>().SetMashupPending(false);
         self->Facet<GalleryNavigation>().ReturnToGalleries(true);
       });
 }

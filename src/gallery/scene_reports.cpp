@@ -22,6 +22,7 @@
 #include "platform/base/text.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
+#include "studio/mashups.h"
 #include "studio/studio_faces.h"
 
 using namespace kit;
@@ -173,8 +174,8 @@ void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
   const bool viewing = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
                        open.GetCurrentHeadScene() && !open.IsImageEditMode() &&
-                       !open.IsMashupPending() && !Facet<PerformanceMode>()._fullscreen &&
-                       !Facet<Exporting>().IsRecording();
+                       !Facet<Mashups>().GetMashupPending() &&
+                       !Facet<PerformanceMode>()._fullscreen && !Facet<Exporting>().IsRecording();
   if (viewing != _menuButtonShown) {
     _menuButtonShown = viewing;
     if (viewing) {

@@ -57,7 +57,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       ApplyPose();
       break;
     case UIStates::PresentHeads:
-      if (open.IsMashupPending()) {
+      if (Facet<Mashups>().GetMashupPending()) {
         // Keeping a remix makes it the user's own scene, saved and offered for sharing.
         Facet<NewScene>().TakeOwnership();
         Facet<Sharing>().Share();
@@ -213,7 +213,7 @@ void ApplyAndCancel::CancelPresentHeads() {
   OpenScene& open = Facet<OpenScene>();
   StudioFlow& flow = Facet<StudioFlow>();
   // Unsaved changes are never dropped without the user's word.
-  if (open.NeedsSave() && !open.IsMashupPending()) return flow.AskStayOrDiscard();
+  if (open.NeedsSave() && !Facet<Mashups>().GetMashupPending()) return flow.AskStayOrDiscard();
 
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
@@ -225,7 +225,8 @@ void ApplyAndCancel::CancelPresentHeads() {
   }
   Facet<ScreenUser>().SelectUser(flow._cachedSceneUser);
   Facet<StudioFraming>().UpdateBlinds();
-  if (open.EndMashup()) {
+  if (Mashups& mashups = Facet<Mashups>(); mashups.GetMashupPending()) {
+    mashups.SetMashupPending(false);
     // A remix that is dropped goes back by the road that its photo came in.
     switch (open.GetAcquireMode()) {
       case AcquireMode::camera:

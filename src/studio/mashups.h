@@ -65,6 +65,13 @@ class Mashups : public virtual ScreenFacet {
   /// Keeps the mashup: the plain preview of the scene as it now is.
   void GoPreviewFromMashup();
 
+  /// The open scene plays, or is about to receive, another scene's animation, which the user has
+  /// not yet kept or dropped.
+  void SetMashupPending(bool pending) { _mashupPending = pending; }
+  bool GetMashupPending() const { return _mashupPending; }
+  /// Kept by editing: the animation becomes the scene's own, a change to be saved.
+  void AcceptMashup();
+
   /// Called as the add panel opens: a waiting mashup keeps its animation for the new photo.
   void KeepMashupForNewPhoto();
   /// Puts the animation kept for the photo being added on its new scene, once. False when this add
@@ -128,6 +135,7 @@ class Mashups : public virtual ScreenFacet {
   /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
   bool SetupMashupScene();
 
+  bool _mashupPending = false;
   bool _listRequested = false;
   bool _copiedForAdd = false;  ///< What was copied belongs to the photo being added.
 };

@@ -57,7 +57,7 @@ void NewScene::Build() {
   // The home screen sets out its own bar, so the button comes back whenever it shows.
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
     // While a mashup waits for a scene from the galleries, they offer no new one.
-    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>().IsMashupPending()) {
+    if (!newButton->Owner().IsActiveSelf() && !Facet<Mashups>().GetMashupPending()) {
       newButton->OnScreen(ButtonMoveRate);
     }
   });
@@ -108,7 +108,7 @@ void NewScene::NotifyAdd() {
   _allowCameraRollToLoad = true;
   photoFromGallery = UIState == UIStates::Home;
   Facet<Mashups>().KeepMashupForNewPhoto();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
 
   if (UIState == UIStates::Home) {
     UIState = UIStates::Adding;

@@ -340,7 +340,7 @@ void PhotoImport::photoRollImageCancel() {
     Facet<StudioFlow>().BackToHome();
   } else {
     Log::Info("User cancelled photoroll from mashup");
-    open.BeginMashup();
+    Facet<Mashups>().SetMashupPending(true);
     UIState = UIStates::PresentHeads;
     if (Facet<Mashups>().mashupSceneList) Facet<Mashups>().SetShowMashupCreateMore();
   }

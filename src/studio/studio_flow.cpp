@@ -77,8 +77,9 @@ void StudioFlow::Build() {
   dispatch.OnClick("Share", [this] { Facet<ScreenFrame>().SetTitle("Share"); });
   dispatch.OnClickIn(UIStates::PresentHeads, "BackButton", [this] {
     const OpenScene& open = Facet<OpenScene>();
+    const bool pending = Facet<Mashups>().GetMashupPending();
     Log::Info("Mashup was pending on back button: {} with mashupPending: {} from acquiremode: {}",
-              open.IsMashupPending(), open.IsMashupPending(), QV::EnumName(open.GetAcquireMode()));
+              pending, pending, QV::EnumName(open.GetAcquireMode()));
     if (Facet<Mashups>().LeaveMashupByBack()) return;
     LeaveStudio(nullptr, false);
   });
@@ -158,12 +159,12 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   Facet<PerformanceMode>()._fullscreen = false;
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
-    open.EndMashup();
+    Facet<Mashups>().SetMashupPending(false);
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
   const UIStates entry = UIState;
   if (!keepPreviewSlot && entry != UIStates::Photo && entry != UIStates::PresentHeads &&
-      entry != UIStates::Adding && !open.IsMashupPending()) {
+      entry != UIStates::Adding && !Facet<Mashups>().GetMashupPending()) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
   }
   scene->SetCharacterVisibility(true);
@@ -277,7 +278,7 @@ void StudioFlow::GoToCreative(bool viaMashup) {
   Facet<Mashups>().ClearOutMashupBar();
   _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser();
   EditImage();
-  open.AcceptMashup();
+  Facet<Mashups>().AcceptMashup();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
   _editViaMashup = viaMashup;
 }
@@ -379,7 +380,7 @@ void StudioFlow::BackToPreview() {
   ScreenUser& user = Facet<ScreenUser>();
   // The scene as it was may not look like the last export.
   Facet<Exporting>().ClearExportCache();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
@@ -548,7 +549,7 @@ void StudioFlow::SetSceneDirty() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
   Facet<Exporting>().ClearExportCache();
-  if (open.IsMashupPending()) return;
+  if (Facet<Mashups>().GetMashupPending()) return;
   saveButton->OffScreen(true);
   Facet<ScreenFrame>().GetApplyButton().OnScreen(ButtonMoveRate);
 }

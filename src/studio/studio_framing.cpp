@@ -280,13 +280,13 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
     constexpr float MashupWideImage = 1.15f;
     const float screenAspect = static_cast<float>(engine::Screen::Width()) /
                                static_cast<float>(std::max(engine::Screen::Height(), 1));
-    if (!adjustForKeyboard && open.IsMashupPending() &&
+    if (!adjustForKeyboard && Facet<Mashups>().GetMashupPending() &&
         open.GetCurrentImageAspect() / screenAspect < MashupWideImage) {
       position = open.GetCameraInitialPos() + Vec3(0, -0.1f, 0);
       size = open.GetCameraInitialOrthoSize() * 1.05f;
     }
     // The bar and the top bar hide nothing of the photo, nor of the captions on it.
-    if (!adjustForKeyboard && open.IsMashupPending()) {
+    if (!adjustForKeyboard && Facet<Mashups>().GetMashupPending()) {
       const float scale = ScreenFrame::GetMainCanvasScale();
       const float half = static_cast<float>(engine::Screen::Height()) / 2;
       const studio::Framing fitted = studio::FitPhotoBetween(
@@ -296,8 +296,8 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
       size = fitted.size;
     }
     if (const std::optional<float> floor = PhotoFloor(); floor && !adjustForKeyboard) {
-      const studio::Framing raised =
-          studio::RaisedAbove({position, size}, *floor, open.GetPhotoHeightOverWidth(), MainCameraSize());
+      const studio::Framing raised = studio::RaisedAbove(
+          {position, size}, *floor, open.GetPhotoHeightOverWidth(), MainCameraSize());
       position = raised.position;
       size = raised.size;
     }

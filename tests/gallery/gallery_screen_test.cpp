@@ -263,10 +263,10 @@ TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
 
 TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
   Show({Scene(0)}, GalleryStates::search);
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   screens.ReturnToGalleries(false);
   EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::trending);
-  screens.EndMashup();
+  screens.SetMashupPending(false);
   screens.SetCurrentGalleryState(GalleryStates::search);
   screens.ReturnToGalleries(false);
   EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::search);

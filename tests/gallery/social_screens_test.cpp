@@ -257,7 +257,7 @@ TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
   OpenAnnsScene();
   ASSERT_TRUE(engine::Object::Find("SceneLikesButton")) << "Ann's own, liked once";
   Click("OpenMashupBar");
-  ASSERT_TRUE(screens->IsMashupPending());
+  ASSERT_TRUE(screens->GetMashupPending());
   EXPECT_FALSE(engine::Object::Find("SceneLikesButton"));
 }
 
@@ -510,13 +510,13 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
 
 TEST_F(SocialScreens, ALinkedSceneThatIsNotThereEndsThePendingMashup) {
   OpenScreens();
-  screens->BeginMashup();
+  screens->SetMashupPending(true);
   screens->LoadScene(std::string(32, 'f'), ann);
   Settle();
   ASSERT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("DialogNoScene"));
   screens->GetSingleModalDialog().Confirm();
   Settle();
-  EXPECT_FALSE(screens->IsMashupPending());
+  EXPECT_FALSE(screens->GetMashupPending());
 }
 
 TEST_F(SocialScreens, TheFollowingDotGoesOnceTheFeedIsSeenAndStaysAwayWhileNothingIsNew) {

@@ -171,7 +171,7 @@ TEST_F(StudioFlowTest, ThePreviewBringsBackTheWrinklesThatASmallDeviceLetGoForAP
 TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   Scene().SetAnimationLoopLength(saved + 3);
   screens.UIState = UIStates::EditText;
   screens.PreviewScene(true);
@@ -182,7 +182,7 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved) << "Slot 0 kept the scene as it was";
 
   // Without a remix, an edit on the editing screen offers to keep it.
-  screens.EndMashup();
+  screens.SetMashupPending(false);
   Tap("EditImage");
   Wait(1);
   screens.SetSceneDirty();
@@ -442,7 +442,7 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   EXPECT_FALSE(screens._fullscreen);
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
   screens.LeaveEditMode();
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   Tap("StudioImage");
   EXPECT_FALSE(screens._fullscreen);
 }

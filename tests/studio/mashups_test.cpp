@@ -218,13 +218,13 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   };
 
   // The bar's mashup waits: the new photo's head plays the animation, with the captions.
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   HeadScene* carried = addPhoto();
   ASSERT_TRUE(carried && carried->GetCharCount() == 1);
   EXPECT_EQ(FirstSample(carried->GetChar(0)), mark);
   ASSERT_EQ(carried->GetTextCount(), 1);
   EXPECT_EQ(carried->GetTexts().front().text, "AS EDITED") << "The caption goes as it was edited";
-  EXPECT_FALSE(screens.IsMashupPending());
+  EXPECT_FALSE(screens.GetMashupPending());
 
   // No mashup waits now, so what was copied before is stale: the next photo starts afresh.
   HeadScene* fresh = addPhoto();
@@ -251,7 +251,7 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
       SCOPED_TRACE(fmt::format("{} from {}", byCancel ? "Cancel" : "Back", QV::EnumName(mode)));
       OpenScene(1);
       screens.SetAcquireMode(mode);
-      screens.BeginMashup();
+      screens.SetMashupPending(true);
       screens.GetCurrentHeadScene()->SetModified(false);
       if (byCancel) {
         screens.Cancel(&cancel);
@@ -259,7 +259,7 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
         EXPECT_TRUE(screens.LeaveMashupByBack());
       }
       Wait(0.5f);
-      EXPECT_FALSE(screens.IsMashupPending());
+      EXPECT_FALSE(screens.GetMashupPending());
       EXPECT_EQ(screens.UIState, after);
       EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "An unchanged scene asks nothing";
       if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
@@ -277,11 +277,11 @@ TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
     Wait(1);
   };
   click("Mashup");
-  EXPECT_TRUE(screens.IsMashupPending()) << "A tap on a gallery scene lends its animation";
+  EXPECT_TRUE(screens.GetMashupPending()) << "A tap on a gallery scene lends its animation";
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_TRUE(screens.cancelMashupButton->Owner().IsActiveInTree());
   click("CancelMashup");
-  EXPECT_FALSE(screens.IsMashupPending());
+  EXPECT_FALSE(screens.GetMashupPending());
   EXPECT_EQ(screens.UIState, UIStates::Home);
   EXPECT_FALSE(screens.cancelMashupButton->Owner().IsActiveSelf());
 }
@@ -292,10 +292,10 @@ TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   screens._mashupTexts = std::vector<TextObjectStore>{};
   screens._mashupAnimLength = 2;
   screens._mashupAnimFreq = 30;
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
   screens.GoPreviewFromMashup();
-  EXPECT_FALSE(screens.IsMashupPending());
+  EXPECT_FALSE(screens.GetMashupPending());
   EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
   screens.GetCurrentHeadScene()->GetChar(0).CreateAnimControlTracks(120, true);
   screens.LoadUndo(StudioUndo::PreviewSlot);

@@ -28,6 +28,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 #include "scene/encode/audio_streamer.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
@@ -264,7 +265,7 @@ void PerformanceMode::ShowPerformanceButton() {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
   const bool offered = QV::DeviceScreenScale::HasTrueDepthCamera() && !open.IsImageEditMode() &&
-                       !open.IsMashupPending() && scene && scene->GetCharCount() > 0;
+                       !Facet<Mashups>().GetMashupPending() && scene && scene->GetCharCount() > 0;
   if (offered == performanceButton->Owner().IsActiveSelf()) return;
   if (offered) {
     performanceButton->OnScreen(ButtonMoveRate);
@@ -316,7 +317,7 @@ void PerformanceMode::GetPerformancePermissions() {
 void PerformanceMode::GoPerformanceMode() {
   OpenScene& open = Facet<OpenScene>();
   Facet<NewScene>().CheckForSilentCourtesySave();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
   HeadScene* scene = open.GetCurrentHeadScene();
   if (ScreenUser& user = Facet<ScreenUser>(); user.HasCloud() && scene) {
     user.Cloud<CloudEvents>().EventPerformScene(scene);
@@ -740,7 +741,7 @@ void PerformanceMode::SetCropBlindColor(Color color) {
 
 void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
   OpenScene& open = Facet<OpenScene>();
-  if (open.IsMashupPending()) return;
+  if (Facet<Mashups>().GetMashupPending()) return;
   if (UIState == UIStates::AvatarCropping) return Facet<StudioFraming>().ReCenterStudioImage(false);
   if (UIState == UIStates::PresentHeads && !open.IsImageEditMode()) {
     using TimeMode = Script_LoopProgressionBar::timeMode;

@@ -42,10 +42,6 @@ void OpenScene::PlayHeads() {
   }
 }
 
-void OpenScene::AcceptMashup() {
-  if (EndMashup()) needsSave = true;
-}
-
 void OpenScene::CloseHeadScene() {
   if (_headSceneInstance) _headSceneInstance->Owner().Destroy();
   _headSceneInstance = nullptr;

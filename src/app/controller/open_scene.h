@@ -50,14 +50,6 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   void MarkUnsaved() { needsSave = true; }
   void MarkSaved() { needsSave = false; }
 
-  /// It plays another scene's animation, which the user has not yet kept or dropped.
-  bool IsMashupPending() const { return _mashupPending; }
-  void BeginMashup() { _mashupPending = true; }
-  /// Kept by editing: the animation becomes the scene's own, a change to be saved.
-  void AcceptMashup();
-  /// Kept by a save, or dropped. Answers whether one was pending.
-  bool EndMashup() { return std::exchange(_mashupPending, false); }
-
   /// Also notes the scene's first framing, to which the view returns.
   void SetHeadSceneInstance(HeadScene& scene);
   void InitializeHeadSceneInstance();
@@ -119,7 +111,6 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   AcquireMode _acquireMode = AcquireMode::gallery;
   bool imageEditMode = false;
   bool needsSave = false;
-  bool _mashupPending = false;
 
   Vec3 _cameraInitialPos;
   float _cameraInitialOrthoSize = 1;

@@ -534,7 +534,7 @@ void Exporting::ResetExportVals() {
   UIState = UIStates::PresentHeads;
   if (open.IsImageEditMode()) {
     Facet<StudioFlow>().EditImage();
-  } else if (open.IsMashupPending()) {
+  } else if (Facet<Mashups>().GetMashupPending()) {
     Facet<ScreenFrame>().ShelvesOff();
     Facet<Mashups>().OpenMashup();
   } else if (open.GetCurrentHeadScene()) {

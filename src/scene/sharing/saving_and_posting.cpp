@@ -31,6 +31,7 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/panels.h"
 #include "scene/sharing/sharing.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
@@ -167,7 +168,7 @@ void SavingAndPosting::BuildPreviewTags() {
 void SavingAndPosting::OpenSaveDialog() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  const bool remix = Facet<OpenScene>().IsMashupPending();
+  const bool remix = Facet<Mashups>().GetMashupPending();
   EmptySaveTags();
   // A remix is a scene of its own, which takes none of its source's tags.
   if (!remix) {
@@ -231,7 +232,7 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   OpenScene& open = Facet<OpenScene>();
   if (!open.GetCurrentHeadScene()) return;
   StoreTags();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
 
   const bool wasPublic = IsPublic();
   TakeOverIfNotMine();
@@ -302,7 +303,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
           record->cachedShareState = true;
           record->ModTimeUTC = QV::LongTime::GetNow();
         }
-        open.EndMashup();
+        screen->Facet<Mashups>().SetMashupPending(false);
         open.MarkSaved();
         screen->SavingPublic() = true;
         screen->Facet<Exporting>().ClearExportCache();
@@ -393,7 +394,7 @@ void SavingAndPosting::CompletePublicPost() {
 void SavingAndPosting::UpdatePreviewTags() {
   const OpenScene& open = Facet<OpenScene>();
   const bool show = UIState == UIStates::PresentHeads && !open.IsImageEditMode() &&
-                    !open.IsMashupPending() && !Facet<Exporting>().IsExporting() &&
+                    !Facet<Mashups>().GetMashupPending() && !Facet<Exporting>().IsExporting() &&
                     open.GetCurrentHeadScene();
   if (show) {
     previewTag1Button->Owner().Require<Script_SetValue>().UpdateVal();
@@ -525,7 +526,7 @@ bool SavingAndPosting::SaveSceneFile() {
 bool SavingAndPosting::HasPublicState() const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || open.IsMashupPending()) return false;
+  if (!scene || Facet<Mashups>().GetMashupPending()) return false;
   const QV::VelvaneScene* record = open.GetCurrentScene();
   const ScreenUser& user = Facet<ScreenUser>();
   const bool mine = !record || record->UserId.empty() ||
