@@ -453,12 +453,19 @@ TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
 TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBackListAndLog) {
   OpenScreens();
   screens->SearchFor("su:shake", true);
-  EXPECT_FALSE(screens->shake);
+  EXPECT_FALSE(screens->IsSwitchOn(OpenScene::Switch::shake));
   EXPECT_EQ(Toast(), Localizer::LocalizeString("shakedisabled"));
+  // Larger exports start off, and their command turns on only them.
+  EXPECT_FALSE(OpenScene::UseHighRes());
+  screens->SearchFor("su:highres", true);
+  EXPECT_TRUE(OpenScene::UseHighRes());
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("highresenabled"));
+  EXPECT_TRUE(screens->IsSwitchOn(OpenScene::Switch::idles));
+  EXPECT_TRUE(screens->IsSwitchOn(OpenScene::Switch::timeLimit));
   screens->SearchFor("su:nonsense", true);
   screens->SearchFor(" su:shake", true);
   Settle();
-  EXPECT_FALSE(screens->shake);
+  EXPECT_FALSE(screens->IsSwitchOn(OpenScene::Switch::shake));
 
   const std::string command = "login:0123456789abcdef:" + ann;
   screens->SearchFor(command, true);

@@ -16,8 +16,8 @@ void PoseCamera::Build() {
 void PoseCamera::UpdateCamera() {
   const OpenScene& open = Facet<OpenScene>();
   const bool playing = open.Clock().previewing || open.Clock().recording;
-  if (open.shake && UIState == UIStates::PresentHeads && !open.IsImageEditMode() && playing &&
-      !Facet<Exporting>().IsExporting()) {
+  if (open.IsSwitchOn(OpenScene::Switch::shake) && UIState == UIStates::PresentHeads &&
+      !open.IsImageEditMode() && playing && !Facet<Exporting>().IsExporting()) {
     const HeadScene* scene = open.GetCurrentHeadScene();
     if (scene && scene->GetCharCount() > 0) WobbleCamera();
   } else {

@@ -720,7 +720,8 @@ void PoseScreen::EnterNewLoopLength(std::string_view text) {
   OpenScene& open = Facet<OpenScene>();
   Script_LoopProgressionBar& clock = open.Clock();
   const float along = std::clamp(clock.time / clock.loopLength, 0.0f, 1.0f);
-  const std::optional<float> seconds = ParseLoopLength(text, open.timeLimit);
+  const std::optional<float> seconds =
+      ParseLoopLength(text, open.IsSwitchOn(OpenScene::Switch::timeLimit));
   if (!seconds) {
     Facet<ScreenDialogs>().GetQuickMessage().SetMessage("validLoopLengths");
   } else {

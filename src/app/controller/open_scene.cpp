@@ -19,7 +19,7 @@ void OpenScene::Build() {
       [this] { loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::hidden); });
 
   _characterPlayback = Owner().Add<Script_CharacterPlayback>(*loopTimer);
-  _characterPlayback->host.idles = [this] { return idles; };
+  _characterPlayback->host.idles = [this] { return IsSwitchOn(Switch::idles); };
   _characterPlayback->host.isInPerformance = [this] { return UIState == UIStates::Performance; };
   Facet<FrameLoop>().EachFrame(
       FrameStep::Playback, {UIStates::PresentHeads, UIStates::EditText, UIStates::AvatarCropping},
@@ -81,5 +81,5 @@ void OpenScene::SetTimelineContinue() {
 
 bool OpenScene::UseHighRes() {
   const auto* scene = FindScreen<OpenScene>();
-  return scene && scene->hires;
+  return scene && scene->IsSwitchOn(Switch::hires);
 }
