@@ -327,7 +327,7 @@ void GalleryHome::GoHomeGallery() {
   if (!Facet<Mashups>().GetMashupPending()) SetBackOrSettingsButton();
   bottomBarMain->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
-  UIState = UIStates::Home;
+  Facet<ScreenFrame>().SetUIState(UIStates::Home);
   ShowGalleryTitle();
   GalleryMasthead->SetActive(true);
   HighlightFeed();

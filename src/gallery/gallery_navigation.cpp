@@ -100,7 +100,7 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
     ScreenUser& screen = self->Facet<ScreenUser>();
     if (!record) {
       Log::Warning("Error loading user {}", userId);
-      if (self->UIState != UIStates::Home) self->ReturnToGalleries(false);
+      if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
       self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
       return self->Facet<GalleryFeeds>().SetQuorsGallery();
     }
@@ -108,7 +108,7 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
     self->_galleryUser = record;
     self->Facet<GalleryStats>().UpdateAllStats();
     // A name tapped over a scene, or in a list over it, leaves the scene for the gallery.
-    if (self->UIState != UIStates::Home) self->ReturnToGalleries(false);
+    if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
     self->Facet<GalleryStatus>().RequestStarted();
     screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
         userId, Tuner::Data.SceneQueryListLength, true, {},

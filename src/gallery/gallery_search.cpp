@@ -131,7 +131,7 @@ void GallerySearch::WatchTheField() {
     block.GetGalleryBlocker().SetActive(true);
   }
   // The search leads from the feeds; elsewhere the back button has its place.
-  const bool offered = UIState == UIStates::Home && Facet<GalleryStatus>().ShowsMainFeed() &&
+  const bool offered = GetUIState() == UIStates::Home && Facet<GalleryStatus>().ShowsMainFeed() &&
                        !searchBar->Owner().IsActiveSelf();
   if (offered != _searchButtonShown) {
     _searchButtonShown = offered;

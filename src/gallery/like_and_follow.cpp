@@ -114,8 +114,8 @@ void LikeAndFollow::BuildMastheadButton() {
 
 bool LikeAndFollow::WantsSceneBar() const {
   const OpenScene& open = Facet<OpenScene>();
-  return UIState == UIStates::PresentHeads && open.GetCurrentScene() && open.GetCurrentHeadScene() &&
-         !open.IsImageEditMode() && ShowsOthersScene();
+  return GetUIState() == UIStates::PresentHeads && open.GetCurrentScene() &&
+         open.GetCurrentHeadScene() && !open.IsImageEditMode() && ShowsOthersScene();
 }
 
 float LikeAndFollow::SceneBarTop() const {
@@ -125,7 +125,7 @@ float LikeAndFollow::SceneBarTop() const {
 void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();
-  const bool scene = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+  const bool scene = GetUIState() == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
                      open.GetCurrentHeadScene() && !open.IsImageEditMode();
   if (scene && screen.HasCloud()) {
     const QV::VelvaneScene& record = *open.GetCurrentSceneRecord();
@@ -143,11 +143,11 @@ void LikeAndFollow::FollowTheScreen() {
     }
   }
   // The same scene opened again is asked about again.
-  if (UIState == UIStates::Home) _sceneAskedAbout.clear();
+  if (GetUIState() == UIStates::Home) _sceneAskedAbout.clear();
 
   const GalleryStatus& status = Facet<GalleryStatus>();
   const Account& shown = screen.GetSelectedUser();
-  const bool gallery = UIState == UIStates::Home &&
+  const bool gallery = GetUIState() == UIStates::Home &&
                        status.GetCurrentGalleryState() == GalleryStates::user &&
                        status.GotResult() && shown && !IsSignedInUser(shown);
   if (gallery && screen.HasCloud() && shown->Id != _galleryUserAskedAbout) {

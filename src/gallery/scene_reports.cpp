@@ -172,7 +172,7 @@ void SceneReports::BuildOwnScenesBar() {
 
 void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool viewing = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+  const bool viewing = GetUIState() == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
                        open.GetCurrentHeadScene() && !open.IsImageEditMode() &&
                        !Facet<Mashups>().GetMashupPending() &&
                        !Facet<PerformanceMode>()._fullscreen && !Facet<Exporting>().IsRecording();
@@ -184,7 +184,7 @@ void SceneReports::ShowWhatFits() {
       sceneSettingsButton->OffScreen(true);
     }
   }
-  ownScenesBar->SetActive(UIState == UIStates::Delete &&
+  ownScenesBar->SetActive(GetUIState() == UIStates::Delete &&
                           Facet<GalleryStatus>().GetCurrentGalleryState() ==
                               GalleryStates::myquors &&
                           Facet<GalleryHome>().Grid().GetAnyButtonsMarkedForDelete());

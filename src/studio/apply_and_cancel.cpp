@@ -45,7 +45,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
   if (!button) return;
   OpenScene& open = Facet<OpenScene>();
   open.MarkUnsaved();
-  switch (UIState) {
+  switch (GetUIState()) {
     case UIStates::Photo:
       Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       // One frame for the wait dialog to show while the scene is made.
@@ -122,11 +122,11 @@ void ApplyAndCancel::ApplyEditText() {
 
 void ApplyAndCancel::Cancel(ButtonHandler* button) {
   if (!button) return;
-  if (UIState == UIStates::EditText && Facet<StudioCaptions>().HasChanges()) {
+  if (GetUIState() == UIStates::EditText && Facet<StudioCaptions>().HasChanges()) {
     return AskBeforeDroppingCaptions();
   }
   StudioUndo::ClearUndos();
-  switch (UIState) {
+  switch (GetUIState()) {
     case UIStates::Registration:
       CancelRegistration();
       break;
@@ -265,7 +265,7 @@ void ApplyAndCancel::CancelEditText() {
 void ApplyAndCancel::AskBeforeDroppingCaptions() {
   Script_DualModalDialog& dialog = Facet<ScreenDialogs>().GetDualModalDialog();
   dialog.SetDialog("DialogStayOrDiscard", "discard", "stay", [self = engine::Ref(this)](bool drop) {
-    if (!self || !drop || self->UIState != UIStates::EditText) return;
+    if (!self || !drop || self->GetUIState() != UIStates::EditText) return;
     self->Facet<StudioCaptions>().ForgetChanges();
     self->Cancel(&self->Facet<ScreenFrame>().GetCancelButton().Owner().Require<ButtonHandler>());
   });

@@ -201,7 +201,7 @@ void HeadPlacement::CreateHead() {
   _hint->SetActive(true);
   DrawTemplate();
 
-  UIState = UIStates::FindHead;
+  Facet<ScreenFrame>().SetUIState(UIStates::FindHead);
   frame.SetTitle("titleaddhead");
   frame.GetApplyButton().OnScreen(ButtonMoveRate);
   Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);

@@ -132,7 +132,7 @@ void Mashups::Build() {
   dispatch.OnClick("CancelMashup", [this] { CancelMashup(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
     mashupHeading->SetActive(_mashupPending);
-    if (UIState == UIStates::Home) ShowGalleryMashupMode();
+    if (GetUIState() == UIStates::Home) ShowGalleryMashupMode();
   });
   Facet<OpenScene>().onFreeMemory.Add([this] { ClearOutMashupBar(); });
 }

@@ -106,12 +106,12 @@ void NewScene::NotifyAdd() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   _allowCameraRollToLoad = true;
-  photoFromGallery = UIState == UIStates::Home;
+  photoFromGallery = GetUIState() == UIStates::Home;
   Facet<Mashups>().KeepMashupForNewPhoto();
   Facet<Mashups>().SetMashupPending(false);
 
-  if (UIState == UIStates::Home) {
-    UIState = UIStates::Adding;
+  if (GetUIState() == UIStates::Home) {
+    Facet<ScreenFrame>().SetUIState(UIStates::Adding);
     frame.HideAllTitlesAndGalleries();
     frame.ShelvesOff();
     frame.SetTitle("Get New Image");
@@ -130,7 +130,7 @@ void NewScene::CloseAdd() {
   OpenScene& open = Facet<OpenScene>();
   importPopup->SetActive(false);
   open.SetTimelineContinue();
-  if (UIState != UIStates::Adding) return;
+  if (GetUIState() != UIStates::Adding) return;
   blackoutObject->SetActive(false);
   Facet<StudioFlow>().BackToHome();
 }

@@ -162,7 +162,7 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
     Facet<Mashups>().SetMashupPending(false);
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
-  const UIStates entry = UIState;
+  const UIStates entry = GetUIState();
   if (!keepPreviewSlot && entry != UIStates::Photo && entry != UIStates::PresentHeads &&
       entry != UIStates::Adding && !Facet<Mashups>().GetMashupPending()) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
@@ -199,7 +199,7 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   _headControlsShowing = false;
   framing.ReCenterStudioImage(false);
 
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   frame.SetTitle("");
   ImagePresentToolBar->OnScreen(ButtonMoveRate);
   shareButton->OnScreen(ButtonMoveRate);
@@ -311,7 +311,7 @@ void StudioFlow::EditImage() {
   Facet<PoseScreen>().SetDetenteToPointer();
 
   frame.SetTitle("Create");
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   Facet<StudioFraming>().ReCenterStudioImage(false);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     if (const auto& wireframe = Facet<StudioFaces>().wireframeButton)
@@ -403,7 +403,7 @@ void StudioFlow::BackToPreview() {
 
 void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  if (UIState == UIStates::PresentHeads) {
+  if (GetUIState() == UIStates::PresentHeads) {
     frame.SetStudioTitleText("Studio");
     frame.HideAllTitlesAndGalleries();
     frame.GetStudioTitle().SetPos(
@@ -423,7 +423,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   Facet<Mashups>().ClearOutMashupBar();
   Facet<StudioFraming>()._imageControl->SetEnabled(true);
 
-  if (UIState == UIStates::PresentHeads && open.IsImageEditMode()) {
+  if (GetUIState() == UIStates::PresentHeads && open.IsImageEditMode()) {
     StudioImageToolBar->OffScreen(ButtonMoveRate, true);
     ImagePresentToolBar->OnScreen(ButtonMoveRate);
     open.LeaveEditMode();
@@ -447,10 +447,10 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   DestroyFaceButtons();
   Facet<StudioFraming>()._cameraIsAnimating = false;
   SceneOpening& opening = Facet<SceneOpening>();
-  if (UIState != UIStates::Home || opening._downloadFailed) {
+  if (GetUIState() != UIStates::Home || opening._downloadFailed) {
     add.CheckForHeadSceneDelete();
     Facet<StudioFraming>().HideBlinds();
-    UIState = UIStates::Home;
+    Facet<ScreenFrame>().SetUIState(UIStates::Home);
     QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
       if (!self) return;
       self->Facet<SceneOpening>()._downloadFailed = false;
@@ -464,7 +464,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
 }
 
 void StudioFlow::BackToHome() {
-  UIState = UIStates::Home;
+  Facet<ScreenFrame>().SetUIState(UIStates::Home);
   Facet<NewScene>().blackoutObject->SetActive(false);
   Facet<GalleryNavigation>().ReturnToGalleries(true);
   Facet<GalleryFeeds>().SetFeaturedGallery();
@@ -487,7 +487,7 @@ void StudioFlow::AskStayOrDiscard() {
 void StudioFlow::StayInEditing() {
   OpenScene& open = Facet<OpenScene>();
   // Back left the editing screen for the preview before it asked.
-  if (UIState != UIStates::PresentHeads || open.IsImageEditMode()) return;
+  if (GetUIState() != UIStates::PresentHeads || open.IsImageEditMode()) return;
   open.EnterEditMode();
   EditImage();
   Facet<StudioFraming>().UpdateBlinds();
@@ -524,7 +524,7 @@ void StudioFlow::CheckModified() {
   // An export keeps the bars off until it ends.
   if (!scene || !scene->IsModified() || Facet<Exporting>().IsRecording()) return;
   Script_Shelf& apply = Facet<ScreenFrame>().GetApplyButton();
-  switch (UIState) {
+  switch (GetUIState()) {
     case UIStates::Registration:
     case UIStates::Pose:
       apply.OnScreen(ButtonMoveRate);

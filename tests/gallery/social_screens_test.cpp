@@ -36,7 +36,7 @@ class SocialScreens : public test::SocialFixture {
 
   void OpenAnnsScene() {
     screens->LoadScene(sceneId, ann);
-    RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+    RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
     Settle();
   }
 
@@ -183,7 +183,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
   screens->LoadScene(bobsScene, bob);
-  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
   Settle();
   EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
 
@@ -207,7 +207,7 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   };
   // The creator's name over her scene opens her gallery in its place, and back leads home.
   tap("Creator");
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens->GetCurrentHeadScene());
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(screens->GetCurrentGallery(), "@" + ann);
@@ -236,7 +236,7 @@ TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
   Become("Bob");
   OpenScreens();
   screens->LoadScene(tallId, ann);
-  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
   Settle();
   int frames = 0;
   RunUntil([&] { return ++frames > 90; });  // The photo eases into its place
@@ -274,7 +274,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   ASSERT_TRUE(row);
   row->Require<ui::Button>().onClick();
   Settle();
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(MastheadName(), StoredUser(bob).Name);
   // Nothing of the scene stays behind the gallery.
@@ -406,7 +406,7 @@ TEST_F(SocialScreens, AHeadThatMustBeFittedFirstShowsTheWaitDialogUntilItIsReady
     screens->LoadScene(sceneId, ann);
     RunUntil([&] {
       waited |= screens->GetWaitDialog().Owner().IsActiveInTree();
-      return screens->UIState == UIStates::PresentHeads;
+      return screens->GetUIState() == UIStates::PresentHeads;
     });
     Settle();
     EXPECT_EQ(waited, !fitted);
@@ -481,11 +481,11 @@ TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
   // Thirty-two characters, but a path.
   screens->SearchFor(ann + ",../../../../../files/preference", true);
   Settle();
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
 
   screens->SearchFor(ann + "," + sceneId, true);
-  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
 }
 
 TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {

@@ -43,7 +43,7 @@ class Captions : public test::ScreenFixture {
 
 TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
   ASSERT_EQ(screens.inputMovers.size(), 1u);
-  EXPECT_EQ(screens.UIState, UIStates::EditText);
+  EXPECT_EQ(screens.GetUIState(), UIStates::EditText);
   Script_TextBoxMover& box = Box(0);
   EXPECT_TRUE(box.IsSelected());
   EXPECT_EQ(screens._selectedText, engine::Ref(&box));
@@ -116,7 +116,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   Box(0).SetText("first");
   AddAt({0, 200}, {200, 80}, "");
   screens.Apply(&apply);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_THAT(saved(), testing::ElementsAre("first")) << "Without the empty one";
   EXPECT_EQ(screens.inputMovers.size(), 1u);
 
@@ -133,7 +133,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   screens.GoTextMode();
   Box(0).SetText("kept");
   screens.GoHeadMode();
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_THAT(saved(), testing::ElementsAre("kept"));
 }
@@ -304,7 +304,7 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   EXPECT_FLOAT_EQ(box.text->color.a, 0.2f);
 
   screens.textEditMode = false;
-  screens.UIState = UIStates::PresentHeads;
+  screens.SetUIState(UIStates::PresentHeads);
   screens.UpdateText();
   EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
   screens.Clock().time = 1.5f;
@@ -461,7 +461,7 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   typeInto(Box(0), "A WINK");
   escape();
   escape();
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 
   screens.GoTextMode();
@@ -469,14 +469,14 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   typeInto(Box(0), "Hello there");
   EXPECT_TRUE(screens.GetApplyButton().Owner().IsActiveSelf()) << "While the typing goes on";
   escape();
-  EXPECT_EQ(screens.UIState, UIStates::EditText) << "The first Escape only ends the typing";
+  EXPECT_EQ(screens.GetUIState(), UIStates::EditText) << "The first Escape only ends the typing";
   EXPECT_FALSE(Box(0).inputField->IsEditing());
   EXPECT_EQ(Box(0).GetText(), "Hello there");
 
   // The second asks, and Escape again is the safe answer.
   escape();
   ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
-  EXPECT_EQ(screens.UIState, UIStates::EditText);
+  EXPECT_EQ(screens.GetUIState(), UIStates::EditText);
   escape();
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
   EXPECT_EQ(Box(0).GetText(), "Hello there");
@@ -492,6 +492,6 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   escape();
   Tap("Accept");
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(Box(0).GetText(), "Hello there");
 }

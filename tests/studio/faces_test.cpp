@@ -47,7 +47,7 @@ class Faces : public FacesOf {
   /// Poses a face by a tap, and gives the head that it poses.
   int Pose(int face) {
     Tap("FaceButton" + std::to_string(face));
-    EXPECT_EQ(screens.UIState, UIStates::Pose);
+    EXPECT_EQ(screens.GetUIState(), UIStates::Pose);
     EXPECT_THAT(screens._faceButtons, IsEmpty());
     EXPECT_EQ(screens.GetCurrentChar(), &Scene().GetChar(screens._currentCharPos));
     return screens._currentCharPos;
@@ -116,7 +116,7 @@ TEST_F(Faces, TheButtonsThatOnlyANameReachesHideTheFacesWireTheHeadsAndSelect) {
   EXPECT_EQ(Scene().GetWireframe(), wired);
 
   click("Select");
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(screens.IsImageEditMode()) << "The preview";
 }
 
@@ -143,7 +143,7 @@ TEST_F(Faces, ADraggedFaceButtonSelectsNothing) {
   MoveBy({40, 0});
   MoveBy({40, 0});
   Release();
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(screens._faceButtons.size(), 2u);
 }
 

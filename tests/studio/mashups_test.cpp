@@ -211,7 +211,8 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   const auto addPhoto = [&] {
     screens.NotifyAdd();
     EXPECT_TRUE(screens.importPopup->IsActiveSelf());
-    EXPECT_EQ(screens.UIState, UIStates::PresentHeads) << "Over a scene the panel keeps the state";
+    EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads)
+        << "Over a scene the panel keeps the state";
     screens.importPopup->SetActive(false);
     EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
     return screens.GetCurrentHeadScene();
@@ -260,9 +261,9 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
       }
       Wait(0.5f);
       EXPECT_FALSE(screens.GetMashupPending());
-      EXPECT_EQ(screens.UIState, after);
+      EXPECT_EQ(screens.GetUIState(), after);
       EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "An unchanged scene asks nothing";
-      if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
+      if (screens.GetUIState() == UIStates::PresentHeads) screens.LeaveStudio();
       Wait(0.5f);
     }
   }
@@ -278,11 +279,11 @@ TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
   };
   click("Mashup");
   EXPECT_TRUE(screens.GetMashupPending()) << "A tap on a gallery scene lends its animation";
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_TRUE(screens.cancelMashupButton->Owner().IsActiveInTree());
   click("CancelMashup");
   EXPECT_FALSE(screens.GetMashupPending());
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens.cancelMashupButton->Owner().IsActiveSelf());
 }
 
@@ -296,7 +297,7 @@ TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
   screens.GoPreviewFromMashup();
   EXPECT_FALSE(screens.GetMashupPending());
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   screens.GetCurrentHeadScene()->GetChar(0).CreateAnimControlTracks(120, true);
   screens.LoadUndo(StudioUndo::PreviewSlot);
   EXPECT_EQ(FirstSample(screens.GetCurrentHeadScene()->GetChar(0)), Vec2(0.2f, 0.1f));

@@ -20,7 +20,9 @@ void OpenScene::Build() {
 
   _characterPlayback = Owner().Add<Script_CharacterPlayback>(*loopTimer);
   _characterPlayback->host.idles = [this] { return IsSwitchOn(Switch::idles); };
-  _characterPlayback->host.isInPerformance = [this] { return UIState == UIStates::Performance; };
+  _characterPlayback->host.isInPerformance = [this] {
+    return GetUIState() == UIStates::Performance;
+  };
   Facet<FrameLoop>().EachFrame(
       FrameStep::Playback, {UIStates::PresentHeads, UIStates::EditText, UIStates::AvatarCropping},
       [this] { PlayHeads(); });
@@ -35,7 +37,8 @@ void OpenScene::Initialize() {
 }
 
 void OpenScene::PlayHeads() {
-  const bool isLoading = UIState == UIStates::PresentHeads && !Facet<GalleryStatus>().GotResult();
+  const bool isLoading =
+      GetUIState() == UIStates::PresentHeads && !Facet<GalleryStatus>().GotResult();
   if ((loopTimer->previewing && !isLoading) || loopTimer->isDragging) {
     _characterPlayback->UpdateCharacterPlayback(
         {.timeDelta = engine::Time::Delta(), .includeTicks = true});

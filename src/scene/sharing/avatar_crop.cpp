@@ -45,7 +45,7 @@ void AvatarCrop::ExportAvatar() {
 }
 
 void AvatarCrop::StartAvatarCrop() {
-  UIState = UIStates::AvatarCropping;
+  Facet<ScreenFrame>().SetUIState(UIStates::AvatarCropping);
   // The crop only frames the picture: the faces' rings and tools belong to the editor, which
   // makes them again on the way back.
   Facet<StudioFaces>().HideFaceTools();
@@ -70,7 +70,7 @@ void AvatarCrop::ApplyAvatarCrop() {
   scene->OverrideCamera(Vec2(position), camera.orthographicSize * share);
   HideCropBlinds();
   Facet<ScreenFrame>().ShelvesOff();
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   Facet<Exporting>().Export();
 }
 

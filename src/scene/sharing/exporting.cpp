@@ -531,7 +531,7 @@ void Exporting::ResetExportVals() {
   dialogs.GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   PrepCaptions(false);
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   if (open.IsImageEditMode()) {
     Facet<StudioFlow>().EditImage();
   } else if (Facet<Mashups>().GetMashupPending()) {

@@ -393,7 +393,7 @@ void SavingAndPosting::CompletePublicPost() {
 
 void SavingAndPosting::UpdatePreviewTags() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool show = UIState == UIStates::PresentHeads && !open.IsImageEditMode() &&
+  const bool show = GetUIState() == UIStates::PresentHeads && !open.IsImageEditMode() &&
                     !Facet<Mashups>().GetMashupPending() && !Facet<Exporting>().IsExporting() &&
                     open.GetCurrentHeadScene();
   if (show) {
@@ -431,7 +431,7 @@ void SavingAndPosting::OpenPreviewTag(int which) {
   Facet<StudioFlow>().DestroyFaceButtons();
   Facet<StudioFraming>().HideBlinds();
   Facet<ScreenFrame>().ShelvesOff();
-  UIState = UIStates::Home;
+  Facet<ScreenFrame>().SetUIState(UIStates::Home);
   const bool images = Tuner::Data.IncludeImagesFromSearchTag;
   navigation.GoToSearchTagGallery(tag, !images, images);
 }
@@ -542,8 +542,8 @@ void SavingAndPosting::HideCloudButton() {
 }
 
 void SavingAndPosting::UpdateCloudButton() {
-  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().IsImageEditMode() &&
-                       !Facet<Exporting>().IsExporting();
+  const bool preview = GetUIState() == UIStates::PresentHeads &&
+                       !Facet<OpenScene>().IsImageEditMode() && !Facet<Exporting>().IsExporting();
   // The next preview, after editing or an export, shows it again.
   if (!preview) _cloudButtonHeld = false;
   const bool show = preview && !_cloudButtonHeld && HasPublicState();

@@ -43,7 +43,7 @@ class Exports : public test::ScreenFixture {
     screens.Clock().InitializeForNewScene(scene);
     screens.Clock().loopLength = 1;
     screens.Playback().SetScene(scene, true);
-    screens.UIState = UIStates::PresentHeads;
+    screens.SetUIState(UIStates::PresentHeads);
   }
 
   /// Asks for an export from the export dialog, and waits until it has ended, calling `eachFrame`
@@ -457,9 +457,9 @@ TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
 
 TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
   OpenAvatarCrop();
-  ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
+  ASSERT_EQ(screens.GetUIState(), UIStates::AvatarCropping);
   ClickByName("CloseAvatar");
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(engine::Object::Find("TopBlind"));
   ExpectIdle();
   EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
@@ -471,7 +471,7 @@ TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
 
 TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
   OpenAvatarCrop();
-  EXPECT_EQ(screens.UIState, UIStates::AvatarCropping);
+  EXPECT_EQ(screens.GetUIState(), UIStates::AvatarCropping);
   EXPECT_TRUE(engine::Object::Find("TopBlind"));
   screens.CancelAvatarCrop();
   Wait(0.5f);
@@ -494,11 +494,11 @@ TEST_F(Exports, TheAvatarCropOffersNoFaceToolsAndTheEditorHasThemBackAfterIt) {
   screens.EditImage();
   ASSERT_TRUE(engine::Object::Find("FaceButton0"));
   OpenAvatarCrop();
-  ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
+  ASSERT_EQ(screens.GetUIState(), UIStates::AvatarCropping);
   // A face's tools would take the crop's bars away, and leave it with no way out.
   EXPECT_FALSE(engine::Object::Find("FaceButton0"));
   ClickByName("CloseAvatar");
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(engine::Object::Find("FaceButton0"));
 }
 

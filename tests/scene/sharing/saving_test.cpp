@@ -43,7 +43,7 @@ class Saving : public test::CloudFixture {
     screens->SelectUser(std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"}));
     screens->StudioFlow::_cachedSceneUser = screens->GetSelectedUser();
     // The user likes it, as its scene bar lets them.
-    screens->UIState = UIStates::PresentHeads;
+    screens->SetUIState(UIStates::PresentHeads);
     Settle();
     screens->ToggleLike();
     ASSERT_TRUE(screens->IsCurrentSceneLiked());
