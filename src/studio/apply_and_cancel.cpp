@@ -217,13 +217,13 @@ void ApplyAndCancel::CancelPresentHeads() {
 
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
-  flow.DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
     open.Playback().ClearCharacterPlaybackTimers();
   }
-  Facet<ScreenUser>().SelectUser(flow._cachedSceneUser);
+  Facet<ScreenUser>().SelectUser(flow.GetCachedSceneUser());
   Facet<StudioFraming>().UpdateBlinds();
   if (Mashups& mashups = Facet<Mashups>(); mashups.GetMashupPending()) {
     mashups.SetMashupPending(false);

@@ -114,7 +114,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   PutOnRegistrationLook(head);
 
   Facet<ScreenFrame>().SetUIState(UIStates::Registration);
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.ShowTopBar();
   Facet<InputBlock>().Timein();
   frame.SetTitle("titlealignhead");

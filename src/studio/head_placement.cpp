@@ -192,7 +192,7 @@ void HeadPlacement::CreateHead() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   open.SetTimelinePause();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.ShelvesOff();
   frame.GetCancelButton().OnScreen(ButtonMoveRate);
   frame.ShowTopBar();

@@ -42,6 +42,7 @@
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
@@ -682,7 +683,7 @@ void Mashups::GoPreviewFromMashup() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::PreviewSlot);
   Facet<StudioFlow>().PreviewScene(true);

@@ -101,15 +101,8 @@ class Mashups : public virtual ScreenFacet {
   engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
   engine::Ref<engine::Object> mashupHeading;     ///< Shows exactly while a mashup waits.
 
-  // What a mashup carries
-
-  std::optional<std::vector<ControlTracks>> _mashupControlTracks;
-  std::optional<std::vector<TextObjectStore>> _mashupTexts;
-  float _mashupAnimLength = 0;  ///< Seconds.
-  float _mashupAnimFreq = 0;    ///< Hz.
-  OptionalText _mashupUserId, _mashupSceneId;
-  std::shared_ptr<QV::VelvaneUser> _mashupSceneUser;
-  std::shared_ptr<QV::VelvaneScene> _mashupVXScene;
+  /// The user selected when Mashup set the open scene aside; null until then.
+  const std::shared_ptr<QV::VelvaneUser>& GetMashupSceneUser() const { return _mashupSceneUser; }
 
  protected:
   void Build();
@@ -134,6 +127,16 @@ class Mashups : public virtual ScreenFacet {
   void ShowGalleryMashupMode();
   /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
   bool SetupMashupScene();
+
+  // What a mashup carries
+
+  std::optional<std::vector<ControlTracks>> _mashupControlTracks;
+  std::optional<std::vector<TextObjectStore>> _mashupTexts;
+  float _mashupAnimLength = 0;  ///< Seconds.
+  float _mashupAnimFreq = 0;    ///< Hz.
+  OptionalText _mashupUserId, _mashupSceneId;
+  std::shared_ptr<QV::VelvaneUser> _mashupSceneUser;
+  std::shared_ptr<QV::VelvaneScene> _mashupVXScene;
 
   bool _mashupPending = false;
   bool _listRequested = false;

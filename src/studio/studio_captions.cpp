@@ -15,6 +15,7 @@
 #include "platform/base/log.h"
 #include "platform/engine/screen.h"
 #include "platform/render/camera.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
@@ -175,8 +176,8 @@ void StudioCaptions::GoTextMode() {
   Facet<ScreenFrame>().SetUIState(UIStates::EditText);
   _changed = false;
 
-  Facet<StudioFlow>().DestroyFaceButtons();
-  Facet<StudioFlow>()._headControlsShowing = false;
+  Facet<StudioFaces>().DestroyFaceButtons();
+  Facet<StudioFaces>().SetHeadControlsShowing(false);
   DeselectText();
   frame.ShelvesOff();
 
@@ -201,8 +202,8 @@ void StudioCaptions::GoTextMode() {
 void StudioCaptions::CreateMemeText() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
-  Facet<StudioFlow>().DestroyFaceButtons();
-  Facet<StudioFlow>()._headControlsShowing = false;
+  Facet<StudioFaces>().DestroyFaceButtons();
+  Facet<StudioFaces>().SetHeadControlsShowing(false);
   DeselectText();
 
   Script_TextBoxMover& box = MakeBox();

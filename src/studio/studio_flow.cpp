@@ -192,11 +192,11 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   if (entry != UIStates::PresentHeads) clock.previewing = true;
 
   open.LeaveEditMode();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioCaptions>().HideAllTextHints();
   open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(TimeMode::hidden);
-  _headControlsShowing = false;
+  Facet<StudioFaces>().SetHeadControlsShowing(false);
   framing.ReCenterStudioImage(false);
 
   Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
@@ -276,7 +276,7 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
 void StudioFlow::GoToCreative(bool viaMashup) {
   OpenScene& open = Facet<OpenScene>();
   Facet<Mashups>().ClearOutMashupBar();
-  _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser();
+  CacheSceneUser();
   EditImage();
   Facet<Mashups>().AcceptMashup();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
@@ -294,9 +294,9 @@ void StudioFlow::EditImage() {
   Facet<Exporting>().ClearExportCache();
 
   ShowEditingShelves();
-  _headControlsShowing = true;
+  Facet<StudioFaces>().SetHeadControlsShowing(true);
   open.EnterEditMode();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioFaces>().FindHeads();
   Facet<StudioCaptions>().HideAllText();
   Facet<StudioCaptions>().HideAllTextHints();
@@ -383,7 +383,7 @@ void StudioFlow::BackToPreview() {
   Facet<Mashups>().SetMashupPending(false);
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-  if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
+  if (const auto& source = Facet<Mashups>().GetMashupSceneUser()) {
     user.SelectUser(source);
   } else if (_cachedSceneUser) {
     user.SelectUser(_cachedSceneUser);
@@ -430,7 +430,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     open.Clock().SetTimerMode(TimeMode::simple);
     Facet<PoseScreen>().SetDetenteToPointer();
     open.Clock().previewing = true;
-    DestroyFaceButtons();
+    Facet<StudioFaces>().DestroyFaceButtons();
     StudioCaptions& captions = Facet<StudioCaptions>();
     captions.ShowAllMemeTexts();
     captions.HideAllTextHints();
@@ -444,7 +444,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   NewScene& add = Facet<NewScene>();
   add.CleanupImagesIfNeeded(true);
   add.DeallocatePhoto();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioFraming>()._cameraIsAnimating = false;
   SceneOpening& opening = Facet<SceneOpening>();
   if (GetUIState() != UIStates::Home || opening._downloadFailed) {
@@ -497,7 +497,7 @@ void StudioFlow::DiscardChanges() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.SetTitle("");
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   Facet<Exporting>().ClearExportCache();
@@ -564,15 +564,4 @@ void StudioFlow::DestroyHeadSceneInstance() {
   open.Playback().ClearHeadScene();
   open.GetCurrentHeadScene()->DestroyResources();
   open.CloseHeadScene();
-}
-
-void StudioFlow::DestroyFaceButtons() {
-  while (!_faceButtons.empty()) {
-    if (const auto& button = _faceButtons.back()) button->Owner().Destroy();
-    _faceButtons.pop_back();
-  }
-  if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
-    puppets->HideMainSelectionHandle();
-    puppets->HidePreviewCurves();
-  }
 }

@@ -136,12 +136,20 @@ TEST_F(Mashup, AButtonWithNoSceneBehindItStartsNoWait) {
 }
 
 TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
-  HeadScene& scene = OpenScene(3);
+  // The source: two heads, a caption and a loop of 2 s at 30 Hz.
+  HeadScene& scene = OpenScene(2);
   const Vec2 first{0.3f, -0.1f}, second{-0.2f, 0.25f};
-  screens._mashupControlTracks = {Still(scene, first), Still(scene, second)};
-  screens._mashupTexts = std::vector<TextObjectStore>{{.text = "HELLO"}};
-  screens._mashupAnimLength = 2;
-  screens._mashupAnimFreq = 30;
+  scene.GetChar(0).AssignControlTracks(Still(scene, first));
+  scene.GetChar(1).AssignControlTracks(Still(scene, second));
+  scene.SetTexts({{.text = "HELLO"}});
+  scene.SetAnimationLoopLength(2);
+  scene.SetLoopFrequency(30);
+  screens.CopyMashupData(&scene);
+  // The scene that receives it has a third head, and animation and captions of its own.
+  scene.CreateNewCharacterFromBackground(scene.GetDetectedFace(0).landmarks);
+  for (const auto& head : scene.GetCharList()) head->CreateAnimControlTracks(90, true);
+  scene.SetTexts({{.text = "OWN"}, {.text = "CAPTIONS"}});
+  scene.SetAnimationLoopLength(3);
 
   const std::int64_t recently = QV::LongTime::GetNow() - 60'000;
   ASSERT_FALSE(screens.IsMashupViewed("abc", recently));
@@ -179,13 +187,16 @@ TEST_F(Mashup, ALoopNoSceneCouldKeepOrEmptyTracksFromASourceDoNotReachTheScene) 
   };
   for (const auto& [what, seconds, hertz, samples] : cases) {
     SCOPED_TRACE(what);
+    // A source that claims this loop, as a downloaded scene may.
+    scene.GetChar(0).AssignControlTracks(Still(scene, {0.5f, 0.5f}, samples));
+    scene.SetTexts({{.text = "KEPT"}});
+    scene.SetAnimationLoopLength(seconds);
+    scene.SetLoopFrequency(hertz);
+    screens.CopyMashupData(&scene);
+    scene.SetTexts({});
     scene.SetAnimationLoopLength(3);
     scene.SetLoopFrequency(30);
     scene.GetChar(0).CreateAnimControlTracks(90, true);
-    screens._mashupControlTracks = {Still(scene, {0.5f, 0.5f}, samples)};
-    screens._mashupTexts = std::vector<TextObjectStore>{{.text = "KEPT"}};
-    screens._mashupAnimLength = seconds;
-    screens._mashupAnimFreq = hertz;
 
     screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
     const bool fitted = std::isfinite(seconds) && std::isfinite(hertz) && seconds * hertz >= 1 &&
@@ -289,10 +300,11 @@ TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
 
 TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   HeadScene& scene = OpenScene(1);
-  screens._mashupControlTracks = {Still(scene, {0.2f, 0.1f})};
-  screens._mashupTexts = std::vector<TextObjectStore>{};
-  screens._mashupAnimLength = 2;
-  screens._mashupAnimFreq = 30;
+  scene.GetChar(0).AssignControlTracks(Still(scene, {0.2f, 0.1f}));
+  scene.SetAnimationLoopLength(2);
+  scene.SetLoopFrequency(30);
+  screens.CopyMashupData(&scene);
+  scene.GetChar(0).CreateAnimControlTracks(90, true);
   screens.SetMashupPending(true);
   screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
   screens.GoPreviewFromMashup();

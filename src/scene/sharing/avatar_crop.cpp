@@ -11,7 +11,6 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/sharing.h"
 #include "studio/studio_faces.h"
-#include "studio/studio_flow.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ void AvatarCrop::StartAvatarCrop() {
   // The crop only frames the picture: the faces' rings and tools belong to the editor, which
   // makes them again on the way back.
   Facet<StudioFaces>().HideFaceTools();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   SetCropBlinds();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();

@@ -33,6 +33,7 @@
 #include "scene/sharing/sharing.h"
 #include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
@@ -428,7 +429,7 @@ void SavingAndPosting::OpenPreviewTag(int which) {
   navigation.AddGalleryToBackList();
   Facet<GalleryStatus>().SetCurrentGallery("#" + tag);
   Facet<NewScene>().CheckForHeadSceneDelete();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioFraming>().HideBlinds();
   Facet<ScreenFrame>().ShelvesOff();
   Facet<ScreenFrame>().SetUIState(UIStates::Home);
@@ -501,7 +502,7 @@ void SavingAndPosting::ShowAsOwnScene() {
   if (!user.HasCloud()) return;
   // The preview, and the way back to it from editing, show the user as its creator.
   user.SelectSignedInUser();
-  Facet<StudioFlow>()._cachedSceneUser = user.GetSelectedUser();
+  Facet<StudioFlow>().CacheSceneUser();
 }
 
 bool SavingAndPosting::SaveSceneFile() {

@@ -145,9 +145,10 @@ TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
 TEST_F(Exports, TheFaceRingsStepAsideWhileTheSceneRendersAway) {
   screens.EditImage();
   const auto ringShows = [&] {
-    return std::ranges::any_of(screens._faceButtons, [](const engine::Ref<ButtonHandler>& ring) {
-      return ring && ring->Owner().IsActiveSelf();
-    });
+    for (int ring = 0; ring < screens.GetFaceButtonCount(); ++ring) {
+      if (screens.GetFaceButton(ring).Owner().IsActiveSelf()) return true;
+    }
+    return false;
   };
   ASSERT_TRUE(ringShows());
   bool rendered = false;
