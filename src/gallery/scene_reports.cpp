@@ -175,7 +175,8 @@ void SceneReports::ShowWhatFits() {
   const bool viewing = GetUIState() == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
                        open.GetCurrentHeadScene() && !open.IsImageEditMode() &&
                        !Facet<Mashups>().GetMashupPending() &&
-                       !Facet<PerformanceMode>()._fullscreen && !Facet<Exporting>().IsRecording();
+                       !Facet<PerformanceMode>().IsFullscreen() &&
+                       !Facet<Exporting>().IsRecording();
   if (viewing != _menuButtonShown) {
     _menuButtonShown = viewing;
     if (viewing) {

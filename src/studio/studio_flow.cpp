@@ -156,7 +156,7 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   StudioFraming& framing = Facet<StudioFraming>();
   HeadScene* scene = open.GetCurrentHeadScene();
   // The preview comes with its shelves, however the photo was shown alone before.
-  Facet<PerformanceMode>()._fullscreen = false;
+  Facet<PerformanceMode>().ForgetFullscreen();
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
     Facet<Mashups>().SetMashupPending(false);

@@ -423,14 +423,14 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
 
   Tap("StudioImage");
   Wait(0.5f);
-  EXPECT_TRUE(screens._fullscreen);
+  EXPECT_TRUE(screens.IsFullscreen());
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
   ASSERT_TRUE(screens.Clock().blackBarImage);
   EXPECT_FALSE(screens.Clock().blackBarImage->IsEnabled()) << "The timeline hides too";
 
   Tap("StudioImage");
   Wait(1);
-  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_FALSE(screens.IsFullscreen());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
   EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
 
@@ -439,12 +439,12 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   Wait(1);
   Tap("StudioImage");
   Wait(0.5f);
-  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_FALSE(screens.IsFullscreen());
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
   screens.LeaveEditMode();
   screens.SetMashupPending(true);
   Tap("StudioImage");
-  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_FALSE(screens.IsFullscreen());
 }
 
 TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
