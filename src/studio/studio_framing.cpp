@@ -205,8 +205,9 @@ void Script_StudioImageControl::MouseScroll(const ui::PointerEvent& event) {
   if (!inputManager) return;
   // Each notch that sizes a caption is a pinch of its own.
   const StudioCaptions& captions = inputManager->Facet<StudioCaptions>();
-  if (inputManager->GetUIState() == UIStates::EditText && captions._selectedText) {
-    captions._selectedText->resizer->OnClickDown();
+  if (Script_TextBoxMover* selected = captions.GetSelectedText();
+      selected && inputManager->GetUIState() == UIStates::EditText) {
+    selected->resizer->OnClickDown();
   }
   const float w = event.scroll.y;
   inputManager->DragImageZoom(*this, {WheelSpreadX * w, PixelsPerWheelNotch * w},
@@ -470,12 +471,13 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   const float turn = -DegreesPerRadian * (rotation - previousAngle);
   // On the caption screen the fingers size, move and turn the selected caption instead.
   StudioCaptions& captions = Facet<StudioCaptions>();
-  if (GetUIState() == UIStates::EditText && captions._selectedText) {
-    captions._pendingTextInput = false;
+  Script_TextBoxMover* selected = captions.GetSelectedText();
+  if (GetUIState() == UIStates::EditText && selected) {
+    captions.DropPendingTextInput();
     // Nor does the photo take them up later.
     accumulatedPinchDeltaMag = 0;
     _accumulatedPinchDeltaPos = {0, 0, 0};
-    return captions._selectedText->ZoomDrag(sizeDelta, delta, turn);
+    return selected->ZoomDrag(sizeDelta, delta, turn);
   }
 
   const float size = studio::PinchedSize(_baselineheadsceneCameraTargetSize,

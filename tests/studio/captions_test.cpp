@@ -46,7 +46,7 @@ TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
   EXPECT_EQ(screens.GetUIState(), UIStates::EditText);
   Script_TextBoxMover& box = Box(0);
   EXPECT_TRUE(box.IsSelected());
-  EXPECT_EQ(screens._selectedText, engine::Ref(&box));
+  EXPECT_EQ(screens.GetSelectedText(), &box);
   EXPECT_THAT(Vec2(box.Box().Owner().Position()), IsNear(Vec2(0), 0.01f));
   const float length = screens.Clock().loopLength;
   EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.2f, 0.8f) * length, 1e-4f));
@@ -173,25 +173,25 @@ TEST_F(Captions, APressPicksTheSmallestBoxUnderTheFingerAndASecondTapTypes) {
   screens.DeselectText();
 
   screens.StudioCaptions::ClickScreen(At({60, 0}));
-  EXPECT_EQ(screens._selectedText, engine::Ref(&small));
-  EXPECT_FALSE(screens._pendingTextInput);
+  EXPECT_EQ(screens.GetSelectedText(), &small);
+  EXPECT_FALSE(screens.IsTextInputPending());
   screens.ClearDrag();
   EXPECT_FALSE(small.inputField->IsEditing());
 
   screens.StudioCaptions::ClickScreen(At({60, 0}));
-  EXPECT_TRUE(screens._pendingTextInput);
+  EXPECT_TRUE(screens.IsTextInputPending());
   screens.ClearDrag();
   EXPECT_TRUE(small.inputField->IsEditing());
-  EXPECT_FALSE(screens._pendingTextInput);
+  EXPECT_FALSE(screens.IsTextInputPending());
 
   screens.StudioCaptions::ClickScreen(At({-150, 100}));
-  EXPECT_EQ(screens._selectedText, engine::Ref(&large));
+  EXPECT_EQ(screens.GetSelectedText(), &large);
 
   // Nothing, twice: the release has nothing to type into.
   screens.StudioCaptions::ClickScreen(At({0, -400}));
   screens.StudioCaptions::ClickScreen(At({0, -400}));
-  EXPECT_TRUE(screens._pendingTextInput);
-  EXPECT_EQ(screens._selectedText, nullptr);
+  EXPECT_TRUE(screens.IsTextInputPending());
+  EXPECT_EQ(screens.GetSelectedText(), nullptr);
   screens.ClearDrag();
   EXPECT_FALSE(large.inputField->IsEditing() || small.inputField->IsEditing());
 
@@ -207,19 +207,19 @@ TEST_F(Captions, ANewBoxOverTheFirstTypesAtTheFirstTapAndHidesTheFirstsPlacehold
   screens.CreateMemeText();
   Script_TextBoxMover& added = Box(1);
   StepFrames();
-  ASSERT_EQ(screens._selectedText, engine::Ref(&added));
+  ASSERT_EQ(screens.GetSelectedText(), &added);
   EXPECT_FALSE(first.placeholderText->Owner().IsActiveSelf()) << "Under the new one";
   EXPECT_TRUE(added.placeholderText->Owner().IsActiveSelf());
 
   screens.StudioCaptions::ClickScreen(At({0, 0}));
   screens.ClearDrag();
-  EXPECT_EQ(screens._selectedText, engine::Ref(&added));
+  EXPECT_EQ(screens.GetSelectedText(), &added);
   EXPECT_TRUE(added.inputField->IsEditing()) << "The selected one of two alike keeps the tap";
 
   // With neither selected, the one drawn on top takes it; once it is gone, the first shows again.
   screens.DeselectText();
   screens.StudioCaptions::ClickScreen(At({0, 0}));
-  EXPECT_EQ(screens._selectedText, engine::Ref(&added));
+  EXPECT_EQ(screens.GetSelectedText(), &added);
   screens.DeleteMemeText();
   StepFrames();
   EXPECT_TRUE(first.placeholderText->Owner().IsActiveSelf());

@@ -250,11 +250,11 @@ void PoseScreen::BuildTimeline() {
   // In the Text state the detente is the span of the caption being timed, and moving it
   // retimes the caption.
   detent.host.textSpan = [this] {
-    const auto& text = Facet<StudioCaptions>()._currentText;
+    Script_TextBoxMover* text = Facet<StudioCaptions>().GetCurrentText();
     return text ? text->GetTimes() : Vec2(0);
   };
   detent.host.textSpanMoved = [this](float left, float right) {
-    if (const auto& text = Facet<StudioCaptions>()._currentText) {
+    if (Script_TextBoxMover* text = Facet<StudioCaptions>().GetCurrentText()) {
       text->SetDetenteExtents({left, right});
       text->SetTextHint();
     }
