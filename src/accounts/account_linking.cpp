@@ -206,7 +206,7 @@ void AccountLinking::SwitchToOther(const std::string& otherName) {
                   GalleryStates::myquors) {
                 screen->Facet<GalleryStats>().UpdateAllStats();
               }
-              if (screen->UIState == UIStates::Home)
+              if (screen->GetUIState() == UIStates::Home)
                 screen->Facet<GalleryFeeds>().SetQuorsGallery();
             });
       },

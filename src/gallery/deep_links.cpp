@@ -34,7 +34,7 @@ void DeepLinks::InitiateDeepLinkLoad(std::string sceneId, std::string userId) {
     return Log::Warning("Dropped a deep link with a malformed id");
   }
   Log::Info("Initiate load Deep Link: {},{}", sceneId, userId);
-  Log::Info("UI State while loading deep link: {}", QV::EnumName(UIState));
+  Log::Info("UI State while loading deep link: {}", QV::EnumName(GetUIState()));
   _pending = {std::move(sceneId), std::move(userId)};
 }
 
@@ -46,7 +46,8 @@ void DeepLinks::LoadDeepLink(const Link& link) {
   // A link would pull a new user out of the introduction.
   if (Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
   if (!Facet<TutorialControl>().CheckForTutorialCompletion("intro2", -1)) return;
-  if (UIState != UIStates::Home) return Facet<ScreenDialogs>().PopMessage("CantLoadDeepLinkNow");
+  if (GetUIState() != UIStates::Home)
+    return Facet<ScreenDialogs>().PopMessage("CantLoadDeepLinkNow");
   Open(link);
 }
 

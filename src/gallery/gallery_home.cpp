@@ -22,6 +22,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/time.h"
 #include "platform/host/profile.h"
+#include "studio/mashups.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/tutorial_control.h"
 
@@ -280,7 +281,7 @@ void GalleryHome::SetUpGallery() {
       .featured = state == featured,
       .leaderboard = isLeaderboard,
       .checkNewFlags = state == featured || state == trending || isLeaderboard,
-      .mashupPending = Facet<OpenScene>().IsMashupPending(),
+      .mashupPending = Facet<Mashups>().GetMashupPending(),
   };
   // The user's own tunables may have come, or changed with the account, since the screen was built.
   _gallery->viewTimeThreshold = Tuner::Data.ViewTimeThreshold;
@@ -323,10 +324,10 @@ void GalleryHome::GoHomeGallery() {
   frame.ShelvesOff();
   frame.GetHomeShelf().ResetToStartPos(ShelfMoveRate);
   frame.GetHomeShelf().Owner().SetActive(true);
-  if (!Facet<OpenScene>().IsMashupPending()) SetBackOrSettingsButton();
+  if (!Facet<Mashups>().GetMashupPending()) SetBackOrSettingsButton();
   bottomBarMain->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
-  UIState = UIStates::Home;
+  Facet<ScreenFrame>().SetUIState(UIStates::Home);
   ShowGalleryTitle();
   GalleryMasthead->SetActive(true);
   HighlightFeed();
@@ -337,7 +338,7 @@ void GalleryHome::GoHomeGallery() {
 void GalleryHome::StartFirstUseTutorials() {
   TutorialControl& tutorials = Facet<TutorialControl>();
   if (!tutorials.CheckForTutorialCompletion("intro2", -1)) return;
-  if (Facet<OpenScene>().IsMashupPending()) return;
+  if (Facet<Mashups>().GetMashupPending()) return;
   if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::featured) return;
   const auto done = [&tutorials](const char* track) {
     return tutorials.CheckForTutorialCompletion(track, 0);

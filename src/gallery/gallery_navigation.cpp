@@ -22,6 +22,7 @@
 #include "gallery/viewed_lists.h"
 #include "platform/host/desktop.h"
 #include "platform/net/url.h"
+#include "studio/mashups.h"
 #include "tuning/record/tunables.h"
 
 namespace {
@@ -99,7 +100,7 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
     ScreenUser& screen = self->Facet<ScreenUser>();
     if (!record) {
       Log::Warning("Error loading user {}", userId);
-      if (self->UIState != UIStates::Home) self->ReturnToGalleries(false);
+      if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
       self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
       return self->Facet<GalleryFeeds>().SetQuorsGallery();
     }
@@ -107,7 +108,7 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
     self->_galleryUser = record;
     self->Facet<GalleryStats>().UpdateAllStats();
     // A name tapped over a scene, or in a list over it, leaves the scene for the gallery.
-    if (self->UIState != UIStates::Home) self->ReturnToGalleries(false);
+    if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
     self->Facet<GalleryStatus>().RequestStarted();
     screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
         userId, Tuner::Data.SceneQueryListLength, true, {},
@@ -223,7 +224,8 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   }
   // A mashup looks for its scenes among the feeds, not in the search that was left.
   GalleryStatus& status = Facet<GalleryStatus>();
-  if (scene.IsMashupPending() && status.GetCurrentGalleryState() == GalleryStates::search) {
+  if (Facet<Mashups>().GetMashupPending() &&
+      status.GetCurrentGalleryState() == GalleryStates::search) {
     status.SetCurrentGalleryState(GalleryStates::trending);
   }
   if (setGallery) Facet<GalleryFeeds>().DoGoToGallery();
@@ -231,5 +233,5 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   home.GalleryMasthead->SetActive(true);
   Facet<GalleryStats>().UpdateAllStats();
   home.ShowGalleryTitle();
-  if (!scene.IsMashupPending()) Facet<EngagementPrompts>().AfterReturnToGallery();
+  if (!Facet<Mashups>().GetMashupPending()) Facet<EngagementPrompts>().AfterReturnToGallery();
 }

@@ -56,16 +56,16 @@ constexpr const char* HowToWords[] = {"how to", "how to videos", "tutorials"};
 
 struct SupportSwitch {
   const char* command;
-  bool OpenScene::*flag;
+  OpenScene::Switch flag;
   const char* off;
   const char* on;
 };
 // clang-format off
 constexpr SupportSwitch SupportSwitches[] = {
-    {"su:limit",   &OpenScene::timeLimit, "timelimitdisabled", "timelimitenabled"},
-    {"su:idles",   &OpenScene::idles,     "idlesdisabled",     "idlesenabled"},
-    {"su:shake",   &OpenScene::shake,     "shakedisabled",     "shakeenabled"},
-    {"su:highres", &OpenScene::hires,     "highresdisabled",   "highresenabled"},
+    {"su:limit",   OpenScene::Switch::timeLimit, "timelimitdisabled", "timelimitenabled"},
+    {"su:idles",   OpenScene::Switch::idles,     "idlesdisabled",     "idlesenabled"},
+    {"su:shake",   OpenScene::Switch::shake,     "shakedisabled",     "shakeenabled"},
+    {"su:highres", OpenScene::Switch::hires,     "highresdisabled",   "highresenabled"},
 };
 // clang-format on
 
@@ -131,7 +131,7 @@ void GallerySearch::WatchTheField() {
     block.GetGalleryBlocker().SetActive(true);
   }
   // The search leads from the feeds; elsewhere the back button has its place.
-  const bool offered = UIState == UIStates::Home && Facet<GalleryStatus>().ShowsMainFeed() &&
+  const bool offered = GetUIState() == UIStates::Home && Facet<GalleryStatus>().ShowsMainFeed() &&
                        !searchBar->Owner().IsActiveSelf();
   if (offered != _searchButtonShown) {
     _searchButtonShown = offered;
@@ -225,9 +225,8 @@ void GallerySearch::DoSearch(bool addToBackList) {
 bool GallerySearch::RunSupportCommand(const std::string& lowered) {
   for (const SupportSwitch& entry : SupportSwitches) {
     if (lowered != entry.command) continue;
-    bool& flag = Facet<OpenScene>().*entry.flag;
-    flag = !flag;
-    Facet<ScreenDialogs>().GetQuickMessage().SetMessage(flag ? entry.on : entry.off);
+    const bool on = Facet<OpenScene>().FlipSwitch(entry.flag);
+    Facet<ScreenDialogs>().GetQuickMessage().SetMessage(on ? entry.on : entry.off);
     return true;
   }
   return false;

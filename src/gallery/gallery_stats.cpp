@@ -45,7 +45,7 @@ void GalleryStats::Build() {
       .Stretch({.left = Theme::Gap, .right = Theme::Gap, .bottom = Theme::BarHeight + Theme::Gap})
       .In(frame.Layer(ScreenLayer::Bars));
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    MOTD->Owner().Parent()->Parent()->SetActive(_motdShown && UIState == UIStates::Home);
+    MOTD->Owner().Parent()->Parent()->SetActive(_motdShown && GetUIState() == UIStates::Home);
   });
 }
 
@@ -53,7 +53,7 @@ void GalleryStats::SetMOTD(const std::string& message) {
   if (message.empty()) return;
   MOTD->text = message.starts_with('#') ? Localizer::LocalizeString(message.substr(1)) : message;
   _motdShown = true;
-  MOTD->Owner().Parent()->Parent()->SetActive(UIState == UIStates::Home);
+  MOTD->Owner().Parent()->Parent()->SetActive(GetUIState() == UIStates::Home);
 }
 
 // The stat fields

@@ -17,6 +17,7 @@
 #include "core/localizer.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_stats.h"
+#include "studio/mashups.h"
 #include "studio/studio_framing.h"
 
 using namespace kit;
@@ -113,7 +114,7 @@ void LikeAndFollow::BuildMastheadButton() {
 
 bool LikeAndFollow::WantsSceneBar() const {
   const OpenScene& open = Facet<OpenScene>();
-  return UIState == UIStates::PresentHeads && open.GetCurrentScene() &&
+  return GetUIState() == UIStates::PresentHeads && open.GetCurrentScene() &&
          open.GetCurrentHeadScene() && !open.IsImageEditMode() && ShowsOthersScene();
 }
 
@@ -124,7 +125,7 @@ float LikeAndFollow::SceneBarTop() const {
 void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();
-  const bool scene = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+  const bool scene = GetUIState() == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
                      open.GetCurrentHeadScene() && !open.IsImageEditMode();
   if (scene && screen.HasCloud()) {
     const QV::VelvaneScene& record = *open.GetCurrentSceneRecord();
@@ -142,11 +143,11 @@ void LikeAndFollow::FollowTheScreen() {
     }
   }
   // The same scene opened again is asked about again.
-  if (UIState == UIStates::Home) _sceneAskedAbout.clear();
+  if (GetUIState() == UIStates::Home) _sceneAskedAbout.clear();
 
   const GalleryStatus& status = Facet<GalleryStatus>();
   const Account& shown = screen.GetSelectedUser();
-  const bool gallery = UIState == UIStates::Home &&
+  const bool gallery = GetUIState() == UIStates::Home &&
                        status.GetCurrentGalleryState() == GalleryStates::user &&
                        status.GotResult() && shown && !IsSignedInUser(shown);
   if (gallery && screen.HasCloud() && shown->Id != _galleryUserAskedAbout) {
@@ -328,7 +329,7 @@ bool LikeAndFollow::ShowsOthersScene() const {
   const ScreenUser& screen = Facet<ScreenUser>();
   return screen.HasCloud() && !_sceneCreator.empty() && !_sceneAskedAbout.empty() &&
          _sceneCreator != screen.Cloud<CloudSession>().GetUserId() &&
-         !Facet<OpenScene>().IsMashupPending();
+         !Facet<Mashups>().GetMashupPending();
 }
 
 bool LikeAndFollow::IsSignedInUser(const Account& user) const {

@@ -73,8 +73,8 @@ void NameLists::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this, likersObject, count] {
     const OpenScene& open = Facet<OpenScene>();
     // The scene's own page only: the mashup bar takes the bottom of the screen.
-    const bool show = UIState == UIStates::PresentHeads && open.GetCurrentHeadScene() &&
-                      !open.IsImageEditMode() && !open.IsMashupPending() &&
+    const bool show = GetUIState() == UIStates::PresentHeads && open.GetCurrentHeadScene() &&
+                      !open.IsImageEditMode() && !Facet<Mashups>().GetMashupPending() &&
                       Facet<LikeAndFollow>().IsUserSceneAndLiked();
     likersObject->SetActive(show);
     if (show) count->text = FormatNumberString(open.GetCurrentScene()->Likes);
@@ -154,7 +154,7 @@ void NameLists::OpenUserOfName(const std::string& userId) {
     status.SetCurrentGallery("@" + userId);
     return navigation.GoToUserGallery(userId);
   }
-  if (UIState != UIStates::Home || nameGalleryParent->Owner().IsActiveSelf()) {
+  if (GetUIState() != UIStates::Home || nameGalleryParent->Owner().IsActiveSelf()) {
     status.SetCurrentGalleryState(GalleryStates::myquors);
     CloseNameGallery();
     return Facet<StudioFlow>().LeaveStudio(nullptr, false);

@@ -58,11 +58,11 @@ void SceneOpening::Build() {
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
   dispatch.onLongPress.Add([this](ButtonHandler& button) {
     auto* tile = dynamic_cast<GalleryButtonHandler*>(&button);
-    if (!tile || UIState != UIStates::Home) return;
+    if (!tile || GetUIState() != UIStates::Home) return;
     if (Facet<GalleryStatus>().GetCurrentGalleryState() != GalleryStates::myquors) return;
     button.tooltipBecameActive = true;
     Haptic::Play(Haptic::Type::Light);
-    UIState = UIStates::Delete;
+    Facet<ScreenFrame>().SetUIState(UIStates::Delete);
     Facet<GalleryHome>().Grid().SetDeleteMode(true);
     Facet<ScreenFrame>().SetTitle("SelectForDelete");
     tile->MarkForDelete();
@@ -70,7 +70,7 @@ void SceneOpening::Build() {
   });
   dispatch.OnClickIn(UIStates::Delete, "CancelButton", [this] {
     Facet<GalleryHome>().Grid().SetDeleteMode(false);
-    UIState = UIStates::Home;
+    Facet<ScreenFrame>().SetUIState(UIStates::Home);
     Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     Facet<GalleryHome>().SetBackOrSettingsButton();
     Facet<GalleryHome>().ShowGalleryTitle();
@@ -80,7 +80,7 @@ void SceneOpening::Build() {
 // A tap
 
 void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
-  if (UIState == UIStates::Delete) {
+  if (GetUIState() == UIStates::Delete) {
     tile.isMarkedForDelete() ? tile.UnmarkForDelete() : tile.MarkForDelete();
     return DeleteMarksChanged();
   }
@@ -104,7 +104,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   navigation.SetGalleryUser(Facet<ScreenUser>().GetSelectedUser());
 
   if (tile.buttonLink.empty() && !tile.isUserButton) {
-    if (Facet<OpenScene>().IsMashupPending() && tile.imageURL.empty()) {
+    if (Facet<Mashups>().GetMashupPending() && tile.imageURL.empty()) {
       // The tapped scene lends its animation to the scene that waits for one.
       status.SceneLoadEnded();
       Facet<InputBlock>().Timein();
@@ -144,7 +144,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   if (IsLink(link, '#')) {
     navigation.GoToSearchTagGallery(link.substr(1), true);
     report();
-    if (!Facet<OpenScene>().IsMashupPending())
+    if (!Facet<Mashups>().GetMashupPending())
       Facet<TutorialControl>().RunTutorialOnce("addFeatured");
   } else if (IsLink(link, '$')) {
     navigation.GoToServerListGallery(link.substr(1),
@@ -352,7 +352,7 @@ void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
         if (!self) return;
         self->_downloadFailed = true;
         // From the home screen no mashup goes on: the scene that it waited for is not there.
-        if (self->UIState == UIStates::Home) self->Facet<OpenScene>().EndMashup();
+        if (self->GetUIState() == UIStates::Home) self->Facet<Mashups>().SetMashupPending(false);
         self->Facet<GalleryNavigation>().ReturnToGalleries(true);
       });
 }
@@ -390,7 +390,7 @@ void SceneOpening::DoDelete() {
     HeadScene::DeleteUnreferencedImages();
     self->Facet<InputBlock>().Timein();
     self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
-    self->UIState = UIStates::Home;
+    self->Facet<ScreenFrame>().SetUIState(UIStates::Home);
     self->Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     self->Facet<GalleryHome>().ShowGalleryTitle();
     if (!failed.empty()) self->Facet<ScreenDialogs>().PopMessage("deleteFailed");
@@ -412,7 +412,7 @@ void SceneOpening::DoCopy() {
     if (!self) return;
     self->Facet<InputBlock>().Timein();
     self->Facet<GalleryHome>().Grid().SetDeleteMode(false);
-    self->UIState = UIStates::Home;
+    self->Facet<ScreenFrame>().SetUIState(UIStates::Home);
     self->Facet<ScreenFrame>().GetCancelButton().OffScreen(true);
     self->Facet<GalleryHome>().ShowGalleryTitle();
     self->Facet<GalleryFeeds>().GetQueryList("quors", true);

@@ -21,6 +21,7 @@
 #include "platform/base/text.h"
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
+#include "studio/mashups.h"
 #include "studio/studio_faces.h"
 
 using namespace kit;
@@ -170,9 +171,10 @@ void SceneReports::BuildOwnScenesBar() {
 
 void SceneReports::ShowWhatFits() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool viewing = UIState == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
+  const bool viewing = GetUIState() == UIStates::PresentHeads && open.GetCurrentSceneRecord() &&
                        open.GetCurrentHeadScene() && !open.IsImageEditMode() &&
-                       !open.IsMashupPending() && !Facet<PerformanceMode>()._fullscreen &&
+                       !Facet<Mashups>().GetMashupPending() &&
+                       !Facet<PerformanceMode>().IsFullscreen() &&
                        !Facet<Exporting>().IsRecording();
   if (viewing != _menuButtonShown) {
     _menuButtonShown = viewing;
@@ -182,7 +184,7 @@ void SceneReports::ShowWhatFits() {
       sceneSettingsButton->OffScreen(true);
     }
   }
-  ownScenesBar->SetActive(UIState == UIStates::Delete &&
+  ownScenesBar->SetActive(GetUIState() == UIStates::Delete &&
                           Facet<GalleryStatus>().GetCurrentGalleryState() ==
                               GalleryStates::myquors &&
                           Facet<GalleryHome>().Grid().GetAnyButtonsMarkedForDelete());

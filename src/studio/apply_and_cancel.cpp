@@ -45,7 +45,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
   if (!button) return;
   OpenScene& open = Facet<OpenScene>();
   open.MarkUnsaved();
-  switch (UIState) {
+  switch (GetUIState()) {
     case UIStates::Photo:
       Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
       // One frame for the wait dialog to show while the scene is made.
@@ -57,7 +57,7 @@ void ApplyAndCancel::Apply(ButtonHandler* button) {
       ApplyPose();
       break;
     case UIStates::PresentHeads:
-      if (open.IsMashupPending()) {
+      if (Facet<Mashups>().GetMashupPending()) {
         // Keeping a remix makes it the user's own scene, saved and offered for sharing.
         Facet<NewScene>().TakeOwnership();
         Facet<Sharing>().Share();
@@ -122,11 +122,11 @@ void ApplyAndCancel::ApplyEditText() {
 
 void ApplyAndCancel::Cancel(ButtonHandler* button) {
   if (!button) return;
-  if (UIState == UIStates::EditText && Facet<StudioCaptions>().HasChanges()) {
+  if (GetUIState() == UIStates::EditText && Facet<StudioCaptions>().HasChanges()) {
     return AskBeforeDroppingCaptions();
   }
   StudioUndo::ClearUndos();
-  switch (UIState) {
+  switch (GetUIState()) {
     case UIStates::Registration:
       CancelRegistration();
       break;
@@ -213,19 +213,20 @@ void ApplyAndCancel::CancelPresentHeads() {
   OpenScene& open = Facet<OpenScene>();
   StudioFlow& flow = Facet<StudioFlow>();
   // Unsaved changes are never dropped without the user's word.
-  if (open.NeedsSave() && !open.IsMashupPending()) return flow.AskStayOrDiscard();
+  if (open.NeedsSave() && !Facet<Mashups>().GetMashupPending()) return flow.AskStayOrDiscard();
 
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
-  flow.DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene(); scene && scene->IsModified()) {
     Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
     open.Playback().ClearCharacterPlaybackTimers();
   }
-  Facet<ScreenUser>().SelectUser(flow._cachedSceneUser);
+  Facet<ScreenUser>().SelectUser(flow.GetCachedSceneUser());
   Facet<StudioFraming>().UpdateBlinds();
-  if (open.EndMashup()) {
+  if (Mashups& mashups = Facet<Mashups>(); mashups.GetMashupPending()) {
+    mashups.SetMashupPending(false);
     // A remix that is dropped goes back by the road that its photo came in.
     switch (open.GetAcquireMode()) {
       case AcquireMode::camera:
@@ -264,7 +265,7 @@ void ApplyAndCancel::CancelEditText() {
 void ApplyAndCancel::AskBeforeDroppingCaptions() {
   Script_DualModalDialog& dialog = Facet<ScreenDialogs>().GetDualModalDialog();
   dialog.SetDialog("DialogStayOrDiscard", "discard", "stay", [self = engine::Ref(this)](bool drop) {
-    if (!self || !drop || self->UIState != UIStates::EditText) return;
+    if (!self || !drop || self->GetUIState() != UIStates::EditText) return;
     self->Facet<StudioCaptions>().ForgetChanges();
     self->Cancel(&self->Facet<ScreenFrame>().GetCancelButton().Owner().Require<ButtonHandler>());
   });

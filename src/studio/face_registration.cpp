@@ -113,8 +113,8 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   ShowHandles();
   PutOnRegistrationLook(head);
 
-  UIState = UIStates::Registration;
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<ScreenFrame>().SetUIState(UIStates::Registration);
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.ShowTopBar();
   Facet<InputBlock>().Timein();
   frame.SetTitle("titlealignhead");
@@ -178,7 +178,7 @@ void FaceRegistration::PutOnRegistrationLook(Character& head) {
 void FaceRegistration::ClickScreen(const ui::PointerEvent& event) {
   stasmHandleProximityClicked = false;
   _currentSTASMgroup = -1;
-  if (UIState != UIStates::Registration) return;
+  if (GetUIState() != UIStates::Registration) return;
 
   const Vec2 pointer = event.position - Vec2(engine::Screen::Size()) / 2.0f;
   const float scale = ScreenFrame::GetMainCanvasScale();
@@ -444,7 +444,7 @@ void FaceRegistration::ApplyRegistrationStep() {
   }
   if (_currentCharMeshRenderer) _currentCharMeshRenderer->SetEnabled(true);
 
-  if (UIState == UIStates::Registration) {
+  if (GetUIState() == UIStates::Registration) {
     if (HasHead()) {
       UpdateSTASMpoints();
       RestoreHeadMaterials();

@@ -192,7 +192,7 @@ void HeadPlacement::CreateHead() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   open.SetTimelinePause();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.ShelvesOff();
   frame.GetCancelButton().OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
@@ -201,7 +201,7 @@ void HeadPlacement::CreateHead() {
   _hint->SetActive(true);
   DrawTemplate();
 
-  UIState = UIStates::FindHead;
+  Facet<ScreenFrame>().SetUIState(UIStates::FindHead);
   frame.SetTitle("titleaddhead");
   frame.GetApplyButton().OnScreen(ButtonMoveRate);
   Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -41,6 +42,7 @@
 #include "studio/new_scene.h"
 #include "studio/studio_camera.h"
 #include "studio/studio_captions.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
@@ -130,8 +132,8 @@ void Mashups::Build() {
   dispatch.OnClick("Mashup", [this] { Mashup(); });
   dispatch.OnClick("CancelMashup", [this] { CancelMashup(); });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    mashupHeading->SetActive(Facet<OpenScene>().IsMashupPending());
-    if (UIState == UIStates::Home) ShowGalleryMashupMode();
+    mashupHeading->SetActive(_mashupPending);
+    if (GetUIState() == UIStates::Home) ShowGalleryMashupMode();
   });
   Facet<OpenScene>().onFreeMemory.Add([this] { ClearOutMashupBar(); });
 }
@@ -200,7 +202,7 @@ void Mashups::CorrectForTrueDepthDevice() {
 
 void Mashups::ShowGalleryMashupMode() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  const bool picking = Facet<OpenScene>().IsMashupPending();
+  const bool picking = _mashupPending;
   if (!picking) return;
   if (!cancelMashupButton->Owner().IsActiveSelf()) {
     cancelMashupButton->OnScreen(ButtonMoveRate);
@@ -294,7 +296,7 @@ bool Mashups::OpenMashup() {
   frame.SetTitle("Mashup");
   frame.ShowTopBar();
 
-  open.BeginMashup();
+  _mashupPending = true;
   Facet<StudioFraming>().ReCenterStudioImage(false);
   mashupScroll->SetOffset(0);
 
@@ -419,7 +421,7 @@ void Mashups::Mashup() {
   if (!scene) return Log::Info("_headscene instance is null while trying to perform a mashup more");
   _mashupSceneUser = user.GetSelectedUser();
   Facet<ScreenFrame>().ShelvesOff();
-  open.BeginMashup();
+  _mashupPending = true;
   if (!open.GetCurrentSceneRecord() && user.HasCloud()) {
     open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
@@ -441,7 +443,7 @@ void Mashups::PickMashupSource(GalleryButtonHandler& tile) {
   cancelMashupButton->OffScreen(true);
   if (!row || !SetupMashupScene()) {
     Log::Error("The scene set aside for the mashup cannot be read");
-    open.EndMashup();
+    _mashupPending = false;
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
@@ -472,7 +474,7 @@ bool Mashups::SetupMashupScene() {
 
 void Mashups::CancelMashup() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  Facet<OpenScene>().EndMashup();
+  _mashupPending = false;
   cancelMashupButton->OffScreen(true);
   frame.GetStudioTitle().OnScreen(ButtonMoveRate);
   Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
@@ -503,7 +505,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
   if (scene && SetOwnSceneApart(*scene)) {
     open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
-  open.BeginMashup();
+  _mashupPending = true;
 
   if (!queryData->ServerNewest) {
     if (!ApplyDownloaded(path, *queryData, mashupButton)) MashupFailed(mashupButton, false);
@@ -526,7 +528,7 @@ void Mashups::LoadMashupData(const QV::SceneRow& queryData, MashupButtonHandler*
         if (result != Results::Success) {
           Log::Info("Failed Mashup download");
           self->MashupFailed(pressed, result == Results::NotAvailable);
-        } else if (open.GetCurrentHeadScene() && open.IsMashupPending()) {
+        } else if (open.GetCurrentHeadScene() && self->_mashupPending) {
           // Every download that arrives while the mashup waits is applied: the last one wins.
           if (self->ApplyDownloaded(downloaded, *queryData, pressed)) {
             queryData->ServerNewest = false;
@@ -582,7 +584,7 @@ void Mashups::MashupFailed(MashupButtonHandler* mashupButton, bool notFound) {
   // The scene keeps its own animation, captions and loop, and the user stays at the bar.
   Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
   if (mashupButton) mashupButton->StopTimer();
-  if (!Facet<OpenScene>().IsMashupPending()) return;
+  if (!_mashupPending) return;
   Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(
       notFound ? "DialogNoScene" : "couldnotconnect", "Ok");
 }
@@ -685,19 +687,22 @@ void Mashups::GoPreviewFromMashup() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.SetTitle("");
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::PreviewSlot);
   Facet<StudioFlow>().PreviewScene(true);
   Facet<SavingAndPosting>().HideCloudButton();
-  open.EndMashup();
+  _mashupPending = false;
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }
 
+void Mashups::AcceptMashup() {
+  if (std::exchange(_mashupPending, false)) Facet<OpenScene>().MarkUnsaved();
+}
+
 void Mashups::KeepMashupForNewPhoto() {
-  OpenScene& open = Facet<OpenScene>();
   _copiedForAdd = false;
-  if (!open.IsMashupPending()) return;
+  if (!_mashupPending) return;
   Facet<StudioCaptions>().SaveTextData();
   CopyMashupData(nullptr);
   _copiedForAdd = true;
@@ -711,7 +716,7 @@ bool Mashups::ApplyMashupToNewPhoto() {
 
 bool Mashups::LeaveMashupByBack() {
   OpenScene& open = Facet<OpenScene>();
-  if (!open.IsMashupPending()) return false;
+  if (!_mashupPending) return false;
   ClearMashupTimers();
   ClearMashupFlags();
   Facet<InputBlock>().GetGalleryBlocker().SetActive(false);
@@ -719,7 +724,7 @@ bool Mashups::LeaveMashupByBack() {
   const auto leave = [self = engine::Ref(this)] {
     if (!self) return;
     OpenScene& open = self->Facet<OpenScene>();
-    open.EndMashup();
+    self->_mashupPending = false;
     using enum AcquireMode;
     // A photo picked from the bar stays, as its own scene's preview.
     if (open.GetAcquireMode() == search || open.GetAcquireMode() == photoroll ||

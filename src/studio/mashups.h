@@ -65,6 +65,13 @@ class Mashups : public virtual ScreenFacet {
   /// Keeps the mashup: the plain preview of the scene as it now is.
   void GoPreviewFromMashup();
 
+  /// The open scene plays, or is about to receive, another scene's animation, which the user has
+  /// not yet kept or dropped.
+  void SetMashupPending(bool pending) { _mashupPending = pending; }
+  bool GetMashupPending() const { return _mashupPending; }
+  /// Kept by editing: the animation becomes the scene's own, a change to be saved.
+  void AcceptMashup();
+
   /// Called as the add panel opens: a waiting mashup keeps its animation for the new photo.
   void KeepMashupForNewPhoto();
   /// Puts the animation kept for the photo being added on its new scene, once. False when this add
@@ -94,15 +101,8 @@ class Mashups : public virtual ScreenFacet {
   engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
   engine::Ref<engine::Object> mashupHeading;     ///< Shows exactly while a mashup waits.
 
-  // What a mashup carries
-
-  std::optional<std::vector<ControlTracks>> _mashupControlTracks;
-  std::optional<std::vector<TextObjectStore>> _mashupTexts;
-  float _mashupAnimLength = 0;  ///< Seconds.
-  float _mashupAnimFreq = 0;    ///< Hz.
-  OptionalText _mashupUserId, _mashupSceneId;
-  std::shared_ptr<QV::VelvaneUser> _mashupSceneUser;
-  std::shared_ptr<QV::VelvaneScene> _mashupVXScene;
+  /// The user selected when Mashup set the open scene aside; null until then.
+  const std::shared_ptr<QV::VelvaneUser>& GetMashupSceneUser() const { return _mashupSceneUser; }
 
  protected:
   void Build();
@@ -128,6 +128,17 @@ class Mashups : public virtual ScreenFacet {
   /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
   bool SetupMashupScene();
 
+  // What a mashup carries
+
+  std::optional<std::vector<ControlTracks>> _mashupControlTracks;
+  std::optional<std::vector<TextObjectStore>> _mashupTexts;
+  float _mashupAnimLength = 0;  ///< Seconds.
+  float _mashupAnimFreq = 0;    ///< Hz.
+  OptionalText _mashupUserId, _mashupSceneId;
+  std::shared_ptr<QV::VelvaneUser> _mashupSceneUser;
+  std::shared_ptr<QV::VelvaneScene> _mashupVXScene;
+
+  bool _mashupPending = false;
   bool _listRequested = false;
   bool _copiedForAdd = false;  ///< What was copied belongs to the photo being added.
 };

@@ -57,7 +57,7 @@ void NewScene::Build() {
   // The home screen sets out its own bar, so the button comes back whenever it shows.
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::Home}, [this] {
     // While a mashup waits for a scene from the galleries, they offer no new one.
-    if (!newButton->Owner().IsActiveSelf() && !Facet<OpenScene>().IsMashupPending()) {
+    if (!newButton->Owner().IsActiveSelf() && !Facet<Mashups>().GetMashupPending()) {
       newButton->OnScreen(ButtonMoveRate);
     }
   });
@@ -106,12 +106,12 @@ void NewScene::NotifyAdd() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   _allowCameraRollToLoad = true;
-  photoFromGallery = UIState == UIStates::Home;
+  photoFromGallery = GetUIState() == UIStates::Home;
   Facet<Mashups>().KeepMashupForNewPhoto();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
 
-  if (UIState == UIStates::Home) {
-    UIState = UIStates::Adding;
+  if (GetUIState() == UIStates::Home) {
+    Facet<ScreenFrame>().SetUIState(UIStates::Adding);
     frame.HideAllTitlesAndGalleries();
     frame.ShelvesOff();
     frame.SetTitle("Get New Image");
@@ -130,7 +130,7 @@ void NewScene::CloseAdd() {
   OpenScene& open = Facet<OpenScene>();
   importPopup->SetActive(false);
   open.SetTimelineContinue();
-  if (UIState != UIStates::Adding) return;
+  if (GetUIState() != UIStates::Adding) return;
   blackoutObject->SetActive(false);
   Facet<StudioFlow>().BackToHome();
 }

@@ -235,7 +235,7 @@ void PhotoImport::CameraRoll() {
   NewScene& add = Facet<NewScene>();
   add._allowCameraRollToLoad = true;
   // The desktop grants the library without asking.
-  if (add.photoFromGallery) UIState = UIStates::Adding;
+  if (add.photoFromGallery) Facet<ScreenFrame>().SetUIState(UIStates::Adding);
   Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
   add.importPopup->SetActive(false);
   Facet<GalleryHome>().Grid().CleanupGallery();
@@ -340,8 +340,8 @@ void PhotoImport::photoRollImageCancel() {
     Facet<StudioFlow>().BackToHome();
   } else {
     Log::Info("User cancelled photoroll from mashup");
-    open.BeginMashup();
-    UIState = UIStates::PresentHeads;
+    Facet<Mashups>().SetMashupPending(true);
+    Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
     if (Facet<Mashups>().mashupSceneList) Facet<Mashups>().SetShowMashupCreateMore();
   }
 }

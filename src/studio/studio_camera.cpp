@@ -222,7 +222,7 @@ void StudioCamera::GoPhoto2() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   NewScene& add = Facet<NewScene>();
   Haptic::Prepare(Haptic::Type::Warning);
-  UIState = UIStates::Photo;
+  Facet<ScreenFrame>().SetUIState(UIStates::Photo);
   add.CheckForHeadSceneDelete();
   frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
   add.importPopup->SetActive(false);
@@ -258,7 +258,7 @@ void StudioCamera::WaitForCameraTexture() {
       [self = engine::Ref(this)] { return !self || self->CameraHasStartedOrGone(); },
       [self = engine::Ref(this)] {
         // The user may have gone meanwhile, and the camera with the screen.
-        if (!self || self->UIState != UIStates::Photo) return;
+        if (!self || self->GetUIState() != UIStates::Photo) return;
         if (!self->_photoScript->Initialized) return self->NoCameraFound();
         self->ShowCameraScreen();
       });
@@ -266,7 +266,7 @@ void StudioCamera::WaitForCameraTexture() {
 
 bool StudioCamera::CameraHasStartedOrGone() const {
   // A user who leaves the screen meanwhile takes the camera along.
-  return UIState != UIStates::Photo || !_photoScript || _photoScript->Initialized ||
+  return GetUIState() != UIStates::Photo || !_photoScript || _photoScript->Initialized ||
          _photoScript->failed;
 }
 
@@ -281,7 +281,7 @@ void StudioCamera::ShowCameraScreen() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   Facet<InputBlock>().Timein();
   _photoScript->Owner().Parent()->SetActive(true);
-  UIState = UIStates::Photo;
+  Facet<ScreenFrame>().SetUIState(UIStates::Photo);
   Facet<HeadPlacement>().ShowHeadOutline(true);
   frame.ShelvesOff();
   frame.SetTitle("Take Photo");
@@ -337,7 +337,7 @@ void StudioCamera::FlipCamera() {
   if (_photoScript->cameraDeviceCount <= 1) return;
   // The scene's memory goes back before another camera takes its share.
   HeadScene::CleanupAsync([self = engine::Ref(this)] {
-    if (!self || self->UIState != UIStates::Photo) return;
+    if (!self || self->GetUIState() != UIStates::Photo) return;
     self->_photoScript->NextCamera([self] {
       if (self) self->WaitAndSetupCameraPreview();
     });
@@ -348,7 +348,7 @@ void StudioCamera::WaitAndSetupCameraPreview() {
   QV::LambdaDelay::Until(
       [self = engine::Ref(this)] { return !self || self->CameraHasStartedOrGone(); },
       [self = engine::Ref(this)] {
-        if (!self || self->UIState != UIStates::Photo) return;
+        if (!self || self->GetUIState() != UIStates::Photo) return;
         if (!self->_photoScript->Initialized) return self->NoCameraFound();
         self->SetupCameraPreview();
         self->flipCameraButton->OnScreen(ButtonMoveRate);
@@ -418,7 +418,7 @@ void StudioCamera::CheckForFaceInPhoto() {
 // The photo
 
 void StudioCamera::TakePhoto() {
-  if (UIState != UIStates::Photo || !_photoScript->Initialized) return;
+  if (GetUIState() != UIStates::Photo || !_photoScript->Initialized) return;
   Haptic::Play(Haptic::Type::Warning);
   shutterButton->OffScreen(ButtonMoveRate, true);
   flipCameraButton->OffScreen(ButtonMoveRate, true);

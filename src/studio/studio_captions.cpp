@@ -15,6 +15,7 @@
 #include "platform/base/log.h"
 #include "platform/engine/screen.h"
 #include "platform/render/camera.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_spaces.h"
@@ -51,7 +52,7 @@ class StudioCaptions::Host final : public CaptionHost {
     return _screen.Facet<StudioSpaces>().GetOrthographicRatio();
   }
 
-  bool IsEditingText() const override { return _screen.UIState == UIStates::EditText; }
+  bool IsEditingText() const override { return _screen.GetUIState() == UIStates::EditText; }
   bool IsTutorialShowing() const override {
     return _screen.Facet<ButtonDispatch>().tutorial.tutorialDisplaying;
   }
@@ -148,8 +149,8 @@ void StudioCaptions::BuildModeTools() {
 }
 
 void StudioCaptions::LightModeTools() {
-  for (auto [tool, lit] : {std::pair(_headModeTool, UIState == UIStates::PresentHeads),
-                           std::pair(_textModeTool, UIState == UIStates::EditText)}) {
+  for (auto [tool, lit] : {std::pair(_headModeTool, GetUIState() == UIStates::PresentHeads),
+                           std::pair(_textModeTool, GetUIState() == UIStates::EditText)}) {
     if (tool && tool->state != lit) tool->SetState(lit);
   }
 }
@@ -169,14 +170,14 @@ void StudioCaptions::GoTextMode() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || UIState == UIStates::EditText) return;
+  if (!scene || GetUIState() == UIStates::EditText) return;
   scene->SaveUndo(1);
   Facet<StudioFlow>().textEditMode = true;
-  UIState = UIStates::EditText;
+  Facet<ScreenFrame>().SetUIState(UIStates::EditText);
   _changed = false;
 
-  Facet<StudioFlow>().DestroyFaceButtons();
-  Facet<StudioFlow>()._headControlsShowing = false;
+  Facet<StudioFaces>().DestroyFaceButtons();
+  Facet<StudioFaces>().SetHeadControlsShowing(false);
   DeselectText();
   frame.ShelvesOff();
 
@@ -201,8 +202,8 @@ void StudioCaptions::GoTextMode() {
 void StudioCaptions::CreateMemeText() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
-  Facet<StudioFlow>().DestroyFaceButtons();
-  Facet<StudioFlow>()._headControlsShowing = false;
+  Facet<StudioFaces>().DestroyFaceButtons();
+  Facet<StudioFaces>().SetHeadControlsShowing(false);
   DeselectText();
 
   Script_TextBoxMover& box = MakeBox();
@@ -219,7 +220,7 @@ void StudioCaptions::CreateMemeText() {
   // In a group photo the first caption finds room between the faces; later ones start where the
   // user expects a new box, in the middle.
   if (inputMovers.size() == 1) PlaceClearOfFaces(box);
-  if (UIState == UIStates::EditText) {
+  if (GetUIState() == UIStates::EditText) {
     box.SetTextHint();
     box.ShowTextHint();
   }
@@ -287,7 +288,7 @@ void StudioCaptions::DeleteMemeText() {
 
 void StudioCaptions::DeselectText() {
   _selectedText = nullptr;
-  if (UIState != UIStates::PresentHeads && UIState != UIStates::EditText) return;
+  if (GetUIState() != UIStates::PresentHeads && GetUIState() != UIStates::EditText) return;
   ForEachBox([](Script_TextBoxMover& box) { box.Deselect(); });
   Facet<PoseScreen>().SetDetenteToPointer();
 }
@@ -332,7 +333,7 @@ void StudioCaptions::ClickScreen(const ui::PointerEvent& event) {
 
 void StudioCaptions::MultiClickScreen(const ui::PointerEvent&) {
   Facet<StudioFraming>().accumulatedPinchDeltaMag = 0;
-  if (UIState == UIStates::EditText && _selectedText) _selectedText->resizer->OnClickDown();
+  if (GetUIState() == UIStates::EditText && _selectedText) _selectedText->resizer->OnClickDown();
 }
 
 void StudioCaptions::ClearDrag() {
@@ -351,7 +352,7 @@ void StudioCaptions::DragText(const ui::PointerEvent& event) {
 // Showing them
 
 void StudioCaptions::ShowAllText() {
-  const bool withBars = UIState == UIStates::EditText;
+  const bool withBars = GetUIState() == UIStates::EditText;
   ForEachBox([&](Script_TextBoxMover& box) {
     box.Show();
     if (!withBars) return;

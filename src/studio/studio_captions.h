@@ -29,11 +29,14 @@ class StudioCaptions : public virtual ScreenFacet {
 
   /// The boxes of the open scene, in the order of its records.
   std::vector<engine::Ref<Script_TextBoxMover>> inputMovers;
-  engine::Ref<Script_TextBoxMover> _selectedText;
+  /// The box that a pinch sizes and a second tap types into; null without one.
+  Script_TextBoxMover* GetSelectedText() const { return _selectedText.Get(); }
   /// The box whose stretch of the loop the timeline's detente shows and moves in its Text state.
-  engine::Ref<Script_TextBoxMover> _currentText;
+  Script_TextBoxMover* GetCurrentText() const { return _currentText.Get(); }
   /// The last press found the box that was already selected, so a release without a drag types.
-  bool _pendingTextInput = false;
+  bool IsTextInputPending() const { return _pendingTextInput; }
+  /// A pinch took the press up: its release types nothing.
+  void DropPendingTextInput() { _pendingTextInput = false; }
 
   /// The parent of every box, on the photo's layer.
   engine::Ref<engine::Object> canvasInstances;
@@ -129,4 +132,8 @@ class StudioCaptions : public virtual ScreenFacet {
 
   std::unique_ptr<Host> _host;
   engine::Ref<ButtonHandler> _headModeTool, _textModeTool;
+
+  engine::Ref<Script_TextBoxMover> _selectedText;
+  engine::Ref<Script_TextBoxMover> _currentText;
+  bool _pendingTextInput = false;
 };

@@ -191,7 +191,7 @@ void StudioFaces::FindHeads() {
   Facet<PoseScreen>().SetDetenteToPointer();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
-  auto& buttons = Facet<StudioFlow>()._faceButtons;
+  auto& buttons = _faceButtons;
   // The face tools wait until the edit-scene tutorial has led the user into posing a face.
   TutorialControl& tutorials = Facet<TutorialControl>();
   const std::string track = TutorialProgression::GetEditSceneTut();
@@ -229,7 +229,18 @@ void StudioFaces::FindHeads() {
 }
 
 FaceButtonHandler& StudioFaces::GetFaceButton(int index) const {
-  return dynamic_cast<FaceButtonHandler&>(*Facet<StudioFlow>()._faceButtons.at(index));
+  return dynamic_cast<FaceButtonHandler&>(*_faceButtons.at(index));
+}
+
+void StudioFaces::DestroyFaceButtons() {
+  while (!_faceButtons.empty()) {
+    if (const auto& button = _faceButtons.back()) button->Owner().Destroy();
+    _faceButtons.pop_back();
+  }
+  if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
+    puppets->HideMainSelectionHandle();
+    puppets->HidePreviewCurves();
+  }
 }
 
 FaceButtonHandler& StudioFaces::MakeFaceButton(int face, float side) {
@@ -279,7 +290,7 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face, float side) {
 }
 
 void StudioFaces::CheckForFaceButtonOcclusion(int index) {
-  const auto& buttons = Facet<StudioFlow>()._faceButtons;
+  const auto& buttons = _faceButtons;
   if (std::ssize(buttons) < 2 || index >= std::ssize(buttons)) return;
   const ButtonHandler& button = *buttons[index];
   const ui::RectTransform& rect = button.GetRectTrans();
@@ -301,7 +312,7 @@ void StudioFaces::CheckForFaceButtonOcclusion(int index) {
 void StudioFaces::UpdatePresentHeads() {
   OpenScene& open = Facet<OpenScene>();
   Facet<PoseScreen>().CheckForDurationMismatch();
-  const auto& buttons = Facet<StudioFlow>()._faceButtons;
+  const auto& buttons = _faceButtons;
   if (buttons.empty()) return;
   const float wave = std::abs(std::sin(PulseRadiansPerSecond * engine::Time::Fixed()));
 
@@ -339,10 +350,9 @@ void StudioFaces::UpdatePresentHeads() {
 }
 
 void StudioFaces::ToggleHeads() {
-  StudioFlow& flow = Facet<StudioFlow>();
-  flow._headControlsShowing = !flow._headControlsShowing;
-  flow.DestroyFaceButtons();
-  if (flow._headControlsShowing) FindHeads();
+  _headControlsShowing = !_headControlsShowing;
+  DestroyFaceButtons();
+  if (_headControlsShowing) FindHeads();
   Facet<StudioCaptions>().DeselectText();
 }
 
@@ -370,7 +380,7 @@ void StudioFaces::CreateHeadFromFaceButton(bool fromUndo) {
   Facet<StudioCaptions>().HideAllText();
   if (!_currentFaceButton || !open.GetCurrentHeadScene()) return;
   const int face = _currentFaceButton->genericIndex;
-  Facet<StudioFlow>().DestroyFaceButtons();
+  DestroyFaceButtons();
   HeadScene& scene = *open.GetCurrentHeadScene();
   if (face < 0 || face >= scene.GetDetectedFaceCount()) return;
 
@@ -507,7 +517,7 @@ void StudioFaces::DeleteHead() {
   }
   _currentFaceButton = nullptr;
   CloseFaceTools();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  DestroyFaceButtons();
   FindHeads();
 }
 

@@ -48,15 +48,20 @@ class StudioFaces : public virtual ScreenFacet {
 
   // Building the buttons
 
-  /// A button on each face of the open scene, into StudioFlow::_faceButtons.
+  /// A button on each face of the open scene.
   void FindHeads();
-  /// Button `index` of that list, all of which are face buttons.
+  /// Those buttons, all of which are face buttons; destroyed ones still count.
+  int GetFaceButtonCount() const { return static_cast<int>(_faceButtons.size()); }
   FaceButtonHandler& GetFaceButton(int index) const;
+  void DestroyFaceButtons();
   /// Each frame on the editing screen: the buttons pulse and follow the camera.
   void UpdatePresentHeads();
   /// Keeps a button that lies over a smaller one from hiding it.
   void CheckForFaceButtonOcclusion(int index);
+  /// Shows the face buttons, or takes them away.
   void ToggleHeads();
+  /// Whether ToggleHeads takes them away next.
+  void SetHeadControlsShowing(bool showing) { _headControlsShowing = showing; }
 
   // A face becomes the current head
 
@@ -87,4 +92,7 @@ class StudioFaces : public virtual ScreenFacet {
   int HeadOfFace(int face, bool* created = nullptr);
   /// The camera goes to this part of the photo.
   void AimCamera(Vec2 center, float size);
+
+  std::vector<engine::Ref<ButtonHandler>> _faceButtons;  ///< One on each face of the photo.
+  bool _headControlsShowing = false;
 };

@@ -77,8 +77,9 @@ void StudioFlow::Build() {
   dispatch.OnClick("Share", [this] { Facet<ScreenFrame>().SetTitle("Share"); });
   dispatch.OnClickIn(UIStates::PresentHeads, "BackButton", [this] {
     const OpenScene& open = Facet<OpenScene>();
+    const bool pending = Facet<Mashups>().GetMashupPending();
     Log::Info("Mashup was pending on back button: {} with mashupPending: {} from acquiremode: {}",
-              open.IsMashupPending(), open.IsMashupPending(), QV::EnumName(open.GetAcquireMode()));
+              pending, pending, QV::EnumName(open.GetAcquireMode()));
     if (Facet<Mashups>().LeaveMashupByBack()) return;
     LeaveStudio(nullptr, false);
   });
@@ -155,15 +156,15 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   StudioFraming& framing = Facet<StudioFraming>();
   HeadScene* scene = open.GetCurrentHeadScene();
   // The preview comes with its shelves, however the photo was shown alone before.
-  Facet<PerformanceMode>()._fullscreen = false;
+  Facet<PerformanceMode>().ForgetFullscreen();
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
-    open.EndMashup();
+    Facet<Mashups>().SetMashupPending(false);
     return Facet<GalleryNavigation>().ReturnToGalleries(true);
   }
-  const UIStates entry = UIState;
+  const UIStates entry = GetUIState();
   if (!keepPreviewSlot && entry != UIStates::Photo && entry != UIStates::PresentHeads &&
-      entry != UIStates::Adding && !open.IsMashupPending()) {
+      entry != UIStates::Adding && !Facet<Mashups>().GetMashupPending()) {
     scene->SaveUndo(StudioUndo::PreviewSlot);
   }
   scene->SetCharacterVisibility(true);
@@ -191,14 +192,14 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   if (entry != UIStates::PresentHeads) clock.previewing = true;
 
   open.LeaveEditMode();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioCaptions>().HideAllTextHints();
   open.GetClockPanel().SetActive(true);
   clock.SetTimerMode(TimeMode::hidden);
-  _headControlsShowing = false;
+  Facet<StudioFaces>().SetHeadControlsShowing(false);
   framing.ReCenterStudioImage(false);
 
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   frame.SetTitle("");
   ImagePresentToolBar->OnScreen(ButtonMoveRate);
   shareButton->OnScreen(ButtonMoveRate);
@@ -275,9 +276,9 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
 void StudioFlow::GoToCreative(bool viaMashup) {
   OpenScene& open = Facet<OpenScene>();
   Facet<Mashups>().ClearOutMashupBar();
-  _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser();
+  CacheSceneUser();
   EditImage();
-  open.AcceptMashup();
+  Facet<Mashups>().AcceptMashup();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->BlinkWireframe();
   _editViaMashup = viaMashup;
 }
@@ -293,9 +294,9 @@ void StudioFlow::EditImage() {
   Facet<Exporting>().ClearExportCache();
 
   ShowEditingShelves();
-  _headControlsShowing = true;
+  Facet<StudioFaces>().SetHeadControlsShowing(true);
   open.EnterEditMode();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioFaces>().FindHeads();
   Facet<StudioCaptions>().HideAllText();
   Facet<StudioCaptions>().HideAllTextHints();
@@ -310,7 +311,7 @@ void StudioFlow::EditImage() {
   Facet<PoseScreen>().SetDetenteToPointer();
 
   frame.SetTitle("Create");
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   Facet<StudioFraming>().ReCenterStudioImage(false);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     if (const auto& wireframe = Facet<StudioFaces>().wireframeButton)
@@ -379,10 +380,10 @@ void StudioFlow::BackToPreview() {
   ScreenUser& user = Facet<ScreenUser>();
   // The scene as it was may not look like the last export.
   Facet<Exporting>().ClearExportCache();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
   Facet<StudioCaptions>().DeleteAllText();
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
-  if (const auto& source = Facet<Mashups>()._mashupSceneUser) {
+  if (const auto& source = Facet<Mashups>().GetMashupSceneUser()) {
     user.SelectUser(source);
   } else if (_cachedSceneUser) {
     user.SelectUser(_cachedSceneUser);
@@ -402,7 +403,7 @@ void StudioFlow::BackToPreview() {
 
 void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  if (UIState == UIStates::PresentHeads) {
+  if (GetUIState() == UIStates::PresentHeads) {
     frame.SetStudioTitleText("Studio");
     frame.HideAllTitlesAndGalleries();
     frame.GetStudioTitle().SetPos(
@@ -422,14 +423,14 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   Facet<Mashups>().ClearOutMashupBar();
   Facet<StudioFraming>()._imageControl->SetEnabled(true);
 
-  if (UIState == UIStates::PresentHeads && open.IsImageEditMode()) {
+  if (GetUIState() == UIStates::PresentHeads && open.IsImageEditMode()) {
     StudioImageToolBar->OffScreen(ButtonMoveRate, true);
     ImagePresentToolBar->OnScreen(ButtonMoveRate);
     open.LeaveEditMode();
     open.Clock().SetTimerMode(TimeMode::simple);
     Facet<PoseScreen>().SetDetenteToPointer();
     open.Clock().previewing = true;
-    DestroyFaceButtons();
+    Facet<StudioFaces>().DestroyFaceButtons();
     StudioCaptions& captions = Facet<StudioCaptions>();
     captions.ShowAllMemeTexts();
     captions.HideAllTextHints();
@@ -443,12 +444,12 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   NewScene& add = Facet<NewScene>();
   add.CleanupImagesIfNeeded(true);
   add.DeallocatePhoto();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioFraming>()._cameraIsAnimating = false;
-  if (UIState != UIStates::Home || Facet<SceneOpening>().DownloadFailed()) {
+  if (GetUIState() != UIStates::Home || Facet<SceneOpening>().DownloadFailed()) {
     add.CheckForHeadSceneDelete();
     Facet<StudioFraming>().HideBlinds();
-    UIState = UIStates::Home;
+    Facet<ScreenFrame>().SetUIState(UIStates::Home);
     QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
       if (!self) return;
       self->Facet<SceneOpening>().ClearDownloadFailed();
@@ -462,7 +463,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
 }
 
 void StudioFlow::BackToHome() {
-  UIState = UIStates::Home;
+  Facet<ScreenFrame>().SetUIState(UIStates::Home);
   Facet<NewScene>().blackoutObject->SetActive(false);
   Facet<GalleryNavigation>().ReturnToGalleries(true);
   Facet<GalleryFeeds>().SetFeaturedGallery();
@@ -485,7 +486,7 @@ void StudioFlow::AskStayOrDiscard() {
 void StudioFlow::StayInEditing() {
   OpenScene& open = Facet<OpenScene>();
   // Back left the editing screen for the preview before it asked.
-  if (UIState != UIStates::PresentHeads || open.IsImageEditMode()) return;
+  if (GetUIState() != UIStates::PresentHeads || open.IsImageEditMode()) return;
   open.EnterEditMode();
   EditImage();
   Facet<StudioFraming>().UpdateBlinds();
@@ -495,7 +496,7 @@ void StudioFlow::DiscardChanges() {
   OpenScene& open = Facet<OpenScene>();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
-  DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   frame.SetTitle("");
   Facet<StudioUndo>().LoadUndo(StudioUndo::PreviewSlot);
   Facet<Exporting>().ClearExportCache();
@@ -522,7 +523,7 @@ void StudioFlow::CheckModified() {
   // An export keeps the bars off until it ends.
   if (!scene || !scene->IsModified() || Facet<Exporting>().IsRecording()) return;
   Script_Shelf& apply = Facet<ScreenFrame>().GetApplyButton();
-  switch (UIState) {
+  switch (GetUIState()) {
     case UIStates::Registration:
     case UIStates::Pose:
       apply.OnScreen(ButtonMoveRate);
@@ -547,7 +548,7 @@ void StudioFlow::SetSceneDirty() {
   OpenScene& open = Facet<OpenScene>();
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SetModified();
   Facet<Exporting>().ClearExportCache();
-  if (open.IsMashupPending()) return;
+  if (Facet<Mashups>().GetMashupPending()) return;
   saveButton->OffScreen(true);
   Facet<ScreenFrame>().GetApplyButton().OnScreen(ButtonMoveRate);
 }
@@ -562,15 +563,4 @@ void StudioFlow::DestroyHeadSceneInstance() {
   open.Playback().ClearHeadScene();
   open.GetCurrentHeadScene()->DestroyResources();
   open.CloseHeadScene();
-}
-
-void StudioFlow::DestroyFaceButtons() {
-  while (!_faceButtons.empty()) {
-    if (const auto& button = _faceButtons.back()) button->Owner().Destroy();
-    _faceButtons.pop_back();
-  }
-  if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
-    puppets->HideMainSelectionHandle();
-    puppets->HidePreviewCurves();
-  }
 }

@@ -51,14 +51,11 @@ class StudioFlow : public virtual ScreenFacet {
   void SetSceneDirty();
   void SetSceneClean();
   void DestroyHeadSceneInstance();
-  void DestroyFaceButtons();
 
-  std::vector<engine::Ref<ButtonHandler>> _faceButtons;  ///< One on each face of the photo.
-  bool _headControlsShowing = false;
   bool textEditMode = false;
-  bool _editViaMashup = false;
-  /// The scene's user, kept while it is edited.
-  ScreenUser::Account _cachedSceneUser;
+  /// The selected user becomes the scene's, whom the preview shows again after editing.
+  void CacheSceneUser() { _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser(); }
+  const ScreenUser::Account& GetCachedSceneUser() const { return _cachedSceneUser; }
 
   // The bars
 
@@ -70,6 +67,10 @@ class StudioFlow : public virtual ScreenFacet {
   void Build();
 
  private:
+  bool _editViaMashup = false;
+  /// The scene's user, kept while it is edited.
+  ScreenUser::Account _cachedSceneUser;
+
   void BuildPreviewBars();
   void BuildEditingBars();
   /// The scene's creator, views and date, under the top bar of the preview.

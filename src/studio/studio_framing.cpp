@@ -180,7 +180,7 @@ void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
   isDragging = false;
   inputManager->Facet<FaceRegistration>().ClickScreen(event);
   StudioCaptions& captions = inputManager->Facet<StudioCaptions>();
-  if (inputManager->UIState == UIStates::EditText) captions.ClickScreen(event);
+  if (inputManager->GetUIState() == UIStates::EditText) captions.ClickScreen(event);
   if (engine::Input::Current().TouchCount() > 1) captions.MultiClickScreen(event);
 }
 
@@ -188,14 +188,14 @@ void Script_StudioImageControl::OnClickUp(const ui::PointerEvent& event) {
   if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
   // A tap: a single touch or the mouse, which neither dragged nor, outside a performance, pinched.
   const bool tap = engine::Input::Current().TouchCount() <= 1 && !isDragging &&
-                   (!_isMultitouch || inputManager->UIState == UIStates::Performance);
+                   (!_isMultitouch || inputManager->GetUIState() == UIStates::Performance);
   if (tap) inputManager->Facet<PerformanceMode>().ToggleFullscreen(event.position);
   // A quick tap that hit no new landmark handle clears the selected one.
   FaceRegistration& registration = inputManager->Facet<FaceRegistration>();
   if (singleClickTimer < 0 && !registration.stasmHandleProximityClicked) {
     registration.ClearSTASMHandleIndex();
   }
-  if (inputManager->UIState == UIStates::EditText && !isDragging) {
+  if (inputManager->GetUIState() == UIStates::EditText && !isDragging) {
     inputManager->Facet<StudioCaptions>().ClearDrag();
   }
   if (!_isMultitouch) isDragging = false;
@@ -205,8 +205,9 @@ void Script_StudioImageControl::MouseScroll(const ui::PointerEvent& event) {
   if (!inputManager) return;
   // Each notch that sizes a caption is a pinch of its own.
   const StudioCaptions& captions = inputManager->Facet<StudioCaptions>();
-  if (inputManager->UIState == UIStates::EditText && captions._selectedText) {
-    captions._selectedText->resizer->OnClickDown();
+  if (Script_TextBoxMover* selected = captions.GetSelectedText();
+      selected && inputManager->GetUIState() == UIStates::EditText) {
+    selected->resizer->OnClickDown();
   }
   const float w = event.scroll.y;
   inputManager->DragImageZoom(*this, {WheelSpreadX * w, PixelsPerWheelNotch * w},
@@ -231,13 +232,13 @@ void StudioFraming::Build() {
     const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
     // The face holds still under a finger that drags one of its dots, and moves on after.
     const PuppetControls* dots = Facet<PoseScreen>().puppetControls.Get();
-    if (UIState == UIStates::Pose && dots && dots->IsDraggingHandle()) return;
+    if (GetUIState() == UIStates::Pose && dots && dots->IsDraggingHandle()) return;
     if (_cameraIsAnimating && scene && scene->GetSceneCamera()) {
       AnimateZoomStudioImage(_headsceneBaseCameraTargetPos, _headsceneBaseCameraTargetSize);
     }
   });
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, [this] {
-    const bool shows = ShowsPhoto(UIState) && Facet<OpenScene>().GetCurrentHeadScene();
+    const bool shows = ShowsPhoto(GetUIState()) && Facet<OpenScene>().GetCurrentHeadScene();
     _imageControl->Owner().SetActive(shows);
     if (shows) {
       UpdateBlinds();
@@ -264,13 +265,13 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
   OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
-  if (UIState != UIStates::Registration && UIState != UIStates::Pose) {
+  if (GetUIState() != UIStates::Registration && GetUIState() != UIStates::Pose) {
     Vec3 position = open.GetCameraInitialPos();
     float size = open.GetCameraInitialOrthoSize();
     if (adjustForKeyboard) {
       position += Vec3(0, -0.4f, 0);
       size *= 1.2f;
-    } else if (UIState == UIStates::AvatarCropping) {
+    } else if (GetUIState() == UIStates::AvatarCropping) {
       const float screenAspect = static_cast<float>(engine::Screen::Height()) /
                                  static_cast<float>(std::max(engine::Screen::Width(), 1));
       size = 2 * size * (open.GetPhotoHeightOverWidth() > screenAspect ? screenAspect : 1.0f);
@@ -280,13 +281,13 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
     constexpr float MashupWideImage = 1.15f;
     const float screenAspect = static_cast<float>(engine::Screen::Width()) /
                                static_cast<float>(std::max(engine::Screen::Height(), 1));
-    if (!adjustForKeyboard && open.IsMashupPending() &&
+    if (!adjustForKeyboard && Facet<Mashups>().GetMashupPending() &&
         open.GetCurrentImageAspect() / screenAspect < MashupWideImage) {
       position = open.GetCameraInitialPos() + Vec3(0, -0.1f, 0);
       size = open.GetCameraInitialOrthoSize() * 1.05f;
     }
     // The bar and the top bar hide nothing of the photo, nor of the captions on it.
-    if (!adjustForKeyboard && open.IsMashupPending()) {
+    if (!adjustForKeyboard && Facet<Mashups>().GetMashupPending()) {
       const float scale = ScreenFrame::GetMainCanvasScale();
       const float half = static_cast<float>(engine::Screen::Height()) / 2;
       const studio::Framing fitted = studio::FitPhotoBetween(
@@ -296,8 +297,8 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
       size = fitted.size;
     }
     if (const std::optional<float> floor = PhotoFloor(); floor && !adjustForKeyboard) {
-      const studio::Framing raised =
-          studio::RaisedAbove({position, size}, *floor, open.GetPhotoHeightOverWidth(), MainCameraSize());
+      const studio::Framing raised = studio::RaisedAbove(
+          {position, size}, *floor, open.GetPhotoHeightOverWidth(), MainCameraSize());
       position = raised.position;
       size = raised.size;
     }
@@ -320,7 +321,7 @@ std::optional<float> StudioFraming::PhotoFloor() const {
   // captions.
   if (Facet<LikeAndFollow>().WantsSceneBar()) return Facet<LikeAndFollow>().SceneBarTop() + gap;
   // On the caption screen, so does the caption track, where each caption's bar lies and rises.
-  if (UIState == UIStates::EditText) {
+  if (GetUIState() == UIStates::EditText) {
     engine::Object& track = *Facet<StudioCaptions>().textTrack;
     const float rise = Script_TextBoxMover::RaisedHighlight * ScreenFrame::GetMainCanvasScale();
     return ui::RectTransform::Of(track).WorldCorners()[1].y + rise + gap;
@@ -356,7 +357,7 @@ void StudioFraming::ZoomStudioImage(Vec3 center, float size) {
 
 void StudioFraming::SetCurrentCameraPosAndSize(Vec3 pos, float size) {
   PlaceCameras({pos, size});
-  if (UIState == UIStates::Registration) Facet<FaceRegistration>().PlaceSTASMHandles();
+  if (GetUIState() == UIStates::Registration) Facet<FaceRegistration>().PlaceSTASMHandles();
 }
 
 void StudioFraming::PlaceCameras(const studio::Framing& framing, std::optional<Quat> rotation) {
@@ -395,11 +396,11 @@ float StudioFraming::MainCameraSize() const {
 void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
                               const ui::PointerEvent& event) {
   const PerformanceMode& performance = Facet<PerformanceMode>();
-  if (UIState == UIStates::Performance && performance.isPerformanceFrameLocked) return;
+  if (GetUIState() == UIStates::Performance && performance.isPerformanceFrameLocked) return;
   if (!Facet<OpenScene>().GetCurrentHeadScene()) return;
   imageControl.isDragging = true;
   Facet<ButtonDispatch>().BeginDrag();
-  switch (UIState) {
+  switch (GetUIState()) {
     case UIStates::EditText:
       Facet<StudioCaptions>().DragText(event);
       break;
@@ -425,7 +426,7 @@ void StudioFraming::PanImage(Vec2 pixels) {
   // The scene's x grows to the left, as the screen's grows to the right: a drag carries the photo.
   Vec3 d{pixels.x * r, -pixels.y * r, 0};
   PerformanceMode& performance = Facet<PerformanceMode>();
-  if (UIState == UIStates::Performance && !performance.isPerformanceFrameLocked) {
+  if (GetUIState() == UIStates::Performance && !performance.isPerformanceFrameLocked) {
     // The performance's framing follows the performer, and the pan shifts where it looks.
     if (performance.isRecordingPerformance) d *= Facet<OpenScene>().GetCameraInitialOrthoSize();
     performance.perfZoomTargetOffset += d;
@@ -466,16 +467,17 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   _previousMultiTouchAngle = rotation;
   accumulatedPinchDeltaMag += magnitude;
   _accumulatedPinchDeltaPos += delta;
-  if (UIState == UIStates::Performance) return PinchPerformance(delta);
+  if (GetUIState() == UIStates::Performance) return PinchPerformance(delta);
   const float turn = -DegreesPerRadian * (rotation - previousAngle);
   // On the caption screen the fingers size, move and turn the selected caption instead.
   StudioCaptions& captions = Facet<StudioCaptions>();
-  if (UIState == UIStates::EditText && captions._selectedText) {
-    captions._pendingTextInput = false;
+  Script_TextBoxMover* selected = captions.GetSelectedText();
+  if (GetUIState() == UIStates::EditText && selected) {
+    captions.DropPendingTextInput();
     // Nor does the photo take them up later.
     accumulatedPinchDeltaMag = 0;
     _accumulatedPinchDeltaPos = {0, 0, 0};
-    return captions._selectedText->ZoomDrag(sizeDelta, delta, turn);
+    return selected->ZoomDrag(sizeDelta, delta, turn);
   }
 
   const float size = studio::PinchedSize(_baselineheadsceneCameraTargetSize,
@@ -487,7 +489,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   PlaceCameras({studio::ClampToPhoto(moved, Facet<OpenScene>().GetPhotoHeightOverWidth()), size});
 
   // A head that is placed by hand turns with the fingers.
-  if (UIState == UIStates::FindHead) {
+  if (GetUIState() == UIStates::FindHead) {
     render::Camera& sceneCamera = *scene->GetSceneCamera();
     const Quat turned =
         sceneCamera.Owner().Rotation() * glm::angleAxis(glm::radians(turn), Vec3(0, 0, 1));
@@ -496,7 +498,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
       if (camera) camera->Owner().SetRotation(turned);
     }
   }
-  if (UIState == UIStates::Registration) Facet<FaceRegistration>().PlaceSTASMHandles();
+  if (GetUIState() == UIStates::Registration) Facet<FaceRegistration>().PlaceSTASMHandles();
 }
 
 void StudioFraming::PinchPerformance(Vec3 delta) {

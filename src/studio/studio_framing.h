@@ -157,10 +157,7 @@ class StudioFraming : public virtual ScreenFacet {
   Vec3 _baselineheadsceneCameraTargetPosStored{0, 0, 0};
   float _baselineheadsceneCameraTargetSizeStored = 1;
 
-  Vec2 _previousMultiTouchMidpoint{0, 0};
-  float _previousMultiTouchAngle = 0;
   float accumulatedPinchDeltaMag = 0;
-  Vec3 _accumulatedPinchDeltaPos{0, 0, 0};
 
   engine::Ref<engine::Object> topBlindGeom, bottomBlindGeom, leftBlindGeom, rightBlindGeom;
   engine::Ref<Script_StudioImageControl> _imageControl;
@@ -178,4 +175,8 @@ class StudioFraming : public virtual ScreenFacet {
   float MainCameraSize() const;
   /// How low the photo may reach on the screen, in UI world units, where a bar lies over it.
   std::optional<float> PhotoFloor() const;
+
+  Vec2 _previousMultiTouchMidpoint{0, 0};
+  float _previousMultiTouchAngle = 0;
+  Vec3 _accumulatedPinchDeltaPos{0, 0, 0};
 };

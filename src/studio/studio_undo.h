@@ -33,11 +33,8 @@ class StudioUndo : public virtual ScreenFacet {
   /// Deletes all but the two newest snapshots, and starts the ring again.
   void ResetUndo();
 
-  int _undoIndex = FirstRingPosition;  ///< The position of the scene on screen.
-  int _undoStart = FirstRingPosition;  ///< The oldest that Undo may reach.
-  int _undoFloor = FirstRingPosition;  ///< The ring's first slot.
-  int _undoQueueSize = 20;
-  int _undoHighwater = 0;  ///< The newest written; Redo may reach it.
+  /// The ring position of the scene on screen.
+  int GetUndoIndex() const { return _undoIndex; }
 
   engine::Ref<Script_Shelf> undoButton, redoButton;
 
@@ -47,4 +44,10 @@ class StudioUndo : public virtual ScreenFacet {
  private:
   /// Loads a ring position and keeps the same head current.
   void StepTo(int index);
+
+  int _undoIndex = FirstRingPosition;  ///< The position of the scene on screen.
+  int _undoStart = FirstRingPosition;  ///< The oldest that Undo may reach.
+  int _undoFloor = FirstRingPosition;  ///< The ring's first slot.
+  int _undoQueueSize = 20;
+  int _undoHighwater = 0;  ///< The newest written; Redo may reach it.
 };

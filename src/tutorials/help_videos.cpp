@@ -130,22 +130,22 @@ void HelpVideos::OpenVidHelp() {
   _vidHelpDialog->OffScreen();
   _vidHelpDialog->OnScreen(ShelfMoveRate);
   Facet<OpenScene>().SetTimelinePause();
-  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
 
   using enum UIStates;
-  const bool edits = UIState == PresentHeads && Facet<OpenScene>().IsImageEditMode();
-  _vidTutButtonRegister1->SetActive(UIState == Registration);
-  _vidTutButtonAnimate1->SetActive(UIState == Pose);
-  _vidTutButtonMashup1->SetActive(UIState == PresentHeads && !edits);
-  _vidTutButtonText1->SetActive(UIState == EditText || edits);
-  _vidTutButtonAddFace1->SetActive(UIState == FindHead || edits);
+  const bool edits = GetUIState() == PresentHeads && Facet<OpenScene>().IsImageEditMode();
+  _vidTutButtonRegister1->SetActive(GetUIState() == Registration);
+  _vidTutButtonAnimate1->SetActive(GetUIState() == Pose);
+  _vidTutButtonMashup1->SetActive(GetUIState() == PresentHeads && !edits);
+  _vidTutButtonText1->SetActive(GetUIState() == EditText || edits);
+  _vidTutButtonAddFace1->SetActive(GetUIState() == FindHead || edits);
 }
 
 void HelpVideos::CloseVidHelp() {
   _vidHelpDialog->Owner().SetActive(false);
   _vidHelpDialog->OffScreen();
   Facet<OpenScene>().SetTimelineContinue();
-  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
 }
 
 void HelpVideos::ShowPage(std::string viewName, const std::string& address) {
@@ -168,7 +168,7 @@ void HelpVideos::ShowAnimationHelp() {
 
 void HelpVideos::PlayFullScreenVideo(const Path& clip) {
   Facet<ButtonDispatch>().isButtonPressed = true;
-  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
   _viewer->SetActive(true);
   _vp->SetSource(AssetPath(clip));
   _vp->Play();
@@ -177,7 +177,7 @@ void HelpVideos::PlayFullScreenVideo(const Path& clip) {
 void HelpVideos::ClosedWebView() {
   _viewer->SetActive(false);
   Facet<ButtonDispatch>().isButtonPressed = false;
-  if (UIState == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
   ReportVideoViewEvent();
 }
 

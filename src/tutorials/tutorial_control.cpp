@@ -101,7 +101,7 @@ void TutorialControl::PassAllInMemory() {
 void TutorialControl::HideOutOfStateStep() {
   if (!TutorialDisplaying()) return;
   const TutorialEntry* step = tutorialDialog->GetCurrentTutorial();
-  if (!step || ShowsIn(*step, UIState)) {
+  if (!step || ShowsIn(*step, GetUIState())) {
     _tutorialUpdates = 0;
   } else if (++_tutorialUpdates >= OutOfStateFrames) {
     tutorialDialog->HideCurrentTutorial();
@@ -121,7 +121,7 @@ void TutorialControl::ScanActiveTrack() {
       }
       if (step.progressionType == ProgressionType::hold) return;
       engine::Object* control = engine::Object::Find(step.control);
-      if (control && ShowsIn(step, UIState) && !tutorialDialog->WouldWait(step, *control)) {
+      if (control && ShowsIn(step, GetUIState()) && !tutorialDialog->WouldWait(step, *control)) {
         DoTutorial(*control, track, i);
       }
       return;
@@ -155,7 +155,7 @@ void TutorialControl::DoManualTutorial(const std::string& key, int index) {
   const TutorialEntry& step = track->tutorials[index];
   if (step.completed) return;
   engine::Object* control = engine::Object::Find(step.control);
-  if (!control || !ShowsIn(step, UIState)) return;
+  if (!control || !ShowsIn(step, GetUIState())) return;
 
   currentTutorialTag = key;
   currentTutorialIndex = index;

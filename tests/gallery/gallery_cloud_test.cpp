@@ -34,7 +34,7 @@ TEST_F(GalleryCloud, TheBarOfFeedsComesAlsoWhenTheFirstGalleryFails) {
   OpenScreens();
   EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
   EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_TRUE(screens->IsGalleryInitialized());
 }
 
@@ -48,7 +48,7 @@ TEST_F(GalleryCloud, AUserWhoseScenesCannotBeReadLeavesTheScreenUsableAndSaysSo)
   EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
   EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
   EXPECT_FALSE(screens->IsTimedOut() && screens->GetInputBlocker().IsActiveSelf());
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
 }
 
 }  // namespace

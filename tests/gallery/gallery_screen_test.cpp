@@ -263,10 +263,10 @@ TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
 
 TEST_F(Gallery, AMashupComesBackToTheTrendingFeedAndNotToASearch) {
   Show({Scene(0)}, GalleryStates::search);
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   screens.ReturnToGalleries(false);
   EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::trending);
-  screens.EndMashup();
+  screens.SetMashupPending(false);
   screens.SetCurrentGalleryState(GalleryStates::search);
   screens.ReturnToGalleries(false);
   EXPECT_EQ(screens.GetCurrentGalleryState(), GalleryStates::search);
@@ -508,7 +508,7 @@ TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
 }
 
 TEST_F(Gallery, AMessageOfTheDayShowsOnTheHomeScreenUntilATapPutsItAway) {
-  ASSERT_EQ(screens.UIState, UIStates::Home);
+  ASSERT_EQ(screens.GetUIState(), UIStates::Home);
   const engine::Object& banner = *screens.MOTD->Owner().Parent()->Parent();
   screens.SetMOTD("");
   StepFrames();
@@ -519,10 +519,10 @@ TEST_F(Gallery, AMessageOfTheDayShowsOnTheHomeScreenUntilATapPutsItAway) {
   EXPECT_EQ(screens.MOTD->text, Localizer::LocalizeString("Share")) << "the text of the key";
   screens.SetMOTD("Welcome back");
   EXPECT_EQ(screens.MOTD->text, "Welcome back") << "as written";
-  screens.UIState = UIStates::PresentHeads;
+  screens.SetUIState(UIStates::PresentHeads);
   StepFrames();
   EXPECT_FALSE(banner.IsActiveSelf()) << "It belongs to the home screen";
-  screens.UIState = UIStates::Home;
+  screens.SetUIState(UIStates::Home);
   StepFrames();
   Tap("MotdCard");
   StepFrames();
@@ -534,14 +534,14 @@ TEST_F(Gallery, AChangedSceneOffersTheApplyButtonWhilePosedAndNotWhileItsEditing
   screens.SetHeadSceneInstance(scene);
   const engine::Object& apply = screens.GetApplyButton().Owner();
   screens.GetApplyButton().OffScreen(true);
-  screens.UIState = UIStates::Pose;
+  screens.SetUIState(UIStates::Pose);
   StepFrames();
   EXPECT_FALSE(apply.IsActiveSelf()) << "Nothing has changed";
   scene.SetModified();
   StepFrames();
   EXPECT_TRUE(apply.IsActiveSelf());
 
-  screens.UIState = UIStates::PresentHeads;
+  screens.SetUIState(UIStates::PresentHeads);
   screens.EnterEditMode();
   StepFrames();
   EXPECT_FALSE(apply.IsActiveSelf());
@@ -553,13 +553,13 @@ TEST_F(Gallery, ALongPressOnOnesOwnSceneBeginsDeleteModeAndCancelEndsIt) {
   Press(CenterOf("GalleryButton0"));
   Wait(1);
   Release();
-  EXPECT_EQ(screens.UIState, UIStates::Delete);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Delete);
   EXPECT_TRUE(tiles[0]->isMarkedForDelete()) << "The release did not take the mark away";
   Tap("GalleryButton2");
   EXPECT_TRUE(tiles[2]->isMarkedForDelete());
   EXPECT_FALSE(tiles[1]->isMarkedForDelete());
   Tap("CancelButton");
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(tiles[0]->isMarkedForDelete() || tiles[2]->isMarkedForDelete());
 }
 
@@ -578,7 +578,7 @@ TEST_F(Gallery, MarkedScenesGoButThoseThatMayStillBePublicKeepTheirFiles) {
   EXPECT_TRUE(screens.GetSingleModalDialog().IsShowing());
   EXPECT_EQ(screens.GetSingleModalDialog().dialogText->text,
             Localizer::LocalizeString("deleteFailed"));
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
 }
 
 TEST_F(Gallery, MovingThumbnailsStepThroughTheirFramesAndStartAtDifferentPlaces) {

@@ -60,7 +60,7 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   StepFrames();
   EXPECT_FALSE(Exists(0));
   EXPECT_TRUE(Exists(1));
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_EQ(screens.GetStudioTitleText().text, title) << "The gallery's own title is back";
   // Delete mode is over, and the masthead is back.
   EXPECT_FALSE(screens.Grid().deleteMode);

@@ -36,7 +36,7 @@ class SocialScreens : public test::SocialFixture {
 
   void OpenAnnsScene() {
     screens->LoadScene(sceneId, ann);
-    RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+    RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
     Settle();
   }
 
@@ -183,7 +183,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
   screens->LoadScene(bobsScene, bob);
-  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
   Settle();
   EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
 
@@ -207,7 +207,7 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   };
   // The creator's name over her scene opens her gallery in its place, and back leads home.
   tap("Creator");
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens->GetCurrentHeadScene());
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(screens->GetCurrentGallery(), "@" + ann);
@@ -235,7 +235,7 @@ TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
   Become("Bob");
   OpenScreens();
   screens->LoadScene(tallId, ann);
-  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
   Settle();
   int frames = 0;
   RunUntil([&] { return ++frames > 90; });  // The photo eases into its place
@@ -256,7 +256,7 @@ TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
   OpenAnnsScene();
   ASSERT_TRUE(engine::Object::Find("SceneLikesButton")) << "Ann's own, liked once";
   Click("OpenMashupBar");
-  ASSERT_TRUE(screens->IsMashupPending());
+  ASSERT_TRUE(screens->GetMashupPending());
   EXPECT_FALSE(engine::Object::Find("SceneLikesButton"));
 }
 
@@ -273,7 +273,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   ASSERT_TRUE(row);
   row->Require<ui::Button>().onClick();
   Settle();
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::user);
   EXPECT_EQ(MastheadName(), StoredUser(bob).Name);
   // Nothing of the scene stays behind the gallery.
@@ -405,7 +405,7 @@ TEST_F(SocialScreens, AHeadThatMustBeFittedFirstShowsTheWaitDialogUntilItIsReady
     screens->LoadScene(sceneId, ann);
     RunUntil([&] {
       waited |= screens->GetWaitDialog().Owner().IsActiveInTree();
-      return screens->UIState == UIStates::PresentHeads;
+      return screens->GetUIState() == UIStates::PresentHeads;
     });
     Settle();
     EXPECT_EQ(waited, !fitted);
@@ -452,12 +452,19 @@ TEST_F(SocialScreens, ANameFindsItsUserAndAFeedsNameOpensTheFeed) {
 TEST_F(SocialScreens, SupportsCommandsAreReadBeforeTrimmingAndALoginStaysOutOfBackListAndLog) {
   OpenScreens();
   screens->SearchFor("su:shake", true);
-  EXPECT_FALSE(screens->shake);
+  EXPECT_FALSE(screens->IsSwitchOn(OpenScene::Switch::shake));
   EXPECT_EQ(Toast(), Localizer::LocalizeString("shakedisabled"));
+  // Larger exports start off, and their command turns on only them.
+  EXPECT_FALSE(OpenScene::UseHighRes());
+  screens->SearchFor("su:highres", true);
+  EXPECT_TRUE(OpenScene::UseHighRes());
+  EXPECT_EQ(Toast(), Localizer::LocalizeString("highresenabled"));
+  EXPECT_TRUE(screens->IsSwitchOn(OpenScene::Switch::idles));
+  EXPECT_TRUE(screens->IsSwitchOn(OpenScene::Switch::timeLimit));
   screens->SearchFor("su:nonsense", true);
   screens->SearchFor(" su:shake", true);
   Settle();
-  EXPECT_FALSE(screens->shake);
+  EXPECT_FALSE(screens->IsSwitchOn(OpenScene::Switch::shake));
 
   const std::string command = "login:0123456789abcdef:" + ann;
   screens->SearchFor(command, true);
@@ -473,11 +480,11 @@ TEST_F(SocialScreens, AnAddressWhoseSceneIdIsNoDigestOpensNothing) {
   // Thirty-two characters, but a path.
   screens->SearchFor(ann + ",../../../../../files/preference", true);
   Settle();
-  EXPECT_EQ(screens->UIState, UIStates::Home);
+  EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::search);
 
   screens->SearchFor(ann + "," + sceneId, true);
-  RunUntil([&] { return screens->UIState == UIStates::PresentHeads; });
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
 }
 
 TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
@@ -513,13 +520,13 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
 
 TEST_F(SocialScreens, ALinkedSceneThatIsNotThereEndsThePendingMashup) {
   OpenScreens();
-  screens->BeginMashup();
+  screens->SetMashupPending(true);
   screens->LoadScene(std::string(32, 'f'), ann);
   Settle();
   ASSERT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("DialogNoScene"));
   screens->GetSingleModalDialog().Confirm();
   Settle();
-  EXPECT_FALSE(screens->IsMashupPending());
+  EXPECT_FALSE(screens->GetMashupPending());
 }
 
 TEST_F(SocialScreens, TheFollowingDotGoesOnceTheFeedIsSeenAndStaysAwayWhileNothingIsNew) {

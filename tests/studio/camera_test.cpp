@@ -20,7 +20,7 @@ class CameraScreen : public test::ScreenFixture {
 TEST_F(CameraScreen, WithoutACameraTheUserIsToldAndGoesHome) {
   host::CurrentSettings().Set("video.camera", "none");
   OpenCamera();
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   ASSERT_TRUE(screens.GetSingleModalDialog().IsShowing());
   EXPECT_EQ(screens.GetSingleModalDialog().dialogText->text,
             "No camera was found. Connect one and try again.");
@@ -36,7 +36,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   host::CurrentSettings().Set("device.cores", "8");
   host::CurrentSettings().Set("device.clock_mhz", "3000");
   OpenCamera();
-  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ASSERT_EQ(screens.GetUIState(), UIStates::Photo);
   ASSERT_TRUE(screens._photoScript->Initialized);
   EXPECT_EQ(screens._photoScript->GetPreviewTexture()->Pixels().Size(), IVec2(512, 600));
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
@@ -52,7 +52,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
 
   Tap("Shutter");
   Wait(1);
-  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(screens.GetCurrentHeadScene()->GetCharCount(), 1);
   EXPECT_EQ(screens.GetAcquireMode(), AcquireMode::camera);
   EXPECT_FALSE(screens._photoScript->Initialized) << "The camera stops";
@@ -76,12 +76,12 @@ TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePr
   host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
   host::CurrentSettings().Set("device.memory_mb", "8000");
   OpenCamera();
-  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ASSERT_EQ(screens.GetUIState(), UIStates::Photo);
   EXPECT_FALSE(screens.flipCameraButton->Owner().IsActiveInTree());
   const auto all = engine::FindAll<ButtonHandler>(engine::Among::All);
   screens.ClickUp(**std::ranges::find(all, "FlipCamera", &ButtonHandler::Name));
   Wait(1);
-  EXPECT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Photo);
   EXPECT_TRUE(screens._photoScript->Initialized);
   EXPECT_FALSE(screens.flipCameraButton->Owner().IsActiveInTree());
   EXPECT_GT(std::ranges::count_if(screens.StudioCamera::_stasmUiHandles,
@@ -116,12 +116,12 @@ TEST_F(CameraScreen, AfterAFailedPhotoTheShutterAndTheFlipButtonComeBack) {
     return cameras;
   };
   OpenCamera();
-  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ASSERT_EQ(screens.GetUIState(), UIStates::Photo);
   ASSERT_TRUE(screens.flipCameraButton->Owner().IsActiveInTree());
 
   Tap("Shutter");
   Wait(1);
-  EXPECT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Photo);
   EXPECT_TRUE(screens._photoScript->Initialized) << "The camera goes on";
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
   for (Script_Shelf* shelf : {screens.shutterButton.Get(), screens.flipCameraButton.Get()}) {
@@ -134,11 +134,11 @@ TEST_F(CameraScreen, AfterAFailedPhotoTheShutterAndTheFlipButtonComeBack) {
 TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDialogDown) {
   host::CurrentSettings().Set("video.camera", test::Portraits()[0].string());
   OpenCamera();
-  ASSERT_EQ(screens.UIState, UIStates::Photo);
+  ASSERT_EQ(screens.GetUIState(), UIStates::Photo);
   ButtonHandler& apply = screens.GetApplyButton().Owner().Require<ButtonHandler>();
   screens.Apply(&apply);
   Wait(0.2f);
-  EXPECT_EQ(screens.UIState, UIStates::Photo);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Photo);
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
 
   // The portrait in the middle of a picture much taller than the screen.
@@ -150,7 +150,7 @@ TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDial
   screens._highResCameraCapture = std::make_shared<render::Texture>(std::move(tall));
   screens.Apply(&apply);
   Wait(1);
-  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   HeadScene& scene = *screens.GetCurrentHeadScene();
   EXPECT_EQ(scene.GetCharCount(), 1);
   const IVec2 screen = engine::Screen::Size();

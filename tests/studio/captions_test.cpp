@@ -43,10 +43,10 @@ class Captions : public test::ScreenFixture {
 
 TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
   ASSERT_EQ(screens.inputMovers.size(), 1u);
-  EXPECT_EQ(screens.UIState, UIStates::EditText);
+  EXPECT_EQ(screens.GetUIState(), UIStates::EditText);
   Script_TextBoxMover& box = Box(0);
   EXPECT_TRUE(box.IsSelected());
-  EXPECT_EQ(screens._selectedText, engine::Ref(&box));
+  EXPECT_EQ(screens.GetSelectedText(), &box);
   EXPECT_THAT(Vec2(box.Box().Owner().Position()), IsNear(Vec2(0), 0.01f));
   const float length = screens.Clock().loopLength;
   EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.2f, 0.8f) * length, 1e-4f));
@@ -116,7 +116,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   Box(0).SetText("first");
   AddAt({0, 200}, {200, 80}, "");
   screens.Apply(&apply);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_THAT(saved(), testing::ElementsAre("first")) << "Without the empty one";
   EXPECT_EQ(screens.inputMovers.size(), 1u);
 
@@ -133,7 +133,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   screens.GoTextMode();
   Box(0).SetText("kept");
   screens.GoHeadMode();
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_THAT(saved(), testing::ElementsAre("kept"));
 }
@@ -173,25 +173,25 @@ TEST_F(Captions, APressPicksTheSmallestBoxUnderTheFingerAndASecondTapTypes) {
   screens.DeselectText();
 
   screens.StudioCaptions::ClickScreen(At({60, 0}));
-  EXPECT_EQ(screens._selectedText, engine::Ref(&small));
-  EXPECT_FALSE(screens._pendingTextInput);
+  EXPECT_EQ(screens.GetSelectedText(), &small);
+  EXPECT_FALSE(screens.IsTextInputPending());
   screens.ClearDrag();
   EXPECT_FALSE(small.inputField->IsEditing());
 
   screens.StudioCaptions::ClickScreen(At({60, 0}));
-  EXPECT_TRUE(screens._pendingTextInput);
+  EXPECT_TRUE(screens.IsTextInputPending());
   screens.ClearDrag();
   EXPECT_TRUE(small.inputField->IsEditing());
-  EXPECT_FALSE(screens._pendingTextInput);
+  EXPECT_FALSE(screens.IsTextInputPending());
 
   screens.StudioCaptions::ClickScreen(At({-150, 100}));
-  EXPECT_EQ(screens._selectedText, engine::Ref(&large));
+  EXPECT_EQ(screens.GetSelectedText(), &large);
 
   // Nothing, twice: the release has nothing to type into.
   screens.StudioCaptions::ClickScreen(At({0, -400}));
   screens.StudioCaptions::ClickScreen(At({0, -400}));
-  EXPECT_TRUE(screens._pendingTextInput);
-  EXPECT_EQ(screens._selectedText, nullptr);
+  EXPECT_TRUE(screens.IsTextInputPending());
+  EXPECT_EQ(screens.GetSelectedText(), nullptr);
   screens.ClearDrag();
   EXPECT_FALSE(large.inputField->IsEditing() || small.inputField->IsEditing());
 
@@ -207,19 +207,19 @@ TEST_F(Captions, ANewBoxOverTheFirstTypesAtTheFirstTapAndHidesTheFirstsPlacehold
   screens.CreateMemeText();
   Script_TextBoxMover& added = Box(1);
   StepFrames();
-  ASSERT_EQ(screens._selectedText, engine::Ref(&added));
+  ASSERT_EQ(screens.GetSelectedText(), &added);
   EXPECT_FALSE(first.placeholderText->Owner().IsActiveSelf()) << "Under the new one";
   EXPECT_TRUE(added.placeholderText->Owner().IsActiveSelf());
 
   screens.StudioCaptions::ClickScreen(At({0, 0}));
   screens.ClearDrag();
-  EXPECT_EQ(screens._selectedText, engine::Ref(&added));
+  EXPECT_EQ(screens.GetSelectedText(), &added);
   EXPECT_TRUE(added.inputField->IsEditing()) << "The selected one of two alike keeps the tap";
 
   // With neither selected, the one drawn on top takes it; once it is gone, the first shows again.
   screens.DeselectText();
   screens.StudioCaptions::ClickScreen(At({0, 0}));
-  EXPECT_EQ(screens._selectedText, engine::Ref(&added));
+  EXPECT_EQ(screens.GetSelectedText(), &added);
   screens.DeleteMemeText();
   StepFrames();
   EXPECT_TRUE(first.placeholderText->Owner().IsActiveSelf());
@@ -304,7 +304,7 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   EXPECT_FLOAT_EQ(box.text->color.a, 0.2f);
 
   screens.textEditMode = false;
-  screens.UIState = UIStates::PresentHeads;
+  screens.SetUIState(UIStates::PresentHeads);
   screens.UpdateText();
   EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
   screens.Clock().time = 1.5f;
@@ -461,7 +461,7 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   typeInto(Box(0), "A WINK");
   escape();
   escape();
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 
   screens.GoTextMode();
@@ -469,14 +469,14 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   typeInto(Box(0), "Hello there");
   EXPECT_TRUE(screens.GetApplyButton().Owner().IsActiveSelf()) << "While the typing goes on";
   escape();
-  EXPECT_EQ(screens.UIState, UIStates::EditText) << "The first Escape only ends the typing";
+  EXPECT_EQ(screens.GetUIState(), UIStates::EditText) << "The first Escape only ends the typing";
   EXPECT_FALSE(Box(0).inputField->IsEditing());
   EXPECT_EQ(Box(0).GetText(), "Hello there");
 
   // The second asks, and Escape again is the safe answer.
   escape();
   ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
-  EXPECT_EQ(screens.UIState, UIStates::EditText);
+  EXPECT_EQ(screens.GetUIState(), UIStates::EditText);
   escape();
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
   EXPECT_EQ(Box(0).GetText(), "Hello there");
@@ -492,6 +492,6 @@ TEST_F(Captions, EscapeEndsTheTypingAndThenAsksBeforeItDropsWhatWasTyped) {
   escape();
   Tap("Accept");
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(Box(0).GetText(), "Hello there");
 }

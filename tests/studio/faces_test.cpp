@@ -47,16 +47,16 @@ class Faces : public FacesOf {
   /// Poses a face by a tap, and gives the head that it poses.
   int Pose(int face) {
     Tap("FaceButton" + std::to_string(face));
-    EXPECT_EQ(screens.UIState, UIStates::Pose);
-    EXPECT_THAT(screens._faceButtons, IsEmpty());
+    EXPECT_EQ(screens.GetUIState(), UIStates::Pose);
+    EXPECT_EQ(screens.GetFaceButtonCount(), 0);
     EXPECT_EQ(screens.GetCurrentChar(), &Scene().GetChar(screens._currentCharPos));
     return screens._currentCharPos;
   }
 
   std::vector<int> ButtonFaces() const {
     std::vector<int> faces;
-    faces.reserve(screens._faceButtons.size());
-    for (int i = 0; i < std::ssize(screens._faceButtons); ++i) {
+    faces.reserve(screens.GetFaceButtonCount());
+    for (int i = 0; i < screens.GetFaceButtonCount(); ++i) {
       faces.push_back(screens.GetFaceButton(i).genericIndex);
     }
     return faces;
@@ -107,7 +107,7 @@ TEST_F(Faces, TheButtonsThatOnlyANameReachesHideTheFacesWireTheHeadsAndSelect) {
   click("FindHead");
   EXPECT_THAT(ButtonFaces(), ElementsAre(0, 1));
   click("FindHead");
-  EXPECT_THAT(screens._faceButtons, IsEmpty());
+  EXPECT_EQ(screens.GetFaceButtonCount(), 0);
 
   const bool wired = Scene().GetWireframe();
   click("Wireframe");
@@ -116,7 +116,7 @@ TEST_F(Faces, TheButtonsThatOnlyANameReachesHideTheFacesWireTheHeadsAndSelect) {
   EXPECT_EQ(Scene().GetWireframe(), wired);
 
   click("Select");
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(screens.IsImageEditMode()) << "The preview";
 }
 
@@ -143,12 +143,12 @@ TEST_F(Faces, ADraggedFaceButtonSelectsNothing) {
   MoveBy({40, 0});
   MoveBy({40, 0});
   Release();
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
-  EXPECT_EQ(screens._faceButtons.size(), 2u);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetFaceButtonCount(), 2);
 }
 
 TEST_F(Faces, TheBadgeOpensTheToolsOfItsFace) {
-  engine::Object& badge = *screens._faceButtons[1]->Owner().FindDescendant("FaceTools");
+  engine::Object& badge = *screens.GetFaceButton(1).Owner().FindDescendant("FaceTools");
   Press(ui::RectTransform::Of(badge).ScreenRect().Center());
   Release();
   EXPECT_EQ(screens._currentFaceButton.Get(), &screens.GetFaceButton(1));
@@ -208,7 +208,7 @@ TEST_F(Faces, RemovingAFaceRenumbersTheOthers) {
   EXPECT_EQ(Scene().GetDetectedFaceCount(), 1);
   EXPECT_EQ(Scene().GetCharCount(), 1);
   ASSERT_THAT(ButtonFaces(), ElementsAre(0));
-  EXPECT_EQ(screens._faceButtons[0]->Name(), "FaceButton0");
+  EXPECT_EQ(screens.GetFaceButton(0).Name(), "FaceButton0");
   EXPECT_FALSE(screens.GetCurrentChar());
   Wait(0.5f);
   EXPECT_THAT(log.Failures(), IsEmpty());
@@ -217,13 +217,13 @@ TEST_F(Faces, RemovingAFaceRenumbersTheOthers) {
 TEST_F(Faces, TheButtonsFollowTheCameraAndPulse) {
   render::Camera& camera = *Scene().GetSceneCamera();
   const Vec2 before = CenterOf("FaceButton0");
-  const float size = screens._faceButtons[0]->GetRectTrans().Width();
+  const float size = screens.GetFaceButton(0).GetRectTrans().Width();
   camera.orthographicSize /= 2;
   Wait(0.1f);
   const Vec2 middle = Vec2(engine::Screen::Size()) / 2.0f;
   EXPECT_NEAR(glm::distance(CenterOf("FaceButton0"), middle), 2 * glm::distance(before, middle), 3);
-  EXPECT_NEAR(screens._faceButtons[0]->GetRectTrans().Width(), 2 * size, 0.05f * size);
-  const float alpha = screens._faceButtons[0]->image->color.a;
+  EXPECT_NEAR(screens.GetFaceButton(0).GetRectTrans().Width(), 2 * size, 0.05f * size);
+  const float alpha = screens.GetFaceButton(0).image->color.a;
   EXPECT_GE(alpha, 0.25f);
   EXPECT_LE(alpha, 0.55f);
 }
@@ -249,7 +249,7 @@ class GroupPhoto : public FacesOf {
 
 TEST_F(GroupPhoto, FaceButtonsAndBadgesCoverNoOtherFaceAndNoOtherButton) {
   const std::vector<Rect> faces = FaceBoxes();
-  ASSERT_EQ(std::ssize(screens._faceButtons), 7);
+  ASSERT_EQ(screens.GetFaceButtonCount(), 7);
   std::vector<Rect> rings, badges;
   for (int face = 0; face < 7; ++face) {
     const FaceButtonHandler& button = screens.GetFaceButton(face);

@@ -111,7 +111,7 @@ class StudioFlowTest : public test::ScreenFixture {
     ASSERT_TRUE(screens.CreateNewSceneFromFile(photo, true));
     screens.PreviewScene(true);
     Wait(1);
-    ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+    ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   }
 
   /// A landscape photo with no face, which opens quickly.
@@ -141,7 +141,7 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
 
   Tap("EditImage");
   Wait(1);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
@@ -149,14 +149,14 @@ TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
 
   Tap("BackButton");
   Wait(1);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing to discard";
 
   Tap("BackButton");
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens.GetCurrentHeadScene());
 }
 
@@ -171,9 +171,9 @@ TEST_F(StudioFlowTest, ThePreviewBringsBackTheWrinklesThatASmallDeviceLetGoForAP
 TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffersApply) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   Scene().SetAnimationLoopLength(saved + 3);
-  screens.UIState = UIStates::EditText;
+  screens.SetUIState(UIStates::EditText);
   screens.PreviewScene(true);
   screens.SetSceneDirty();
   Wait(1);
@@ -182,7 +182,7 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved) << "Slot 0 kept the scene as it was";
 
   // Without a remix, an edit on the editing screen offers to keep it.
-  screens.EndMashup();
+  screens.SetMashupPending(false);
   Tap("EditImage");
   Wait(1);
   screens.SetSceneDirty();
@@ -210,7 +210,7 @@ TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview)
   screens.LeaveStudio(nullptr, true);
   EXPECT_FALSE(screens.IsImageEditMode());
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens.GetCurrentHeadScene());
   EXPECT_FALSE(screens.topBlindGeom->IsActiveSelf());
 }
@@ -272,12 +272,12 @@ TEST_F(StudioFlowTest, ApplyAndCancelGoByTheScreen) {
   Wait(1);
   ASSERT_TRUE(screens.Clock().previewing);
   screens.SetTimelinePause();
-  screens.UIState = UIStates::FindHead;
+  screens.SetUIState(UIStates::FindHead);
   SceneCamera().Owner().SetRotation(glm::angleAxis(0.5f, Vec3(0, 0, 1)) *
                                     screens.GetHeadSceneCameraRotation());
   screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
   EXPECT_TRUE(screens.Clock().previewing) << "The clock plays again";
   const Quat rotation = SceneCamera().Owner().Rotation();
@@ -293,7 +293,7 @@ TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
     Tap("EditImage");
     Wait(1);
     screens.GoPose(0);
-    ASSERT_EQ(screens.UIState, UIStates::Pose);
+    ASSERT_EQ(screens.GetUIState(), UIStates::Pose);
     Scene().SetAnimationLoopLength(before + 1);
 
     if (apply) {
@@ -302,7 +302,7 @@ TEST_F(StudioFlowTest, ThePoseScreenKeepsItsWorkOnApplyAndDropsItOnCancel) {
       screens.Cancel(&screens.GetCancelButton().Owner().Require<ButtonHandler>());
     }
     Wait(1);
-    EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+    EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
     EXPECT_TRUE(screens.IsImageEditMode());
     EXPECT_FALSE(screens.IsTimedOut()) << "Input is free again";
     EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), apply ? before + 1 : before);
@@ -363,7 +363,7 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
     engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
     Wait(1);
   }
-  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing was left unsaved";
   EXPECT_EQ(moved(), before + Vec2(0.5f));
@@ -423,28 +423,28 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
 
   Tap("StudioImage");
   Wait(0.5f);
-  EXPECT_TRUE(screens._fullscreen);
+  EXPECT_TRUE(screens.IsFullscreen());
   EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
   ASSERT_TRUE(screens.Clock().blackBarImage);
   EXPECT_FALSE(screens.Clock().blackBarImage->IsEnabled()) << "The timeline hides too";
 
   Tap("StudioImage");
   Wait(1);
-  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_FALSE(screens.IsFullscreen());
   EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
 
   // Neither the editing screen nor a waiting mashup is left for the photo alone.
   Tap("EditImage");
   Wait(1);
   Tap("StudioImage");
   Wait(0.5f);
-  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_FALSE(screens.IsFullscreen());
   EXPECT_TRUE(Shows(screens.StudioImageToolBar));
   screens.LeaveEditMode();
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   Tap("StudioImage");
-  EXPECT_FALSE(screens._fullscreen);
+  EXPECT_FALSE(screens.IsFullscreen());
 }
 
 TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
@@ -465,7 +465,7 @@ TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    screens.UIState = c.state;
+    screens.SetUIState(c.state);
     screens.ReCenterStudioImage(c.keyboard);
     EXPECT_TRUE(screens._cameraIsAnimating);
     EXPECT_NEAR(glm::distance(screens.Target().position, c.position), 0, 1e-5f);
@@ -474,7 +474,7 @@ TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
   Wait(1);
   ASSERT_FALSE(screens._cameraIsAnimating) << "The move has ended by itself";
   screens.ZoomStudioImage(first, size / 2);
-  screens.UIState = UIStates::Pose;
+  screens.SetUIState(UIStates::Pose);
   screens.ReCenterStudioImage(false);
   Wait(1);
   EXPECT_NEAR(SceneCamera().orthographicSize, size / 2, 1e-5f) << "The pose keeps its framing";

@@ -16,7 +16,7 @@ class HeadPlacing : public test::ScreenFixture {
     ASSERT_TRUE(screens.CreateNewSceneFromFile(photo, true));
     screens.ShelvesOff();
     screens.HideAllTitlesAndGalleries();
-    screens.UIState = UIStates::PresentHeads;
+    screens.SetUIState(UIStates::PresentHeads);
     screens.EnterEditMode();
     Wait(0.5f);
   }
@@ -81,7 +81,7 @@ TEST_F(HeadPlacing, TheFinderLooksAroundTheOutlineAndFindsTheFaceThatFitsIt) {
   const HeadScene::DetectedFace face = Scene().GetDetectedFace(0);
   Scene().DestroyDetectedFace(0);
   screens.CreateHead();
-  EXPECT_EQ(screens.UIState, UIStates::FindHead);
+  EXPECT_EQ(screens.GetUIState(), UIStates::FindHead);
   FitUnderTemplate(face);
   Wait(0.1f);
 

@@ -37,9 +37,10 @@ class PhotoImport : public test::ScreenFixture {
   }
 
   bool IsSettled() const {
-    return screens.UIState == UIStates::PresentHeads ||
+    return screens.GetUIState() == UIStates::PresentHeads ||
            screens.GetSingleModalDialog().IsShowing() ||
-           (screens.UIState == UIStates::Home && !screens.GetWaitDialog().Owner().IsActiveSelf());
+           (screens.GetUIState() == UIStates::Home &&
+            !screens.GetWaitDialog().Owner().IsActiveSelf());
   }
 
   Path Write(const std::string& name, const Bytes& contents) {
@@ -69,7 +70,7 @@ TEST_F(PhotoImport, TheAddPanelHasItsTitleAndABackButtonThatEscapeAlsoReaches) {
   for (const auto& back : ways) {
     Tap("AddButton");
     Wait(0.5f);
-    ASSERT_EQ(screens.UIState, UIStates::Adding);
+    ASSERT_EQ(screens.GetUIState(), UIStates::Adding);
     EXPECT_EQ(screens.GetStudioTitleText().text, "Get a new image");
     EXPECT_TRUE(screens.GetStudioTitle().Owner().IsActiveInTree());
     engine::Object& button = screens.GetBackButton().Owner();
@@ -79,7 +80,7 @@ TEST_F(PhotoImport, TheAddPanelHasItsTitleAndABackButtonThatEscapeAlsoReaches) {
 
     back();
     Wait(0.5f);
-    EXPECT_EQ(screens.UIState, UIStates::Home);
+    EXPECT_EQ(screens.GetUIState(), UIStates::Home);
     EXPECT_FALSE(screens.importPopup->IsActiveSelf());
     EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
     EXPECT_FALSE(screens.GetBackButton().Owner().IsActiveInTree());
@@ -94,7 +95,7 @@ TEST_F(PhotoImport, TurnsAStoredOrientationUpright) {
     SCOPED_TRACE(int{code});
     const Picture stored = media::ApplyOrientation(upright, undo);
     Import(Write("turned.jpg", test::WithOrientation(media::EncodeJpeg(stored, 95), code)));
-    ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+    ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
     EXPECT_EQ(Scene().GetTextureSize(), Vec2(upright.Size()));
     EXPECT_EQ(Scene().GetCharCount(), 1) << "The face is found only when it is upright";
     ExpectInputFree();
@@ -109,7 +110,7 @@ TEST_F(PhotoImport, TakesAWebpPictureAsAJpegCopy) {
   test::RunProgram({"ffmpeg", "-v", "error", "-i", test::Portraits()[0].string(), "-quality", "95",
                     webp.string()});
   Import(webp);
-  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(Scene().GetTextureSize(), Vec2(test::LoadPortrait(0).Size()));
   EXPECT_EQ(Scene().GetCharCount(), 1) << "The face is found only when it is upright";
   const auto copy = media::LoadPicture(host::CurrentFolders().cache / "ngImportTemp.jpg");
@@ -156,7 +157,7 @@ TEST_F(PhotoImport, TakesAPngWithAlphaAGreyPhotoAndAHugeOne) {
   for (const auto& [name, file, heads] : cases) {
     SCOPED_TRACE(name);
     Import(Write(name, file));
-    ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+    ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
     EXPECT_EQ(Scene().GetCharCount(), heads);
     EXPECT_LE(std::max(Scene().GetTextureSize().x, Scene().GetTextureSize().y), 2048);
     ExpectInputFree();
@@ -182,7 +183,7 @@ TEST_F(PhotoImport, RefusesWhatNoSceneCanShowWithAMessage) {
   for (const auto& [name, file] : cases) {
     SCOPED_TRACE(name);
     Import(Write(name, file));
-    EXPECT_EQ(screens.UIState, UIStates::Home);
+    EXPECT_EQ(screens.GetUIState(), UIStates::Home);
     ASSERT_TRUE(screens.GetSingleModalDialog().IsShowing());
     EXPECT_THAT(screens.GetSingleModalDialog().dialogText->text, HasSubstr("could not be opened"));
     EXPECT_FALSE(screens.GetCurrentHeadScene());
@@ -194,7 +195,7 @@ TEST_F(PhotoImport, RefusesWhatNoSceneCanShowWithAMessage) {
 
 TEST_F(PhotoImport, ChoosingNothingLeavesAllAsItWas) {
   Import(std::nullopt);
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens.GetSingleModalDialog().IsShowing());
   ExpectInputFree();
   EXPECT_THAT(log.Failures(), IsEmpty());

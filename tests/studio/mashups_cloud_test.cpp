@@ -106,7 +106,7 @@ TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
 }
 
 TEST_F(MashupCloud, AToastKeepsOffATipsCardAndTheBarsHint) {
-  screens->BeginMashup();
+  screens->SetMashupPending(true);
   Script_TutorialDialog& tips = *screens->tutorialDialog;
   tips.Content().tutorialTracks.emplace_back(
       "test", TutorialTrack(false, "test",
@@ -197,7 +197,7 @@ TEST_F(MashupCloud, LeavingTheBarWhileASampleDownloadsTakesTheWaitingDown) {
   ASSERT_TRUE(screens->LeaveMashupByBack());
   Settle();
   Frames(5);
-  EXPECT_FALSE(screens->IsMashupPending());
+  EXPECT_FALSE(screens->GetMashupPending());
   EXPECT_FALSE(screens->GetGalleryBlocker().IsActiveSelf());
   EXPECT_FALSE(button.timerOn);
   if (screens->GetCurrentHeadScene()) {

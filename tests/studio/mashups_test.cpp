@@ -136,12 +136,20 @@ TEST_F(Mashup, AButtonWithNoSceneBehindItStartsNoWait) {
 }
 
 TEST_F(Mashup, EachHeadTakesTheSourcesHeadsInTurnWithTheLoopAndTheCaptions) {
-  HeadScene& scene = OpenScene(3);
+  // The source: two heads, a caption and a loop of 2 s at 30 Hz.
+  HeadScene& scene = OpenScene(2);
   const Vec2 first{0.3f, -0.1f}, second{-0.2f, 0.25f};
-  screens._mashupControlTracks = {Still(scene, first), Still(scene, second)};
-  screens._mashupTexts = std::vector<TextObjectStore>{{.text = "HELLO"}};
-  screens._mashupAnimLength = 2;
-  screens._mashupAnimFreq = 30;
+  scene.GetChar(0).AssignControlTracks(Still(scene, first));
+  scene.GetChar(1).AssignControlTracks(Still(scene, second));
+  scene.SetTexts({{.text = "HELLO"}});
+  scene.SetAnimationLoopLength(2);
+  scene.SetLoopFrequency(30);
+  screens.CopyMashupData(&scene);
+  // The scene that receives it has a third head, and animation and captions of its own.
+  scene.CreateNewCharacterFromBackground(scene.GetDetectedFace(0).landmarks);
+  for (const auto& head : scene.GetCharList()) head->CreateAnimControlTracks(90, true);
+  scene.SetTexts({{.text = "OWN"}, {.text = "CAPTIONS"}});
+  scene.SetAnimationLoopLength(3);
 
   const std::int64_t recently = QV::LongTime::GetNow() - 60'000;
   ASSERT_FALSE(screens.IsMashupViewed("abc", recently));
@@ -169,16 +177,19 @@ TEST_F(Mashup, ACaptionMadeOnAWiderPhotoNarrowsToANewPhoto) {
   const float aspect = scene.GetImageAspect();
   const Vec2 size = screens.ConvertWorldRectSizeToHeadspaceRectSize({400, 120});
   const auto widthOnScreen = [&](float madeOnAspect) {
-    screens._mashupControlTracks = {Still(scene, {0.1f, 0.1f})};
-    screens._mashupTexts = std::vector<TextObjectStore>{{.text = "A CURIOUS LOOK",
-                                                         .position = {0, -0.6f},
-                                                         .size = size,
-                                                         .originalSize = size,
-                                                         .originalPos = {0, -0.6f},
-                                                         .times = {0, 1},
-                                                         .originalAspect = madeOnAspect}};
-    screens._mashupAnimLength = 1;
-    screens._mashupAnimFreq = 30;
+    // A sample whose caption was made on a photo of the given shape.
+    scene.GetChar(0).AssignControlTracks(Still(scene, {0.1f, 0.1f}));
+    scene.SetTexts({{.text = "A CURIOUS LOOK",
+                     .position = {0, -0.6f},
+                     .size = size,
+                     .originalSize = size,
+                     .originalPos = {0, -0.6f},
+                     .times = {0, 1},
+                     .originalAspect = madeOnAspect}});
+    scene.SetAnimationLoopLength(1);
+    scene.SetLoopFrequency(30);
+    screens.CopyMashupData(&scene);
+    scene.SetTexts({});
     screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
     screens.InitializeText(false);
     Wait(0.2f);
@@ -205,13 +216,16 @@ TEST_F(Mashup, ALoopNoSceneCouldKeepOrEmptyTracksFromASourceDoNotReachTheScene) 
   };
   for (const auto& [what, seconds, hertz, samples] : cases) {
     SCOPED_TRACE(what);
+    // A source that claims this loop, as a downloaded scene may.
+    scene.GetChar(0).AssignControlTracks(Still(scene, {0.5f, 0.5f}, samples));
+    scene.SetTexts({{.text = "KEPT"}});
+    scene.SetAnimationLoopLength(seconds);
+    scene.SetLoopFrequency(hertz);
+    screens.CopyMashupData(&scene);
+    scene.SetTexts({});
     scene.SetAnimationLoopLength(3);
     scene.SetLoopFrequency(30);
     scene.GetChar(0).CreateAnimControlTracks(90, true);
-    screens._mashupControlTracks = {Still(scene, {0.5f, 0.5f}, samples)};
-    screens._mashupTexts = std::vector<TextObjectStore>{{.text = "KEPT"}};
-    screens._mashupAnimLength = seconds;
-    screens._mashupAnimFreq = hertz;
 
     screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
     const bool fitted = std::isfinite(seconds) && std::isfinite(hertz) && seconds * hertz >= 1 &&
@@ -237,20 +251,21 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   const auto addPhoto = [&] {
     screens.NotifyAdd();
     EXPECT_TRUE(screens.importPopup->IsActiveSelf());
-    EXPECT_EQ(screens.UIState, UIStates::PresentHeads) << "Over a scene the panel keeps the state";
+    EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads)
+        << "Over a scene the panel keeps the state";
     screens.importPopup->SetActive(false);
     EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
     return screens.GetCurrentHeadScene();
   };
 
   // The bar's mashup waits: the new photo's head plays the animation, with the captions.
-  screens.BeginMashup();
+  screens.SetMashupPending(true);
   HeadScene* carried = addPhoto();
   ASSERT_TRUE(carried && carried->GetCharCount() == 1);
   EXPECT_EQ(FirstSample(carried->GetChar(0)), mark);
   ASSERT_EQ(carried->GetTextCount(), 1);
   EXPECT_EQ(carried->GetTexts().front().text, "AS EDITED") << "The caption goes as it was edited";
-  EXPECT_FALSE(screens.IsMashupPending());
+  EXPECT_FALSE(screens.GetMashupPending());
 
   // No mashup waits now, so what was copied before is stale: the next photo starts afresh.
   HeadScene* fresh = addPhoto();
@@ -277,7 +292,7 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
       SCOPED_TRACE(fmt::format("{} from {}", byCancel ? "Cancel" : "Back", QV::EnumName(mode)));
       OpenScene(1);
       screens.SetAcquireMode(mode);
-      screens.BeginMashup();
+      screens.SetMashupPending(true);
       screens.GetCurrentHeadScene()->SetModified(false);
       if (byCancel) {
         screens.Cancel(&cancel);
@@ -285,10 +300,10 @@ TEST_F(Mashup, BackAndCancelDropAWaitingMashupByTheRoadThatThePhotoCameIn) {
         EXPECT_TRUE(screens.LeaveMashupByBack());
       }
       Wait(0.5f);
-      EXPECT_FALSE(screens.IsMashupPending());
-      EXPECT_EQ(screens.UIState, after);
+      EXPECT_FALSE(screens.GetMashupPending());
+      EXPECT_EQ(screens.GetUIState(), after);
       EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "An unchanged scene asks nothing";
-      if (screens.UIState == UIStates::PresentHeads) screens.LeaveStudio();
+      if (screens.GetUIState() == UIStates::PresentHeads) screens.LeaveStudio();
       Wait(0.5f);
     }
   }
@@ -303,26 +318,27 @@ TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
     Wait(1);
   };
   click("Mashup");
-  EXPECT_TRUE(screens.IsMashupPending()) << "A tap on a gallery scene lends its animation";
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_TRUE(screens.GetMashupPending()) << "A tap on a gallery scene lends its animation";
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_TRUE(screens.cancelMashupButton->Owner().IsActiveInTree());
   click("CancelMashup");
-  EXPECT_FALSE(screens.IsMashupPending());
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_FALSE(screens.GetMashupPending());
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens.cancelMashupButton->Owner().IsActiveSelf());
 }
 
 TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {
   HeadScene& scene = OpenScene(1);
-  screens._mashupControlTracks = {Still(scene, {0.2f, 0.1f})};
-  screens._mashupTexts = std::vector<TextObjectStore>{};
-  screens._mashupAnimLength = 2;
-  screens._mashupAnimFreq = 30;
-  screens.BeginMashup();
+  scene.GetChar(0).AssignControlTracks(Still(scene, {0.2f, 0.1f}));
+  scene.SetAnimationLoopLength(2);
+  scene.SetLoopFrequency(30);
+  screens.CopyMashupData(&scene);
+  scene.GetChar(0).CreateAnimControlTracks(90, true);
+  screens.SetMashupPending(true);
   screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
   screens.GoPreviewFromMashup();
-  EXPECT_FALSE(screens.IsMashupPending());
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_FALSE(screens.GetMashupPending());
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   screens.GetCurrentHeadScene()->GetChar(0).CreateAnimControlTracks(120, true);
   screens.LoadUndo(StudioUndo::PreviewSlot);
   EXPECT_EQ(FirstSample(screens.GetCurrentHeadScene()->GetChar(0)), Vec2(0.2f, 0.1f));

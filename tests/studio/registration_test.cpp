@@ -80,7 +80,7 @@ class Registration : public test::ScreenFixture {
 
 TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
   ASSERT_GE(Scene().GetCharCount(), 2);
-  EXPECT_EQ(screens.UIState, UIStates::Registration);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Registration);
   for (int i = 0; i < Character::LandmarkCount; ++i) {
     const bool editable = Facetrack::IsUserEditableLandmark(i);
     ASSERT_EQ(reg._stasmUiHandles[i]->Owner().IsActiveSelf(), editable) << i;
@@ -214,7 +214,7 @@ TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToEditing) {
 
   Tap("ApplyButton");
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
   Character& head = *screens.GetCurrentChar();
   EXPECT_EQ(head.Landmarks[16], edited[16]);
@@ -239,7 +239,7 @@ TEST_F(Registration, CancelRestoresTheHeadExactly) {
 
   Tap("CancelButton");
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
   Character& head = *screens.GetCurrentChar();
   EXPECT_EQ(head.Landmarks, entry);
@@ -265,7 +265,7 @@ TEST_F(Registration, CancelAfterAnApplyKeepsTheAppliedPoints) {
   ASSERT_NE(Head().Landmarks, applied);
   Tap("CancelButton");
   Wait(0.5f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(screens.GetCurrentChar()->Landmarks, applied);
 }
 
@@ -276,7 +276,7 @@ TEST_F(Registration, CancelWithoutAChangeKeepsTheSameHead) {
   EXPECT_EQ(screens.GetCurrentChar(), before) << "Nothing was loaded again";
   EXPECT_EQ(before->Landmarks, entry);
   EXPECT_EQ(before->Owner().Require<render::MeshRenderer>().materials.size(), 3u);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
 }
 
 TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
@@ -289,7 +289,7 @@ TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
 
   EXPECT_NO_THROW(screens.ApplyRegistrationStep());
   StepFrames();
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(Scene().GetChar(0).Owner().IsActiveSelf()) << "The other head shows again";
   for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
   EXPECT_THAT(log.Failures(), testing::IsEmpty());
@@ -302,7 +302,7 @@ TEST_F(Registration, ApplySurvivesASceneThatWentInTheMeantime) {
 
   EXPECT_NO_THROW(screens.ApplyRegistrationStep());
   StepFrames();
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens.registrationHelp->Owner().IsActiveSelf());
   EXPECT_THAT(log.Failures(), testing::IsEmpty());
 }

@@ -18,7 +18,7 @@ class UndoRing : public test::ScreenFixture {
 
   void Edit(int times) {
     for (int i = 0; i < times; ++i) {
-      Scene().SetAnimationLoopLength(static_cast<float>(screens._undoIndex + 1) / 10);
+      Scene().SetAnimationLoopLength(static_cast<float>(screens.GetUndoIndex() + 1) / 10);
       StudioUndo::AddUndo();
     }
   }
@@ -42,7 +42,7 @@ TEST_F(UndoRing, KeepsTheTwentyNewestEditsAsItGoesRound) {
   const std::vector<int> expected{34, 33, 32, 31, 30, 29, 28, 27, 26, 25,
                                   24, 23, 22, 21, 20, 19, 18, 17, 16};
   EXPECT_THAT(UndoAll(), ElementsAreArray(expected));
-  EXPECT_EQ(screens._undoIndex, 16);
+  EXPECT_EQ(screens.GetUndoIndex(), 16);
 
   screens.Redo();
   EXPECT_EQ(Position(), 17);
@@ -61,7 +61,8 @@ TEST_F(UndoRing, ANewEditCutsOffRedo) {
   EXPECT_FALSE(screens.redoButton->Owner().IsActiveSelf());
   screens.Redo();
   EXPECT_EQ(Position(), 12) << "The new edit, and nothing of the old redo";
-  EXPECT_EQ(screens._undoHighwater, 12);
+  StepFrames(30);
+  EXPECT_FALSE(screens.redoButton->Owner().IsActiveSelf()) << "Nothing more to redo";
 }
 
 TEST_F(UndoRing, AResetKeepsOnlyTheTwoNewestFiles) {
@@ -73,7 +74,7 @@ TEST_F(UndoRing, AResetKeepsOnlyTheTwoNewestFiles) {
   EXPECT_FALSE(screens.undoButton->Owner().IsActiveSelf());
   EXPECT_FALSE(screens.redoButton->Owner().IsActiveSelf());
   screens.Undo();
-  EXPECT_EQ(screens._undoIndex, 10) << "An empty ring goes nowhere";
+  EXPECT_EQ(screens.GetUndoIndex(), 10) << "An empty ring goes nowhere";
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class WebImage : public test::ScreenFixture {
   /// the frames keep pace with real time while it is in flight.
   void WaitForAnswer() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (screens.UIState != UIStates::PresentHeads &&
+    while (screens.GetUIState() != UIStates::PresentHeads &&
            !screens.GetSingleModalDialog().IsShowing() &&
            std::chrono::steady_clock::now() < deadline) {
       StepFrames();
@@ -35,7 +35,7 @@ TEST_F(WebImage, AFoundPictureBecomesAScene) {
   host::CurrentSettings().Set("backend.objects_url", server.Url(""));
   screens.CreateNewScene(server.Url("/zemblor-userimages/found.jpg"));
   WaitForAnswer();
-  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(screens.GetCurrentHeadScene()->GetCharCount(), 1);
   EXPECT_FALSE(screens.IsImageEditMode()) << "It shows in the preview";
   EXPECT_TRUE(screens.Clock().previewing) << "and plays";
@@ -57,7 +57,7 @@ TEST_F(WebImage, OnlyAnAddressInTheBackendsStorageIsFetchedAndAFailureIsTold) {
     EXPECT_FALSE(screens.GetCurrentHeadScene());
     Tap("Accept");
     Wait(0.5f);
-    EXPECT_EQ(screens.UIState, UIStates::Home);
+    EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   }
   EXPECT_EQ(server.Requests().size(), 1u) << "Only the address in the storage was asked for";
   EXPECT_THAT(elsewhere.Requests(), IsEmpty()) << "An address elsewhere learns of no viewer";

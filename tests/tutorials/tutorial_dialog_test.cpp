@@ -158,14 +158,14 @@ TEST_F(Tutorials, AStepThatGoesUnpassedLetsGoOfTheScreenAndComesBack) {
            !Dialog().backgroundBlock->IsEnabled() && !Dialog().OverlayRoot().IsActiveSelf();
   };
   // Another screen: after a few frames the step goes, and the buttons work.
-  screens.UIState = Pose;
+  screens.SetUIState(Pose);
   StepFrames(10);
   EXPECT_TRUE(free());
   Tap("SettingsButton");
   StepFrames();
   EXPECT_TRUE(SettingsOpen());
   screens.CloseSettingsDialog(false);
-  screens.UIState = Home;
+  screens.SetUIState(Home);
   StepFrames(2);
   EXPECT_TRUE(Shows("t0"));
   EXPECT_TRUE(Gate().tutorialDisplaying && Gate().isTutorialInProgress);
@@ -456,10 +456,10 @@ TEST_F(Tutorials, BadNamesAndNumbersAreReportedAndChangeNothing) {
 }
 
 TEST_F(Tutorials, AManualStepShowsOnlyInItsStateWithItsControl) {
-  screens.UIState = Pose;
+  screens.SetUIState(Pose);
   Show(0);
   engine::Object::Find("SettingsButton")->SetActive(false);
-  screens.UIState = Home;
+  screens.SetUIState(Home);
   Show(2);
   EXPECT_FALSE(Dialog().IsShowing()) << Dialog().GetCurrentTutorial()->tag;
   EXPECT_TRUE(screens.currentTutorialTag.empty());

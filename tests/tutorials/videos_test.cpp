@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/controller/screen_frame.h"
 #include "tests/app/fixture/running_app.h"
 #include "tuning/record/tunables.h"
 #include "tutorials/clips.h"
@@ -39,7 +40,7 @@ class HelpPanel : public Test {
   }
 
   void OpenIn(UIStates state) {
-    Help().UIState = state;
+    Help().Facet<ScreenFrame>().SetUIState(state);
     Help().OpenVidHelp();
   }
   static HelpVideos& Help() { return ScreenOf<HelpVideos>(); }

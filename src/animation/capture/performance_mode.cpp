@@ -28,6 +28,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/layout.h"
 #include "scene/encode/audio_streamer.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
 #include "studio/studio_captions.h"
 #include "studio/studio_flow.h"
@@ -102,7 +103,7 @@ void PerformanceMode::Build() {
   loop.EachFrame(FrameStep::Upkeep, {UIStates::Pose}, [this] { ShowPoseMocapButton(); });
   loop.EachFrame(FrameStep::Screen, {UIStates::Performance}, [this] { StepPerformance(); });
   loop.EachFrame(FrameStep::Upkeep, [this] {
-    const bool picking = UIState == UIStates::Performance && !IsAudioBarShown();
+    const bool picking = GetUIState() == UIStates::Performance && !IsAudioBarShown();
     if (performanceStage->IsActiveSelf() != picking) performanceStage->SetActive(picking);
   });
 }
@@ -264,7 +265,7 @@ void PerformanceMode::ShowPerformanceButton() {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
   const bool offered = QV::DeviceScreenScale::HasTrueDepthCamera() && !open.IsImageEditMode() &&
-                       !open.IsMashupPending() && scene && scene->GetCharCount() > 0;
+                       !Facet<Mashups>().GetMashupPending() && scene && scene->GetCharCount() > 0;
   if (offered == performanceButton->Owner().IsActiveSelf()) return;
   if (offered) {
     performanceButton->OnScreen(ButtonMoveRate);
@@ -282,7 +283,7 @@ void PerformanceMode::ConnectMocap() {
   MocapControls* mocap = GetMocapControls();
   if (!mocap) return;
   mocap->host.performanceStep = [this] {
-    if (UIState != UIStates::Performance) return;
+    if (GetUIState() != UIStates::Performance) return;
     // The capture gives the user's head half a metre in front of the device.
     DoPerformanceZoomAndPan({0, 0, 0.5f}, true);
     if (isPerformanceFrameLocked) {
@@ -316,7 +317,7 @@ void PerformanceMode::GetPerformancePermissions() {
 void PerformanceMode::GoPerformanceMode() {
   OpenScene& open = Facet<OpenScene>();
   Facet<NewScene>().CheckForSilentCourtesySave();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
   HeadScene* scene = open.GetCurrentHeadScene();
   if (ScreenUser& user = Facet<ScreenUser>(); user.HasCloud() && scene) {
     user.Cloud<CloudEvents>().EventPerformScene(scene);
@@ -334,7 +335,7 @@ void PerformanceMode::GoPerformanceMode() {
     return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("NoFacesFound");
   }
 
-  if (UIState == UIStates::PresentHeads) scene->SaveUndo(0);
+  if (GetUIState() == UIStates::PresentHeads) scene->SaveUndo(0);
   scene->SetCharacterVisibility(true);
   scene->SetPerformanceMode(true);
   ConnectMocap();
@@ -356,7 +357,7 @@ void PerformanceMode::GoPerformanceMode() {
 
   Facet<StudioFraming>()._cameraIsAnimating = false;
   Facet<StudioCaptions>().DeleteAllText();
-  UIState = UIStates::Performance;
+  Facet<ScreenFrame>().SetUIState(UIStates::Performance);
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.ShelvesOff();
   frame.ShowTopBar();
@@ -740,9 +741,10 @@ void PerformanceMode::SetCropBlindColor(Color color) {
 
 void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
   OpenScene& open = Facet<OpenScene>();
-  if (open.IsMashupPending()) return;
-  if (UIState == UIStates::AvatarCropping) return Facet<StudioFraming>().ReCenterStudioImage(false);
-  if (UIState == UIStates::PresentHeads && !open.IsImageEditMode()) {
+  if (Facet<Mashups>().GetMashupPending()) return;
+  if (GetUIState() == UIStates::AvatarCropping)
+    return Facet<StudioFraming>().ReCenterStudioImage(false);
+  if (GetUIState() == UIStates::PresentHeads && !open.IsImageEditMode()) {
     using TimeMode = Script_LoopProgressionBar::timeMode;
     _fullscreen = !_fullscreen;
     Facet<ScreenFrame>().ShelvesOff();
@@ -754,7 +756,7 @@ void PerformanceMode::ToggleFullscreen(Vec2 tapPixel) {
     }
     return;
   }
-  if (UIState != UIStates::Performance) return;
+  if (GetUIState() != UIStates::Performance) return;
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;
   performanceTargetCharacter = -1;
@@ -882,7 +884,7 @@ void PerformanceMode::ToggleAudioBar() {
     audioButtonBar->OffScreen(ButtonMoveRate, true);
     performanceControlsShelf->OnScreen(ButtonMoveRate);
     audioEffectsButton->OnScreen(ButtonMoveRate);
-    if (UIState == UIStates::MocapPlayback) {
+    if (GetUIState() == UIStates::MocapPlayback) {
       performanceShareShelf->OnScreen(ButtonMoveRate);
       audioMuteButtonShelf->OnScreen(ButtonMoveRate);
     } else {

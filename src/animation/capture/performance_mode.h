@@ -133,7 +133,9 @@ class PerformanceMode : public virtual ScreenFacet {
   /// shows the scene alone, without the shelves, or brings them back. Pixels of the screen.
   void ToggleFullscreen(Vec2 tapPixel);
   /// The preview shows without its shelves.
-  bool _fullscreen = false;
+  bool IsFullscreen() const { return _fullscreen; }
+  /// A preview that opens comes with its shelves, however the last one was left.
+  void ForgetFullscreen() { _fullscreen = false; }
 
   // Voices
 
@@ -211,4 +213,5 @@ class PerformanceMode : public virtual ScreenFacet {
   void ShowSelection(const Rect& face, bool performing);
 
   std::vector<engine::Ref<engine::Object>> _audioButtons;
+  bool _fullscreen = false;
 };

@@ -222,7 +222,7 @@ void PerformanceRecording::ToggleMocapVideoCapture(bool isOn, bool isCancelling)
   PerformanceMode& mode = Facet<PerformanceMode>();
   if (mode._endingMocapCapture) return;
   if (isOn) {
-    if (UIState == UIStates::MocapPlayback) DeleteMocapSave();
+    if (GetUIState() == UIStates::MocapPlayback) DeleteMocapSave();
     return StartTake();
   }
   StopTake();
@@ -385,7 +385,7 @@ void PerformanceRecording::FinalizeMocapRecordingComplete(const Path& videoFileP
   if (performanceButtonScript) performanceButtonScript->TurnOffRecordButton();
   mocapRenderImage->Owner().SetActive(false);
   if (scene) scene->SetupCameras(engine::Screen::Width(), engine::Screen::Height(), false);
-  if (UIState != UIStates::Performance) return Facet<InputBlock>().Timein();
+  if (GetUIState() != UIStates::Performance) return Facet<InputBlock>().Timein();
 
   QV::LambdaDelay::Frames(2, [screen = engine::Ref(this), videoFilePath] {
     if (screen) screen->MergeTake(videoFilePath);
@@ -453,7 +453,7 @@ void PerformanceRecording::ShowRecordedMovieAndShare(int targetWidth, int target
   mode.audioEffectsButton->OffScreen(true);
   mode.audioMuteButtonShelf->OnScreen(ButtonMoveRate);
   mode.performanceControlsShelf->OffScreen(true);
-  UIState = UIStates::MocapPlayback;
+  Facet<ScreenFrame>().SetUIState(UIStates::MocapPlayback);
 
   const Vec2 screen(engine::Screen::Size());
   const Vec2 movie(size);
@@ -506,7 +506,7 @@ void PerformanceRecording::DeleteMocapSave() {
   vpIndicator->SetActive(false);
   perfOpenCameraRollButtonShelf->OffScreen(true);
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::Depth;
-  UIState = UIStates::Performance;
+  Facet<ScreenFrame>().SetUIState(UIStates::Performance);
   if (NativeShare::IsBackgroundAudioPlaying() || mode._audioSessionNeedsSetting) {
     Log::Info("******perftest: Turning Background Audio on DeleteMocapSave");
     NativeShare::AudioSessionSetup(true, true, false);
@@ -562,7 +562,7 @@ void PerformanceRecording::OnFocusChanged(bool active) {
     performanceButtonScript->allowInput = true;
     performanceButtonScript->ToggleVideoCapture();
   }
-  if (!mocapRenderPlayer || UIState != UIStates::MocapPlayback) return;
+  if (!mocapRenderPlayer || GetUIState() != UIStates::MocapPlayback) return;
   // Nothing plays while the user is away, and the take is there again, with its sound, on return.
   if (active) {
     mocapRenderPlayer->Play();

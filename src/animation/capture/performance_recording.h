@@ -30,8 +30,6 @@ class PerformanceRecording : public virtual ScreenFacet {
   static constexpr int AlbumThumbSide = 60;
 
   std::int64_t recordingPerfStartTime = 0;  ///< In the unscaled clock's nanoseconds; 0 before.
-  int _recordingFrameDelay = FirstFrameDelay;
-  ExportLimiter::Limits _exportLimits;
   /// Where the last take was kept in the album, once it was.
   std::optional<Path> savedTake;
 
@@ -86,6 +84,8 @@ class PerformanceRecording : public virtual ScreenFacet {
   IVec2 RequestedTakeSize() const;
 
   IVec2 _targetSize{0};
+  int _recordingFrameDelay = FirstFrameDelay;
+  ExportLimiter::Limits _exportLimits;
 };
 
 /// The record button of a performance. A tap starts the take, and the next ends it.

@@ -16,16 +16,16 @@ void PoseCamera::Build() {
 void PoseCamera::UpdateCamera() {
   const OpenScene& open = Facet<OpenScene>();
   const bool playing = open.Clock().previewing || open.Clock().recording;
-  if (open.shake && UIState == UIStates::PresentHeads && !open.IsImageEditMode() && playing &&
-      !Facet<Exporting>().IsExporting()) {
+  if (open.IsSwitchOn(OpenScene::Switch::shake) && GetUIState() == UIStates::PresentHeads &&
+      !open.IsImageEditMode() && playing && !Facet<Exporting>().IsExporting()) {
     const HeadScene* scene = open.GetCurrentHeadScene();
     if (scene && scene->GetCharCount() > 0) WobbleCamera();
   } else {
     ResetCameraMasterNode();
   }
   const bool offset = glm::length(poseCameraTargetPosOffset) > 0 || poseCameraTargetSizeOffset != 0;
-  if (open.GetCurrentHeadScene() && offset && UIState != UIStates::Performance &&
-      UIState != UIStates::MocapPlayback)
+  if (open.GetCurrentHeadScene() && offset && GetUIState() != UIStates::Performance &&
+      GetUIState() != UIStates::MocapPlayback)
     DoFinalCameraUpdateWithPoseOffsets();
 }
 

@@ -246,15 +246,15 @@ void PoseScreen::BuildTimeline() {
   detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
   detent.host.pressGoesOn = AnyFingerDown;
-  detent.host.pressPausesPlay = [this] { return UIState == UIStates::PresentHeads; };
+  detent.host.pressPausesPlay = [this] { return GetUIState() == UIStates::PresentHeads; };
   // In the Text state the detente is the span of the caption being timed, and moving it
   // retimes the caption.
   detent.host.textSpan = [this] {
-    const auto& text = Facet<StudioCaptions>()._currentText;
+    Script_TextBoxMover* text = Facet<StudioCaptions>().GetCurrentText();
     return text ? text->GetTimes() : Vec2(0);
   };
   detent.host.textSpanMoved = [this](float left, float right) {
-    if (const auto& text = Facet<StudioCaptions>()._currentText) {
+    if (Script_TextBoxMover* text = Facet<StudioCaptions>().GetCurrentText()) {
       text->SetDetenteExtents({left, right});
       text->SetTextHint();
     }
@@ -469,7 +469,7 @@ void PoseScreen::ConnectHost() {
   host.touchPosition = [] { return engine::Input::Current().PointerPosition(); };
   host.takesTouches = [this] {
     const ButtonDispatch& buttons = Facet<ButtonDispatch>();
-    return UIState == UIStates::Pose && !buttons.isButtonPressed &&
+    return GetUIState() == UIStates::Pose && !buttons.isButtonPressed &&
            (!buttons.tutorial.isTutorialInProgress || StepAwaitsDot()) &&
            !_loopLengthField->IsActiveSelf();
   };
@@ -512,7 +512,7 @@ void PoseScreen::ConnectHost() {
       _loopDetente->SetDetenteState(State::Pose);
       cachedPoseCurveSize = _loopDetente->GetDetenteWidth();
     }
-    if (UIState == UIStates::Pose)
+    if (GetUIState() == UIStates::Pose)
       Facet<OpenScene>().Clock().SetTimerMode(mode == Mode::emoji ? Timer::simple : Timer::full);
     host::Prefs().SetInt(ControlModeKey, mode == Mode::emoji ? 0 : 1);
   };
@@ -521,7 +521,7 @@ void PoseScreen::ConnectHost() {
 }
 
 std::optional<Rect> PoseScreen::WatchedMouth() const {
-  if (UIState != UIStates::Pose || !puppetControls || !puppetControls->GetPuppetCharacter()) {
+  if (GetUIState() != UIStates::Pose || !puppetControls || !puppetControls->GetPuppetCharacter()) {
     return std::nullopt;
   }
   const TableControls& table = Character::GetHeadset().GetTableControls();
@@ -587,7 +587,7 @@ void PoseScreen::GoPose(int characterIndex) {
   if (emoji) puppetControls->SetPuppetMode(Mode::emoji);
   SetMirrorModeButton();
   puppetControls->ShowControls();
-  UIState = UIStates::Pose;
+  Facet<ScreenFrame>().SetUIState(UIStates::Pose);
   if (Facet<ScreenUser>().HasCloud()) Facet<ScreenUser>().Cloud<CloudEvents>().EventPose();
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   frame.SetTitle("pose");
@@ -675,7 +675,7 @@ void PoseScreen::PuppetToggleMirror(bool on) {
 }
 
 void PoseScreen::PuppetToggleRecord() {
-  if (UIState == UIStates::Pose && puppetControls->controlMode != Mode::emoji) {
+  if (GetUIState() == UIStates::Pose && puppetControls->controlMode != Mode::emoji) {
     Facet<TutorialControl>().RunTutorialOnce("pause");
   }
   puppetControls->ToggleRecord();
@@ -712,7 +712,7 @@ void PoseScreen::PuppetControlReset() {
   Facet<TutorialControl>().RunTutorialOnce("reset");
   // After the undo step, whose snapshot would leave the scene looking saved.
   Facet<StudioFlow>().SetSceneDirty();
-  if (UIState == UIStates::Pose) {
+  if (GetUIState() == UIStates::Pose) {
     puppetControls->UpdatePuppetControls();
     Facet<ButtonDispatch>().isButtonPressed = true;
   }
@@ -721,24 +721,25 @@ void PoseScreen::PuppetControlReset() {
 void PoseScreen::OpenTimeField() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  if (UIState == UIStates::Pose) Facet<TutorialControl>().RunTutorialOnce("lengthPose");
+  if (GetUIState() == UIStates::Pose) Facet<TutorialControl>().RunTutorialOnce("lengthPose");
   _loopLengthField->SetActive(true);
   _loopLengthInput->SetText(fmt::format("{:g}", scene->GetAnimationLoopLength()));
   Facet<OpenScene>().SetTimelinePause();
-  if (UIState == UIStates::Pose) puppetControls->HideControls();
+  if (GetUIState() == UIStates::Pose) puppetControls->HideControls();
 }
 
 void PoseScreen::CloseTimeField() {
   _loopLengthField->SetActive(false);
   Facet<OpenScene>().SetTimelineContinue();
-  if (UIState == UIStates::Pose) puppetControls->ShowControls();
+  if (GetUIState() == UIStates::Pose) puppetControls->ShowControls();
 }
 
 void PoseScreen::EnterNewLoopLength(std::string_view text) {
   OpenScene& open = Facet<OpenScene>();
   Script_LoopProgressionBar& clock = open.Clock();
   const float along = std::clamp(clock.time / clock.loopLength, 0.0f, 1.0f);
-  const std::optional<float> seconds = ParseLoopLength(text, open.timeLimit);
+  const std::optional<float> seconds =
+      ParseLoopLength(text, open.IsSwitchOn(OpenScene::Switch::timeLimit));
   if (!seconds) {
     Facet<ScreenDialogs>().GetQuickMessage().SetMessage("validLoopLengths");
   } else {
@@ -749,7 +750,7 @@ void PoseScreen::EnterNewLoopLength(std::string_view text) {
     open.MarkUnsaved();
   }
   CloseTimeField();
-  if (UIState == UIStates::Pose) StudioUndo::AddUndo();
+  if (GetUIState() == UIStates::Pose) StudioUndo::AddUndo();
 }
 
 void PoseScreen::ResizeSceneLoopLength(float seconds) {

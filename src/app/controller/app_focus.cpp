@@ -14,7 +14,7 @@
 void AppFocus::DoApplicationFocus(bool active) {
   onFocusChanged(active);
   if (active) Facet<InputBlock>().AllowEventSystemInput(true);
-  if (UIState == UIStates::MocapPlayback) return;
+  if (GetUIState() == UIStates::MocapPlayback) return;
 
   if (active) {
     BeginFocusWork();
@@ -36,7 +36,7 @@ void AppFocus::BeginFocusWork() {
 
 bool AppFocus::MayReloadGallery() const {
   const auto& gallery = Facet<GalleryStatus>();
-  return UIState == UIStates::Home && gallery.ShowsMainFeed() && !gallery.IsLoadPending() &&
+  return GetUIState() == UIStates::Home && gallery.ShowsMainFeed() && !gallery.IsLoadPending() &&
          !Facet<ButtonDispatch>().tutorial.isTutorialInProgress && Facet<ScreenUser>().HasCloud();
 }
 

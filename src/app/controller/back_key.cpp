@@ -85,10 +85,10 @@ void BackKey::GoBack() {
       return ButtonDispatch::SimulateClick(cancel->Require<ButtonHandler>());
     }
   }
-  if (UIState == UIStates::Home && Facet<GalleryStatus>().GetBackGalleryList().empty()) {
+  if (GetUIState() == UIStates::Home && Facet<GalleryStatus>().GetBackGalleryList().empty()) {
     // A second scene is a clip that plays over this one.
     if (engine::World::Current().SceneCount() == 1) NativeShare::SuspendToBackground();
-  } else if (engine::Object* button = BackButtonOf(UIState); button && IsOnTop(*button)) {
+  } else if (engine::Object* button = BackButtonOf(GetUIState()); button && IsOnTop(*button)) {
     ButtonDispatch::SimulateClick(button->Require<ButtonHandler>());
   }
 }

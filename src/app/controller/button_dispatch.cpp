@@ -80,14 +80,14 @@ void ButtonDispatch::ClickUp(ButtonHandler& button) {
 
   if (Tuner::Data.LogClicks) {
     Log::Info("Frame:{} User in Main App State: {}, clicked: {}", engine::Time::FrameCount(),
-              QV::EnumName(UIState), button.Name());
+              QV::EnumName(GetUIState()), button.Name());
   }
   onAnyClick(button);
   Dispatch(button);
 }
 
 void ButtonDispatch::Dispatch(ButtonHandler& button) {
-  for (const UIStates state : {UIState, UIStates::Any}) {
+  for (const UIStates state : {GetUIState(), UIStates::Any}) {
     const auto found = _actions.find({button.Name(), state});
     if (found != _actions.end()) return found->second(button);
   }

@@ -46,7 +46,7 @@ void DebugTools::DoDebugReport(const std::string& message) const {
                   "***** Error details **************************\n"
                   "UIState: {}\n{}\n{}\n{}\n"
                   "*******************************",
-                  message, QV::EnumName(UIState),
+                  message, QV::EnumName(GetUIState()),
                   button ? "Last Button: " + button->Name() : "No previous button press recorded",
                   sceneId ? "Last Scene: " + *sceneId : "no previous gallery button pressed",
                   DescribeScene(Facet<OpenScene>())),

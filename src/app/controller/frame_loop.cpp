@@ -11,6 +11,6 @@ void FrameLoop::EachFrame(FrameStep step, Action work) { _work.emplace(step, std
 
 void FrameLoop::EachFrame(FrameStep step, std::vector<UIStates> states, Action work) {
   EachFrame(step, [this, states = std::move(states), work = std::move(work)] {
-    if (std::ranges::find(states, UIState) != states.end()) work();
+    if (std::ranges::find(states, GetUIState()) != states.end()) work();
   });
 }

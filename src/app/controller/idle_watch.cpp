@@ -30,7 +30,8 @@ void IdleWatch::CountTime() {
 }
 
 int IdleWatch::FrameRate() const {
-  const bool isIdle = UIState == UIStates::Home && _timeSinceLastInput >= HalfRateAfterSeconds &&
+  const bool isIdle = GetUIState() == UIStates::Home &&
+                      _timeSinceLastInput >= HalfRateAfterSeconds &&
                       std::ranges::none_of(_busy, [](const auto& isBusy) { return isBusy(); });
   if (!isIdle) return FullRate;
   return _timeSinceLastInput < QuarterRateAfterSeconds ? FullRate / 2 : FullRate / 4;

@@ -19,8 +19,10 @@ void OpenScene::Build() {
       [this] { loopTimer->SetTimerMode(Script_LoopProgressionBar::timeMode::hidden); });
 
   _characterPlayback = Owner().Add<Script_CharacterPlayback>(*loopTimer);
-  _characterPlayback->host.idles = [this] { return idles; };
-  _characterPlayback->host.isInPerformance = [this] { return UIState == UIStates::Performance; };
+  _characterPlayback->host.idles = [this] { return IsSwitchOn(Switch::idles); };
+  _characterPlayback->host.isInPerformance = [this] {
+    return GetUIState() == UIStates::Performance;
+  };
   Facet<FrameLoop>().EachFrame(
       FrameStep::Playback, {UIStates::PresentHeads, UIStates::EditText, UIStates::AvatarCropping},
       [this] { PlayHeads(); });
@@ -35,15 +37,12 @@ void OpenScene::Initialize() {
 }
 
 void OpenScene::PlayHeads() {
-  const bool isLoading = UIState == UIStates::PresentHeads && !Facet<GalleryStatus>().GotResult();
+  const bool isLoading =
+      GetUIState() == UIStates::PresentHeads && !Facet<GalleryStatus>().GotResult();
   if ((loopTimer->previewing && !isLoading) || loopTimer->isDragging) {
     _characterPlayback->UpdateCharacterPlayback(
         {.timeDelta = engine::Time::Delta(), .includeTicks = true});
   }
-}
-
-void OpenScene::AcceptMashup() {
-  if (EndMashup()) needsSave = true;
 }
 
 void OpenScene::CloseHeadScene() {
@@ -85,5 +84,5 @@ void OpenScene::SetTimelineContinue() {
 
 bool OpenScene::UseHighRes() {
   const auto* scene = FindScreen<OpenScene>();
-  return scene && scene->hires;
+  return scene && scene->IsSwitchOn(Switch::hires);
 }

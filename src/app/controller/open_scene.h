@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -50,14 +51,6 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   void MarkUnsaved() { needsSave = true; }
   void MarkSaved() { needsSave = false; }
 
-  /// It plays another scene's animation, which the user has not yet kept or dropped.
-  bool IsMashupPending() const { return _mashupPending; }
-  void BeginMashup() { _mashupPending = true; }
-  /// Kept by editing: the animation becomes the scene's own, a change to be saved.
-  void AcceptMashup();
-  /// Kept by a save, or dropped. Answers whether one was pending.
-  bool EndMashup() { return std::exchange(_mashupPending, false); }
-
   /// Also notes the scene's first framing, to which the view returns.
   void SetHeadSceneInstance(HeadScene& scene);
   void InitializeHeadSceneInstance();
@@ -94,10 +87,18 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
 
   // Switches, which the search field's commands flip
 
-  bool idles = true;      ///< Heads blink and glance by themselves.
-  bool shake = true;      ///< The camera wobbles over a scene that plays.
-  bool timeLimit = true;  ///< A typed loop length is kept within 1 to 30 seconds.
-  bool hires = false;     ///< Exports are larger.
+  enum class Switch {
+    idles,      ///< Heads blink and glance by themselves.
+    shake,      ///< The camera wobbles over a scene that plays.
+    timeLimit,  ///< A typed loop length is kept within 1 to 30 seconds.
+    hires,      ///< Exports are larger.
+  };
+  bool IsSwitchOn(Switch which) const { return _switches[static_cast<std::size_t>(which)]; }
+  /// Answers whether it is on now.
+  bool FlipSwitch(Switch which) {
+    bool& on = _switches[static_cast<std::size_t>(which)];
+    return on = !on;
+  }
 
   /// False without a main scene.
   static bool UseHighRes();
@@ -119,7 +120,6 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   AcquireMode _acquireMode = AcquireMode::gallery;
   bool imageEditMode = false;
   bool needsSave = false;
-  bool _mashupPending = false;
 
   Vec3 _cameraInitialPos;
   float _cameraInitialOrthoSize = 1;
@@ -132,4 +132,6 @@ class OpenScene : public virtual ScreenFacet, public DialogHost, public SceneHos
   engine::Ref<engine::Object> loopTimerPanel;
 
   std::optional<ClockFlags> _beforePause;
+
+  std::array<bool, 4> _switches{true, true, true, false};  ///< By Switch.
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/controller/screen_frame.h"
 #include "core/hooks.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
@@ -28,6 +29,8 @@ void ScreenFacet::OnAttach() {
 
 float ScreenFacet::GetCappedDT() { return std::min(engine::Time::Delta(), 1.0f / 30); }
 
+UIStates ScreenFacet::GetUIState() const { return Facet<ScreenFrame>().UIState; }
+
 bool ScreenFacet::SafeToCheckMemory() const {
-  return UIState != UIStates::Pose && UIState != UIStates::Performance;
+  return GetUIState() != UIStates::Pose && GetUIState() != UIStates::Performance;
 }

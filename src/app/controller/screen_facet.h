@@ -49,9 +49,8 @@ class ScreenFacet : public virtual Faceted, public engine::Component {
   /// The length of the last frame, but no more than 1/30 s, for easing that must not jump.
   static float GetCappedDT();
 
-  UIStates UIState = UIStates::Home;
-
-  UIStates GetUIState() const { return UIState; }
+  /// The screen that shows, which ScreenFrame keeps.
+  UIStates GetUIState() const;
   /// False while a hitch would spoil a recording.
   bool SafeToCheckMemory() const;
 

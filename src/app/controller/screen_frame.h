@@ -47,6 +47,9 @@ class ScreenFrame : public virtual ScreenFacet {
 
   // What the screens share
 
+  /// A feature says so as it opens its screen. Every facet reads it through GetUIState.
+  void SetUIState(UIStates state) { UIState = state; }
+
   Script_Shelf& GetHomeShelf() const { return *_homeShelf; }
   Script_Shelf& GetTopBarBackground() const { return *topBarBackground; }
   Script_Shelf& GetStudioTitle() const { return *studioTitle; }
@@ -92,8 +95,12 @@ class ScreenFrame : public virtual ScreenFacet {
   void Initialize();
 
  private:
+  friend ScreenFacet;
+
   void BuildCanvas();
   void BuildTopBar();
+
+  UIStates UIState = UIStates::Home;
 
   engine::Ref<Script_Shelf> _homeShelf;
   engine::Ref<Script_Shelf> topBarBackground, studioTitle;

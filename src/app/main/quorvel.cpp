@@ -48,7 +48,7 @@ void Start() {
 
 std::string State() {
   if (const Script_InputManager* screens = Script_InputManager::GetInputManager()) {
-    return std::string(QV::EnumName(screens->UIState));
+    return std::string(QV::EnumName(screens->GetUIState()));
   }
   if (engine::FindFirst<SimpleMain>()) return ViewerSceneName;
   return engine::FindFirst<VideoPlayback>() ? "Onboarding" : "Login";

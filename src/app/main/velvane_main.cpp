@@ -150,7 +150,8 @@ void VelvaneMain::Update() {
   Main::Update();
   _aws->Update();
   if (Script_InputManager* screens = Script_InputManager::GetInputManagerForVXM()) {
-    QV::Metrics::Update(static_cast<int>(screens->UIState), QV::EnumName(screens->UIState));
+    QV::Metrics::Update(static_cast<int>(screens->GetUIState()),
+                        QV::EnumName(screens->GetUIState()));
     _pushInbox.HandleNotificationsAndDeepLinks(*_aws, *screens);
   }
   LogUIInteractions::DoUpdate();

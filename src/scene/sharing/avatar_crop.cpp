@@ -11,7 +11,6 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/sharing.h"
 #include "studio/studio_faces.h"
-#include "studio/studio_flow.h"
 
 namespace {
 
@@ -45,11 +44,11 @@ void AvatarCrop::ExportAvatar() {
 }
 
 void AvatarCrop::StartAvatarCrop() {
-  UIState = UIStates::AvatarCropping;
+  Facet<ScreenFrame>().SetUIState(UIStates::AvatarCropping);
   // The crop only frames the picture: the faces' rings and tools belong to the editor, which
   // makes them again on the way back.
   Facet<StudioFaces>().HideFaceTools();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   SetCropBlinds();
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.HideAllTitlesAndGalleries();
@@ -70,7 +69,7 @@ void AvatarCrop::ApplyAvatarCrop() {
   scene->OverrideCamera(Vec2(position), camera.orthographicSize * share);
   HideCropBlinds();
   Facet<ScreenFrame>().ShelvesOff();
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   Facet<Exporting>().Export();
 }
 

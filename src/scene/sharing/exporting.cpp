@@ -531,10 +531,10 @@ void Exporting::ResetExportVals() {
   dialogs.GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   PrepCaptions(false);
-  UIState = UIStates::PresentHeads;
+  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   if (open.IsImageEditMode()) {
     Facet<StudioFlow>().EditImage();
-  } else if (open.IsMashupPending()) {
+  } else if (Facet<Mashups>().GetMashupPending()) {
     Facet<ScreenFrame>().ShelvesOff();
     Facet<Mashups>().OpenMashup();
   } else if (open.GetCurrentHeadScene()) {

@@ -27,13 +27,9 @@ class Exporting : public virtual ScreenFacet {
 
   ShareMode _shareMode = ShareMode::none;
   ExportMode _exportMode = ExportMode::none;
-  ExportLimiter::Limits _exportLimits;
-  ExportParams _exportParams;
   Path _exportFilepath;
 
   bool _gifIsMessageExport = false;
-  float _messageFileSize = 0;  ///< Bytes of the previous pass of a message GIF; 0 before the first.
-  int _lastGifSize = MessageFirstSide;
 
   /// Starts the export for `_shareMode` and `_exportMode`.
   void Export();
@@ -123,4 +119,9 @@ class Exporting : public virtual ScreenFacet {
 
   engine::Ref<ui::Text> _watermarkText;
   engine::Ref<CaptionMesh> _watermark;
+
+  ExportLimiter::Limits _exportLimits;
+  ExportParams _exportParams;
+  float _messageFileSize = 0;  ///< Bytes of the previous pass of a message GIF; 0 before the first.
+  int _lastGifSize = MessageFirstSide;
 };

@@ -31,7 +31,9 @@
 #include "scene/sharing/exporting.h"
 #include "scene/sharing/panels.h"
 #include "scene/sharing/sharing.h"
+#include "studio/mashups.h"
 #include "studio/new_scene.h"
+#include "studio/studio_faces.h"
 #include "studio/studio_flow.h"
 #include "studio/studio_framing.h"
 #include "studio/studio_undo.h"
@@ -167,7 +169,7 @@ void SavingAndPosting::BuildPreviewTags() {
 void SavingAndPosting::OpenSaveDialog() {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  const bool remix = Facet<OpenScene>().IsMashupPending();
+  const bool remix = Facet<Mashups>().GetMashupPending();
   EmptySaveTags();
   // A remix is a scene of its own, which takes none of its source's tags.
   if (!remix) {
@@ -231,7 +233,7 @@ void SavingAndPosting::SavePrivate(bool quietMode) {
   OpenScene& open = Facet<OpenScene>();
   if (!open.GetCurrentHeadScene()) return;
   StoreTags();
-  open.EndMashup();
+  Facet<Mashups>().SetMashupPending(false);
 
   const bool wasPublic = IsPublic();
   TakeOverIfNotMine();
@@ -302,7 +304,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
           record->cachedShareState = true;
           record->ModTimeUTC = QV::LongTime::GetNow();
         }
-        open.EndMashup();
+        screen->Facet<Mashups>().SetMashupPending(false);
         open.MarkSaved();
         screen->SavingPublic() = true;
         screen->Facet<Exporting>().ClearExportCache();
@@ -392,8 +394,8 @@ void SavingAndPosting::CompletePublicPost() {
 
 void SavingAndPosting::UpdatePreviewTags() {
   const OpenScene& open = Facet<OpenScene>();
-  const bool show = UIState == UIStates::PresentHeads && !open.IsImageEditMode() &&
-                    !open.IsMashupPending() && !Facet<Exporting>().IsExporting() &&
+  const bool show = GetUIState() == UIStates::PresentHeads && !open.IsImageEditMode() &&
+                    !Facet<Mashups>().GetMashupPending() && !Facet<Exporting>().IsExporting() &&
                     open.GetCurrentHeadScene();
   if (show) {
     previewTag1Button->Owner().Require<Script_SetValue>().UpdateVal();
@@ -427,10 +429,10 @@ void SavingAndPosting::OpenPreviewTag(int which) {
   navigation.AddGalleryToBackList();
   Facet<GalleryStatus>().SetCurrentGallery("#" + tag);
   Facet<NewScene>().CheckForHeadSceneDelete();
-  Facet<StudioFlow>().DestroyFaceButtons();
+  Facet<StudioFaces>().DestroyFaceButtons();
   Facet<StudioFraming>().HideBlinds();
   Facet<ScreenFrame>().ShelvesOff();
-  UIState = UIStates::Home;
+  Facet<ScreenFrame>().SetUIState(UIStates::Home);
   const bool images = Tuner::Data.IncludeImagesFromSearchTag;
   navigation.GoToSearchTagGallery(tag, !images, images);
 }
@@ -500,7 +502,7 @@ void SavingAndPosting::ShowAsOwnScene() {
   if (!user.HasCloud()) return;
   // The preview, and the way back to it from editing, show the user as its creator.
   user.SelectSignedInUser();
-  Facet<StudioFlow>()._cachedSceneUser = user.GetSelectedUser();
+  Facet<StudioFlow>().CacheSceneUser();
 }
 
 bool SavingAndPosting::SaveSceneFile() {
@@ -525,7 +527,7 @@ bool SavingAndPosting::SaveSceneFile() {
 bool SavingAndPosting::HasPublicState() const {
   const OpenScene& open = Facet<OpenScene>();
   const HeadScene* scene = open.GetCurrentHeadScene();
-  if (!scene || open.IsMashupPending()) return false;
+  if (!scene || Facet<Mashups>().GetMashupPending()) return false;
   const QV::VelvaneScene* record = open.GetCurrentScene();
   const ScreenUser& user = Facet<ScreenUser>();
   const bool mine = !record || record->UserId.empty() ||
@@ -541,8 +543,8 @@ void SavingAndPosting::HideCloudButton() {
 }
 
 void SavingAndPosting::UpdateCloudButton() {
-  const bool preview = UIState == UIStates::PresentHeads && !Facet<OpenScene>().IsImageEditMode() &&
-                       !Facet<Exporting>().IsExporting();
+  const bool preview = GetUIState() == UIStates::PresentHeads &&
+                       !Facet<OpenScene>().IsImageEditMode() && !Facet<Exporting>().IsExporting();
   // The next preview, after editing or an export, shows it again.
   if (!preview) _cloudButtonHeld = false;
   const bool show = preview && !_cloudButtonHeld && HasPublicState();

@@ -60,7 +60,7 @@ class Performance : public test::TouchFixture<CaptureHeads> {
   void Enter() {
     Tap("Performance");
     Wait(0.5f);
-    ASSERT_EQ(screens.UIState, UIStates::Performance);
+    ASSERT_EQ(screens.GetUIState(), UIStates::Performance);
   }
 
   bool InputBlocked() const { return screens.IsTimedOut(); }
@@ -73,7 +73,7 @@ TEST_F(Performance, WithoutADepthCameraThereIsNoButtonAndEntryEndsAtTheStart) {
   EXPECT_FALSE(engine::Object::Find("Performance")) << "The button stays hidden";
   screens.GoPerformanceMode();
   Wait(0.2f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(screens.GetQuickMessage().dialogText->text, Localizer::LocalizeString("NoFacesFound"));
   EXPECT_EQ(scene.GetAnimationLoopLength(), 4) << "The scene is as it was";
   EXPECT_TRUE(!scene.GetRecorderInstance() || scene.GetRecorderInstance()->IsClosed())
@@ -99,7 +99,7 @@ TEST_F(Performance, TheCaptureMovesEveryHeadAndLeavingRestoresTheScene) {
 
   engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});  // as the back button
   Wait(0.2f);
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(scene.GetAnimationLoopLength(), 4);
   EXPECT_THAT(scene.GetChar(0).GetControlTracks().front().animTrack, SizeIs(120));
   EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, framing) << "The whole photo shows";
@@ -117,7 +117,7 @@ TEST_F(Performance, LeavingKeepsTheCaptionsThroughTheirEditorAndBack) {
   Enter();
   engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
   Wait(0.2f);
-  ASSERT_EQ(screens.UIState, UIStates::PresentHeads);
+  ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   ASSERT_EQ(screens.inputMovers.size(), 1u) << "The caption's box is back";
   EXPECT_EQ(screens.inputMovers.front()->GetText(), "caption");
 
@@ -244,7 +244,7 @@ TEST_F(Performance, StoppingWithNothingRecordedLeavesInputFree) {
 
 TEST_F(Performance, TheHoldToRecordButtonSetsCaptureUpOnceAndHeedsTutorials) {
   WithDepthCamera();
-  screens.UIState = UIStates::Pose;
+  screens.SetUIState(UIStates::Pose);
   Wait(0.5f);
   PressHandler& button = screens.poseMocapRecordShelf->Owner().Require<PressHandler>();
   const Vec2 centre = CenterOf("iPhoneXCaptureButton");
@@ -295,7 +295,7 @@ class Take : public Performance {
     Wait(seconds);
     Tap("PerfRecord");
     AwaitPlayback();
-    ASSERT_EQ(screens.UIState, UIStates::MocapPlayback);
+    ASSERT_EQ(screens.GetUIState(), UIStates::MocapPlayback);
     Wait(0.2f);  // The album's answer
   }
 
@@ -303,7 +303,7 @@ class Take : public Performance {
   /// pace is the machine's, so the bound is in real time.
   void AwaitPlayback() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (screens.UIState != UIStates::MocapPlayback &&
+    while (screens.GetUIState() != UIStates::MocapPlayback &&
            std::chrono::steady_clock::now() < deadline) {
       StepFrames();
     }
@@ -345,7 +345,7 @@ TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
   const Path first = *screens.savedTake;
   Tap("BackButton");
   Wait(PerformanceRecording::RecordButtonRest);  // The button ignores taps for a while after one
-  EXPECT_EQ(screens.UIState, UIStates::Performance);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Performance);
   ASSERT_NO_FATAL_FAILURE(Record(1));
   EXPECT_NE(*screens.savedTake, first);
   EXPECT_TRUE(std::filesystem::exists(first)) << "The next take keeps the first one's copy";
@@ -357,7 +357,7 @@ TEST_F(Take, LeavingTheAppEndsTheTakeAsTheButtonWould) {
   Wait(1);
   screens.onFocusChanged(false);
   AwaitPlayback();
-  ASSERT_EQ(screens.UIState, UIStates::MocapPlayback);
+  ASSERT_EQ(screens.GetUIState(), UIStates::MocapPlayback);
   EXPECT_FALSE(screens.performanceButtonScript->isOn);
   EXPECT_TRUE(std::filesystem::exists(screens.TakePath()));
 

@@ -56,7 +56,7 @@ class Pose : public test::ScreenFixture {
 
 TEST_F(Pose, OpensInTheSetItWasLeftInWithTheDotsOnTheFace) {
   Open(0);
-  EXPECT_EQ(screens.UIState, UIStates::Pose);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Pose);
   EXPECT_EQ(screens.puppetControls->controlMode, Mode::emoji);
   const Vec2 jaw = DotOf("Jaw"), brow = DotOf("EyebrowLeft");
   EXPECT_LT(jaw.y, brow.y) << "The chin lies below the brow";
@@ -411,7 +411,7 @@ TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
   screens.EnterNewLoopLength("6");
   ASSERT_FALSE(AllZero("Jaw"));
   Tap("CancelButton");
-  EXPECT_NE(screens.UIState, UIStates::Pose);
+  EXPECT_NE(screens.GetUIState(), UIStates::Pose);
   EXPECT_TRUE(AllZero("Jaw"));
   EXPECT_EQ(scene.GetAnimationLoopLength(), 4) << "The loop is as it was, too";
   EXPECT_EQ(Track("Jaw").size(), 120);
@@ -421,7 +421,7 @@ TEST_F(Pose, CancelBringsBackTheHeadAsItCameAndApplyKeepsTheTake) {
   dragJaw();
   const std::vector<Vec2> take = Track("Jaw");
   Tap("ApplyButton");
-  EXPECT_NE(screens.UIState, UIStates::Pose);
+  EXPECT_NE(screens.GetUIState(), UIStates::Pose);
   EXPECT_EQ(Track("Jaw"), take);
 }
 
@@ -467,7 +467,7 @@ class PoseByFace : public test::ScreenFixture {
     ASSERT_TRUE(screens.CreateNewSceneFromFile(photo, true));
     EditFaces();
     Tap("FaceButton0");
-    ASSERT_EQ(screens.UIState, UIStates::Pose);
+    ASSERT_EQ(screens.GetUIState(), UIStates::Pose);
   }
   Vec2 DotOf(std::string_view handle) {
     const TableControls& table = Character::GetHeadset().GetTableControls();

@@ -150,11 +150,11 @@ TEST_F(ButtonNames, RecordFlipsOnlyItsOwnStateAndHomeComesBackToTheGalleries) {
   EXPECT_FALSE(screens.Clock().recording) << "Unlike the pose bar's record";
 
   screens.ShelvesOff();
-  screens.UIState = UIStates::Studio;
+  screens.SetUIState(UIStates::Studio);
   Wait(1);
   ASSERT_FALSE(screens.bottomBarMain->Owner().IsActiveInTree());
   Click("HomeButton");
-  EXPECT_EQ(screens.UIState, UIStates::Home);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_TRUE(screens.bottomBarMain->Owner().IsActiveInTree());
 }
 

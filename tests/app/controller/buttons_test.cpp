@@ -53,7 +53,7 @@ TEST_F(Buttons, AnActionGoesByTheExactNameAndThenTheState) {
   EXPECT_THROW(screens.OnClick("Capture", [] {}), std::logic_error);
 
   Tap("Capture");
-  screens.UIState = UIStates::Pose;
+  screens.SetUIState(UIStates::Pose);
   Tap("Capture");
   EXPECT_THAT(clicks, ElementsAre("Capture", "in Pose"));
 }

@@ -66,10 +66,10 @@ TEST_F(Controller, OnlyAnIdleHomeScreenSlowsDown) {
   StepFrames();
   EXPECT_EQ(TargetFrameRate(), 60);
   screens.Timein();
-  screens.UIState = UIStates::Adding;
+  screens.SetUIState(UIStates::Adding);
   StepFrames(2);
   EXPECT_EQ(TargetFrameRate(), 60);
-  screens.UIState = UIStates::Home;
+  screens.SetUIState(UIStates::Home);
   StepFrames();
   EXPECT_EQ(TargetFrameRate(), 15);
 
@@ -84,7 +84,7 @@ TEST_F(Controller, EscapePressesTheCancelButtonUnlessADialogCoversIt) {
   PressEscape();
   EXPECT_EQ(minimised, 1);
 
-  screens.UIState = UIStates::Pose;
+  screens.SetUIState(UIStates::Pose);
   screens.GetCancelButton().OnScreen(ScreenFacet::ButtonMoveRate);
   screens.PopMessage("couldnotconnect");
   Wait(0.5f);
@@ -105,7 +105,7 @@ TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
   const auto note = [&](bool accepted) {
     replies.emplace_back(accepted ? "accepted" : "declined");
   };
-  screens.UIState = UIStates::Home;
+  screens.SetUIState(UIStates::Home);
 
   screens.GetDualModalDialog().SetDialog("DialogStayOrDiscard", "discard", "stay", note);
   PressEscape();
@@ -133,7 +133,7 @@ TEST_F(Controller, EscapeAnswersADialogWithItsWayOutAndReachesNothingUnderIt) {
 }
 
 TEST_F(Controller, EscapeClosesTheExportDialogBeforeItLeavesTheScene) {
-  screens.UIState = UIStates::PresentHeads;
+  screens.SetUIState(UIStates::PresentHeads);
   screens.GetBackButton().OnScreen(ScreenFacet::ButtonMoveRate);
   const auto dialogIsUp = [] {
     const engine::Object* close = engine::Object::Find("CloseExport");
@@ -146,11 +146,11 @@ TEST_F(Controller, EscapeClosesTheExportDialogBeforeItLeavesTheScene) {
   PressEscape();
   Wait(1);
   EXPECT_FALSE(dialogIsUp());
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
 }
 
 TEST_F(Controller, LeavingTheSceneForTheGalleriesClosesTheExportDialog) {
-  screens.UIState = UIStates::PresentHeads;
+  screens.SetUIState(UIStates::PresentHeads);
   screens.Share();
   Wait(1);
   ASSERT_NE(engine::Object::Find("ExportDialog"), nullptr);
@@ -208,7 +208,7 @@ TEST_F(Controller, HeadsPlayInThePreviewButNotUnderADialog) {
     return scene.GetChar(0).RotOffset != before;
   };
   EXPECT_FALSE(moves());
-  screens.UIState = UIStates::PresentHeads;
+  screens.SetUIState(UIStates::PresentHeads);
   EXPECT_TRUE(moves());
   screens.PopMessage("couldnotconnect");
   EXPECT_FALSE(moves());
@@ -217,7 +217,7 @@ TEST_F(Controller, HeadsPlayInThePreviewButNotUnderADialog) {
 TEST_F(Controller, EveryGainOfFocusBringsInputBack) {
   screens.DoApplicationFocus(false);
   EXPECT_FALSE(screens.GetEventSystem().enabled);
-  screens.UIState = UIStates::MocapPlayback;
+  screens.SetUIState(UIStates::MocapPlayback);
   screens.DoApplicationFocus(true);
   EXPECT_TRUE(screens.GetEventSystem().enabled);
 }

@@ -34,7 +34,7 @@ class Returning : public test::CloudFixture {
 };
 
 TEST_F(Returning, ALinkFollowsItsAuthorButOpensOnlyFromTheHomeScreen) {
-  screens->UIState = UIStates::Pose;
+  screens->SetUIState(UIStates::Pose);
   screens->InitiateDeepLinkLoad(SceneId, author);
   Settle();
   EXPECT_FALSE(screens->HasPendingDeepLink());

@@ -43,7 +43,7 @@ class ScreenFixture : public TouchFixture<HeadFixture> {
   void EditFaces() {
     screens.ShelvesOff();
     screens.HideAllTitlesAndGalleries();
-    screens.UIState = UIStates::PresentHeads;
+    screens.SetUIState(UIStates::PresentHeads);
     screens.EnterEditMode();
     screens.DestroyFaceButtons();
     screens.FindHeads();

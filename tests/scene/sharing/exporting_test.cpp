@@ -43,7 +43,7 @@ class Exports : public test::ScreenFixture {
     screens.Clock().InitializeForNewScene(scene);
     screens.Clock().loopLength = 1;
     screens.Playback().SetScene(scene, true);
-    screens.UIState = UIStates::PresentHeads;
+    screens.SetUIState(UIStates::PresentHeads);
   }
 
   /// Asks for an export from the export dialog, and waits until it has ended, calling `eachFrame`
@@ -145,9 +145,10 @@ TEST_F(Exports, EachFormatLeavesAWellNamedFileInTheAlbumAndShowsIt) {
 TEST_F(Exports, TheFaceRingsStepAsideWhileTheSceneRendersAway) {
   screens.EditImage();
   const auto ringShows = [&] {
-    return std::ranges::any_of(screens._faceButtons, [](const engine::Ref<ButtonHandler>& ring) {
-      return ring && ring->Owner().IsActiveSelf();
-    });
+    for (int ring = 0; ring < screens.GetFaceButtonCount(); ++ring) {
+      if (screens.GetFaceButton(ring).Owner().IsActiveSelf()) return true;
+    }
+    return false;
   };
   ASSERT_TRUE(ringShows());
   bool rendered = false;
@@ -457,9 +458,9 @@ TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
 
 TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
   OpenAvatarCrop();
-  ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
+  ASSERT_EQ(screens.GetUIState(), UIStates::AvatarCropping);
   ClickByName("CloseAvatar");
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(engine::Object::Find("TopBlind"));
   ExpectIdle();
   EXPECT_FALSE(std::filesystem::exists(host::CurrentFolders().gallery));
@@ -471,7 +472,7 @@ TEST_F(Exports, TheAvatarsCloseLeavesNothingAndAProfileMovieAMovie) {
 
 TEST_F(Exports, AnAvatarIsTheSquareInTheBlindsAndACancelLeavesNothing) {
   OpenAvatarCrop();
-  EXPECT_EQ(screens.UIState, UIStates::AvatarCropping);
+  EXPECT_EQ(screens.GetUIState(), UIStates::AvatarCropping);
   EXPECT_TRUE(engine::Object::Find("TopBlind"));
   screens.CancelAvatarCrop();
   Wait(0.5f);
@@ -494,11 +495,11 @@ TEST_F(Exports, TheAvatarCropOffersNoFaceToolsAndTheEditorHasThemBackAfterIt) {
   screens.EditImage();
   ASSERT_TRUE(engine::Object::Find("FaceButton0"));
   OpenAvatarCrop();
-  ASSERT_EQ(screens.UIState, UIStates::AvatarCropping);
+  ASSERT_EQ(screens.GetUIState(), UIStates::AvatarCropping);
   // A face's tools would take the crop's bars away, and leave it with no way out.
   EXPECT_FALSE(engine::Object::Find("FaceButton0"));
   ClickByName("CloseAvatar");
-  EXPECT_EQ(screens.UIState, UIStates::PresentHeads);
+  EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(engine::Object::Find("FaceButton0"));
 }
 

@@ -41,9 +41,9 @@ class Saving : public test::CloudFixture {
     screens->SetCurrentScene(std::make_shared<QV::VelvaneScene>(
         QV::VelvaneScene{.UserId = "other-user", .SceneId = scene->GetGuid()}));
     screens->SelectUser(std::make_shared<QV::VelvaneUser>(QV::VelvaneUser{.Id = "other-user"}));
-    screens->StudioFlow::_cachedSceneUser = screens->GetSelectedUser();
+    screens->CacheSceneUser();
     // The user likes it, as its scene bar lets them.
-    screens->UIState = UIStates::PresentHeads;
+    screens->SetUIState(UIStates::PresentHeads);
     Settle();
     screens->ToggleLike();
     ASSERT_TRUE(screens->IsCurrentSceneLiked());

@@ -59,14 +59,15 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
   // Where the tracks start
 
   void Home() {
-    if (screens->UIState != UIStates::Home) screens->GoHomeGallery();
+    if (screens->GetUIState() != UIStates::Home) screens->GoHomeGallery();
     Expect([] { return Shows("GalleryButton0"); }, "the featured gallery");
   }
   /// A featured scene, as the introduction opens it.
   void Featured() {
     Home();
     Tap("GalleryButton0");
-    Expect([this] { return screens->UIState == UIStates::PresentHeads; }, "the scene's preview");
+    Expect([this] { return screens->GetUIState() == UIStates::PresentHeads; },
+           "the scene's preview");
     Frames(30);
   }
   /// The user's own new scene, of one face unless another photo is given, in its preview.
@@ -85,7 +86,7 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
   void Pose() {
     Editing();
     Tap("FaceButton0");
-    Expect([this] { return screens->UIState == UIStates::Pose; }, "the pose screen");
+    Expect([this] { return screens->GetUIState() == UIStates::Pose; }, "the pose screen");
     Frames(30);
   }
 
@@ -93,7 +94,7 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
   void Performance() {
     Featured();
     Tap("Performance");
-    Expect([this] { return screens->UIState == UIStates::Performance; }, "the performance");
+    Expect([this] { return screens->GetUIState() == UIStates::Performance; }, "the performance");
     Frames(30);
   }
   /// The first tile of a category in the featured gallery.
@@ -213,7 +214,7 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
   void CheckTarget(const TutorialEntry& step, const std::string& where) {
     engine::Object* target = engine::Object::Find(step.control);
     ASSERT_TRUE(target) << where << ": the control is absent";
-    EXPECT_TRUE(step.uistate == UIStates::Any || step.uistate == screens->UIState) << where;
+    EXPECT_TRUE(step.uistate == UIStates::Any || step.uistate == screens->GetUIState()) << where;
     if (step.control == "Canvas") return;
     // As a user waits for a bar to arrive.
     Vec2 middle = Middle(*target);
@@ -532,7 +533,7 @@ std::vector<TrackCase> Cases() {
                if (testing::Test::HasFatalFailure()) return;
                test.Tap(button);
              }
-             test.Expect([&test] { return test.screens->UIState == UIStates::Home; }, "home");
+             test.Expect([&test] { return test.screens->GetUIState() == UIStates::Home; }, "home");
              if (!testing::Test::HasFatalFailure()) test.Tap("Quors");
            }},
       {.name = "Search",
@@ -548,7 +549,7 @@ std::vector<TrackCase> Cases() {
                     [](T& test) {
                       test.Tap("GalleryButton0");
                       test.Expect(
-                          [&test] { return test.screens->UIState == UIStates::PresentHeads; },
+                          [&test] { return test.screens->GetUIState() == UIStates::PresentHeads; },
                           "the found scene's preview");
                       if (!testing::Test::HasFatalFailure()) test.Tap("EditImage");
                     }}}},
