@@ -66,11 +66,12 @@ Node StatText(Node text, StatNumbers stat) {
   return text;
 }
 
-/// A count and its word on one line, as "12 Followers" and "1 Follower".
+/// A count and its word on one line, as "12 Followers" and "1 Follower". Where the line is short,
+/// the word gets smaller and is cut before the count gives up any of its width.
 Node Stat(const char* name, const char* many, const char* one, StatNumbers stat,
           engine::Ref<ui::Text>& value) {
   const Node count = StatText(Label("Value", "", Theme::Action).OneLine(), stat).Bind(value);
-  const Node word = Label("Name", many, Theme::Note).FitOneLine();
+  const Node word = Label("Name", many, Theme::Note).FitOneLine().Grow();
   Localize& noun = ui::GetOrAdd<Localize>(word.Object());
   noun.toggleTag = one;
   count.Object().Require<Script_SetValue>().noun = engine::Ref(&noun);

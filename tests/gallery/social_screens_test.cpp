@@ -7,6 +7,7 @@
 #include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/layout.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 #include "tests/support/pictures.h"
@@ -309,6 +310,26 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
   count("FollowersCount").Require<ui::Button>().onClick();
   Settle();
   EXPECT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+}
+
+TEST_F(SocialScreens, TheMastheadsCountsKeepTheirWidthBesideFollowInEveryLanguage) {
+  OpenScreens();
+  screens->GoToUserGallery(ann);
+  Settle();
+  ASSERT_TRUE(screens->followUserMastheadButton->Owner().IsActiveInTree());
+  for (int language = 0; language < 7; ++language) {
+    Localizer::SetLanguageByIndex(language);
+    Settle();
+    ui::LayOut(*screens->GalleryMasthead);
+    for (const char* stat : {"FollowersCount", "FollowingCount", "LikesCount"}) {
+      const auto& value = screens->GalleryMasthead->FindDescendant(stat)
+                              ->FindDescendant("Value")
+                              ->Require<ui::Text>();
+      EXPECT_GE(ui::RectTransform::Of(value.Owner()).Width(), value.PreferredWidth())
+          << stat << " in " << Localizer::GetLanguageAsString();
+    }
+  }
+  Localizer::SetLanguageByIndex(0);
 }
 
 TEST_F(SocialScreens, TheMastheadAndTheListsOfNamesShowFaces) {

@@ -182,7 +182,10 @@ void PoseScreen::BuildTimeline() {
                             .Size(LollipopSide)
                             .Add({arrow.Pin(ui::Align::Center)});
   const Node stick = Shape("DetenteStick", Theme::Ink, Theme::Round);
-  const Node time = Label("DetenteTime", "0.00", Theme::Small).OneLine();
+  // It lies over the photo, whose colours may be as light as the theme's grey: white, edged dark.
+  const Node time = Label("DetenteTime", "0.00", {Theme::Small.font, Theme::Small.size, Theme::Ink})
+                        .OneLine()
+                        .Edit<ui::Text>([](ui::Text& text) { text.outline = ui::Text::Outline{}; });
   lollipop.Add({time.Pin(ui::Align::Left, {LollipopSide + Theme::Tight, 0})});
   _timeLabel = time.Transform();
   const Node detente = Shape("Detente", Theme::Accent, Theme::SmallRadius)
