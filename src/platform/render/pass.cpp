@@ -69,10 +69,12 @@ void Pass::Clear(std::optional<Color> color) {
     glClearColor(color->r, color->g, color->b, color->a);
     buffers |= GL_COLOR_BUFFER_BIT;
   }
-  if (!std::exchange(_target._depthIsClear, true)) {
+  // Cleared in part, the depth is not clear as a whole.
+  if (_area || !std::exchange(_target._depthIsClear, true)) {
     glDepthMask(GL_TRUE);
     _state.reset();
     buffers |= GL_DEPTH_BUFFER_BIT;
+    if (_area) _target._depthIsClear = false;
   }
   SetClip(_area);
   if (buffers) glClear(buffers);

@@ -131,6 +131,17 @@ TEST_F(Cameras, ClearAndDrawOnlyTheirAreaAndLeaveTheRestAsItWas) {
   EXPECT_THAT(Quarters(Shot()), ElementsAre(Blue, Blue, Green, Green));
 }
 
+TEST_F(Cameras, ClearAllOfTheDepthAgainAfterOnlyAnArea) {
+  MeshRenderer& near = AddQuad(Flat(Red), -1);
+  AddQuad(Flat(Green, "unlit_transparent"));
+  Shot();
+  near.SetEnabled(false);
+  camera.area = [] { return Rect{0, 0, 8, 8}; };
+  Shot();
+  camera.area = nullptr;
+  EXPECT_THAT(Quarters(Shot()), ElementsAre(Green, Green, Green, Green));
+}
+
 TEST_F(Cameras, DrawOverWhatWasBlittedBeforeThem) {
   const auto between = std::make_shared<RenderTexture>(IVec2(8));
   const MaterialPtr tint = Flat({255, 0, 255, 255});
