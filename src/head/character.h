@@ -149,6 +149,9 @@ class Character : public engine::Component, public HeadPose {
   void SetToOriginalImgTexture();
   /// What the scene's two blend cameras draw into. Either may be null.
   void SetRenderTextures(const render::SampledPtr& normalTex, const render::SampledPtr& albedoTex);
+  /// Where the vertices of the head, its mouth and its eyes land in the scene, in world units; the
+  /// face, the mouth and the blend cameras place them alike. Nothing while it has no mesh.
+  std::optional<Rect> SceneBounds() const;
   /// Adds to the light and to the gloss of the mouth's interior.
   void AdjustLightParams(float intensity, float saturation);
   /// How strongly wrinkles show: less on a smooth face.

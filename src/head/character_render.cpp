@@ -1,4 +1,7 @@
 // Poses a fitted head, and writes its meshes and materials.
+#include <cmath>
+#include <limits>
+
 #include <fmt/ranges.h>
 
 #include "head/character.h"
@@ -223,6 +226,28 @@ void Character::SetRenderTextures(const render::SampledPtr& normalTex,
     material->SetTexture("_BlendedNormal", normalTex);
     material->SetTexture("_BlendedAlbedo", albedoTex);
   }
+}
+
+std::optional<Rect> Character::SceneBounds() const {
+  if (!_mesh || !_renderer || _mesh->Vertices().empty()) return std::nullopt;
+  // As the shaders place a vertex: turned and scaled about the head's origin, seen in the head's
+  // own perspective, and moved to its place in the photo.
+  const glm::mat3 model(_renderer->Owner().LocalToWorld());
+  const Vec4 place = PosPerspDist();
+  Vec2 min(std::numeric_limits<float>::max());
+  Vec2 max(std::numeric_limits<float>::lowest());
+  for (const Vec3& vertex : _mesh->Vertices()) {
+    const Vec3 offset = model * vertex;
+    const Vec2 seen = Vec2(offset) * place.w / (place.w - offset.z) + Vec2(place);
+    if (!std::isfinite(seen.x) || !std::isfinite(seen.y)) {
+      // Such a vertex may take its triangles anywhere.
+      constexpr float Anywhere = 1e30f;
+      return Rect::FromCorners(Vec2(-Anywhere), Vec2(Anywhere));
+    }
+    min = glm::min(min, seen);
+    max = glm::max(max, seen);
+  }
+  return Rect::FromCorners(min, max);
 }
 
 void Character::HideCharacter() {

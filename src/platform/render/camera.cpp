@@ -59,7 +59,9 @@ const Mesh& WholeTarget() {
 
 void Camera::Render() {
   const RenderTexturePtr destination = target ? target : ScreenTexture();
+  const std::optional<Rect> drawn = area ? area() : std::nullopt;
   const auto clearIn = [&](detail::Pass& pass) {
+    pass.Restrict(drawn);
     if (clear != Clear::Nothing)
       pass.Clear(clear == Clear::ColorAndDepth ? std::optional(background) : std::nullopt);
   };
@@ -77,6 +79,7 @@ void Camera::Render() {
   std::vector<DrawItem> items = CollectItems(*this);
   SortForDrawing(items, view);
   detail::Pass pass(*destination, view, Projection());
+  pass.Restrict(drawn);
   if (!drawsFirst) clearIn(pass);
   for (const DrawItem& item : items) pass.Draw(item);
 }

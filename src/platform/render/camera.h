@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "platform/engine/component.h"
 #include "platform/engine/signal.h"
@@ -25,6 +27,9 @@ class Camera : public engine::Component {
   Clear clear = Clear::ColorAndDepth;
   Color background{0, 0, 0, 1};
   RenderTexturePtr target;  ///< Null for the screen.
+  /// Where in the target to clear and draw, in its pixels with y up, asked for at each drawing;
+  /// the rest keeps what it held. Unset, or giving nothing, means all of it.
+  std::function<std::optional<Rect>()> area;
 
   /// After the target is cleared, before anything is drawn into it.
   engine::Signal<> onPreRender;

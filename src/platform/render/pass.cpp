@@ -43,6 +43,12 @@ bool Mirrors(const Mat4& matrix) { return glm::determinant(glm::mat3(matrix)) < 
 
 IVec2 NearestPixelCorner(Vec2 point) { return IVec2(glm::floor(point + 0.5f)); }
 
+std::optional<Rect> Within(const std::optional<Rect>& clip, const std::optional<Rect>& area) {
+  if (!clip || !area) return clip ? clip : area;
+  const Vec2 min = glm::max(clip->Min(), area->Min());
+  return Rect::FromCorners(min, glm::max(min, glm::min(clip->Max(), area->Max())));
+}
+
 }  // namespace
 
 Pass::Pass(const RenderTexture& target, const Mat4& view, const Mat4& projection)
@@ -63,19 +69,21 @@ void Pass::Clear(std::optional<Color> color) {
     glClearColor(color->r, color->g, color->b, color->a);
     buffers |= GL_COLOR_BUFFER_BIT;
   }
-  if (!std::exchange(_target._depthIsClear, true)) {
+  // Cleared in part, the depth is not clear as a whole.
+  if (_area || !std::exchange(_target._depthIsClear, true)) {
     glDepthMask(GL_TRUE);
     _state.reset();
     buffers |= GL_DEPTH_BUFFER_BIT;
+    if (_area) _target._depthIsClear = false;
   }
-  SetClip(std::nullopt);
+  SetClip(_area);
   if (buffers) glClear(buffers);
 }
 
 void Pass::Draw(const DrawItem& item) {
   if (item.mesh->Triangles(item.subMesh).empty() || !UseMaterial(*item.material)) return;
   SetState(_program->Source().State());
-  SetClip(item.clip);
+  SetClip(Within(item.clip, _area));
   DrawMesh(*item.mesh, item.subMesh, item.localToWorld);
 }
 
@@ -85,7 +93,7 @@ void Pass::Cover(const Mesh& mesh, const Material& material) {
             .depthTest = DepthTest::Off,
             .depthWrite = false,
             .cull = Cull::Off});
-  SetClip(std::nullopt);
+  SetClip(_area);
   DrawMesh(mesh, 0, Mat4(1));
 }
 

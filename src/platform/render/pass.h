@@ -14,6 +14,8 @@ class Pass {
   explicit Pass(const RenderTexture& target, const Mat4& view = Mat4(1),
                 const Mat4& projection = Mat4(1));
 
+  /// Leaves the target outside `area`, in pixels, as it is from now on; nothing restricts none.
+  void Restrict(const std::optional<Rect>& area) { _area = area; }
   /// Clears the depth, and the colour too if one is given.
   void Clear(std::optional<Color> color);
   void Draw(const DrawItem& item);
@@ -39,6 +41,7 @@ class Pass {
   const Mesh* _mesh = nullptr;
   std::optional<DrawState> _state;
   std::optional<Rect> _clip;
+  std::optional<Rect> _area;
 };
 
 }  // namespace render::detail

@@ -1,5 +1,8 @@
 #include "scene/model/bg_image.h"
 
+#include <array>
+#include <span>
+
 #include "core/report.h"
 #include "head/head_pose.h"
 #include "platform/base/maths.h"
@@ -43,6 +46,37 @@ void BGImage::WriteGeometry() {
   const bool hasShape = QV::Report::Assert(_tex != nullptr) && _tex->Height() > 0;
   _renderer->mesh =
       CalcBackgroundGeometry(hasShape ? static_cast<float>(_tex->Width()) / _tex->Height() : 1);
+}
+
+bool BGImage::Covers(const render::Camera& camera) const {
+  // It is drawn opaque, without the depth test.
+  if (!_renderer || !_renderer->IsActive() || !_renderer->mesh || _renderer->materials.empty())
+    return false;
+  const std::span<const Vec3> vertices = _renderer->mesh->Vertices();
+  if (vertices.size() != std::size(CornerUvs)) return false;
+  const Mat4 toWorld = _renderer->Owner().LocalToWorld();
+  // The corners in turn about the quad.
+  std::array<Vec2, 4> around;
+  for (int i = 0; const int corner : {0, 2, 1, 3}) {
+    const Vec3 seen = camera.WorldToScreen(TransformPoint(toWorld, vertices[corner]));
+    if (seen.z < camera.nearClip || seen.z > camera.farClip) return false;
+    around[i++] = Vec2(seen);
+  }
+  // Each pixel is drawn where its centre is covered; those of the target's corners are the last in.
+  const Vec2 last = Vec2(camera.PixelSize()) - 0.5f;
+  const auto inside = [&](Vec2 point, float turn) {
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 edge = around[(i + 1) % 4] - around[i], to = point - around[i];
+      if (turn * (edge.x * to.y - edge.y * to.x) < 0) return false;
+    }
+    return true;
+  };
+  for (const float turn : {1.0f, -1.0f}) {
+    if (inside({0.5f, 0.5f}, turn) && inside({last.x, 0.5f}, turn) &&
+        inside({0.5f, last.y}, turn) && inside(last, turn))
+      return true;
+  }
+  return false;
 }
 
 void BGImage::SetWireframe(bool wireframe, float lineBlend) {

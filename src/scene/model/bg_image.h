@@ -2,6 +2,7 @@
 
 #include "head/shroud.h"
 #include "platform/engine/object.h"
+#include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 
 /// The quad that shows a scene's photo behind the heads: 2 high, centred on its object, and facing
@@ -15,6 +16,9 @@ class BGImage : public engine::Component {
   /// Shapes the quad for the texture, and shows that.
   void Apply();
   void WriteMaterialParams(render::Material& mat) const { mat.SetMainTexture(_tex); }
+
+  /// Whether it paints over every pixel of the camera's target, hiding what is there.
+  bool Covers(const render::Camera& camera) const;
 
   /// Hides while the heads are wireframes, and fades in from black at the end of the line blend.
   void SetWireframe(bool wireframe, float lineBlend);

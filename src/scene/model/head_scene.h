@@ -438,6 +438,8 @@ class HeadScene : public AnimatedScene {
   Picture DrawPaletteImage(IVec2 size);
 
   void CreateCameras();
+  /// The pixels of the camera's target where the heads may read what the blend cameras draw.
+  Rect HeadsOnTarget(const render::Camera& camera) const;
   void DestroyCameras();
   void SetupCamerasForScreen();
   void Frame(const Framing& framing);

@@ -1,5 +1,6 @@
 // A scene's cameras, and the textures that they draw into.
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/perf.h"
@@ -86,11 +87,40 @@ Vec2 HeadScene::WorldToLandmark(Vec2 world) const { return SceneToPhoto(world, G
 void HeadScene::CreateCameras() {
   _normalCam = CreateCamera(NormalCamera);
   _albedoCam = CreateCamera(AlbedoCamera);
+  // Only the heads read what these draw, and only where they are drawn themselves; the rest of the
+  // target is left alone.
+  for (const auto& camera : {_normalCam, _albedoCam}) {
+    camera->area = [scene = engine::Ref(this), camera = camera]() -> std::optional<Rect> {
+      if (!scene || !camera) return std::nullopt;
+      return scene->HeadsOnTarget(*camera);
+    };
+  }
   CreateSceneCam();
   if (engine::Object* wobbler = engine::Object::Find("CameraMasterNode")) {
     for (const auto& camera : {_sceneCam, _normalCam, _albedoCam})
       camera->Owner().SetParent(wobbler);
   }
+}
+
+Rect HeadScene::HeadsOnTarget(const render::Camera& camera) const {
+  Vec2 min(std::numeric_limits<float>::max());
+  Vec2 max(std::numeric_limits<float>::lowest());
+  for (const auto& character : _chars) {
+    const std::optional<Rect> bounds = character ? character->SceneBounds() : std::nullopt;
+    if (!bounds) continue;
+    const Vec2 low = bounds->Min(), high = bounds->Max();
+    // At any depth the camera sees: a turned camera shifts what is nearer.
+    for (const float z : {CameraDistance - FarClipPlane, CameraDistance + FarClipPlane}) {
+      for (const Vec2& corner : {low, high, Vec2(low.x, high.y), Vec2(high.x, low.y)}) {
+        const Vec2 pixel(camera.WorldToScreen(Vec3(corner, z)));
+        min = glm::min(min, pixel);
+        max = glm::max(max, pixel);
+      }
+    }
+  }
+  if (min.x > max.x) return {};
+  // A pixel is drawn where its centre is covered; one more on each side leaves rounding out of it.
+  return Rect::FromCorners(glm::floor(min) - 1.0f, glm::ceil(max) + 1.0f);
 }
 
 void HeadScene::CreateSceneCam() {

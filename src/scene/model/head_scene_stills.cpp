@@ -76,7 +76,12 @@ void HeadScene::Render() {
   for (const auto& camera : {_normalCam, _albedoCam}) {
     if (camera && camera->target) camera->Render();
   }
+  // Where the photo covers the whole target, clearing its colour first would be wasted.
+  const render::Clear clear = _sceneCam->clear;
+  if (clear == render::Clear::ColorAndDepth && _bgimg && _bgimg->Covers(*_sceneCam))
+    _sceneCam->clear = render::Clear::Depth;
   _sceneCam->Render();
+  _sceneCam->clear = clear;
 }
 
 HeadScene::Framing HeadScene::FramingOf(int character) const {

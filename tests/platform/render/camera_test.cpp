@@ -109,6 +109,39 @@ TEST_F(Cameras, ClipOnlyTheItemThatAsks) {
   EXPECT_THAT(Quarters(Shot()), ElementsAre(Green, Black, Black, Black));
 }
 
+TEST_F(Cameras, ClearAndDrawOnlyTheirAreaAndLeaveTheRestAsItWas) {
+  struct ClippedQuad : Drawable {
+    DrawItem item;
+    void Collect(const Camera&, std::vector<DrawItem>& items) override { items.push_back(item); }
+  };
+  MeshRenderer& red = AddQuad(Flat(Red));
+  Shot();
+  red.SetEnabled(false);
+  camera.area = [] { return Rect{-100, 8, 108, 1e9}; };
+  EXPECT_THAT(Quarters(Shot()), ElementsAre(Black, Red, Red, Red));
+
+  // An item's own clip holds within the area.
+  red.SetEnabled(true);
+  red.materials = {Flat(Blue)};
+  red.Owner().Add<ClippedQuad>().item = {
+      .mesh = red.mesh, .material = Flat(Green), .clip = Rect{0, 0, 16, 8}};
+  camera.area = [] { return Rect{0, 0, 8, 16}; };
+  EXPECT_THAT(Quarters(Shot()), ElementsAre(Blue, Red, Green, Red));
+  camera.area = [] { return std::nullopt; };
+  EXPECT_THAT(Quarters(Shot()), ElementsAre(Blue, Blue, Green, Green));
+}
+
+TEST_F(Cameras, ClearAllOfTheDepthAgainAfterOnlyAnArea) {
+  MeshRenderer& near = AddQuad(Flat(Red), -1);
+  AddQuad(Flat(Green, "unlit_transparent"));
+  Shot();
+  near.SetEnabled(false);
+  camera.area = [] { return Rect{0, 0, 8, 8}; };
+  Shot();
+  camera.area = nullptr;
+  EXPECT_THAT(Quarters(Shot()), ElementsAre(Green, Green, Green, Green));
+}
+
 TEST_F(Cameras, DrawOverWhatWasBlittedBeforeThem) {
   const auto between = std::make_shared<RenderTexture>(IVec2(8));
   const MaterialPtr tint = Flat({255, 0, 255, 255});

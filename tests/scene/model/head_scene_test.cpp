@@ -2,6 +2,7 @@
 
 #include "core/storage.h"
 #include "head/head_hooks.h"
+#include "platform/base/maths.h"
 #include "platform/engine/screen.h"
 #include "platform/media/picture_codec.h"
 #include "scene/model/scene_hooks.h"
@@ -184,6 +185,28 @@ TEST_F(Scene, StillsShowThePhotoUprightFittedOrCropped) {
   scene.OverrideCamera(scene.LandmarkToWorld({0.75f, 0.75f}), 0.4f);
   EXPECT_THAT(Still(20, 20).pixels, testing::Each(IsColor(test::Green, 0)));
   EXPECT_THAT(scene.WorldToLandmark({-2.0f / 3, 0.5f}), IsNear(Vec2(0.75f, 0.75f)));
+}
+
+TEST_F(Scene, ThePhotoCoversTheTargetOnlyWhereItFillsIt) {
+  ShowLopsided(400, 300);
+  const IVec2 size = engine::Screen::Size();
+  const auto covers = [&](Vec2 landmark, float ySize) {
+    scene.OverrideCamera(scene.LandmarkToWorld(landmark), ySize);
+    scene.SetupCameras(size.x, size.y, false);
+    return scene.GetBGImageInstance()->Covers(*scene.GetSceneCamera());
+  };
+  EXPECT_TRUE(covers({0.5f, 0.5f}, 0.4f));
+  // Exactly as high as the view, the photo still covers every pixel's centre.
+  EXPECT_TRUE(covers({0.5f, 0.5f}, 1));
+  EXPECT_FALSE(covers({0.5f, 0.5f}, 1.01f));
+  EXPECT_FALSE(covers({0.5f, 0.95f}, 0.4f));
+  EXPECT_FALSE(covers({0.99f, 0.5f}, 0.4f));
+
+  scene.GetSceneCamera()->Owner().SetRotation(Euler({0, 180, 30}));
+  EXPECT_FALSE(covers({0.5f, 0.5f}, 0.9f));
+  EXPECT_TRUE(covers({0.5f, 0.5f}, 0.3f));
+  scene.GetBGImageInstance()->SetWireframe(true, 0);
+  EXPECT_FALSE(covers({0.5f, 0.5f}, 0.3f));
 }
 
 TEST_F(Scene, AStillLeavesTheScreenAsItWas) {
