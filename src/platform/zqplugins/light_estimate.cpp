@@ -57,12 +57,12 @@ float Colorfulness(std::vector<Vec3> colors) {
 }
 
 /// Teeth are no brighter than the brightest whites of the eyes, and take their tint, which is that
-/// of the light and of the photo's balance. Where the eyes show no white brighter than the lit
-/// skin, shaded or too small to show any, the teeth go by the skin, a little brighter than its lit
-/// part so that they read as teeth.
+/// of the light and of the photo's balance. Where sharp eyes show no white brighter than the lit
+/// skin, being shaded or narrowed, the teeth go by the skin, a little brighter than its lit part so
+/// that they read as teeth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
-           const Palette& palette) {
-  constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.4f;
+           const Palette& palette, float blur) {
+  constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.4f, BlurOfEye = 0.04f;
   Vec3 eyeWhite(0);
   for (const Outline& eye : features.eyes) {
     // The sclera's bright part, not its mean: in a narrowed eye, or behind glasses, little of it
@@ -71,7 +71,13 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
     if (Luma(white) > Luma(eyeWhite)) eyeWhite = white;
   }
   const Vec3 litSkin = MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f);
-  const bool eyesShowWhite = Luma(eyeWhite) > Luma(litSkin);
+  // A blur that spreads over much of an eye mixes its white with the lashes and the iris, and
+  // darkens it by as much as the shade would: then the whites still say the most.
+  float eyeWidth = 0;
+  for (const Outline& eye : features.eyes) eyeWidth = std::max(eyeWidth, Width(eye));
+  const bool eyesSharp = blur < BlurOfEye * eyeWidth;
+  const bool eyesShowWhite =
+      Luma(eyeWhite) > Tiny && (Luma(eyeWhite) > Luma(litSkin) || !eyesSharp);
   const Vec3 skinTint =
       Lerp(Vec3(1), Tint(litSkin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
   // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
@@ -113,7 +119,7 @@ Shading EstimateShading(std::span<const SkinSample> skin, float sharpen) {
 }
 
 Palette EstimatePalette(const ColorPlate& photo, const Features& features,
-                        std::span<const SkinSample> skin) {
+                        std::span<const SkinSample> skin, float blur) {
   Palette palette;
   palette.skin = MeanOfRanks(ColorsOf(skin), 0.3f, 0.9f);
   palette.lips = MeanOfRanks(LipColors(photo, features), 0.3f, 0.85f);
@@ -122,7 +128,7 @@ Palette EstimatePalette(const ColorPlate& photo, const Features& features,
   palette.saturation = std::max(Saturation(palette.skin), Saturation(palette.lips));
   palette.colorfulness = Colorfulness(allOver);
 
-  palette.white = White(photo, features, skin, palette);
+  palette.white = White(photo, features, skin, palette, blur);
   return palette;
 }
 

@@ -294,6 +294,7 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
     const Vec3 white = Brightest(photo, pixels, 0.95f, 0.995f);
     if (zq::Luma(white) > zq::Luma(eyeWhite)) eyeWhite = white;
   }
+  ASSERT_GT(zq::Luma(eyeWhite), 0);
   std::vector<IVec2> cheeks;
   for (const auto& cheek : Cheeks) {
     const std::vector<IVec2> pixels = Inside(cheek, 1.0f);
@@ -301,9 +302,10 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   }
   ASSERT_GT(cheeks.size(), 20);
   const Vec3 litSkin = Brightest(photo, cheeks, 0.6f, 0.9f);
-  // Eyes in shadow, or too small to show their whites, say nothing of the teeth; then the teeth go
-  // by the lit skin, a little brighter, and less colourful than it.
-  const bool eyesShowWhite = zq::Luma(eyeWhite) > zq::Luma(litSkin);
+  // Sharp eyes in shadow, or narrowed, say nothing of the teeth; then the teeth go by the lit skin,
+  // a little brighter, and less colourful than it. A blur darkens the whites without hiding them.
+  const bool blurred = GetParam().stem().string().ends_with("_blurred");
+  const bool eyesShowWhite = zq::Luma(eyeWhite) > zq::Luma(litSkin) || blurred;
   const Vec3 cap = eyesShowWhite ? eyeWhite : litSkin;
   fmt::print("eyes show white: {}\n", eyesShowWhite);
 
@@ -321,9 +323,8 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
       EXPECT_LE(Noted("teeth against the whites' tint", glm::length(teethTint - tint)),
                 0.75f * glm::length(tint - 1.0f) + 0.12f)
           << pose.name;
-    } else if (!GetParam().stem().string().ends_with("_blurred")) {
-      // Teeth darker than the skin beside them read as a dull grey row. (Blurred, a small mouth's
-      // teeth are mixed with its throat.)
+    } else {
+      // Teeth darker than the skin beside them read as a dull grey row.
       const double brightness = Noted("teeth to lit skin", zq::Luma(teeth) / zq::Luma(litSkin));
       EXPECT_GE(brightness, 0.97) << pose.name;
       EXPECT_LE(brightness, 1.25) << pose.name;
