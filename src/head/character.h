@@ -90,6 +90,8 @@ class Character : public engine::Component, public HeadPose {
   /// The weights at which the closing shapes close this face's eyes.
   float GetLeftEyeMaxWeight() const { return _blinkLimits.leftEyeMaxWeight; }
   float GetRightEyeMaxWeight() const { return _blinkLimits.rightEyeMaxWeight; }
+  /// The factor on the hanging tongue's weight that brings it out over this face's lower lip.
+  float GetTongueReach() const { return _tongueReach; }
 
   // Vertices, in the head object's space
 
@@ -301,6 +303,7 @@ class Character : public engine::Component, public HeadPose {
   bool _extractedLightingValid = false;
   FittedMesh _fitted;
   BlinkLimits _blinkLimits;
+  float _tongueReach = 1;
   HeadLighting _lighting;
   std::vector<Vec2> _deformProjUVs;  // In the photo, and in the albedo once there is one.
   render::TexturePtr _albedoTexture;

@@ -75,6 +75,8 @@ void Character::DeformMeshToLandmarks(bool computeOrient, bool calcOrientAndDist
   _deformProjUVs = _fitted.deformProjUncroppedUVs;
   if (calcOrientAndDist) {
     _blinkLimits = CalcEyesClose(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
+    _tongueReach =
+        CalcTongueReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
   }
 
   SetNeutralAndApply();

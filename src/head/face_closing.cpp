@@ -35,6 +35,10 @@ constexpr Opening RightEyeLids{86, 80};
 constexpr float TopLipPosFudge = -0.15f;
 /// A mouth that was open this far is eased and sealed in full once it is shut.
 constexpr float ClearlyOpenGap = 0.5f;
+/// How far over the lower lip the hanging tongue comes, as a share of the lip's height, and the
+/// least and most of its usual hang that it takes for that.
+constexpr float TongueOverLowerLip = 0.42f, LeastTongueReach = 0.3f, MostTongueReach = 2.5f;
+constexpr int OuterLipsBottomVert = 57;
 /// The part of their way that the lids go at the blink limit.
 constexpr float BlinkDepth = 0.85f;
 
@@ -159,9 +163,10 @@ void SealLips(const HeadSet& headset, float strength, std::span<Vec3> verts) {
 }  // namespace
 
 std::span<const std::string_view> ClosingShapeNames() {
-  static constexpr std::array<std::string_view, 6> names = {
-      "mouth_wide_teeth",  "mouth_wide_open",     "mouth_wide_curled",
-      "mouth_wide_stretched", "neutral_eyes_closed", "hard_fv_squint"};
+  static constexpr std::array<std::string_view, 9> names = {
+      "mouth_wide_teeth",    "mouth_wide_open", "mouth_wide_curled", "mouth_wide_stretched",
+      "neutral_eyes_closed", "hard_fv_squint",  "jaw_open",          "tongue_forward",
+      "tongue_out"};
   return names;
 }
 
@@ -201,4 +206,30 @@ BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3>
     return gapPerWeight != 0 ? (closedGap - gap) / gapPerWeight * BlinkDepth : 0;
   };
   return {maxWeight(LeftEyeLids), maxWeight(RightEyeLids)};
+}
+
+float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                      std::span<const Vec3> modelVerts) {
+  // The tongue as the tongue pose puts it out, before it hangs, and the hang itself.
+  const ShapeMix out(headset, {{"jaw_open", 0.55f}, {"tongue_forward", 1}});
+  const ShapeMix hang(headset, {{"tongue_out", 1}});
+  const auto posed = [&](int vert) {
+    return modelVerts[vert] + out.FittedOffset(vert, mDeformOffsets);
+  };
+  const float inner = posed(headset.LandmarkToEngineVert(LipsBottomVert)).y;
+  const float outer = posed(headset.LandmarkToEngineVert(OuterLipsBottomVert)).y;
+
+  // The tip: the tongue's lowest point once it hangs.
+  const HeadSet::VertRange tongue = headset.GetMatVertRange(HeadSet::TongueMaterial);
+  float tip = std::numeric_limits<float>::max(), drop = 0;
+  for (int vert = tongue.minVert; vert <= tongue.maxVert; ++vert) {
+    const float hanging = posed(vert).y + hang.FittedOffset(vert, mDeformOffsets).y;
+    if (hanging < tip) {
+      tip = hanging;
+      drop = hang.FittedOffset(vert, mDeformOffsets).y;
+    }
+  }
+  const float target = Lerp(inner, outer, TongueOverLowerLip);
+  if (drop >= 0 || inner <= outer) return 1;
+  return std::clamp(1 + (target - tip) / drop, LeastTongueReach, MostTongueReach);
 }

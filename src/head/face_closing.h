@@ -22,3 +22,8 @@ struct BlinkLimits {
 
 BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                           std::span<const Vec3> modelVerts);
+
+/// The factor on the hanging tongue's weight that brings its tip, seen from the front, to the same
+/// share of this face's lower lip whatever the lip's height and the mouth's size.
+float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                      std::span<const Vec3> modelVerts);

@@ -190,6 +190,7 @@ void Script_CharacterPlayback::HandleBlendshapes(const Turn& turn) {
   }
   if (turn.step.loopable) BlendSnapshots(turn);
   LimitBlinks(character);
+  SuitTongue(character);
 
   int count = _slots.Count();
   Character::ReduceRegionBlendShapes(
@@ -205,6 +206,14 @@ void Script_CharacterPlayback::LimitBlinks(const Character& character) {
     if (_slots.indices[slot] != _eyesClosedBs && _slots.indices[slot] != _eyesSquintBs) continue;
     _slots.WeightsOf(slot)[_leyeRegion] *= character.GetLeftEyeMaxWeight();
     _slots.WeightsOf(slot)[_reyeRegion] *= character.GetRightEyeMaxWeight();
+  }
+}
+
+/// The hanging tongue is made for the average lower lip; each fitted lip needs its own reach.
+void Script_CharacterPlayback::SuitTongue(const Character& character) {
+  for (int slot = 0; slot < _slots.Count(); ++slot) {
+    if (_slots.indices[slot] != _tongueOutBs) continue;
+    for (float& weight : _slots.WeightsOf(slot)) weight *= character.GetTongueReach();
   }
 }
 
@@ -228,6 +237,7 @@ void Script_CharacterPlayback::InitializePlayback(bool doWakeUp) {
   _slots.regionCount = _headSet->GetRegionCount();
   _eyesClosedBs = _headSet->FindBlendShape("neutral_eyes_closed");
   _eyesSquintBs = _headSet->FindBlendShape("hard_fv_squint");
+  _tongueOutBs = _headSet->FindBlendShape("tongue_out");
   _leyeRegion = _headSet->FindMeshRegion("LEye");
   _reyeRegion = _headSet->FindMeshRegion("REye");
   idleMotion.SetBlendshapeModulates(*_headSet);

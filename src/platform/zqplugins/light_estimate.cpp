@@ -57,11 +57,12 @@ float Colorfulness(std::vector<Vec3> colors) {
 }
 
 /// Teeth are no brighter than the brightest whites of the eyes, and take their tint, which is that
-/// of the light and of the photo's balance. Only where the eyes show no white at all do the teeth
-/// go by the skin, bright enough beside it to read as teeth.
+/// of the light and of the photo's balance. Where sharp eyes show no white brighter than the lit
+/// skin, being shaded or narrowed, the teeth go by the skin, a little brighter than its lit part so
+/// that they read as teeth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
-           const Palette& palette) {
-  constexpr float Brightest = 0.9f, LeastBesideSkin = 0.9f, EyeTintKept = 0.4f;
+           const Palette& palette, float blur) {
+  constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.4f, BlurOfEye = 0.04f;
   Vec3 eyeWhite(0);
   for (const Outline& eye : features.eyes) {
     // The sclera's bright part, not its mean: in a narrowed eye, or behind glasses, little of it
@@ -69,14 +70,20 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
     const Vec3 white = MeanOfRanks(ColorsInside(photo, eye), 0.95f, 0.995f);
     if (Luma(white) > Luma(eyeWhite)) eyeWhite = white;
   }
-  const bool eyesShowWhite = Luma(eyeWhite) > Tiny;
+  const Vec3 litSkin = MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f);
+  // A blur that spreads over much of an eye mixes its white with the lashes and the iris, and
+  // darkens it by as much as the shade would: then the whites still say the most.
+  float eyeWidth = 0;
+  for (const Outline& eye : features.eyes) eyeWidth = std::max(eyeWidth, Width(eye));
+  const bool eyesSharp = blur < BlurOfEye * eyeWidth;
+  const bool eyesShowWhite =
+      Luma(eyeWhite) > Tiny && (Luma(eyeWhite) > Luma(litSkin) || !eyesSharp);
   const Vec3 skinTint =
-      Lerp(Vec3(1), Tint(palette.skin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
-  const float lightSkin = Luma(MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f));
+      Lerp(Vec3(1), Tint(litSkin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
   // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
   const Vec3 tint = eyesShowWhite ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
   const float brightness =
-      std::min(eyesShowWhite ? Luma(eyeWhite) : LeastBesideSkin * lightSkin, Brightest);
+      std::min(eyesShowWhite ? Luma(eyeWhite) : AboveLitSkin * Luma(litSkin), Brightest);
   const Vec3 guess = tint * brightness;
 
   // Teeth that the photo shows know better, but for their brightness.
@@ -112,7 +119,7 @@ Shading EstimateShading(std::span<const SkinSample> skin, float sharpen) {
 }
 
 Palette EstimatePalette(const ColorPlate& photo, const Features& features,
-                        std::span<const SkinSample> skin) {
+                        std::span<const SkinSample> skin, float blur) {
   Palette palette;
   palette.skin = MeanOfRanks(ColorsOf(skin), 0.3f, 0.9f);
   palette.lips = MeanOfRanks(LipColors(photo, features), 0.3f, 0.85f);
@@ -121,7 +128,7 @@ Palette EstimatePalette(const ColorPlate& photo, const Features& features,
   palette.saturation = std::max(Saturation(palette.skin), Saturation(palette.lips));
   palette.colorfulness = Colorfulness(allOver);
 
-  palette.white = White(photo, features, skin, palette);
+  palette.white = White(photo, features, skin, palette, blur);
   return palette;
 }
 

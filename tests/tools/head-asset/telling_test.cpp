@@ -140,7 +140,8 @@ TEST_P(Telling, TheTongueComesOutOverTheLowerLipAndLeavesItsEdgeInSight) {
         }
       }
     }
-    EXPECT_LE(Noted("tongue over the lower lip", lowest), 0.85) << pose.name;
+    // Not so far that it hides the lip's outer edge and its red, on a full lip or a thin one.
+    EXPECT_LE(Noted("tongue over the lower lip", lowest), 0.66) << pose.name;
     // Where the tongue is out to one side, or grey or blurred like the lip, it cannot be told from
     // the lip by its colour.
     const std::string face = GetParam().stem().string();
@@ -277,6 +278,9 @@ Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels, float from
 }
 
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
+  // The cheeks below the eyes, whose bright part is the lit skin.
+  constexpr std::array<std::array<int, 6>, 2> Cheeks{
+      {{2, 3, 4, 48, 31, 40}, {14, 13, 12, 54, 35, 47}}};
   stage.Strike(StandardPose("rest"));
   scene.SetCharacterVisibility(false);
   const Picture photo = stage.Draw();
@@ -291,6 +295,19 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
     if (zq::Luma(white) > zq::Luma(eyeWhite)) eyeWhite = white;
   }
   ASSERT_GT(zq::Luma(eyeWhite), 0);
+  std::vector<IVec2> cheeks;
+  for (const auto& cheek : Cheeks) {
+    const std::vector<IVec2> pixels = Inside(cheek, 1.0f);
+    cheeks.insert(cheeks.end(), pixels.begin(), pixels.end());
+  }
+  ASSERT_GT(cheeks.size(), 20);
+  const Vec3 litSkin = Brightest(photo, cheeks, 0.6f, 0.9f);
+  // Sharp eyes in shadow, or narrowed, say nothing of the teeth; then the teeth go by the lit skin,
+  // a little brighter, and less colourful than it. A blur darkens the whites without hiding them.
+  const bool blurred = GetParam().stem().string().ends_with("_blurred");
+  const bool eyesShowWhite = zq::Luma(eyeWhite) > zq::Luma(litSkin) || blurred;
+  const Vec3 cap = eyesShowWhite ? eyeWhite : litSkin;
+  fmt::print("eyes show white: {}\n", eyesShowWhite);
 
   for (const Pose& pose : {Emoji("grin"), Emoji("shock"), StandardPose("jaw")}) {
     stage.Strike(pose);
@@ -298,12 +315,25 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
     const std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
     ASSERT_GT(mouth.size(), 20) << pose.name;
     const Vec3 teeth = Brightest(picture, mouth);
-    EXPECT_LE(Noted("teeth to eye white", zq::Luma(teeth) / zq::Luma(eyeWhite)), 1.03) << pose.name;
-    // Most of the way to the tint of the whites: a neutral white on a warm photo is too far.
-    const Vec3 tint = eyeWhite / zq::Luma(eyeWhite);
-    EXPECT_LE(Noted("teeth against the whites' tint", glm::length(teeth / zq::Luma(teeth) - tint)),
-              0.75f * glm::length(tint - 1.0f) + 0.12f)
-        << pose.name;
+    const Vec3 tint = cap / zq::Luma(cap), teethTint = teeth / zq::Luma(teeth);
+    if (eyesShowWhite) {
+      EXPECT_LE(Noted("teeth to eye white", zq::Luma(teeth) / zq::Luma(eyeWhite)), 1.03)
+          << pose.name;
+      // Most of the way to the tint of the whites: a neutral white on a warm photo is too far.
+      EXPECT_LE(Noted("teeth against the whites' tint", glm::length(teethTint - tint)),
+                0.75f * glm::length(tint - 1.0f) + 0.12f)
+          << pose.name;
+    } else {
+      // Teeth darker than the skin beside them read as a dull grey row.
+      const double brightness = Noted("teeth to lit skin", zq::Luma(teeth) / zq::Luma(litSkin));
+      EXPECT_GE(brightness, 0.97) << pose.name;
+      EXPECT_LE(brightness, 1.25) << pose.name;
+      if (glm::length(tint - 1.0f) < 0.05f) continue;  // Grey.
+      const double colour = Noted("teeth's colour to the skin's",
+                                  glm::length(teethTint - 1.0f) / glm::length(tint - 1.0f));
+      EXPECT_GE(colour, 0.2) << pose.name;
+      EXPECT_LE(colour, 0.9) << pose.name;
+    }
   }
 }
 
