@@ -173,6 +173,28 @@ TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   }
 }
 
+// The kiss without the turn and tilt of the head, which would bend every figure below.
+Pose KissFacingUs() {
+  static const std::vector<Pose> peaks = EmojiPeaks();
+  Pose kiss = *std::ranges::find(peaks, "kiss", &Pose::name);
+  std::erase_if(kiss.settings,
+                [](const Pose::Setting& setting) { return setting.handle.starts_with("Head"); });
+  return kiss;
+}
+
+TEST_P(Telling, AKissGathersTheLipsWithoutAVBetweenThem) {
+  // How far the corners of the mouth rise above the middle of the line between the lips, in
+  // halves of the mouth's width at rest: a smile on a narrowed mouth makes that line a V.
+  stage.Strike(StandardPose("rest"));
+  const float halfWidth = glm::distance(Vec2(Seen(48)), Vec2(Seen(54))) / 2;
+  const auto rise = [&](const Pose& pose) {
+    stage.Strike(pose);
+    return ((Seen(48).y + Seen(54).y) - (Seen(62).y + Seen(66).y)) / 2 / halfWidth;
+  };
+  const float atRest = rise(StandardPose("rest"));
+  EXPECT_LE(Noted("corners raised by a kiss", rise(KissFacingUs()) - atRest), 0.04);
+}
+
 TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
   // Below the eye, between the nose and the outline of the face.
   constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
