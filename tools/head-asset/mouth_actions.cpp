@@ -119,7 +119,11 @@ Motion PushLipsOut(Vec2 at) {
   const float below = std::min(FromLips(at).y, 0.0f);
   const float swell = 0.3f * below * Mouth().HalfWidth() * std::abs(Gape(at));
   const float bulge = 0.8f * AroundMouth(at, 1.5f) + 0.35f * Falloff(DistanceFromLips(at), 0.55f);
-  return {Vec3(0, swell * AroundMouth(at, 1.5f), bulge)};
+  // The lower lip, pushed out, shades the skin just under it, most in the middle.
+  const float underLowerLip = Falloff(std::abs(at.y - Lips().Bottom(at.x) + 0.2f), 0.18f) *
+                              Falloff(std::max(std::abs(at.x) - 0.3f * Mouth().HalfWidth(), 0.0f),
+                                      0.3f * Mouth().HalfWidth());
+  return {.offset = Vec3(0, swell * AroundMouth(at, 1.5f), bulge), .shadow = 0.12f * underLowerLip};
 }
 
 // A pucker draws the corners of the mouth towards its middle. The skin round them follows over a
@@ -127,9 +131,13 @@ Motion PushLipsOut(Vec2 at) {
 // it fades out upwards towards the nose, which sits on cartilage, evenly across, so the skin beside
 // the nose is not squeezed against it.
 Motion GatherLips(Vec2 at) {
-  constexpr float Corners = 0.78f;
+  constexpr float Corners = 0.85f;
   const float towardsNose = Lerp(0.15f, 1.0f, Ramp(-4.1f, -5.9f, at.y));
-  const float share = Falloff(DistanceFromLips(at), 4.2f) * Loose(at) * towardsNose;
+  const Vec2 place = FromLips(at);
+  const float beyond = std::max(std::abs(place.x) - 1, 0.0f) * Mouth().HalfWidth();
+  const float across = place.y * Mouth().HalfWidth();
+  const float share =
+      Falloff(glm::length(Vec2(beyond / 3.5f, across)), 1.05f) * Loose(at) * towardsNose;
   return {Vec3(-Corners * AlongLips(at), 0, 0.4f * AlongLips(at) * AlongLips(at)) * share};
 }
 
