@@ -118,7 +118,7 @@ Motion StretchLips(Vec2 at) {
 Motion PushLipsOut(Vec2 at) {
   const float below = std::min(FromLips(at).y, 0.0f);
   const float swell = 0.3f * below * Mouth().HalfWidth() * std::abs(Gape(at));
-  const float bulge = 0.8f * AroundMouth(at, 1.5f) + 0.35f * Falloff(DistanceFromLips(at), 0.55f);
+  const float bulge = 0.8f * AroundMouth(at, 1.5f) + 0.2f * Falloff(DistanceFromLips(at), 0.55f);
   // The lower lip, pushed out, shades the skin just under it, most in the middle.
   const float underLowerLip = Falloff(std::abs(at.y - Lips().Bottom(at.x) + 0.2f), 0.18f) *
                               Falloff(std::max(std::abs(at.x) - 0.3f * Mouth().HalfWidth(), 0.0f),
@@ -137,8 +137,8 @@ Motion GatherLips(Vec2 at) {
   const float beyond = std::max(std::abs(place.x) - 1, 0.0f) * Mouth().HalfWidth();
   const float across = place.y * Mouth().HalfWidth();
   const float share =
-      Falloff(glm::length(Vec2(beyond / 3.5f, across)), 1.05f) * Loose(at) * towardsNose;
-  return {Vec3(-Corners * AlongLips(at), 0, 0.4f * AlongLips(at) * AlongLips(at)) * share};
+      Falloff(glm::length(Vec2(beyond / 2.8f, across)), 1.7f) * Loose(at) * towardsNose;
+  return {Vec3(-Corners * AlongLips(at), 0, 0.2f * AlongLips(at) * AlongLips(at)) * share};
 }
 
 Motion ShiftLips(Vec2 at) { return {Vec3(1, 0, 0) * AroundMouth(at, 2.8f)}; }

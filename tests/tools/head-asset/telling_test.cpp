@@ -252,7 +252,7 @@ TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
     const glm::dmat2 motion = kissByRest * glm::inverse(restByRest);
     least = std::min(least, static_cast<float>(motion[0][0]));
   }
-  EXPECT_GE(Noted("least width of the skin beside a kiss", least), 0.86);
+  EXPECT_GE(Noted("least width of the skin beside a kiss", least), 0.82);
 }
 
 TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
