@@ -41,6 +41,7 @@ Motion PullCornersUp(Vec2 at);
 Motion PullCornersDown(Vec2 at);
 Motion StretchLips(Vec2 at);
 Motion PushLipsOut(Vec2 at);
+Motion GatherLips(Vec2 at);
 Motion ShiftLips(Vec2 at);
 Motion RaiseUpperLip(Vec2 at);
 Motion RaiseUpperLipSides(Vec2 at);

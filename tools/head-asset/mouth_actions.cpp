@@ -113,11 +113,32 @@ Motion StretchLips(Vec2 at) {
 }
 
 // The lips swell as they come forwards, but only the lower one grows: the upper lip's border is
-// held by the skin under the nose, which a pucker pushes out and never squashes.
+// held by the skin under the nose, which a pucker pushes out and never squashes. The lips
+// themselves bulge further than the skin round them, so that the light rounds them.
 Motion PushLipsOut(Vec2 at) {
   const float below = std::min(FromLips(at).y, 0.0f);
   const float swell = 0.3f * below * Mouth().HalfWidth() * std::abs(Gape(at));
-  return {Vec3(0, swell, 0.8f) * AroundMouth(at, 1.5f)};
+  const float bulge = 0.8f * AroundMouth(at, 1.5f) + 0.2f * Falloff(DistanceFromLips(at), 0.55f);
+  // The lower lip, pushed out, shades the skin just under it, most in the middle.
+  const float underLowerLip = Falloff(std::abs(at.y - Lips().Bottom(at.x) + 0.2f), 0.18f) *
+                              Falloff(std::max(std::abs(at.x) - 0.3f * Mouth().HalfWidth(), 0.0f),
+                                      0.3f * Mouth().HalfWidth());
+  return {.offset = Vec3(0, swell * AroundMouth(at, 1.5f), bulge), .shadow = 0.12f * underLowerLip};
+}
+
+// A pucker draws the corners of the mouth towards its middle. The skin round them follows over a
+// wide, smooth field, so that no band beside the mouth is squeezed much harder than the rest, and
+// it fades out upwards towards the nose, which sits on cartilage, evenly across, so the skin beside
+// the nose is not squeezed against it.
+Motion GatherLips(Vec2 at) {
+  constexpr float Corners = 0.85f;
+  const float towardsNose = Lerp(0.15f, 1.0f, Ramp(-4.1f, -5.9f, at.y));
+  const Vec2 place = FromLips(at);
+  const float beyond = std::max(std::abs(place.x) - 1, 0.0f) * Mouth().HalfWidth();
+  const float across = place.y * Mouth().HalfWidth();
+  const float share =
+      Falloff(glm::length(Vec2(beyond / 2.8f, across)), 1.7f) * Loose(at) * towardsNose;
+  return {Vec3(-Corners * AlongLips(at), 0, 0.2f * AlongLips(at) * AlongLips(at)) * share};
 }
 
 Motion ShiftLips(Vec2 at) { return {Vec3(1, 0, 0) * AroundMouth(at, 2.8f)}; }

@@ -54,7 +54,7 @@ const std::vector<Shape>& Shapes() {
       {"nostrils_flare",       {{FlareNostrils}}},
       {"mouth_left",           {{ShiftLips, -1}}},
       {"mouth_right",          {{ShiftLips}}},
-      {"mouth_pucker",         {{StretchLips, -1.35}, {PushLipsOut}}, Pursed, {.mouth = 1}},
+      {"mouth_pucker",         {{GatherLips}, {PushLipsOut}}, Pursed, {.mouth = 1}},
       {"mouth_stretch",        {{StretchLips}}, Raised, {.mouth = 0.3}},
       {"upper_lip_roll_in",    {{RollUpperLipIn}}},
       {"lower_lip_roll_in",    {{RollLowerLipIn}}},

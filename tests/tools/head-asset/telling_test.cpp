@@ -174,6 +174,88 @@ TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   }
 }
 
+// The kiss without the turn and tilt of the head, which would bend every figure below.
+Pose KissFacingUs() {
+  static const std::vector<Pose> peaks = EmojiPeaks();
+  Pose kiss = *std::ranges::find(peaks, "kiss", &Pose::name);
+  std::erase_if(kiss.settings,
+                [](const Pose::Setting& setting) { return setting.handle.starts_with("Head"); });
+  return kiss;
+}
+
+TEST_P(Telling, AKissGathersTheLipsWithoutAVBetweenThem) {
+  // How far the corners of the mouth rise above the middle of the line between the lips, in
+  // halves of the mouth's width at rest: a smile on a narrowed mouth makes that line a V.
+  stage.Strike(StandardPose("rest"));
+  const float halfWidth = glm::distance(Vec2(Seen(48)), Vec2(Seen(54))) / 2;
+  const auto rise = [&](const Pose& pose) {
+    stage.Strike(pose);
+    return ((Seen(48).y + Seen(54).y) - (Seen(62).y + Seen(66).y)) / 2 / halfWidth;
+  };
+  const float atRest = rise(StandardPose("rest"));
+  EXPECT_LE(Noted("corners raised by a kiss", rise(KissFacingUs()) - atRest), 0.025);
+}
+
+TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
+  constexpr int OuterLips[] = {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+  const int count = headSet.GetVertCount();
+  const auto seenAll = [&] {
+    std::vector<Vec3> seen;
+    for (int i = 0; i < count; ++i) seen.push_back(Head().GetJustComputedBlendShapePersp(i));
+    return seen;
+  };
+  stage.Strike(StandardPose("rest"));
+  const std::vector<Vec3> rest = seenAll();
+  std::vector<Vec2> lips;
+  for (const int landmark : OuterLips) lips.emplace_back(Seen(landmark));
+  const float halfWidth = glm::distance(Vec2(Seen(48)), Vec2(Seen(54))) / 2;
+  // The tip of the nose is nearer than the corners of the mouth.
+  const float nearer = Seen(30).z > Seen(48).z ? 1 : -1;
+  stage.Strike(KissFacingUs());
+  const std::vector<Vec3> kissing = seenAll();
+
+  // The skin in sight from a little outside the lips to about a mouth's width away: what lies
+  // behind it, inside the mouth or at the back of the head, takes no part.
+  std::vector<int> around;
+  for (int i = 0; i < count; ++i) {
+    const float off = zq::SignedDistance(Vec2(rest[i]), lips);
+    if (off > 0.2f * halfWidth && off < 1.2f * halfWidth) around.push_back(i);
+  }
+  std::vector<int> skin;
+  for (const int i : around) {
+    const bool hidden = std::ranges::any_of(around, [&](int j) {
+      return glm::distance(Vec2(rest[i]), Vec2(rest[j])) < 0.2f * halfWidth &&
+             nearer * (rest[j].z - rest[i].z) > 0.1f * halfWidth;
+    });
+    if (!hidden) skin.push_back(i);
+  }
+  ASSERT_GT(skin.size(), 50);
+
+  // The horizontal scale of the skin's motion round each vertex, fitted to its neighbours: 1
+  // where the kiss leaves the skin its width, less where it squeezes it sideways.
+  float least = 1;
+  const float near = 0.3f * halfWidth;
+  for (const int i : skin) {
+    glm::dmat2 restByRest(0.0), kissByRest(0.0);
+    int neighbours = 0;
+    for (const int j : skin) {
+      if (j == i || glm::distance(Vec2(rest[i]), Vec2(rest[j])) > near) continue;
+      const glm::dvec2 from(Vec2(rest[j] - rest[i])), to(Vec2(kissing[j] - kissing[i]));
+      restByRest += glm::outerProduct(from, from);
+      kissByRest += glm::outerProduct(to, from);
+      ++neighbours;
+    }
+    // Only where the neighbours spread both ways, so that the fit is sound.
+    const double trace = restByRest[0][0] + restByRest[1][1];
+    const double spread =
+        trace / 2 - std::sqrt(std::max(0.0, trace * trace / 4 - glm::determinant(restByRest)));
+    if (neighbours < 6 || spread < neighbours * std::pow(0.15 * near, 2)) continue;
+    const glm::dmat2 motion = kissByRest * glm::inverse(restByRest);
+    least = std::min(least, static_cast<float>(motion[0][0]));
+  }
+  EXPECT_GE(Noted("least width of the skin beside a kiss", least), 0.82);
+}
+
 TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
   // Below the eye, between the nose and the outline of the face.
   constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
