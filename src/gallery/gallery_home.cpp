@@ -1,5 +1,6 @@
 #include "gallery/gallery_home.h"
 
+#include "accounts/settings_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -290,9 +291,12 @@ void GalleryHome::SetUpGallery() {
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
   Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (state == myquors && _gallery->GetGalleryButtons().empty()) {
-    // The hint says what to do, in place of the plain word that nothing is here.
+    // The hint says what to do, in place of the plain word that nothing is here; not over the
+    // settings, which the toast would lie on.
     _gallery->noResultsMessage->Owner().SetActive(false);
-    toast.SetMessage(EmptyHintKey, EmptyHintExtraSeconds);
+    if (!Facet<SettingsScreen>().IsSettingsDialogOpen()) {
+      toast.SetMessage(EmptyHintKey, EmptyHintExtraSeconds);
+    }
   } else {
     // That hint belongs to the empty gallery, not to the one after it.
     HideEmptyGalleryHint();
