@@ -119,6 +119,8 @@ TEST_F(Settings, TheEmptyGallerysHintNeverLiesOverThePanel) {
   screens->SetUpGallery();
   Settle();
   EXPECT_FALSE(hinted());
+  EXPECT_TRUE(screens->Grid().noResultsMessage->Owner().IsActiveSelf())
+      << "the gallery says that it is empty once the panel has gone";
 }
 
 TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {
