@@ -26,6 +26,7 @@
 #include "core/native_share.h"
 #include "core/storage.h"
 #include "gallery/deep_links.h"
+#include "gallery/gallery_home.h"
 #include "gallery/gallery_search.h"
 #include "gallery/gallery_stats.h"
 #include "gallery/viewed_lists.h"
@@ -232,6 +233,8 @@ void SettingsScreen::OpenSettingsDialog() {
   ShowFilterMode();
   ShowWatermarkChoice();
   ShowProductPages();
+  // The toast lies above the panels, and the empty gallery's hint is about what lies beneath.
+  Facet<GalleryHome>().HideEmptyGalleryHint();
   settingsDialog->Owner().SetActive(true);
   // Each visit starts at the top, so that an entry is where the user saw it last time.
   if (auto* scroller = settingsDialog->Owner().FindDescendant("EntryScroller")) {
@@ -242,6 +245,10 @@ void SettingsScreen::OpenSettingsDialog() {
   versionNumberField->text =
       Localizer::LocalizeString("version") + " " + NativeShare::GetFullBuildVersion();
   ShowFacebookLook(Facet<AccountLinking>().IsLinked());
+}
+
+bool SettingsScreen::IsSettingsDialogOpen() const {
+  return settingsDialog && settingsDialog->Owner().IsActiveSelf();
 }
 
 void SettingsScreen::CloseSettingsDialog(bool delay) {

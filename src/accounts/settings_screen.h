@@ -20,6 +20,8 @@ class SettingsScreen : public virtual ScreenFacet {
  public:
   void OpenSettingsDialog();
   void CloseSettingsDialog(bool delay);
+  /// Whether the panel is over the home screen, also while it slides away.
+  bool IsSettingsDialogOpen() const;
 
   /// The signed-in user becomes the one whom the screens show, with no like of theirs known.
   void UpdateCurrentUser();

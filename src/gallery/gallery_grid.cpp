@@ -35,8 +35,8 @@ float CanvasScale(const engine::Object& object) {
 
 /// The size that a row's picture has in the grid, or nothing when it has none that can be shown.
 /// The height of the strip under a tile's picture that holds its labels, in canvas units: a
-/// leader's rank and name, the creator's name where the gallery shows names, or else a scene's
-/// counts. The tall tiles of the featured top row have none.
+/// leader's rank and name, the creator's name and a scene's counts where the gallery shows names,
+/// or else the counts alone. The tall tiles of the featured top row have none.
 float LabelStrip(const QV::SceneQueryItem& row, const GalleryOptions& options, bool topRow) {
   if (options.leaderboard) return GalleryButtonHandler::BannerHeight;
   if (options.allowMetaButtons && !row.TileMessage.empty()) return 0;
@@ -46,7 +46,11 @@ float LabelStrip(const QV::SceneQueryItem& row, const GalleryOptions& options, b
   const bool named = row.IsUser ? !row.Name.empty()
                                 : !options.showCloudIcons && !row.SceneId.empty() &&
                                       !options.featured && !options.checkNewFlags;
-  if (named && !row.Name.empty()) return GalleryButtonHandler::NameStripHeight;
+  // A scene's creator and its counts take a line each.
+  if (named && !row.Name.empty()) {
+    return row.IsUser ? GalleryButtonHandler::NameStripHeight
+                      : 2 * GalleryButtonHandler::NameStripHeight;
+  }
   // A scene's counts go under its picture, never over it.
   return !row.IsUser && !row.SceneId.empty() && !topRow ? GalleryButtonHandler::NameStripHeight : 0;
 }

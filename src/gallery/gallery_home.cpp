@@ -1,5 +1,6 @@
 #include "gallery/gallery_home.h"
 
+#include "accounts/settings_screen.h"
 #include "app/controller/button_dispatch.h"
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
@@ -292,9 +293,11 @@ void GalleryHome::SetUpGallery() {
   _gallery->Initialize(_currentSceneQuery ? *_currentSceneQuery : QV::SceneRows{}, options);
   Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
   if (state == myquors && _gallery->GetGalleryButtons().empty()) {
-    // The hint says what to do, in place of the plain word that nothing is here.
-    _gallery->noResultsMessage->Owner().SetActive(false);
-    toast.SetMessage(EmptyHintKey, EmptyHintExtraSeconds);
+    // The hint says what to do, in place of the plain word that nothing is here; but not over
+    // the settings, which the toast would lie on, and there the word stays for when they close.
+    const bool hinted = !Facet<SettingsScreen>().IsSettingsDialogOpen();
+    _gallery->noResultsMessage->Owner().SetActive(!hinted);
+    if (hinted) toast.SetMessage(EmptyHintKey, EmptyHintExtraSeconds);
   } else {
     // That hint belongs to the empty gallery, not to the one after it.
     HideEmptyGalleryHint();
@@ -315,6 +318,8 @@ void GalleryHome::HideEmptyGalleryHint() {
   if (toast.Owner().IsActiveSelf() &&
       toast.dialogText->text == Localizer::LocalizeString(EmptyHintKey)) {
     toast.Owner().SetActive(false);
+    // The plain word takes its place for when the gallery is seen again.
+    if (_gallery->GetGalleryButtons().empty()) _gallery->noResultsMessage->Owner().SetActive(true);
   }
 }
 

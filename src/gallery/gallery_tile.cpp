@@ -192,14 +192,18 @@ void GalleryButtonHandler::BuildLook() {
           .Stretch(ui::Insets::All(Theme::Gap));
   tile.Add({counts, creator, newFlag, shared, mark, message});
   // Without a name, the strip holds whether the scene is public on its left and the counts on
-  // its right.
-  if (strip > 0 && !showCreator && !isLeaderboard) {
+  // its right. With one, it has a line for each: the name above, the counts below.
+  const bool named = showCreator && !username.empty();
+  const bool namedScene = named && !isUserButton;
+  if (strip > 0 && !isLeaderboard && (!named || namedScene)) {
+    const float countLine = namedScene ? NameStripHeight : strip;
     tile.Add(
         {Box("CountStrip",
              {counts.Pin(ui::Align::Right, {-Theme::Tight, 0}),
               shared.Size(Theme::SmallIconSize * 0.7f).Pin(ui::Align::Left, {Theme::Tight, 0})})
              .Dock(ui::Align::Bottom)
-             .Height(strip)});
+             .Height(countLine)});
+    if (namedScene) creator.Transform().SetAnchoredPosition({0, strip - NameStripHeight});
   }
   counts.Bind(_counts);
   creator.Bind(_creator);

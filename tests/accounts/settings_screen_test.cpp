@@ -18,11 +18,15 @@ using Folder = QV::Storage::Folder;
 
 class Settings : public test::SocialFixture {
  protected:
-  void OpenScreens() {
+  void StartScreens() {
     Character::GlobalInit(engine::Instantiate(HeadTemplates::HeadSetObject()).Require<HeadSet>());
     screens = test::LoadMainScene();
     screens->Initialize(&Aws());
     Settle();
+  }
+
+  void OpenScreens() {
+    StartScreens();
     screens->OpenSettingsDialog();
     screens->Username();
   }
@@ -96,6 +100,27 @@ TEST_F(Settings, ThePrivacyPolicyIsAskedAtTheStartUntilItIsAccepted) {
   const auto [result, decision] = Ask<Results, std::optional<QV::ConsentEvent>>(
       [&](auto done) { Aws().CheckConsent("TermsAndPP", done); });
   EXPECT_EQ(result, Results::Granted);
+}
+
+TEST_F(Settings, TheEmptyGallerysHintNeverLiesOverThePanel) {
+  StartScreens();
+  const auto hinted = [&] {
+    const Script_QuickMessage& toast = screens->GetQuickMessage();
+    return toast.Owner().IsActiveSelf() &&
+           toast.dialogText->text == Localizer::LocalizeString("tutorialaddimages");
+  };
+  screens->SetCurrentGalleryState(GalleryStates::myquors);
+  screens->SetCurrentSceneQuery(std::make_shared<QV::SceneRows>());
+  screens->SetUpGallery();
+  ASSERT_TRUE(hinted());
+  screens->OpenSettingsDialog();
+  EXPECT_FALSE(hinted()) << "the hint gives way to the panel";
+  // The gallery set up again underneath, as a list that comes in late is.
+  screens->SetUpGallery();
+  Settle();
+  EXPECT_FALSE(hinted());
+  EXPECT_TRUE(screens->Grid().noResultsMessage->Owner().IsActiveSelf())
+      << "the gallery says that it is empty once the panel has gone";
 }
 
 TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {

@@ -444,12 +444,16 @@ TEST_F(Gallery, TheCountsAndThePublicMarkOfOnesOwnScenesLieOffTheirPictures) {
   QV::SceneRow shared = Scene(0);
   shared->Shared = true;
   shared->LifeViews = 12;
+  shared->Likes = 3456;
+  shared->Name = "A creator with quite a long name";
   struct Case {
     GalleryStates state;
     std::vector<const char*> parts;
   };
   for (const Case& c : {Case{GalleryStates::myquors, {"Counts", "SharedIcon"}},
-                        Case{GalleryStates::trending, {"Counts"}}}) {
+                        Case{GalleryStates::trending, {"Counts"}},
+                        Case{GalleryStates::following, {"Counts", "CreatorName"}},
+                        Case{GalleryStates::search, {"Counts", "CreatorName"}}}) {
     Show({shared, Scene(1)}, c.state);
     Wait(0.5);
     GalleryButtonHandler& tile = *Grid().GetGalleryButtons()[0];
@@ -463,6 +467,13 @@ TEST_F(Gallery, TheCountsAndThePublicMarkOfOnesOwnScenesLieOffTheirPictures) {
           << part << " lies on the picture, where a caption may be, in state "
           << static_cast<int>(c.state);
       EXPECT_TRUE(whole.Contains(shown.Min()) && whole.Contains(shown.Max() - Vec2(1))) << part;
+    }
+    // A name and the counts beside it are each read whole.
+    if (c.parts.back() == std::string_view("CreatorName")) {
+      const auto rect = [&](const char* part) {
+        return ui::RectTransform::Of(*tile.Owner().FindDescendant(part)).ScreenRect();
+      };
+      EXPECT_FALSE(rect("CreatorName").Overlaps(rect("Counts"))) << static_cast<int>(c.state);
     }
   }
 }
