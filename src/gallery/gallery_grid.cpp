@@ -93,6 +93,8 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
 
   // Which rows get tiles, and how large their pictures are.
   std::vector<Vec2> sizes, pictures;
+  // The tile is taller than its picture by the strip of labels under it.
+  std::vector<float> strips;
   std::vector<bool> topRow;
   std::vector<QV::SceneRow> rows;
   bool firstRowOpen = true;
@@ -109,8 +111,7 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
       continue;
     }
     pictures.push_back(*size);
-    // The tile is taller than its picture by the strip, and as wide as the picture wants.
-    size->y *= (metrics.rowHeight + LabelStrip(*row, options, top)) / metrics.rowHeight;
+    strips.push_back(LabelStrip(*row, options, top));
     if (firstRowOpen) {
       firstRowWidth += std::floor(size->x / size->y * metrics.rowHeight);
       firstRowOpen = firstRowWidth <= metrics.width;
@@ -120,14 +121,14 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
     rows.push_back(row);
   }
 
-  const gallery::GridLayout layout = gallery::LayOutTiles(sizes, metrics);
+  const gallery::GridLayout layout = gallery::LayOutTiles(sizes, metrics, strips);
   BuildRows(layout);
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const gallery::TilePlace& place = layout.tiles[i];
     GalleryButtonHandler& tile = CreateTile(rows[i], i, topRow[i], options, *_rows[place.row]);
     tile.width = static_cast<int>(pictures[i].x);
     tile.height = static_cast<int>(pictures[i].y);
-    tile.labelStrip = LabelStrip(*rows[i], options, topRow[i]);
+    tile.labelStrip = strips[i];
     auto& rect = tile.Transform();
     rect.SetAnchors(ui::Align::TopLeft, ui::Align::TopLeft);
     rect.SetPivot(ui::Align::TopLeft);

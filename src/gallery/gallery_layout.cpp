@@ -14,7 +14,8 @@ constexpr float LastRowTileRoom = 10;
 
 }  // namespace
 
-GridLayout LayOutTiles(std::span<const Vec2> sizes, const GridMetrics& metrics) {
+GridLayout LayOutTiles(std::span<const Vec2> sizes, const GridMetrics& metrics,
+                       std::span<const float> strips) {
   GridLayout layout;
   const float width = metrics.width;
   float top = -metrics.firstRowGap;
@@ -26,12 +27,16 @@ GridLayout LayOutTiles(std::span<const Vec2> sizes, const GridMetrics& metrics) 
     if (count == 0) return;
     const float scale = last ? std::min(LastRowMaxScale, width / (x + LastRowTileRoom * count))
                              : (width / x) * ((width - metrics.gap * (count + 1)) / width);
-    const float height = metrics.rowHeight * scale;
+    const float pictures = metrics.rowHeight * scale;
     const int first = static_cast<int>(layout.tiles.size()) - count;
+    const auto strip = [&](int tile) { return strips.empty() ? 0.0f : strips[tile]; };
+    float height = pictures;
+    for (int j = 0; j < count; ++j) height = std::max(height, pictures + strip(first + j));
     for (int j = 0; j < count; ++j) {
       TilePlace& tile = layout.tiles[first + j];
       const float left = xs[j] * scale + metrics.gap * static_cast<float>(j + 1);
-      tile.rect = Rect::FromCorners(Vec2(left, top - metrics.gap - height),
+      const float bottom = top - metrics.gap - pictures - strip(first + j);
+      tile.rect = Rect::FromCorners(Vec2(left, bottom),
                                     Vec2(left + tile.rect.width * scale, top - metrics.gap));
     }
     layout.rows.push_back({top - metrics.gap, height, first, count});

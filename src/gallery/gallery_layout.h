@@ -38,6 +38,11 @@ struct GridLayout {
 /// `sizes` are the pictures' widths and heights, none of them 0. A row takes tiles until their
 /// width at the row's height passes the screen's; it is then scaled to fill the width with gaps
 /// between the tiles. The last row is not stretched, so a lone tile stays a tile.
-GridLayout LayOutTiles(std::span<const Vec2> sizes, const GridMetrics& metrics);
+///
+/// `strips`, empty or one a tile, are heights of labels under the pictures: each tile is taller
+/// than its scaled picture by its own, unscaled, so that the picture keeps its shape, and a row is
+/// as high as its tallest tile.
+GridLayout LayOutTiles(std::span<const Vec2> sizes, const GridMetrics& metrics,
+                       std::span<const float> strips = {});
 
 }  // namespace gallery

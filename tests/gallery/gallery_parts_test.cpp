@@ -46,6 +46,20 @@ TEST(GalleryLayout, ARowThatIsExactlyFullStaysOpen) {
   EXPECT_EQ(layout.rows[0].tileCount, 4) << "600 does not pass 600; the fourth closes the row";
 }
 
+TEST(GalleryLayout, ATilesLabelStripLeavesItsPictureItsShape) {
+  const GridMetrics metrics{.width = 700, .rowHeight = 100, .gap = 10};
+  // A row of four squares, scaled down to fit; one tile without labels.
+  const std::vector<Vec2> sizes(4, Vec2(300, 300));
+  const std::vector<float> strips{44, 44, 0, 44};
+  const auto layout = LayOutTiles(sizes, metrics, strips);
+  for (int i = 0; i < 4; ++i) {
+    const Rect tile = layout.tiles[i].rect;
+    EXPECT_FLOAT_EQ(tile.height - strips[i], tile.width) << "The picture above the strip is square";
+    EXPECT_FLOAT_EQ(tile.y + tile.height, layout.rows[0].top) << "Tiles hang from the row's top";
+  }
+  EXPECT_FLOAT_EQ(layout.rows[0].height, layout.tiles[0].rect.height) << "As high as its tallest";
+}
+
 TEST(GalleryLayout, TheFeaturedGalleryHasRoomAroundItsTopRow) {
   const std::vector<Vec2> sizes(12, Vec2(300, 300));
   const auto plain = LayOutTiles(sizes, {.width = 700, .rowHeight = 100, .gap = 10});
