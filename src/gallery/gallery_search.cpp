@@ -303,7 +303,7 @@ void GallerySearch::SetupUIFromSearch(const std::string& ownerId) {
   OpenScene& open = Facet<OpenScene>();
   Facet<ScreenFrame>().GetStudioTitle().OnScreen(TitleMoveRate);
   open.InitializeHeadSceneInstance();
-  Facet<NewScene>()._headSceneOwner = ownerId;
+  Facet<NewScene>().SetHeadSceneOwner(ownerId);
   Facet<StudioFlow>().PreviewScene(true);
   if (HeadScene* scene = open.GetCurrentHeadScene()) open.Playback().SetScene(*scene, true);
 }

@@ -111,7 +111,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
       return Facet<Mashups>().PickMashupSource(tile);
     }
     // Another scene gets the blend window of a first pose, not the last scene's.
-    if (const auto& detente = Facet<PoseScreen>()._loopDetente) detente->ClearCachedBlend();
+    if (const auto& detente = Facet<PoseScreen>().GetLoopDetente()) detente->ClearCachedBlend();
     if (!tile.imageURL.empty()) {
       status.SceneLoadEnded();
       Facet<InputBlock>().Timein();
@@ -328,7 +328,7 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Actio
 
 void SceneOpening::PresentScene(HeadScene& scene, const std::string& ownerId) {
   scene.Apply();
-  _headSceneOwner = ownerId;
+  Facet<NewScene>().SetHeadSceneOwner(ownerId);
   const IVec2 screen = engine::Screen::Size();
   scene.SetupCameras(screen.x, screen.y, false);
   OpenScene& open = Facet<OpenScene>();

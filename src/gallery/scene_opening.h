@@ -48,7 +48,6 @@ class SceneOpening : public virtual ScreenFacet {
   void ShowScene(const Path& path, const std::string& ownerId, Action then = {});
   void PresentScene(HeadScene& scene, const std::string& ownerId);
   engine::Ref<Script_Shelf> _deleteButton;
-  std::string _headSceneOwner;
   engine::Ref<GalleryButtonHandler> _lastGalleryButtonPressed;
   bool _downloadFailed = false;
 };

@@ -312,7 +312,7 @@ bool Mashups::OpenMashup() {
 bool Mashups::SetOwnSceneApart(HeadScene& scene) {
   const ScreenUser& user = Facet<ScreenUser>();
   if (!user.HasCloud() ||
-      Facet<NewScene>()._headSceneOwner != user.Cloud<CloudSession>().GetUserId()) {
+      Facet<NewScene>().GetHeadSceneOwner() != user.Cloud<CloudSession>().GetUserId()) {
     return false;
   }
   scene.NewGuid();

@@ -153,6 +153,12 @@ void NewScene::CheckForHeadSceneDelete(bool cleanup, int spread) {
   if (cleanup) HeadScene::Cleanup(spread);
 }
 
+bool NewScene::CreateNewSceneFromCapturedPhoto() {
+  if (!_highResCameraCapture) return false;
+  CreateNewSceneFromPhoto(_highResCameraCapture);
+  return true;
+}
+
 void NewScene::CreateNewSceneFromPhoto(render::TexturePtr& texture) {
   Facet<InputBlock>().Timeout(0);
   savingPublic = host::Prefs().GetInt("LastSavePublic", 1) != 0;

@@ -2,6 +2,9 @@
 // that are made for them at once.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "app/controller/screen_facet.h"
 #include "app/kit/shelf.h"
 #include "platform/render/texture.h"
@@ -30,6 +33,21 @@ class NewScene : public virtual ScreenFacet {
   /// Tells the user when the photo has no face in it.
   void NoFacesFoundWarning();
   void DeallocatePhoto() { _highResCameraCapture.reset(); }
+  /// The camera's photo, held until a new scene takes it.
+  void HoldCapturedPhoto(render::TexturePtr photo) { _highResCameraCapture = std::move(photo); }
+  render::Texture* GetCapturedPhoto() const { return _highResCameraCapture.get(); }
+  /// The held photo becomes the new scene; false, with nothing done, when none is held.
+  bool CreateNewSceneFromCapturedPhoto();
+  /// A new image was stored: the images that no scene needs go once the studio is left.
+  void MarkImagesForCleanup() { _imagesNeedCleanup = true; }
+  bool ImagesNeedCleanup() const { return _imagesNeedCleanup; }
+  /// Lets one chosen photo be taken, or none.
+  void AllowCameraRollToLoad(bool allow) { _allowCameraRollToLoad = allow; }
+  /// Whether a chosen photo may be taken; a second one no longer may.
+  bool TakeCameraRollLoad() { return std::exchange(_allowCameraRollToLoad, false); }
+  /// The identity id of the user whose scene is open; empty for a scene without an owner.
+  const std::string& GetHeadSceneOwner() const { return _headSceneOwner; }
+  void SetHeadSceneOwner(std::string ownerId) { _headSceneOwner = std::move(ownerId); }
   /// Before a remix or a performance: the user's new scene gets a new id, and is saved when it
   /// came from outside the galleries.
   void CheckForSilentCourtesySave();
@@ -41,11 +59,6 @@ class NewScene : public virtual ScreenFacet {
 
   bool photoFromGallery = true;  ///< The panel was opened from the home screen.
   bool savingPublic = true;      ///< The next save is public.
-  bool _imagesNeedCleanup = false;
-  bool _allowCameraRollToLoad = false;  ///< One chosen photo may still be taken.
-  render::TexturePtr _highResCameraCapture;
-  std::string _headSceneOwner;  ///< The identity id of the user whose scene is open.
-
   engine::Ref<engine::Object> importPopup, importPhotoHelp, importPhotoNoHelp, blackoutObject;
   engine::Ref<Script_Shelf> newButton;  ///< "+" on the home screen.
 
@@ -62,4 +75,9 @@ class NewScene : public virtual ScreenFacet {
   void CreateNewScene2(const std::string& imageURL, const std::string& tileUserId,
                        const Bytes& bytes);
   void WebImageFailed();
+
+  bool _imagesNeedCleanup = false;
+  bool _allowCameraRollToLoad = false;  ///< One chosen photo may still be taken.
+  render::TexturePtr _highResCameraCapture;
+  std::string _headSceneOwner;  ///< The identity id of the user whose scene is open.
 };

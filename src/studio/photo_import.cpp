@@ -233,7 +233,7 @@ void PhotoImport::CleanPhotorollBar() {
 
 void PhotoImport::CameraRoll() {
   NewScene& add = Facet<NewScene>();
-  add._allowCameraRollToLoad = true;
+  add.AllowCameraRollToLoad(true);
   // The desktop grants the library without asking.
   if (add.photoFromGallery) Facet<ScreenFrame>().SetUIState(UIStates::Adding);
   Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
@@ -278,7 +278,7 @@ Path PhotoImport::CheckAndConvert(const Path& chosen) {
 void PhotoImport::photoRollImageLoaded(const Path& imagePath) {
   if (imagePath.empty()) return Failed("Camera roll path returned empty or null.");
   NewScene& add = Facet<NewScene>();
-  if (!std::exchange(add._allowCameraRollToLoad, false)) return;
+  if (!add.TakeCameraRollLoad()) return;
   Log::Info("Photo loaded at: {}", imagePath.string());
   add.importPopup->SetActive(false);
   add.blackoutObject->SetActive(true);
@@ -332,7 +332,7 @@ void PhotoImport::photoRollImageCancel() {
   // Nothing was chosen, so nothing is lost: the screen is as the panel was opened from.
   NewScene& add = Facet<NewScene>();
   OpenScene& open = Facet<OpenScene>();
-  add._allowCameraRollToLoad = false;
+  add.AllowCameraRollToLoad(false);
   EnableCameras();
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   open.SetTimelineContinue();

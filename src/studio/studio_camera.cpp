@@ -1,5 +1,6 @@
 #include "studio/studio_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/controller/button_dispatch.h"
@@ -375,6 +376,11 @@ void StudioCamera::BuildHandles(const kit::Node& quad) {
   }
 }
 
+int StudioCamera::CountShownLandmarkHandles() const {
+  return static_cast<int>(std::ranges::count_if(
+      _stasmUiHandles, [](const auto& handle) { return handle->IsActiveSelf(); }));
+}
+
 void StudioCamera::HideHandles() {
   for (const auto& handle : _stasmUiHandles) handle->SetActive(false);
 }
@@ -450,7 +456,7 @@ void StudioCamera::DoTakePhoto() {
   auto texture = std::make_shared<render::Texture>(
       std::move(photo), render::TextureOptions{.format = render::TextureFormat::Rgb});
   QV::ImageStore::DownsampleIncomingTexture(*texture, Perf::GetTextureLimit());
-  add._highResCameraCapture = std::move(texture);
+  add.HoldCapturedPhoto(std::move(texture));
   EndPhoto(true);
   Facet<ScreenFrame>().ShelvesOff();
   if (Facet<ScreenUser>().HasCloud()) {
@@ -467,14 +473,13 @@ void StudioCamera::DoTakePhoto() {
 void StudioCamera::MakeSceneFromCapture() {
   NewScene& add = Facet<NewScene>();
   OpenScene& open = Facet<OpenScene>();
-  if (!add._highResCameraCapture) return;
-  add.CreateNewSceneFromPhoto(add._highResCameraCapture);
+  if (!add.CreateNewSceneFromCapturedPhoto()) return;
   add.DeallocatePhoto();
   add.blackoutObject->SetActive(false);
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   open.SetTimelineContinue();
-  add._imagesNeedCleanup = true;
+  add.MarkImagesForCleanup();
   Facet<Mashups>().OpenMashup();
   add.TakeOwnership();
   // A photo for a waiting mashup has taken its animation with its heads.
@@ -485,14 +490,14 @@ void StudioCamera::ApplyCapturedPhoto() {
   NewScene& add = Facet<NewScene>();
   OpenScene& open = Facet<OpenScene>();
   ScreenDialogs& dialogs = Facet<ScreenDialogs>();
-  if (!add._highResCameraCapture) return dialogs.GetWaitDialog().ClearWaitDialog();
-  render::Texture& capture = *add._highResCameraCapture;
-  capture.SetPixels(FixPhotoOrientation(capture.Pixels(), engine::Screen::Size()));
+  render::Texture* const capture = add.GetCapturedPhoto();
+  if (!capture) return dialogs.GetWaitDialog().ClearWaitDialog();
+  capture->SetPixels(FixPhotoOrientation(capture->Pixels(), engine::Screen::Size()));
   Facet<InputBlock>().Timeout(0);
   add.blackoutObject->SetActive(true);
   _photoScript->Owner().Parent()->SetActive(false);
 
-  add.CreateNewSceneFromPhoto(add._highResCameraCapture);
+  add.CreateNewSceneFromCapturedPhoto();
   add.UpdateCurrentScene();
   add.DeallocatePhoto();
   add.blackoutObject->SetActive(false);
@@ -501,7 +506,7 @@ void StudioCamera::ApplyCapturedPhoto() {
   StudioFraming& framing = Facet<StudioFraming>();
   framing.UpdateBlinds();
   framing.ReCenterStudioImage(false);
-  add._imagesNeedCleanup = true;
+  add.MarkImagesForCleanup();
   Facet<SavingAndPosting>().SavePrivate(true);
   Facet<InputBlock>().Timein();
 }

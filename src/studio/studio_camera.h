@@ -97,12 +97,15 @@ class StudioCamera : public virtual ScreenFacet {
   /// Looks for a face in the preview, and puts the landmark handles on it.
   void CheckForFaceInPhoto();
 
-  engine::Ref<Script_PhotoQuad> _photoScript;
+  /// The preview's component, from the camera screen's build on.
+  const engine::Ref<Script_PhotoQuad>& GetPhotoQuad() const { return _photoScript; }
+  /// How many landmark handles show over the face in the preview.
+  int CountShownLandmarkHandles() const;
+  /// The live head over the face in the preview; none while the preview does not show it.
+  HeadScene* GetFacetrackPreview() const { return _facetrackPreviewInstance.Get(); }
+
   engine::Ref<engine::Object> STASMcontrolNode;
-  std::vector<engine::Ref<engine::Object>> _stasmUiHandles;
   engine::Ref<Script_Shelf> shutterButton, flipCameraButton;
-  /// The live head over the face in the preview, on devices that can afford it.
-  engine::Ref<HeadScene> _facetrackPreviewInstance;
 
  protected:
   void Build();
@@ -124,6 +127,10 @@ class StudioCamera : public virtual ScreenFacet {
   void BuildHandles(const kit::Node& quad);
   void HideHandles();
 
+  engine::Ref<Script_PhotoQuad> _photoScript;
+  std::vector<engine::Ref<engine::Object>> _stasmUiHandles;
+  /// The live head over the face in the preview, on devices that can afford it.
+  engine::Ref<HeadScene> _facetrackPreviewInstance;
   std::optional<QV::Facetrack> _facetrack;        ///< Keeps the face model while the preview runs.
   engine::Ref<ui::Image> _facetrackPreviewImage;  ///< Shows what the preview scene draws.
   LandmarkSmoother _smoother;

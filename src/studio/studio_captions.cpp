@@ -296,7 +296,7 @@ void StudioCaptions::DeselectText() {
 void StudioCaptions::SetTextDetente(Script_TextBoxMover& box) {
   Facet<OpenScene>().Clock().previewing = false;
   _currentText = box;
-  Facet<PoseScreen>()._loopDetente->SetDetenteState(Script_TrackDetente::detenteStates::Text);
+  Facet<PoseScreen>().GetLoopDetente()->SetDetenteState(Script_TrackDetente::detenteStates::Text);
   _selectedText = box;
 }
 

@@ -281,10 +281,10 @@ FaceButtonHandler& StudioFaces::MakeFaceButton(int face, float side) {
   button.onOpenTools.Add(this, &StudioFaces::OpenFaceTools);
   // Drags and the wheel on a face button pan and zoom the photo beneath it.
   button.onDragImage.Add([this](const ui::PointerEvent& event) {
-    if (const auto& control = Facet<StudioFraming>()._imageControl) control->OnDrag(event);
+    if (const auto& control = Facet<StudioFraming>().GetImageControl()) control->OnDrag(event);
   });
   button.onScrollImage.Add([this](const ui::PointerEvent& event) {
-    if (const auto& control = Facet<StudioFraming>()._imageControl) control->MouseScroll(event);
+    if (const auto& control = Facet<StudioFraming>().GetImageControl()) control->MouseScroll(event);
   });
   return button;
 }

@@ -256,7 +256,7 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
   if (effect != 4) scene.BlinkWireframe();
   if (effect >= 3) {
     framing.SetCurrentCameraPosAndSize(target, size);
-    framing._cameraIsAnimating = false;
+    framing.StopCameraAnimation();
     if (effect == 4) scene.BlinkWireframe();
     return true;
   }
@@ -265,9 +265,7 @@ bool StudioFlow::FrameFirstFace(HeadScene& scene, bool flashWire) {
     framing.SetCurrentCameraPosAndSize(glm::mix(now.position, target, NearlyThere),
                                        glm::mix(now.size, size, NearlyThere));
   }
-  framing._headsceneBaseCameraTargetPos = target;
-  framing._headsceneBaseCameraTargetSize = size;
-  framing._cameraIsAnimating = true;
+  framing.SetCameraSizeAndPos(target, size);
   return true;
 }
 
@@ -421,7 +419,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   ScreenFrame& frame = Facet<ScreenFrame>();
   if (Main* main = Main::GetMain()) main->DlibUnload();
   Facet<Mashups>().ClearOutMashupBar();
-  Facet<StudioFraming>()._imageControl->SetEnabled(true);
+  Facet<StudioFraming>().GetImageControl()->SetEnabled(true);
 
   if (GetUIState() == UIStates::PresentHeads && open.IsImageEditMode()) {
     StudioImageToolBar->OffScreen(ButtonMoveRate, true);
@@ -445,7 +443,7 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
   add.CleanupImagesIfNeeded(true);
   add.DeallocatePhoto();
   Facet<StudioFaces>().DestroyFaceButtons();
-  Facet<StudioFraming>()._cameraIsAnimating = false;
+  Facet<StudioFraming>().StopCameraAnimation();
   if (GetUIState() != UIStates::Home || Facet<SceneOpening>().DownloadFailed()) {
     add.CheckForHeadSceneDelete();
     Facet<StudioFraming>().HideBlinds();

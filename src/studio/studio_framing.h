@@ -149,18 +149,16 @@ class StudioFraming : public virtual ScreenFacet {
     return {_headsceneBaseCameraTargetPos, _headsceneBaseCameraTargetSize};
   }
 
-  bool _cameraIsAnimating = false;
-  Vec3 _headsceneBaseCameraTargetPos{0, 0, 0};
-  float _headsceneBaseCameraTargetSize = 1;
-  Vec3 _baselineheadsceneCameraTargetPos{0, 0, 0};
-  float _baselineheadsceneCameraTargetSize = 1;
-  Vec3 _baselineheadsceneCameraTargetPosStored{0, 0, 0};
-  float _baselineheadsceneCameraTargetSizeStored = 1;
+  /// The main camera is on its way to `Target()`.
+  bool IsCameraAnimating() const { return _cameraIsAnimating; }
+  /// The main camera stays where it is.
+  void StopCameraAnimation() { _cameraIsAnimating = false; }
+  /// The control that drags and zooms the photo.
+  const engine::Ref<Script_StudioImageControl>& GetImageControl() const { return _imageControl; }
 
   float accumulatedPinchDeltaMag = 0;
 
   engine::Ref<engine::Object> topBlindGeom, bottomBlindGeom, leftBlindGeom, rightBlindGeom;
-  engine::Ref<Script_StudioImageControl> _imageControl;
 
  protected:
   void Build();
@@ -176,6 +174,12 @@ class StudioFraming : public virtual ScreenFacet {
   /// How low the photo may reach on the screen, in UI world units, where a bar lies over it.
   std::optional<float> PhotoFloor() const;
 
+  bool _cameraIsAnimating = false;
+  Vec3 _headsceneBaseCameraTargetPos{0, 0, 0};
+  float _headsceneBaseCameraTargetSize = 1;
+  Vec3 _baselineheadsceneCameraTargetPos{0, 0, 0};
+  float _baselineheadsceneCameraTargetSize = 1;
+  engine::Ref<Script_StudioImageControl> _imageControl;
   Vec2 _previousMultiTouchMidpoint{0, 0};
   float _previousMultiTouchAngle = 0;
   Vec3 _accumulatedPinchDeltaPos{0, 0, 0};

@@ -326,11 +326,11 @@ void TutorialControl::TutorialTimePosPlay() {
 }
 
 void TutorialControl::TutorialTimeDown() {
-  if (auto& detente = Facet<PoseScreen>()._loopDetente) detente->SetPoseBottom();
+  if (auto& detente = Facet<PoseScreen>().GetLoopDetente()) detente->SetPoseBottom();
 }
 
 void TutorialControl::TutorialTimeUp() {
-  if (auto& detente = Facet<PoseScreen>()._loopDetente) detente->SetPoseTop();
+  if (auto& detente = Facet<PoseScreen>().GetLoopDetente()) detente->SetPoseTop();
 }
 
 void TutorialControl::TutorialPosePlay() {

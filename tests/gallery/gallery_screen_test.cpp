@@ -396,7 +396,7 @@ TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
 
 TEST_F(Gallery, AnOpenedSceneForgetsTheLastScenesBlendWindow) {
   using State = Script_TrackDetente::detenteStates;
-  Script_TrackDetente& detente = *screens._loopDetente;
+  Script_TrackDetente& detente = *screens.GetLoopDetente();
   detente.SetDetenteState(State::Pose);
   const Vec2 first = detente.GetDetenteWidth();
   detente.SetDetenteWidth({400, 30});

@@ -261,6 +261,16 @@ TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
   EXPECT_FALSE(engine::Object::Find("SceneLikesButton"));
 }
 
+TEST_F(SocialScreens, TheRemixBarOverOnesOwnOpenedSceneGoesOnWithACopyOfIt) {
+  Become("Ann");
+  OpenScreens();
+  OpenAnnsScene();
+  Click("OpenMashupBar");
+  ASSERT_TRUE(screens->GetMashupPending());
+  EXPECT_NE(screens->GetCurrentHeadScene()->GetGuid(), sceneId) << "Her saved scene stays as it is";
+  EXPECT_EQ(screens->GetAcquireMode(), AcquireMode::copy);
+}
+
 TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   Aws().AddLike(Record(ann, sceneId), AccountOf(ann));
   Settle();

@@ -37,16 +37,13 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   host::CurrentSettings().Set("device.clock_mhz", "3000");
   OpenCamera();
   ASSERT_EQ(screens.GetUIState(), UIStates::Photo);
-  ASSERT_TRUE(screens._photoScript->Initialized);
-  EXPECT_EQ(screens._photoScript->GetPreviewTexture()->Pixels().Size(), IVec2(512, 600));
+  ASSERT_TRUE(screens.GetPhotoQuad()->Initialized);
+  EXPECT_EQ(screens.GetPhotoQuad()->GetPreviewTexture()->Pixels().Size(), IVec2(512, 600));
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
-  const auto handlesShown = [&] {
-    return std::ranges::count_if(screens.StudioCamera::_stasmUiHandles,
-                                 [](const auto& handle) { return handle->IsActiveSelf(); });
-  };
+  const auto handlesShown = [&] { return screens.CountShownLandmarkHandles(); };
   EXPECT_GT(handlesShown(), 60) << "The landmarks of the face in the preview";
-  ASSERT_TRUE(screens._facetrackPreviewInstance) << "The live head over the face";
-  EXPECT_EQ(screens._facetrackPreviewInstance->GetCharCount(), 1);
+  ASSERT_TRUE(screens.GetFacetrackPreview()) << "The live head over the face";
+  EXPECT_EQ(screens.GetFacetrackPreview()->GetCharCount(), 1);
   EXPECT_EQ(screens.GetMainCamera().clear, render::Clear::Nothing) << "It shows under the screen";
   EXPECT_FALSE(screens.headTemplate->IsActiveSelf()) << "The face takes the outline's place";
 
@@ -55,10 +52,10 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_EQ(screens.GetCurrentHeadScene()->GetCharCount(), 1);
   EXPECT_EQ(screens.GetAcquireMode(), AcquireMode::camera);
-  EXPECT_FALSE(screens._photoScript->Initialized) << "The camera stops";
-  EXPECT_FALSE(screens._facetrackPreviewInstance);
+  EXPECT_FALSE(screens.GetPhotoQuad()->Initialized) << "The camera stops";
+  EXPECT_FALSE(screens.GetFacetrackPreview());
   EXPECT_EQ(handlesShown(), 0);
-  EXPECT_FALSE(screens._highResCameraCapture);
+  EXPECT_FALSE(screens.GetCapturedPhoto());
   EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
   EXPECT_THAT(log.Failures(), IsEmpty());
@@ -82,12 +79,9 @@ TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePr
   screens.ClickUp(**std::ranges::find(all, "FlipCamera", &ButtonHandler::Name));
   Wait(1);
   EXPECT_EQ(screens.GetUIState(), UIStates::Photo);
-  EXPECT_TRUE(screens._photoScript->Initialized);
+  EXPECT_TRUE(screens.GetPhotoQuad()->Initialized);
   EXPECT_FALSE(screens.flipCameraButton->Owner().IsActiveInTree());
-  EXPECT_GT(std::ranges::count_if(screens.StudioCamera::_stasmUiHandles,
-                                  [](const auto& handle) { return handle->IsActiveSelf(); }),
-            60)
-      << "The face is found again";
+  EXPECT_GT(screens.CountShownLandmarkHandles(), 60) << "The face is found again";
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
@@ -110,7 +104,7 @@ class JammedCamera final : public media::Camera {
 };
 
 TEST_F(CameraScreen, AfterAFailedPhotoTheShutterAndTheFlipButtonComeBack) {
-  screens._photoScript->findCameras = [] {
+  screens.GetPhotoQuad()->findCameras = [] {
     std::vector<media::CameraPtr> cameras;
     for (int i = 0; i < 2; ++i) cameras.push_back(std::make_unique<JammedCamera>());
     return cameras;
@@ -122,7 +116,7 @@ TEST_F(CameraScreen, AfterAFailedPhotoTheShutterAndTheFlipButtonComeBack) {
   Tap("Shutter");
   Wait(1);
   EXPECT_EQ(screens.GetUIState(), UIStates::Photo);
-  EXPECT_TRUE(screens._photoScript->Initialized) << "The camera goes on";
+  EXPECT_TRUE(screens.GetPhotoQuad()->Initialized) << "The camera goes on";
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
   for (Script_Shelf* shelf : {screens.shutterButton.Get(), screens.flipCameraButton.Get()}) {
     EXPECT_TRUE(shelf->Owner().IsActiveInTree()) << shelf->Owner().Name();
@@ -147,7 +141,7 @@ TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDial
   for (int y = 0; y < portrait.height; ++y) {
     std::ranges::copy(portrait.Row(y), tall.Row(portrait.height + y).begin());
   }
-  screens._highResCameraCapture = std::make_shared<render::Texture>(std::move(tall));
+  screens.HoldCapturedPhoto(std::make_shared<render::Texture>(std::move(tall)));
   screens.Apply(&apply);
   Wait(1);
   ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
@@ -155,8 +149,8 @@ TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDial
   EXPECT_EQ(scene.GetCharCount(), 1);
   const IVec2 screen = engine::Screen::Size();
   EXPECT_NEAR(scene.GetImageAspect(), float(screen.x) / screen.y, 0.01f) << "Cut to the screen";
-  EXPECT_FALSE(screens._highResCameraCapture);
-  EXPECT_TRUE(screens._imagesNeedCleanup);
+  EXPECT_FALSE(screens.GetCapturedPhoto());
+  EXPECT_TRUE(screens.ImagesNeedCleanup());
   EXPECT_TRUE(std::filesystem::exists(scene.GetScenePath())) << "Saved on the device";
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
   EXPECT_FALSE(screens.IsTimedOut());

@@ -243,7 +243,7 @@ TEST_F(Captions, EmptyOnesAreClearedAndTheDeleteButtonTakesTheSelectedOne) {
 
 TEST_F(Captions, TheTimelineMovesTheSelectedOnesStretchOfTheLoopUpToTheScreensEdge) {
   using State = Script_TrackDetente::detenteStates;
-  Script_TrackDetente& detente = *screens._loopDetente;
+  Script_TrackDetente& detente = *screens.GetLoopDetente();
   Script_TextBoxMover& box = Box(0);
   box.SetText("timed");
   ASSERT_EQ(detente.GetDetenteState(), State::Text) << "The new caption is the one being timed";
@@ -277,7 +277,7 @@ TEST_F(Captions, TheTimelineMovesTheSelectedOnesStretchOfTheLoopUpToTheScreensEd
 }
 
 TEST_F(Captions, TheValuesOfACaptionThatSpansTheWholeLoopStayWholeOnScreen) {
-  Script_TrackDetente& detente = *screens._loopDetente;
+  Script_TrackDetente& detente = *screens.GetLoopDetente();
   Script_TextBoxMover& box = Box(0);
   box.SetText("timed");
   box.SetTimes({0, screens.Clock().loopLength});

@@ -196,8 +196,8 @@ TEST_F(StudioFlowTest, APressOnTheTimelineOfTheEditingScreenHoldsTheLoopStill) {
   Tap("EditImage");
   Wait(1);
   ASSERT_TRUE(screens.Clock().previewing);
-  screens._loopDetente->OnPointerDown({.position = {engine::Screen::Width() / 4.0f, 40}});
-  screens._loopDetente->OnPointerUp({});
+  screens.GetLoopDetente()->OnPointerDown({.position = {engine::Screen::Width() / 4.0f, 40}});
+  screens.GetLoopDetente()->OnPointerUp({});
   EXPECT_FALSE(screens.Clock().previewing);
   EXPECT_NEAR(screens.Clock().time, screens.Clock().loopLength / 4, 0.05f)
       << "It scrubs to the press";
@@ -467,12 +467,12 @@ TEST_F(StudioFlowTest, ReCentringGoesWhereTheScreenWantsIt) {
     SCOPED_TRACE(c.name);
     screens.SetUIState(c.state);
     screens.ReCenterStudioImage(c.keyboard);
-    EXPECT_TRUE(screens._cameraIsAnimating);
+    EXPECT_TRUE(screens.IsCameraAnimating());
     EXPECT_NEAR(glm::distance(screens.Target().position, c.position), 0, 1e-5f);
     EXPECT_NEAR(screens.Target().size, c.size, 1e-5f);
   }
   Wait(1);
-  ASSERT_FALSE(screens._cameraIsAnimating) << "The move has ended by itself";
+  ASSERT_FALSE(screens.IsCameraAnimating()) << "The move has ended by itself";
   screens.ZoomStudioImage(first, size / 2);
   screens.SetUIState(UIStates::Pose);
   screens.ReCenterStudioImage(false);

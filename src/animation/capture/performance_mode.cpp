@@ -93,7 +93,7 @@ void PerformanceMode::Build() {
   buttons.OnClick("PerformanceWireframe", [this] { ToggleWireframe(); });
   buttons.OnClickIn(UIStates::Performance, "BackButton", [this] {
     if (IsAudioBarShown()) return ToggleAudioBar();
-    if (_endingMocapCapture) return;
+    if (Facet<PerformanceRecording>().IsEndingMocapCapture()) return;
     if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) scene->EndAudioStreamer();
     CancelPerformance();
   });
@@ -230,7 +230,7 @@ void PerformanceMode::BuildBlinds() {
   // The photo's control takes the touches: a tap picks a head, and a drag, a pinch and the wheel
   // frame the photo, as outside a performance.
   ui::EventTrigger& picks = ui::EventTrigger::Of(*performanceStage);
-  const auto photo = [this] { return Facet<StudioFraming>()._imageControl; };
+  const auto photo = [this] { return Facet<StudioFraming>().GetImageControl(); };
   picks.onDown.Add([photo](const ui::PointerEvent& event) {
     if (const auto control = photo()) control->OnClickDown(event);
   });
@@ -355,7 +355,7 @@ void PerformanceMode::GoPerformanceMode() {
     FrameDetectedFaces();
   }
 
-  Facet<StudioFraming>()._cameraIsAnimating = false;
+  Facet<StudioFraming>().StopCameraAnimation();
   Facet<StudioCaptions>().DeleteAllText();
   Facet<ScreenFrame>().SetUIState(UIStates::Performance);
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -569,7 +569,7 @@ void PerformanceMode::DoPerformanceZoomAndPan(Vec3 offset, bool foundFaceThisUpd
                                        performanceTargetSize.x * 1.2f / (2 * screenAspect));
   }
   perfBlendIn = Lerp(perfBlendIn, 1.0f, 0.12f);
-  Facet<StudioFraming>()._cameraIsAnimating = false;
+  Facet<StudioFraming>().StopCameraAnimation();
   if (isLockingPerformanceInput) {
     offset = _lastRecordedPosition;
     d = _lastRecordedDistance;

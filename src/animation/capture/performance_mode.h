@@ -59,7 +59,6 @@ class PerformanceMode : public virtual ScreenFacet {
   // What a head is shown doing
 
   int performanceTargetCharacter = -1;  ///< The head picked by a tap; -1 for none.
-  float _performanceBlendTime = DefaultBlendTime;
   float foundFaceTimer = 0, foundFaceTimerMax = 1;
   bool isPerformanceTrackingNecks = false, isPerformanceTrackingNecksCounter = false;
 
@@ -74,22 +73,18 @@ class PerformanceMode : public virtual ScreenFacet {
   float perfBlendIn = 0;
   float zoomUserTweak = 1;
   float lateralSensitivity = 1.2f;
-  float _lastRecordedDistance = 0.5f;
-  Vec3 _lastRecordedPosition{0};
-  float _lastRecordedOrthoSize = 1;
-  Vec3 _lastRecordedOrthoPos{0};
-  Vec3 _cameraPerfInitialPos{0};
-  float _cameraPerfInitialOrthoSize = 1;
-  float _performanceLockOrthoSize = 1;
   bool isPerformanceFrameLocked = true;
+  /// Where the framing last put the scene's camera, and the size it showed.
+  Vec3 GetLastRecordedOrthoPos() const { return _lastRecordedOrthoPos; }
+  float GetLastRecordedOrthoSize() const { return _lastRecordedOrthoSize; }
 
   // The take
 
   bool isRecordingPerformance = false;
-  bool _endingMocapCapture = false;  ///< A take is being stopped.
-  int audioPresetIndex = 0;          ///< Into QV::PitchShiftSettings::Presets.
-  std::vector<std::uint8_t> _activeAudioChars;
-  bool _audioSessionNeedsSetting = false;
+  int audioPresetIndex = 0;  ///< Into QV::PitchShiftSettings::Presets.
+  /// The sound system was set for other sound that plays, and is set again before it is used.
+  bool AudioSessionNeedsSetting() const { return _audioSessionNeedsSetting; }
+  void MarkAudioSessionNeedsSetting() { _audioSessionNeedsSetting = true; }
 
   // Entering and leaving
 
@@ -212,6 +207,16 @@ class PerformanceMode : public virtual ScreenFacet {
   Rect FaceOnScreen(int face);
   void ShowSelection(const Rect& face, bool performing);
 
+  float _performanceBlendTime = DefaultBlendTime;
+  float _lastRecordedDistance = 0.5f;
+  Vec3 _lastRecordedPosition{0};
+  float _lastRecordedOrthoSize = 1;
+  Vec3 _lastRecordedOrthoPos{0};
+  Vec3 _cameraPerfInitialPos{0};
+  float _cameraPerfInitialOrthoSize = 1;
+  float _performanceLockOrthoSize = 1;
+  std::vector<std::uint8_t> _activeAudioChars;
+  bool _audioSessionNeedsSetting = false;
   std::vector<engine::Ref<engine::Object>> _audioButtons;
   bool _fullscreen = false;
 };

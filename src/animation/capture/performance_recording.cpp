@@ -220,7 +220,7 @@ void PerformanceRecording::GetCameraRollAccess(std::function<void(bool)> fnGotAc
 
 void PerformanceRecording::ToggleMocapVideoCapture(bool isOn, bool isCancelling) {
   PerformanceMode& mode = Facet<PerformanceMode>();
-  if (mode._endingMocapCapture) return;
+  if (_endingMocapCapture) return;
   if (isOn) {
     if (GetUIState() == UIStates::MocapPlayback) DeleteMocapSave();
     return StartTake();
@@ -295,8 +295,8 @@ void PerformanceRecording::PrepForRecordingMov() {
   PerformanceMode& mode = Facet<PerformanceMode>();
   mode.audioEffectsButton->OffScreen(true);
   if (const auto& camera = scene->GetSceneCamera()) {
-    camera->Owner().SetPosition(mode._lastRecordedOrthoPos);
-    camera->orthographicSize = mode._lastRecordedOrthoSize;
+    camera->Owner().SetPosition(mode.GetLastRecordedOrthoPos());
+    camera->orthographicSize = mode.GetLastRecordedOrthoSize();
   }
   mode.SetPerformanceModeVoiceCount();
   if (QV::AudioStreamer* voice = scene->GetAudioStreamer()) {
@@ -337,7 +337,7 @@ void PerformanceRecording::StopTake() {
     if (scene) scene->EndCreateMov();
     return;
   }
-  mode._endingMocapCapture = true;
+  _endingMocapCapture = true;
   Facet<InputBlock>().Timeout(0);
   scene->CloseRecorderInstance();
 }
@@ -371,7 +371,7 @@ void PerformanceRecording::FinalizeMocapRecordingComplete(const Path& videoFileP
   if (scene) scene->EndCreateMov();
 
   PerformanceMode& mode = Facet<PerformanceMode>();
-  mode._endingMocapCapture = false;
+  _endingMocapCapture = false;
   dialogs.GetWaitDialog().ClearWaitDialog();
   render::Camera& main = Facet<ScreenFrame>().GetMainCamera();
   main.background = Color(0, 0, 0, 1);
@@ -395,10 +395,10 @@ void PerformanceRecording::FinalizeMocapRecordingComplete(const Path& videoFileP
 void PerformanceRecording::MergeTake(const Path& videoFilePath) {
   Facet<InputBlock>().Timein();
   PerformanceMode& mode = Facet<PerformanceMode>();
-  if (NativeShare::IsBackgroundAudioPlaying() || mode._audioSessionNeedsSetting) {
+  if (NativeShare::IsBackgroundAudioPlaying() || mode.AudioSessionNeedsSetting()) {
     Log::Info("******perftest: Trying To Set Background audio to off");
     NativeShare::AudioSessionSetup(true, true, true);
-    mode._audioSessionNeedsSetting = true;
+    mode.MarkAudioSessionNeedsSetting();
   }
   ShowAlbumThumb();
   mode.performanceLockButtonShelf->OnScreen(ButtonMoveRate);
@@ -507,10 +507,10 @@ void PerformanceRecording::DeleteMocapSave() {
   perfOpenCameraRollButtonShelf->OffScreen(true);
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::Depth;
   Facet<ScreenFrame>().SetUIState(UIStates::Performance);
-  if (NativeShare::IsBackgroundAudioPlaying() || mode._audioSessionNeedsSetting) {
+  if (NativeShare::IsBackgroundAudioPlaying() || mode.AudioSessionNeedsSetting()) {
     Log::Info("******perftest: Turning Background Audio on DeleteMocapSave");
     NativeShare::AudioSessionSetup(true, true, false);
-    mode._audioSessionNeedsSetting = true;
+    mode.MarkAudioSessionNeedsSetting();
   }
   mode.audioButtonBar->OffScreen(true);
 }

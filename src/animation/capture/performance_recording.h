@@ -37,6 +37,8 @@ class PerformanceRecording : public virtual ScreenFacet {
   void GetCameraRollAccess(std::function<void(bool)> fnGotAccess);
   /// Starts a take, or stops the one that runs.
   void ToggleMocapVideoCapture(bool isOn, bool isCancelling);
+  /// A take is being stopped.
+  bool IsEndingMocapCapture() const { return _endingMocapCapture; }
   /// The recorder has begun.
   void PrepForRecordingMov();
   /// The recorder has written the silent movie to `videoFilePath`.
@@ -83,6 +85,7 @@ class PerformanceRecording : public virtual ScreenFacet {
   /// The size of the part of the screen that the framing shows, in pixels.
   IVec2 RequestedTakeSize() const;
 
+  bool _endingMocapCapture = false;
   IVec2 _targetSize{0};
   int _recordingFrameDelay = FirstFrameDelay;
   ExportLimiter::Limits _exportLimits;

@@ -18,7 +18,7 @@ class PoseScreen : public virtual ScreenFacet {
   engine::Ref<PuppetControls> puppetControls;
   engine::Ref<EmojiAnimationControl> emojiAnimController;
   /// The timeline's track, in the clock's panel.
-  engine::Ref<Script_TrackDetente> _loopDetente;
+  const engine::Ref<Script_TrackDetente>& GetLoopDetente() const { return _loopDetente; }
   /// Markers under the first two fingers, off unless a screen recording wants them.
   bool touchIndicatorActive = false;
   engine::Ref<TouchIndicator> touchIndicator1, touchIndicator2;
@@ -80,6 +80,7 @@ class PoseScreen : public virtual ScreenFacet {
   void UpdatePose();
 
   engine::Ref<engine::Object> _canvasInstances;
+  engine::Ref<Script_TrackDetente> _loopDetente;
   engine::Ref<Script_Shelf> _poseToolBar;
   engine::Ref<ButtonHandler> _eyeButton, _mirrorButton, _recordButton, _playButton;
   engine::Ref<engine::Object> _curveArea;

@@ -37,8 +37,8 @@ void AvatarCrop::Build() {
 
 void AvatarCrop::ExportAvatar() {
   Exporting& exporting = Facet<Exporting>();
-  exporting._exportMode = ExportMode::gif;
-  exporting._shareMode = ShareMode::avatar;
+  exporting.SetExportMode(ExportMode::gif);
+  exporting.SetShareMode(ShareMode::avatar);
   Facet<Sharing>().CloseExportDialog(false, false);
   StartAvatarCrop();
 }

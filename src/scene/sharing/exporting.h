@@ -25,11 +25,15 @@ class Exporting : public virtual ScreenFacet {
   static constexpr float MessageTargetBytes = 900000;
   static constexpr int MessageFirstSide = 150;
 
-  ShareMode _shareMode = ShareMode::none;
-  ExportMode _exportMode = ExportMode::none;
-  Path _exportFilepath;
-
-  bool _gifIsMessageExport = false;
+  /// The target and the format of the next or the running export.
+  ShareMode GetShareMode() const { return _shareMode; }
+  void SetShareMode(ShareMode target) { _shareMode = target; }
+  ExportMode GetExportMode() const { return _exportMode; }
+  void SetExportMode(ExportMode mode) { _exportMode = mode; }
+  /// The file being written or handed on.
+  const Path& GetExportFilepath() const { return _exportFilepath; }
+  /// The export is a GIF kept under MessageMaxBytes.
+  bool IsMessageExport() const { return _gifIsMessageExport; }
 
   /// Starts the export for `_shareMode` and `_exportMode`.
   void Export();
@@ -75,6 +79,11 @@ class Exporting : public virtual ScreenFacet {
   void Build();
 
  private:
+  ShareMode _shareMode = ShareMode::none;
+  ExportMode _exportMode = ExportMode::none;
+  Path _exportFilepath;
+  bool _gifIsMessageExport = false;
+
   void Export2();
   void DoExport();
   bool PassesLengthTest();

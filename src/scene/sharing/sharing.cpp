@@ -50,7 +50,7 @@ void Sharing::Build() {
   // The targets shape the export; they are reached from other screens, and some only by name.
   const auto exportFor = [&exporting](ExportMode mode, ShareMode target) {
     return [&exporting, mode, target] {
-      exporting._shareMode = target;
+      exporting.SetShareMode(target);
       exporting.ExportAs(mode);
     };
   };
@@ -60,7 +60,7 @@ void Sharing::Build() {
   buttons.OnClick("ExportInstagram", exportFor(ExportMode::mov, ShareMode::instagram));
   const auto shareFor = [this, &exporting](ShareMode target) {
     return [this, &exporting, target] {
-      exporting._shareMode = target;
+      exporting.SetShareMode(target);
       Share();
     };
   };
@@ -69,11 +69,11 @@ void Sharing::Build() {
   buttons.OnClick("ExportClipboard", shareFor(ShareMode::clipboard));
   buttons.OnClick("ExportMore", shareFor(ShareMode::more));
   buttons.OnClick("ExportLink", [&exporting] {
-    exporting._exportMode = ExportMode::link;
+    exporting.SetExportMode(ExportMode::link);
     exporting.CheckForExport();
   });
   buttons.OnClick("ExportInvite", [&exporting] {
-    exporting._exportMode = ExportMode::invite;
+    exporting.SetExportMode(ExportMode::invite);
     exporting.CheckForExport();
   });
   buttons.OnClick("BackToShare", [this] {
@@ -85,7 +85,7 @@ void Sharing::Build() {
     Facet<OpenScene>().SetTimelineContinue();
   });
   buttons.OnClick("ExportFBAvatar", [this, &exporting] {
-    exporting._shareMode = ShareMode::facebookavatar;
+    exporting.SetShareMode(ShareMode::facebookavatar);
     CloseExportDialog(false, false);
     exporting.ExportAs(ExportMode::mov);
   });
@@ -123,7 +123,7 @@ void Sharing::Share(std::string_view saveStatus) {
   saveShareStatusText->text = saveStatus.empty() ? "" : Localizer::LocalizeString(saveStatus);
   saveShareStatusText->Owner().SetActive(!saveStatus.empty());
   Facet<OpenScene>().SetTimelinePause();
-  Facet<Exporting>()._shareMode = ShareMode::email;
+  Facet<Exporting>().SetShareMode(ShareMode::email);
   sharing::SlideOn(*exportDialog);
   // The GIF host, links and invitations are reached by name only.
   _exportGifLinkButton->SetActive(false);
@@ -139,7 +139,7 @@ void Sharing::CloseExportDialog(bool isManualClose, bool backToShare) {
   if (!exportDialog->Owner().IsActiveSelf()) return;
   sharing::SlideOff(*exportDialog);
   Exporting& exporting = Facet<Exporting>();
-  if (isManualClose && !exporting.IsExporting()) exporting._shareMode = ShareMode::none;
+  if (isManualClose && !exporting.IsExporting()) exporting.SetShareMode(ShareMode::none);
   if (!backToShare) RunBackToViewTutorial();
 }
 
@@ -168,7 +168,7 @@ void Sharing::ShareGif(const std::string& shareName) {
 }
 
 bool Sharing::MailAndSaveToGallery(const std::string& shareName) {
-  const Path file = Facet<Exporting>()._exportFilepath;
+  const Path file = Facet<Exporting>().GetExportFilepath();
   const std::optional<Path> copy = NativeShare::SaveToCameraRoll(file, shareName);
   if (!copy) {
     Facet<ScreenDialogs>().PopMessage("exportnotsaved");
@@ -183,7 +183,7 @@ bool Sharing::MailAndSaveToGallery(const std::string& shareName) {
 void Sharing::UploadGifLink() {
   Facet<InputBlock>().Timeout(0);
   Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("UploadingToGiphy", true);
-  const Path file = Facet<Exporting>()._exportFilepath;
+  const Path file = Facet<Exporting>().GetExportFilepath();
   VelvaneGiphy::UploadGif(
       file, GetGiphySearchTags(),
       [screen = engine::Ref(this)](const std::optional<std::string>& url,

@@ -142,7 +142,7 @@ TEST_F(Performance, ATapOnTheHeadTakesItOutAndBackAndATapBesideChangesNoHead) {
 
   screens.ToggleFullscreen({4, 4});
   EXPECT_TRUE(head.isPerforming);
-  EXPECT_FLOAT_EQ(head.performanceBlendTime, screens._performanceBlendTime);
+  EXPECT_FLOAT_EQ(head.performanceBlendTime, PerformanceMode::DefaultBlendTime);
 }
 
 TEST_F(Performance, ADragOnTheStagePansThePhotoAndPicksNoHead) {
@@ -238,7 +238,7 @@ TEST_F(Performance, StoppingWithNothingRecordedLeavesInputFree) {
   screens.ToggleMocapVideoCapture(false, false);
   Wait(0.2f);
   EXPECT_FALSE(InputBlocked());
-  EXPECT_FALSE(screens._endingMocapCapture);
+  EXPECT_FALSE(screens.IsEndingMocapCapture());
   EXPECT_FALSE(screens.isRecordingPerformance);
 }
 

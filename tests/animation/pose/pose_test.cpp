@@ -299,7 +299,7 @@ TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
   Open(0);
   using State = Script_TrackDetente::detenteStates;
   Script_LoopProgressionBar& clock = screens.Clock();
-  ASSERT_EQ(screens._loopDetente->GetDetenteState(), State::Pointer);
+  ASSERT_EQ(screens.GetLoopDetente()->GetDetenteState(), State::Pointer);
   const float barY = CenterOf("LoopTrack").y;
   const float width = static_cast<float>(engine::Screen::Width());
   Press({1, barY});
@@ -309,8 +309,8 @@ TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
   Release();
 
   screens.PuppetToggleEyeMode();
-  ASSERT_EQ(screens._loopDetente->GetDetenteState(), State::Pose);
-  EXPECT_EQ(screens._loopDetente->GetDetenteWidth(), Vec2(150, 80));
+  ASSERT_EQ(screens.GetLoopDetente()->GetDetenteState(), State::Pose);
+  EXPECT_EQ(screens.GetLoopDetente()->GetDetenteWidth(), Vec2(150, 80));
   EXPECT_NEAR(clock.blendWidth, 150 * 0.5f / 700 * 4, 1e-4f);
   EXPECT_FALSE(clock.stillPose);
 
@@ -329,11 +329,11 @@ TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
   // Raised again, the window narrows as the lollipop climbs.
   Press(CenterOf("Lollipop"));
   for (int step = 0; step < 10; ++step) MoveBy({0, 3});
-  const float partWay = screens._loopDetente->GetDetenteWidth().x;
+  const float partWay = screens.GetLoopDetente()->GetDetenteWidth().x;
   for (int step = 0; step < 10; ++step) MoveBy({0, 3});
   Release();
   EXPECT_FALSE(clock.stillPose);
-  EXPECT_LT(screens._loopDetente->GetDetenteWidth().x, partWay);
+  EXPECT_LT(screens.GetLoopDetente()->GetDetenteWidth().x, partWay);
   EXPECT_FALSE(screens.puppetControls->GetCurrentHandle()) << "The timeline took the touch";
 }
 
@@ -479,7 +479,7 @@ class PoseByFace : public test::ScreenFixture {
 
 TEST_F(PoseByFace, TheFaceHoldsStillUnderADraggedDotAndIsFramedAfter) {
   Open(test::Portraits()[0], 1);
-  ASSERT_TRUE(screens._cameraIsAnimating) << "The camera is on its way to the face";
+  ASSERT_TRUE(screens.IsCameraAnimating()) << "The camera is on its way to the face";
   Press(DotOf("Jaw"));
   const studio::Framing held = screens.CurrentFraming();
   for (int i = 0; i < 20; ++i) {
@@ -489,7 +489,7 @@ TEST_F(PoseByFace, TheFaceHoldsStillUnderADraggedDotAndIsFramedAfter) {
   }
   Release();
   Wait(1);
-  EXPECT_FALSE(screens._cameraIsAnimating);
+  EXPECT_FALSE(screens.IsCameraAnimating());
   EXPECT_LT(screens.CurrentFraming().size, held.size) << "It went on to the face";
 }
 

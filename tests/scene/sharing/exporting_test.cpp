@@ -274,7 +274,7 @@ TEST_F(Exports, AMessageGifEndsUnderItsByteLimit) {
   EXPECT_GT(bytes, 0);
   EXPECT_LE(bytes, Exporting::MessageMaxBytes);
   EXPECT_GT(GifSize(gifs[0]).x, Exporting::MessageFirstSide);
-  EXPECT_FALSE(screens._gifIsMessageExport);
+  EXPECT_FALSE(screens.IsMessageExport());
 }
 
 TEST_F(Exports, ARefusedMessageExportDoesNotShrinkTheNextGif) {
@@ -340,7 +340,7 @@ TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
 TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
   const auto run = [&](ExportMode mode) {
     screens.Share();
-    screens._exportMode = mode;
+    screens.SetExportMode(mode);
     screens.CheckForExport();
     Wait(1);
   };
@@ -444,7 +444,7 @@ TEST_F(Exports, ALinkOfAnUnpublishedSceneAsksFirstAndEitherAnswerEndsIt) {
   screens.GetDualModalDialog().Decline();  // "ClosePublishFirst"
   Wait(0.5f);
   ExpectIdle();
-  EXPECT_EQ(screens._exportMode, ExportMode::none);
+  EXPECT_EQ(screens.GetExportMode(), ExportMode::none);
 
   // "PostNeedsPost" publishes, which needs the cloud that this screen lacks: the scene is saved
   // here, and the link is dropped with the upload.

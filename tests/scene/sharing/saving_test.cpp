@@ -199,7 +199,7 @@ TEST_F(Saving, ALinkThatWaitsForItsUploadPublishesTheSceneWithItsTags) {
   scene->SetShareTag2("hats");
   scene->Save();
   screens->EmptySaveTags();  // as the preview leaves them
-  screens->_exportMode = ExportMode::link;
+  screens->SetExportMode(ExportMode::link);
   screens->Post(true);
   Settle();
   ASSERT_TRUE(screens->IsPublic());
@@ -209,7 +209,7 @@ TEST_F(Saving, ALinkThatWaitsForItsUploadPublishesTheSceneWithItsTags) {
 
 TEST_F(Saving, WithTheBackendGoneALinkThatWaitsForItsUploadEndsWithIt) {
   server.Stop();
-  screens->_exportMode = ExportMode::link;
+  screens->SetExportMode(ExportMode::link);
   screens->Post(true);
   Settle();
   EXPECT_EQ(Message(), Localizer::LocalizeString("CouldntUploadScene"));

@@ -517,7 +517,7 @@ std::vector<TrackCase> Cases() {
              // The profile movie's button shows only with the social network's app, which this
              // desktop never has; its road is the same. The movie's end opens the track again.
              test.OwnScene();
-             test.screens->_shareMode = ShareMode::facebookavatar;
+             test.screens->SetShareMode(ShareMode::facebookavatar);
              test.screens->ExportAs(ExportMode::mov);
              test.Expect([&test] { return test.Dialog().IsShowing(); }, "the profile movie");
            }},
