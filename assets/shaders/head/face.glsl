@@ -66,7 +66,8 @@ const float LidGrainStrength = 1.5;
 const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
 // The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
 // on both their edges as a dark rim, and run on past the corners. The edges are no darker than this
-// share of the lips' own colour.
+// share of the lips' own brightness: a darker spot is brightened in its own hue, and what is too
+// dark to have one takes the lips' colour.
 const float LipEdgeDarkest = 0.85;
 
 void main() {
@@ -74,8 +75,11 @@ void main() {
   vec3 albedo = texture(_MainTex, vec2(uv.x, min(uv.y, top))).rgb;
   vec3 hidden = texture(_MainTex, vec2(uv.x, uv.y + uv.z)).rgb;
   albedo = mix(albedo, hidden, clamp(uv.w, 0.0, 1.0));
-  if (parting > 0.0) {
-    albedo = mix(albedo, max(albedo, LipColor * AlbedoScale * LipEdgeDarkest), parting);
+  vec3 lip = LipColor * AlbedoScale * LipEdgeDarkest;
+  float have = Luma(albedo), want = Luma(lip);
+  if (parting > 0.0 && have < want) {
+    vec3 lifted = mix(lip, albedo * want / max(have, 0.001), have / want);
+    albedo = mix(albedo, lifted, parting);
   }
 
   vec2 onTarget = gl_FragCoord.xy * _TargetSize.zw;
