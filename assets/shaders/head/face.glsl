@@ -66,8 +66,7 @@ const float LidGrainStrength = 1.5;
 const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
 // The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
 // on both their edges as a dark rim, and run on past the corners. The edges are no darker than this
-// share of the lips' own brightness: a darker spot is brightened in its own hue, and what is too
-// dark to have one takes the lips' colour.
+// share of the lips' own brightness: a darker spot takes on the lips' colour, a black line almost all.
 const float LipEdgeDarkest = 0.85;
 
 void main() {
@@ -78,8 +77,8 @@ void main() {
   vec3 lip = LipColor * AlbedoScale * LipEdgeDarkest;
   float have = Luma(albedo), want = Luma(lip);
   if (parting > 0.0 && have < want) {
-    vec3 lifted = mix(lip, albedo * want / max(have, 0.001), have / want);
-    albedo = mix(albedo, lifted, parting);
+    float share = have / want;
+    albedo = mix(albedo, lip, (1.0 - share * share) * parting);
   }
 
   vec2 onTarget = gl_FragCoord.xy * _TargetSize.zw;
