@@ -12,6 +12,7 @@ uniform float _ShowPhoto;  // 1 while the main texture is the photo, not the alb
 varying vec4 uv;     // In the head's layer; then the shift to the hidden layer, and its share.
 varying vec4 shade;  // Brightness and opacity; then the place in the photo, from -1 to 1.
 varying float grain;  // How much of the closed lid shows, which takes its grain from here.
+varying float parting;  // How far the lips have parted, on their edges.
 
 #ifdef VERTEX
 #include "head/placement.glsl"
@@ -41,9 +42,11 @@ void main() {
   float seeThrough = most * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0);
   shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
   grain = clamp(aReveal, 0.0, 1.0) * (1.0 - aEyeball);
+  parting = clamp(aGape, 0.0, 1.0);
   if (_ShowPhoto > 0.0) {
     shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
     grain = 0.0;
+    parting = 0.0;
   }
 }
 
@@ -61,12 +64,22 @@ uniform vec4 _MainLightColorWrinkleSat;
 const float LidGrainStrength = 1.5;
 // Light that gets out of a fold has passed through skin, and is redder.
 const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
+// The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
+// on both their edges as a dark rim, and run on past the corners. The edges are no darker than this
+// share of the lips' own brightness: a darker spot takes on the lips' colour, a black line almost all.
+const float LipEdgeDarkest = 0.85;
 
 void main() {
   float top = _ShowPhoto > 0.0 ? 1.0 : TopOfHeadLayer;
   vec3 albedo = texture(_MainTex, vec2(uv.x, min(uv.y, top))).rgb;
   vec3 hidden = texture(_MainTex, vec2(uv.x, uv.y + uv.z)).rgb;
   albedo = mix(albedo, hidden, clamp(uv.w, 0.0, 1.0));
+  vec3 lip = LipColor * AlbedoScale * LipEdgeDarkest;
+  float have = Luma(albedo), want = Luma(lip);
+  if (parting > 0.0 && have < want) {
+    float share = have / want;
+    albedo = mix(albedo, lip, (1.0 - share * share) * parting);
+  }
 
   vec2 onTarget = gl_FragCoord.xy * _TargetSize.zw;
   vec2 slope = texture(_BlendedNormal, onTarget).xy - BlendNeutral;

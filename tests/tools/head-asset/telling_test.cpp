@@ -562,6 +562,43 @@ TEST_P(PaintedFace, AClosedLidLeavesNoSpeckBeyondTheCorners) {
   }
 }
 
+// A drawing's line between shut lips belongs to neither lip: as they part it must not stay on their
+// edges as a dark rim round the open mouth.
+TEST_P(PaintedFace, PartedLipsKeepNoRimOfTheLineBetweenThem) {
+  // Round the lips, and round their parting, by all the landmarks that follow the edges.
+  constexpr int OuterLips[] = {48, 113, 49, 114, 50, 115, 51, 116, 52, 117, 53, 118,
+                               54, 136, 55, 135, 56, 134, 57, 133, 58, 132, 59, 131};
+  constexpr int Parting[] = {48, 119, 109, 120, 61, 121, 62, 122, 63, 123, 111, 124,
+                             54, 130, 112, 129, 65, 128, 66, 127, 67, 126, 110, 125};
+  const auto lips = [&] {
+    std::vector<IVec2> band;
+    std::vector<Vec2> inner;
+    for (const int landmark : Parting) inner.push_back(InPicture(landmark));
+    for (const IVec2& at : Inside(OuterLips, 0.5f)) {
+      if (zq::SignedDistance(Vec2(at) + 0.5f, inner) > 0.5f) band.push_back(at);
+    }
+    return band;
+  };
+  stage.Strike(StandardPose("rest"));
+  const Picture rest = stage.Draw();
+  std::vector<double> lumas;
+  for (const IVec2& at : lips()) lumas.push_back(Luma(rest.At(at.x, at.y)));
+  ASSERT_GT(lumas.size(), 20);
+  std::ranges::nth_element(lumas, lumas.begin() + lumas.size() / 2);
+  const double lip = lumas[lumas.size() / 2];
+
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock")}) {
+    stage.Strike(pose);
+    const Picture open = stage.Draw();
+    const std::vector<IVec2> band = lips();
+    ASSERT_GT(band.size(), 20) << pose.name;
+    const auto dark = std::ranges::count_if(
+        band, [&](IVec2 at) { return Luma(open.At(at.x, at.y)) < 0.7 * lip; });
+    EXPECT_LE(Noted("dark share of the parted lips", double(dark) / band.size()), 0.03)
+        << pose.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
 
 std::vector<Path> BlurredFaces() {
