@@ -33,8 +33,9 @@ constexpr std::size_t MashupCount = 40;
 constexpr std::size_t MashupSampleCount = 12;
 
 constexpr char NewLabel[] = "new";
-/// Along the tile's lower edge, in the middle.
-constexpr char MessageAtTheBottom[] = "1,0,0.94,0.3";
+/// Along the tile's top edge, across it: the scene's own captions lie along its lower edge, and
+/// its face in the middle.
+constexpr char MessageAlongTheTop[] = "1,3,0.94,0.24";
 /// They multiply the picture, so that a white message stands out.
 constexpr std::array TileTints = {"#8FA8E0", "#E0968F", "#8FCCB0", "#C49BDB", "#DBB878", "#82BFD1"};
 
@@ -160,7 +161,7 @@ class ListBuilder {
 
     tile.TileLink = std::move(link);
     tile.TileMessage = std::move(message);
-    tile.TileStyle = MessageAtTheBottom;
+    tile.TileStyle = MessageAlongTheTop;
     tile.TileColor = TileTints[tiles.size() % TileTints.size()];
     tiles.push_back(std::move(tile));
   }

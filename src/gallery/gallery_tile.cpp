@@ -496,6 +496,21 @@ void GalleryButtonHandler::PlaceNewFlag() {
       below += counts.PreferredHeight(counts.PreferredWidth()) + Theme::Tight / 2;
     }
   }
+  // A message in the corner leaves it to the flag, which goes under it.
+  if (_message && _message->IsActiveSelf()) {
+    const ui::RectTransform& tile = ui::RectTransform::Of(Owner());
+    const ui::RectTransform& message = ui::RectTransform::Of(*_message);
+    const auto& flag = _newFlag->Require<ui::Stack>();
+    const Vec2 flagSize{flag.PreferredWidth(), flag.PreferredHeight(flag.PreferredWidth())};
+    // From the tile's top left corner, down.
+    const float top = (1 - message.AnchorMax().y) * tile.Height();
+    const float bottom = (1 - message.AnchorMin().y) * tile.Height();
+    const bool across = message.AnchorMin().x * tile.Width() < Theme::Tight + flagSize.x &&
+                        message.AnchorMax().x * tile.Width() > Theme::Tight;
+    if (across && top < below + flagSize.y && bottom > below) {
+      below = bottom + Theme::Tight / 2;
+    }
+  }
   ui::RectTransform::Of(*_newFlag).Pin(ui::Align::TopLeft, {Theme::Tight, -below});
 }
 

@@ -17,6 +17,7 @@
 #include "core/localizer.h"
 #include "gallery/gallery_home.h"
 #include "gallery/gallery_stats.h"
+#include "platform/ui/layout.h"
 #include "studio/mashups.h"
 #include "studio/studio_framing.h"
 
@@ -158,6 +159,35 @@ void LikeAndFollow::FollowTheScreen() {
   // meanwhile as it shows.
   if (showsFollow && !followUserMastheadButton->Owner().IsActiveSelf()) SetFollowButtonColors();
   followUserMastheadButton->Owner().SetActive(showsFollow);
+  // A language chosen, or a count grown, gives the button its word back or takes it.
+  if (showsFollow && !_currentUserFollowed) FitMastheadFollow();
+}
+
+void LikeAndFollow::FitMastheadFollow() {
+  engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
+  engine::Object& button = followUserMastheadButton->Owner();
+  const auto* row = masthead.Get<ui::Stack>();
+  engine::Object* avatar = masthead.FindDescendant("Avatar");
+  const engine::Object* counts = masthead.FindDescendant("Counts");
+  engine::Object* label = button.FindDescendant("Label");
+  const auto* stack = button.Get<ui::Stack>();
+  if (!row || !avatar || !counts || !label || !stack || !counts->Get<ui::Stack>()) return;
+  ui::RectTransform& rect = ui::RectTransform::Of(button);
+  // The button's width with its word at its full size, whether or not it shows now.
+  label->SetActive(true);
+  rect.SetSizeDelta({0, rect.SizeDelta().y});
+  const float whole = stack->PreferredWidth();
+  const ui::Text& word = label->Require<ui::Text>();
+  const float smallest =
+      whole - word.PreferredWidth() * (1 - word.style.minSize / std::max(word.style.size, 1.0f));
+  const float spare = ui::RectTransform::Of(masthead).Width() - row->padding.Total().x -
+                      2 * row->spacing - ui::RectTransform::Of(*avatar).Width() -
+                      counts->Get<ui::Stack>()->PreferredWidth();
+  // The word gets smaller where the counts' words would be cut beside it, and goes where even
+  // its smallest would cut them: the icon says it then.
+  const bool fits = spare >= smallest;
+  label->SetActive(fits);
+  if (fits && spare < whole) rect.SetSizeDelta({spare, rect.SizeDelta().y});
 }
 
 void LikeAndFollow::AskAboutScene(const std::string& userId, const std::string& sceneId) {
@@ -310,8 +340,17 @@ void LikeAndFollow::SetFollowButtonColors() {
     if (auto* label = button->Owner().FindDescendant("Label")) {
       label->Require<ui::Text>().text =
           Localizer::LocalizeString(_currentUserFollowed ? "Following" : "follow");
-      // The masthead has no room for the longer word; its tick says it.
-      if (button == followUserMastheadButton) label->SetActive(!_currentUserFollowed);
+      // The masthead has no room for the longer word; its tick says it. Where the counts' words
+      // would be cut beside the word Follow, its icon says that too.
+      if (button == followUserMastheadButton) {
+        label->SetActive(!_currentUserFollowed);
+        if (!_currentUserFollowed) {
+          FitMastheadFollow();
+        } else {
+          auto& rect = ui::RectTransform::Of(button->Owner());
+          rect.SetSizeDelta({0, rect.SizeDelta().y});
+        }
+      }
     }
   }
 }

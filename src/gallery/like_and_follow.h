@@ -60,6 +60,8 @@ class LikeAndFollow : public virtual ScreenFacet {
   void AskAboutScene(const std::string& userId, const std::string& sceneId);
   void AskAboutGalleryUser(const std::string& userId);
   bool ShowsOthersScene() const;
+  /// Gives the masthead's Follow the width that leaves the counts' words whole beside it.
+  void FitMastheadFollow();
   bool IsSignedInUser(const Account& user) const;
   /// The creator of the open scene, or the user of the gallery, whom a follow is about.
   Account FollowTarget() const;

@@ -347,6 +347,10 @@ TEST_P(Gallery, TheListsAreFilledByRankTagViewsAndPicks) {
   for (const QV::SceneRow& tile : *lists["featured"]) {
     EXPECT_GE(tile->AddRotTimeUTC, 1);
     EXPECT_EQ(tile->TileMessage.empty(), tile->TileLink.empty());
+    // Clear of the captions along the scene's lower edge and of the face in its middle.
+    if (!tile->TileMessage.empty()) {
+      EXPECT_EQ(tile->TileStyle, "1,3,0.94,0.24");
+    }
     EXPECT_EQ(tile->ThumbY, 256);
   }
 }

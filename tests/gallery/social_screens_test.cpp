@@ -331,12 +331,20 @@ TEST_F(SocialScreens, TheMastheadsCountsKeepTheirWidthBesideFollowInEveryLanguag
     Localizer::SetLanguageByIndex(language);
     Settle();
     ui::LayOut(*screens->GalleryMasthead);
+    // The counts and their words stay whole: the button gives up its word where they would not.
     for (const char* stat : {"FollowersCount", "FollowingCount", "LikesCount"}) {
-      const auto& value = screens->GalleryMasthead->FindDescendant(stat)
-                              ->FindDescendant("Value")
-                              ->Require<ui::Text>();
-      EXPECT_GE(ui::RectTransform::Of(value.Owner()).Width(), value.PreferredWidth())
-          << stat << " in " << Localizer::GetLanguageAsString();
+      for (const char* part : {"Value", "Name"}) {
+        const auto& text = screens->GalleryMasthead->FindDescendant(stat)
+                               ->FindDescendant(part)
+                               ->Require<ui::Text>();
+        EXPECT_GE(ui::RectTransform::Of(text.Owner()).Width() + 0.5f, text.PreferredWidth())
+            << stat << "'s " << part << " in " << Localizer::GetLanguageAsString();
+      }
+    }
+    if (language == 0) {
+      EXPECT_TRUE(
+          screens->followUserMastheadButton->Owner().FindDescendant("Label")->IsActiveSelf())
+          << "Follow keeps its word where there is room";
     }
   }
   Localizer::SetLanguageByIndex(0);
@@ -602,14 +610,24 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
     return scene;
   };
   using enum GalleryStates;
-  for (const auto& [state, rotation] : {std::pair{featured, false},
-                                        {trending, false},
-                                        {leaderboard, true},
-                                        {featured, true},
-                                        {following, false}}) {
+  struct Case {
+    GalleryStates state;
+    bool rotation;
+    const char* message = "";  ///< A category's label along the top, as the backend gives it.
+  };
+  for (const auto& [state, rotation, message] : {Case{featured, false},
+                                                 {trending, false},
+                                                 {leaderboard, true},
+                                                 {featured, true},
+                                                 {following, false},
+                                                 {featured, false, "#cats"}}) {
     screens->SetCurrentGalleryState(state);
-    screens->SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(
-        QV::SceneRows{row(bob, 'a', rotation), row(ann, 'b', rotation)}));
+    QV::SceneRows rows{row(bob, 'a', rotation), row(ann, 'b', rotation)};
+    if (*message) {
+      rows[1]->TileMessage = message;
+      rows[1]->TileStyle = "1,3,0.94,0.24";
+    }
+    screens->SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(rows));
     screens->SetUpGallery();
     Settle();
     const auto& tiles = screens->Grid().GetGalleryButtons();
@@ -623,8 +641,12 @@ TEST_F(SocialScreens, TheUsersOwnScenesAndLeadersRowAreNeverNew) {
       return ui::RectTransform::Of(*tiles[1]->Owner().FindDescendant(part)).ScreenRect();
     };
     // The badge keeps clear of the counts, which the leaders' tiles do not show.
-    if (state != leaderboard) {
+    if (state != leaderboard && !*message) {
       EXPECT_FALSE(rect("NewFlag").Overlaps(rect("Counts"))) << static_cast<int>(state);
+    }
+    // And of the label that takes the counts' place.
+    if (*message) {
+      EXPECT_FALSE(rect("NewFlag").Overlaps(rect("Message")));
     }
   }
 }
