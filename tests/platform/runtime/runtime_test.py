@@ -50,6 +50,8 @@ class Window(WindowCase):
     def shows_accent_at(self, x, y):
         place = dict(line.split("=") for line in
                      self.xdotool(self.at(x, y) + "getmouselocation --shell").split())
+        # The server draws the pointer into its screen: read the spot with the pointer elsewhere.
+        self.xdotool("mousemove 0 0")
         dump = (self.folder / "Xvfb_screen0").read_bytes()
         header = struct.unpack(">20I", dump[:80])
         header_size, row_size, colours = header[0], header[12], header[19]
