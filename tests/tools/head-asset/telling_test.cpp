@@ -601,31 +601,19 @@ TEST_P(PaintedFace, PartedLipsKeepNoRimOfTheLineBetweenThem) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
 
-std::vector<Path> BlurredFaces() {
+/// The test faces whose file name passes `keep`.
+std::vector<Path> FacesWhere(bool (*keep)(std::string_view name)) {
   std::vector<Path> faces = test::TestFaces();
-  std::erase_if(faces,
-                [](const Path& face) { return !face.stem().string().ends_with("_blurred"); });
+  std::erase_if(faces, [&](const Path& face) { return !keep(face.stem().string()); });
   return faces;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(BlurredFaces()), FaceName);
+bool IsBlurred(std::string_view name) { return name.ends_with("_blurred"); }
+bool IsGrey(std::string_view name) { return name.ends_with("_grey_grain"); }
+bool IsPainted(std::string_view name) { return name.starts_with("painted_"); }
 
-std::vector<Path> GreyFaces() {
-  std::vector<Path> faces = test::TestFaces();
-  std::erase_if(faces,
-                [](const Path& face) { return !face.stem().string().ends_with("_grey_grain"); });
-  return faces;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faces, GreyFace, testing::ValuesIn(GreyFaces()), FaceName);
-
-std::vector<Path> PaintedFaces() {
-  std::vector<Path> faces = test::TestFaces();
-  std::erase_if(faces,
-                [](const Path& face) { return !face.stem().string().starts_with("painted_"); });
-  return faces;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faces, PaintedFace, testing::ValuesIn(PaintedFaces()), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(FacesWhere(IsBlurred)), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, GreyFace, testing::ValuesIn(FacesWhere(IsGrey)), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, PaintedFace, testing::ValuesIn(FacesWhere(IsPainted)), FaceName);
 
 }  // namespace
