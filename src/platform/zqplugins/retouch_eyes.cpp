@@ -392,12 +392,14 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     const Vec3 eyeball = Lerp(irisColors.At(reach), sclera, Ramp(1 - rim, 1 + rim, reach)) +
                          HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     // The rim of the lower lid and the corners are no eyeball either: moved with the white, they
-    // would drag a strip of skin into it. Nor is what is darker than the white away from the iris:
-    // lashes, or a line drawn along a lid, or skin, that the outline of the opening takes in.
+    // would drag a strip of skin into it. Nor is what is darker than the white, but not as dark as
+    // an iris, away from the one found: a line drawn along a lid, or skin, that the outline of the
+    // opening takes in. An iris found beside the photo's keeps its rim.
     const float margin = LidMargin * (1 + 1.5f * std::max(Ramp(0.05f, -0.1f, point.y),
                                                           Ramp(0.3f, 0.45f, std::abs(point.x))));
+    const float shade = Luma(photo.At(x, y)) / (Luma(sclera) + 0.01f);
     const float lid =
-        Ramp(1.3f, 1.6f, reach) * Ramp(0.97f, 0.85f, Luma(photo.At(x, y)) / (Luma(sclera) + 0.01f));
+        Ramp(1.15f, 1.4f, reach) * Ramp(0.45f, 0.6f, shade) * Ramp(0.99f, 0.9f, shade);
     layer.At(x, y) =
         Lerp(layer.At(x, y), eyeball, std::max(Ramp(-margin, 0, frame.Outside(point)), lid));
   });
