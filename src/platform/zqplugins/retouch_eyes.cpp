@@ -16,6 +16,11 @@ constexpr float LidMargin = 0.06f;
 /// iris and of glasses are brighter than this many times it.
 constexpr float WhiteAmongLids = 0.88f;
 constexpr float Glint = 1.3f;
+/// A glint on glasses can fill much of a narrowed eye, and so the bright part itself. It is this
+/// many times as bright as the middle of the opening beside the iris, and of less than this share
+/// of its colourfulness, which a white in the same light is not.
+constexpr float GlintOverMiddle = 1.6f;
+constexpr float GlintGreyness = 0.65f;
 
 /// Over this much of the edge of its box, in widths of the eye, the closed lid fades into the
 /// photo. A lid that faces the camera shows none of it.
@@ -136,6 +141,12 @@ Vec3 MiddleTint(std::span<const Vec3> colors) {
     tint[channel] = shares[shares.size() / 2];
   }
   return tint / Luma(tint);
+}
+
+/// 0 for grey and 1 for a pure hue.
+float Saturation(Vec3 color) {
+  const float most = std::max({color.r, color.g, color.b});
+  return (most - std::min({color.r, color.g, color.b})) / (most + 0.01f);
 }
 
 /// Something smooth around an eye, computed on a coarse grid.
@@ -367,6 +378,17 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   if (!white.empty()) {
     std::vector<Vec3> colors;
     for (const Spot& spot : white) colors.push_back(spot.color);
+    const Vec3 middle = MeanOfRanks(colors, 0.5f, 0.5f);
+    const auto isGlint = [&](Vec3 color) {
+      return Luma(color) > GlintOverMiddle * Luma(middle) &&
+             Saturation(color) < GlintGreyness * Saturation(middle);
+    };
+    std::vector<Vec3> unglinted = colors;
+    std::erase_if(unglinted, isGlint);
+    if (!unglinted.empty()) {
+      colors = std::move(unglinted);
+      std::erase_if(white, [&](const Spot& spot) { return isGlint(spot.color); });
+    }
     const float whitest = Luma(MeanOfRanks(colors, 0.9f, 0.9f));
     std::erase_if(white, [&](const Spot& spot) {
       return Luma(spot.color) < WhiteAmongLids * whitest || Luma(spot.color) > Glint * whitest;
@@ -380,9 +402,17 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   std::vector<Vec3> whites;
   for (const Spot& spot : whiteSpots) whites.push_back(spot.color);
   const Vec3 tint = MiddleTint(whites);
-  const float lit = Luma(MeanOfRanks(whites, 0.7f, 1)) / (Luma(MeanOfRanks(whites, 0, 1)) + 1e-3f);
+  const float brightWhite = Luma(MeanOfRanks(whites, 0.7f, 1));
+  const float lit = brightWhite / (Luma(MeanOfRanks(whites, 0, 1)) + 1e-3f);
   const SmoothColors whiteColors(
       [&](Vec2 point) { return tint * (lit * Luma(BrightMeanNear(point, whiteSpots, 0.09f, 1))); });
+  // An eye so narrowed that it shows no white brighter than the skin around it has only lids and
+  // glints between its lashes, which are left as they are.
+  std::vector<Vec3> skin;
+  for (const Spot& spot : SkinAround(photo, frame)) skin.push_back(spot.color);
+  const float showsWhite =
+      skin.empty() ? 1
+                   : Ramp(1.0f, 1.15f, brightWhite / (Luma(MeanOfRanks(skin, 0.5f, 0.9f)) + 1e-3f));
 
   const float rim = 0.1f + 0.7f * photoPixel / Width(eye) / iris.radius;
   PaintedBox(eye, layer).ForEach([&](int x, int y, Vec2 position) {
@@ -399,7 +429,7 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
                                                           Ramp(0.3f, 0.45f, std::abs(point.x))));
     const float shade = Luma(photo.At(x, y)) / (Luma(sclera) + 0.01f);
     const float lid =
-        Ramp(1.15f, 1.4f, reach) * Ramp(0.45f, 0.6f, shade) * Ramp(0.99f, 0.9f, shade);
+        showsWhite * Ramp(1.15f, 1.4f, reach) * Ramp(0.45f, 0.6f, shade) * Ramp(0.99f, 0.9f, shade);
     layer.At(x, y) =
         Lerp(layer.At(x, y), eyeball, std::max(Ramp(-margin, 0, frame.Outside(point)), lid));
   });
