@@ -48,14 +48,15 @@ uniform vec4 _LightMultSat;
 
 // A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
 const float BlurOfCentimetre = 6.0;
-// The width of the box that blurs about as much as a Gaussian of a spread of 1.
-const float BoxOfSpread = 3.0;
+// The width of the texels of a step that blur about as much as a Gaussian of a spread of 1: each
+// is the mean of a box of that width, and drawing between them spreads it as much again.
+const float BoxOfSpread = 2.0;
 const float CoarsestStep = 5.0;
 
 vec4 MouthColor() {
   vec2 texels = uv.xy * vec2(textureSize(_MouthTex, 0));
   float onScreen = log2(length(fwidth(texels))) - 1.0;
-  float blur = max(BoxOfSpread * PhotoBlur, 1.0);
+  float blur = max(BoxOfSpread * BlurBeyondSharp(), 1.0);
   float inPhoto = BlurOfCentimetre + log2(blur) - log2(PixelsPerCentimetre);
   vec4 paint = textureLod(_MouthTex, uv.xy, max(onScreen, min(inPhoto, CoarsestStep)));
 
