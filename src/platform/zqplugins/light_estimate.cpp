@@ -1,6 +1,7 @@
 #include "platform/zqplugins/light_estimate.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -238,7 +239,7 @@ float MeasureBlur(const Plate<float>& luma, const PixelBox& region) {
   if (region.Size().x < 8 || region.Size().y < 8) return 0;
 
   std::vector<Blur> blurs;
-  for (const float spread : Spreads) blurs.push_back(GaussianBlur(spread));
+  std::ranges::transform(Spreads, std::back_inserter(blurs), GaussianBlur);
   // The blurs take in the photo around the region, as far as they reach.
   const int reach = static_cast<int>(blurs.back().taps.size()) / 2;
   const PixelBox padded{glm::max(region.min - reach, IVec2(0)),
@@ -248,7 +249,9 @@ float MeasureBlur(const Plate<float>& luma, const PixelBox& region) {
       [&](int x, int y, Vec2) { near.At(x - padded.min.x, y - padded.min.y) = luma.At(x, y); });
   const PixelBox inside{region.min - padded.min, region.max - padded.min};
   std::vector<double> energies;
-  for (const Blur& blur : blurs) energies.push_back(SlopeEnergy(Blurred(near, blur.taps), inside));
+  std::ranges::transform(blurs, std::back_inserter(energies), [&](const Blur& blur) {
+    return SlopeEnergy(Blurred(near, blur.taps), inside);
+  });
   if (energies.back() <= 0) return 0;
 
   // For each blur, the strengths of the picture and of the grain by least squares, each energy

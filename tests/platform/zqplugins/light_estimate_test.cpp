@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "tests/support/pictures.h"
+#include "tests/support/matchers.h"
 
 namespace zq {
 namespace {
