@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/zqplugins/plane_geometry.h"
+#include "platform/zqplugins/work_scheduler.h"
 
 namespace zq {
 namespace {
@@ -232,7 +233,8 @@ double SlopeEnergy(const Plate<float>& luma, const PixelBox& region) {
 /// faster. So the photo is blurred by several known spreads more, and the blur and the grain that
 /// best explain the energies left are those of the photo. A single further blur cannot tell the
 /// photo's own blur from the way its power falls, nor grain from sharpness.
-float MeasureBlur(const Plate<float>& luma, const PixelBox& region) {
+float MeasureBlur(const Plate<float>& luma, const PixelBox& region,
+                  SchedulerHandle hWorkScheduler) {
   constexpr float MostBlur = 8, LeastBlur = 0.05f, OfDifference = 1.0f / 12;
   constexpr std::array Spreads{0.0f, 0.7f, 1.0f, 1.4f, 2.0f, 2.8f, 4.0f};
   constexpr int Steps = 300;
@@ -248,10 +250,9 @@ float MeasureBlur(const Plate<float>& luma, const PixelBox& region) {
   padded.ForEach(
       [&](int x, int y, Vec2) { near.At(x - padded.min.x, y - padded.min.y) = luma.At(x, y); });
   const PixelBox inside{region.min - padded.min, region.max - padded.min};
-  std::vector<double> energies;
-  std::ranges::transform(blurs, std::back_inserter(energies), [&](const Blur& blur) {
-    return SlopeEnergy(Blurred(near, blur.taps), inside);
-  });
+  std::vector<double> energies(blurs.size());
+  ParallelFor(hWorkScheduler, static_cast<int>(blurs.size()),
+              [&](int i) { energies[i] = SlopeEnergy(Blurred(near, blurs[i].taps), inside); });
   if (energies.back() <= 0) return 0;
 
   // For each blur, the strengths of the picture and of the grain by least squares, each energy
@@ -310,7 +311,7 @@ float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
 }  // namespace
 
 Finish MeasureFinish(const Picture& img, const Features& features, std::span<const SkinSample> skin,
-                     const PixelBox& box, int zoom) {
+                     const PixelBox& box, int zoom, SchedulerHandle hWorkScheduler) {
   // Skin within this many centimetres of the middle of the mouth.
   constexpr float NearMouth = 4;
   const Plate<float> luma = LumaOf(img, box);
@@ -327,7 +328,7 @@ Finish MeasureFinish(const Picture& img, const Features& features, std::span<con
   for (const Outline& eye : features.eyes) all.insert(all.end(), eye.begin(), eye.end());
   for (Vec2& point : all) point /= static_cast<float>(zoom);
   const PixelBox around = PixelBox::Around(all, features.centimetre / zoom, box.Size());
-  return {MeasureGrain(luma, beside), MeasureBlur(luma, around)};
+  return {MeasureGrain(luma, beside), MeasureBlur(luma, around, hWorkScheduler)};
 }
 
 float MeasureTopRowContrast(const ColorPlate& photo) {

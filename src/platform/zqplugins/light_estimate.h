@@ -64,7 +64,7 @@ inline float BlurBeyondSharp(float blur) {
 /// Measures the skin beside the mouth and the features, at the photo's own pixels. `features` and
 /// `skin` are in pixels of the crop: those of the photo in `box`, enlarged `zoom` times.
 Finish MeasureFinish(const Picture& img, const Features& features, std::span<const SkinSample> skin,
-                     const PixelBox& box, int zoom);
+                     const PixelBox& box, int zoom, SchedulerHandle hWorkScheduler);
 
 /// The range of brightness along the top of the picture.
 float MeasureTopRowContrast(const ColorPlate& photo);

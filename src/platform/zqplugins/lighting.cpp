@@ -227,7 +227,7 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
   const float highlightLuma = HighlightLuma(skin, options.specLumPercentile);
   std::erase_if(skin, [&](const SkinSample& sample) { return Luma(sample.color) > highlightLuma; });
   const Shading shading = EstimateShading(skin, options.shSharpen);
-  const Finish finish = MeasureFinish(img, features, skin, crop.box, crop.zoom);
+  const Finish finish = MeasureFinish(img, features, skin, crop.box, crop.zoom, hWorkScheduler);
   const float blur = BlurBeyondSharp(finish.blur);
   const Palette palette = EstimatePalette(photo, features, skin, blur * features.photoPixel);
 

@@ -82,7 +82,7 @@ Picture Blurred(const Picture& picture, float blur, float grain) {
 
 float BlurOf(const Picture& picture, const Landmarks& landmarks) {
   const Features features = FeaturesOf(landmarks, picture.height);
-  return MeasureFinish(picture, features, {}, {IVec2(0), picture.Size()}, 1).blur;
+  return MeasureFinish(picture, features, {}, {IVec2(0), picture.Size()}, 1, NoScheduler).blur;
 }
 
 // The blur of a photo spreads what is painted into the face as far as the photo's own edges are
