@@ -48,14 +48,37 @@ uniform vec4 _LightMultSat;
 
 // A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
 const float BlurOfCentimetre = 6.0;
-// The width of the box that blurs about as much as a Gaussian of a spread of 1.
-const float BoxOfSpread = 3.0;
+// The width of the texels of a step that blur about as much as a Gaussian of a spread of 1: each
+// is the mean of a box of that width, and drawing between them spreads it as much again.
+const float BoxOfSpread = 2.0;
 const float CoarsestStep = 5.0;
+
+// Where the head asset lays out the tongue in the texture: a sheet with x across it from -1 to 1
+// and y from its root to its tip, whose painted outline lies just inside the mesh's edge.
+const vec4 TongueUvs = vec4(0.02, 0.02, 0.46, 0.46);
+// A blur spreads an edge this many times its spread to either side of the middle.
+const float ReachOfSpread = 1.25;
+
+// The blur spreads the tongue's outline past the edge of its mesh, where the spread would be cut
+// off in a crisp line, the mesh's: so the tongue fades out over the blur's reach before it ends.
+float TongueFade() {
+  vec2 at = (uv.xy - TongueUvs.xy) / TongueUvs.zw;
+  if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0)))) return 1.0;
+  at.x = 2.0 * at.x - 1.0;
+  // In pixels of the picture drawn, to the sides and to the tip.
+  vec2 fromEdge = vec2(1.0 - abs(at.x), 1.0 - at.y) /
+                  max(vec2(length(vec2(dFdx(at.x), dFdy(at.x))),
+                           length(vec2(dFdx(at.y), dFdy(at.y)))), 1e-6);
+  vec2 pixel = uv.zw * 0.5 * vec2(PhotoAspect, 1.0) * PhotoHeight;
+  float photoPixel = 1.0 / max(length(vec2(dFdx(pixel.x), dFdy(pixel.x))), 1e-6);
+  float reach = ReachOfSpread * BlurBeyondSharp() * photoPixel;
+  return clamp(min(fromEdge.x, fromEdge.y) / max(reach, 1e-3), 0.0, 1.0);
+}
 
 vec4 MouthColor() {
   vec2 texels = uv.xy * vec2(textureSize(_MouthTex, 0));
   float onScreen = log2(length(fwidth(texels))) - 1.0;
-  float blur = max(BoxOfSpread * PhotoBlur, 1.0);
+  float blur = max(BoxOfSpread * BlurBeyondSharp(), 1.0);
   float inPhoto = BlurOfCentimetre + log2(blur) - log2(PixelsPerCentimetre);
   vec4 paint = textureLod(_MouthTex, uv.xy, max(onScreen, min(inPhoto, CoarsestStep)));
 
@@ -66,7 +89,8 @@ vec4 MouthColor() {
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * light.rgb;
   color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));
   vec3 wires = texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).rgb / BlendNeutral;
-  return vec4(color * wires + SeenGrain(uv.zw), paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
+  float shown = paint.a * TongueFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);
+  return vec4(color * wires + SeenGrain(uv.zw), shown);
 }
 
 #endif

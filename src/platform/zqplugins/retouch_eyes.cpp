@@ -250,7 +250,7 @@ float Speck(IVec2 pixel) {
 /// strength of grain as fine as a pixel, the more the sharper the photo.
 float HiddenGrain(IVec2 pixel, float grain, float blur) {
   constexpr float Sharp = 3;
-  return Lerp(1.0f, Sharp, Ramp(0.8f, 0.3f, blur)) * grain * Speck(pixel);
+  return Lerp(1.0f, Sharp, Ramp(1.0f, 0.5f, blur)) * grain * Speck(pixel);
 }
 
 /// The colour of the skin between the upper lid and the brow at each brightness. Skin in shadow
