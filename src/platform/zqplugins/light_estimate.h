@@ -37,9 +37,8 @@ struct Palette {
 };
 
 Shading EstimateShading(std::span<const SkinSample> skin, float sharpen);
-/// `blur` is the spread of the photo's blur in pixels of `photo`.
 Palette EstimatePalette(const ColorPlate& photo, const Features& features,
-                        std::span<const SkinSample> skin, float blur);
+                        std::span<const SkinSample> skin);
 
 /// The skin's contrast over `reach` pixels, on the scale of Lighting::wrinkleStrength.
 float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin, float reach);

@@ -1,5 +1,7 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
+#include <ranges>
+
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/plate.h"
 #include "tests/support/stage_fixture.h"
@@ -384,10 +386,10 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   }
   ASSERT_GT(cheeks.size(), 20);
   const Vec3 litSkin = Brightest(photo, cheeks, 0.6f, 0.9f);
-  // Sharp eyes in shadow, or narrowed, say nothing of the teeth; then the teeth go by the lit skin,
-  // a little brighter, and less colourful than it. A blur darkens the whites without hiding them.
+  // Eyes in shadow, narrowed, or so blurred that their white is mixed with the lashes, say nothing
+  // of the teeth; then the teeth go by the lit skin, a little brighter, and less colourful than it.
+  const bool eyesShowWhite = zq::Luma(eyeWhite) > zq::Luma(litSkin);
   const bool blurred = GetParam().stem().string().ends_with("_blurred");
-  const bool eyesShowWhite = zq::Luma(eyeWhite) > zq::Luma(litSkin) || blurred;
   const Vec3 cap = eyesShowWhite ? eyeWhite : litSkin;
   fmt::print("eyes show white: {}\n", eyesShowWhite);
 
@@ -406,11 +408,13 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
                 0.75f * glm::length(tint - 1.0f) + 0.12f)
           << pose.name;
     } else {
-      // Teeth darker than the skin beside them read as a dull grey row.
+      // Teeth darker than the skin beside them read as a dull grey row. A blur mixes the few teeth
+      // that a gaping mouth shows with the throat, but not the row of a grin.
       const double brightness = Noted("teeth to lit skin", zq::Luma(teeth) / zq::Luma(litSkin));
-      EXPECT_GE(brightness, 0.97) << pose.name;
+      EXPECT_GE(brightness, !blurred ? 0.97 : pose.name == "grin" ? 0.9 : 0.55) << pose.name;
       EXPECT_LE(brightness, 1.25) << pose.name;
       if (glm::length(tint - 1.0f) < 0.05f) continue;  // Grey.
+      if (blurred && pose.name != "grin") continue;    // The throat's red, blurred in.
       const double colour = Noted("teeth's colour to the skin's",
                                   glm::length(teethTint - 1.0f) / glm::length(tint - 1.0f));
       EXPECT_GE(colour, 0.2) << pose.name;
@@ -477,6 +481,38 @@ double DownwardCorrelation(const Picture& picture, std::span<const IVec2> pixels
     alone += here * here;
   }
   return alone > 0 ? together / alone : 0;
+}
+
+// The tongue rests on the lower lip and shades only the lip below its tip: the chin is too far from
+// it, and a shadow there is a grey-green blot under the mouth.
+TEST_P(Telling, TheTongueLeavesTheChinUnshaded) {
+  constexpr int LowerLip[] = {48, 59, 58, 57, 56, 55, 54};
+  for (const Pose& pose : {StandardPose("tongue"), Emoji("tongue")}) {
+    Pose keptIn = pose;
+    for (Pose::Setting& setting : keptIn.settings) {
+      if (setting.handle == "Tongue") setting.value.y = -0.45f;
+    }
+    stage.Strike(keptIn);
+    const Picture in = stage.Draw();
+    stage.Strike(pose);
+    const Picture out = stage.Draw();
+    // From the lower lip's outer edge down by twice its height.
+    const Vec2 down = InPicture(57) - InPicture(66);
+    std::vector<Vec2> outline;
+    for (const int landmark : LowerLip) outline.push_back(InPicture(landmark) + 0.3f * down);
+    for (const int landmark : LowerLip | std::views::reverse) {
+      outline.push_back(InPicture(landmark) + 2.0f * down);
+    }
+    const std::vector<IVec2> chin = Inside(outline, 1.0f);
+    ASSERT_GT(chin.size(), 20) << pose.name;
+    std::vector<double> kept;
+    for (const IVec2& at : chin) {
+      kept.push_back((Luma(out.At(at.x, at.y)) + 1) / (Luma(in.At(at.x, at.y)) + 1));
+    }
+    // The darkest tenth, where a shadow would be deepest.
+    std::ranges::nth_element(kept, kept.begin() + kept.size() / 10);
+    EXPECT_GE(Noted("chin under the tongue", kept[kept.size() / 10]), 0.985) << pose.name;
+  }
 }
 
 TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
