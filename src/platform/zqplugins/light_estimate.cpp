@@ -59,12 +59,13 @@ float Colorfulness(std::vector<Vec3> colors) {
 /// Teeth are no brighter than the brightest whites of the eyes, and take their tint, which is that
 /// of the light and of the photo's balance. Where the eyes show no white brighter than the lit
 /// skin, being shaded or narrowed, or so blurred that their white is mixed with the lashes, the
-/// iris and the frames of glasses, the teeth go by the skin, a little brighter than its lit part so
-/// that they read as teeth: a blurred white says only that the white is brighter, and teeth capped
-/// by it are a grey band.
+/// iris and the frames of glasses, the teeth go by the skin: a blurred white says only that the
+/// white is brighter, and teeth capped by it are a grey band. They are a little brighter than the
+/// lit skin so that they read as teeth, but for a blurred face, whose teeth the blur mixes with the
+/// lips: brighter, they would outline the mouth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
-           const Palette& palette) {
-  constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.4f;
+           const Palette& palette, float blur) {
+  constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.4f, BlurOfEye = 0.04f;
   Vec3 eyeWhite(0);
   for (const Outline& eye : features.eyes) {
     // The sclera's bright part, not its mean: in a narrowed eye, or behind glasses, little of it
@@ -73,13 +74,16 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
     if (Luma(white) > Luma(eyeWhite)) eyeWhite = white;
   }
   const Vec3 litSkin = MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f);
+  float eyeWidth = 0;
+  for (const Outline& eye : features.eyes) eyeWidth = std::max(eyeWidth, Width(eye));
+  const bool eyesSharp = blur < BlurOfEye * eyeWidth;
   const bool eyesShowWhite = Luma(eyeWhite) > Tiny && Luma(eyeWhite) > Luma(litSkin);
   const Vec3 skinTint =
       Lerp(Vec3(1), Tint(litSkin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
   // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
   const Vec3 tint = eyesShowWhite ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
-  const float brightness =
-      std::min(eyesShowWhite ? Luma(eyeWhite) : AboveLitSkin * Luma(litSkin), Brightest);
+  const float brightness = std::min(
+      eyesShowWhite ? Luma(eyeWhite) : (eyesSharp ? AboveLitSkin : 1) * Luma(litSkin), Brightest);
   const Vec3 guess = tint * brightness;
 
   // Teeth that the photo shows know better, but for their brightness.
@@ -115,7 +119,7 @@ Shading EstimateShading(std::span<const SkinSample> skin, float sharpen) {
 }
 
 Palette EstimatePalette(const ColorPlate& photo, const Features& features,
-                        std::span<const SkinSample> skin) {
+                        std::span<const SkinSample> skin, float blur) {
   Palette palette;
   palette.skin = MeanOfRanks(ColorsOf(skin), 0.3f, 0.9f);
   palette.lips = MeanOfRanks(LipColors(photo, features), 0.3f, 0.85f);
@@ -124,7 +128,7 @@ Palette EstimatePalette(const ColorPlate& photo, const Features& features,
   palette.saturation = std::max(Saturation(palette.skin), Saturation(palette.lips));
   palette.colorfulness = Colorfulness(allOver);
 
-  palette.white = White(photo, features, skin, palette);
+  palette.white = White(photo, features, skin, palette, blur);
   return palette;
 }
 

@@ -37,8 +37,9 @@ struct Palette {
 };
 
 Shading EstimateShading(std::span<const SkinSample> skin, float sharpen);
+/// `blur` is the spread of the photo's blur in pixels of `photo`.
 Palette EstimatePalette(const ColorPlate& photo, const Features& features,
-                        std::span<const SkinSample> skin);
+                        std::span<const SkinSample> skin, float blur);
 
 /// The skin's contrast over `reach` pixels, on the scale of Lighting::wrinkleStrength.
 float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin, float reach);

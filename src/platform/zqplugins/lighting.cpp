@@ -228,7 +228,7 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
   std::erase_if(skin, [&](const SkinSample& sample) { return Luma(sample.color) > highlightLuma; });
   const Shading shading = EstimateShading(skin, options.shSharpen);
   const Finish finish = MeasureFinish(img, features, skin, crop.box, crop.zoom);
-  const Palette palette = EstimatePalette(photo, features, skin);
+  const Palette palette = EstimatePalette(photo, features, skin, finish.blur * features.photoPixel);
 
   Lighting lighting;
   Describe(shading, palette, lighting);

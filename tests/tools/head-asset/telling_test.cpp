@@ -361,6 +361,31 @@ Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels, float from
   return zq::MeanOfRanks(colors, from, to);
 }
 
+TEST_P(Telling, TheTongueHasTheHueOfTheLips) {
+  constexpr int OuterLips[] = {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+  stage.Strike(StandardPose("rest"));
+  const Picture rest = stage.Draw();
+  const std::vector<IVec2> lips = Inside(OuterLips, 1.0f);
+  ASSERT_GT(lips.size(), 20);
+  Pose keptIn = StandardPose("tongue");
+  keptIn.settings.front().value.y = -0.45f;
+  stage.Strike(keptIn);
+  const Picture in = stage.Draw();
+  stage.Strike(StandardPose("tongue"));
+  const Picture out = stage.Draw();
+  std::vector<IVec2> tongue;
+  const Vec2 size = scene.GetTextureSize();
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) {
+      if (IsTongueOver(in.At(x, y), out.At(x, y))) tongue.emplace_back(x, y);
+    }
+  }
+  if (tongue.size() < 10) return;  // Grey or blurred like the lips, as the test above allows.
+  // Lit white, a tongue keeps the pink of usual lips on a yellowed, a faded or a cool photo.
+  const Vec3 apart = Tint(out, tongue) - Tint(rest, lips);
+  EXPECT_LE(Noted("tongue's hue against the lips'", glm::length(apart)), 0.2f);
+}
+
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   // The cheeks below the eyes, whose bright part is the lit skin.
   constexpr std::array<std::array<int, 6>, 2> Cheeks{
@@ -411,7 +436,7 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
       // Teeth darker than the skin beside them read as a dull grey row. A blur mixes the few teeth
       // that a gaping mouth shows with the throat, but not the row of a grin.
       const double brightness = Noted("teeth to lit skin", zq::Luma(teeth) / zq::Luma(litSkin));
-      EXPECT_GE(brightness, !blurred ? 0.97 : pose.name == "grin" ? 0.9 : 0.55) << pose.name;
+      EXPECT_GE(brightness, !blurred ? 0.97 : pose.name == "grin" ? 0.85 : 0.55) << pose.name;
       EXPECT_LE(brightness, 1.25) << pose.name;
       if (glm::length(tint - 1.0f) < 0.05f) continue;  // Grey.
       if (blurred && pose.name != "grin") continue;    // The throat's red, blurred in.
