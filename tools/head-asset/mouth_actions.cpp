@@ -210,10 +210,19 @@ Motion BringTongueForward(const Vertex& vertex) {
 }
 
 // The tongue comes to rest on the lower lip, whose outer edge stays in sight below its tip, and
-// casts a narrow shadow there.
+// casts a narrow shadow there: on the lip's middle, never on the chin, which a tongue that rests on
+// the lip is too far from to shade.
 Motion HangTongue(const Vertex& vertex) {
   if (vertex.part == Part::Skin) {
-    return {.shadow = 0.3f * LowerLip(vertex.at, 3) * Patch(vertex.at, {0, -8.1f}, {1.5f, 0.5f})};
+    constexpr float UnderTip = 0.45f;
+    const Vec2 at = vertex.at;
+    const float inner = Mouth().Bottom(at.x), outer = Lips().Bottom(at.x);
+    // From 0 on the parting to 1 on the lip's outer edge.
+    const float down = (inner - at.y) / std::max(inner - outer, 0.1f);
+    const float halfWidth = Mouth().HalfWidth();
+    const float across =
+        Falloff(std::max(std::abs(at.x) - 0.3f * halfWidth, 0.0f), 0.3f * halfWidth);
+    return {.shadow = 0.2f * Falloff(std::abs(down - UnderTip), 0.2f) * across};
   }
   return {Vec3(0, -0.4f, 0.8f) * std::pow(TowardsTip(vertex), 1.2f)};
 }

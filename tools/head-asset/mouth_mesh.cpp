@@ -99,7 +99,8 @@ void AddTongue(Surface& mouth) {
     vertex.uv = Remap(at, TongueSheet, TongueUvs);
     vertex.light.shadow = Lerp(0.72f, 0.18f, Ramp(-0.15f, 0.7f, at.y) * (1 - 0.7f * at.x * at.x));
     vertex.light.opacity = Ramp(0, 0.25f, at.y);
-    vertex.light.flesh = 1;
+    // Most of the lips' colour: it is wetter and paler than they are.
+    vertex.light.flesh = 0.8f;
     return vertex;
   });
 }
@@ -115,7 +116,8 @@ int AddCavity(Surface& mouth) {
     vertex.position = position;
     vertex.uv = Remap((at - Mouth().Centre()) / PaintedRadii, CavityDisc, CavityUvs);
     vertex.light.relight = 0;
-    vertex.light.flesh = 1;
+    // The throat's dark red is its own, and takes little of the lips' colour.
+    vertex.light.flesh = 0.4f;
     return mouth.Add(vertex);
   };
 

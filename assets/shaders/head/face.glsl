@@ -13,6 +13,7 @@ varying vec4 uv;     // In the head's layer; then the shift to the hidden layer,
 varying vec4 shade;  // Brightness and opacity; then the place in the photo, from -1 to 1.
 varying float grain;  // How much of the closed lid shows, which takes its grain from here.
 varying float parting;  // How far the lips have parted, on their edges.
+varying float shadowed;  // How much of the light a pose's shadow takes away.
 
 #ifdef VERTEX
 #include "head/placement.glsl"
@@ -43,10 +44,12 @@ void main() {
   shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
   grain = clamp(aReveal, 0.0, 1.0) * (1.0 - aEyeball);
   parting = clamp(aGape, 0.0, 1.0);
+  shadowed = clamp(aShadow, 0.0, 1.0) * (1.0 - aEyeball);
   if (_ShowPhoto > 0.0) {
     shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
     grain = 0.0;
     parting = 0.0;
+    shadowed = 0.0;
   }
 }
 
@@ -64,6 +67,7 @@ uniform vec4 _MainLightColorWrinkleSat;
 const float LidGrainStrength = 1.5;
 // Light that gets out of a fold has passed through skin, and is redder.
 const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
+const float ShadowTintStrength = 2.0;
 // The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
 // on both their edges as a dark rim, and run on past the corners. The edges are no darker than this
 // share of the lips' own brightness: a darker spot takes on the lips' colour, a black line almost all.
@@ -87,6 +91,9 @@ void main() {
   float lit = texture(_BlendedAlbedo, onTarget).g * relief / BlendNeutral;
   vec3 tint = FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
   vec3 folds = lit * (1.0 + (1.0 - lit) * tint);
+  // So is the light that reaches skin in a shadow: grey, it would leave a grey-green blot on warm
+  // skin, and a bruise on pale lips.
+  folds *= 1.0 + ShadowTintStrength * shadowed * FoldTint * Colorfulness;
 
   // The closed lid is painted smooth: grain painted into it would be stretched as it comes down.
   vec3 color = albedo * folds * shade.x;

@@ -7,6 +7,7 @@
 varying vec4 uv;  // In the mouth's texture; then the place in the photo, from -1 to 1.
 varying float opacity;
 varying vec4 light;  // Its colour, then the strength of the glint.
+varying vec4 flesh;  // The light on flesh, and how much of the vertex is flesh.
 
 #ifdef VERTEX
 #include "head/placement.glsl"
@@ -37,7 +38,8 @@ void PlaceMouth(float shown) {
   vec3 bounce = mix(vec3(1.0), FleshBounce, (1.0 - lit) * Colorfulness * _LightMultSat.w);
   vec3 halfway = normalize(_MainLightDirTiltFrontMouthSpec.xyz + vec3(0.0, 0.0, 1.0));
   float glint = pow(max(dot(normal, halfway), 0.0), 12.0) * _MainLightDirTiltFrontMouthSpec.w;
-  light = vec4(mix(white, likeLips, 0.4 * aFlesh) * lit * bounce, 0.1 * glint * aGloss);
+  light = vec4(white * lit * bounce, 0.1 * glint * aGloss);
+  flesh = vec4(likeLips * lit * bounce, aFlesh);
 }
 
 #else
@@ -85,8 +87,12 @@ vec4 MouthColor() {
   // Grey, the mouth has the brightness that it has in colour: a grey print that deepened it would
   // show a black throat where the same face in colour shows its shadows and its teeth.
   vec3 color = mix(vec3(Luma(paint.rgb)), paint.rgb, Colorfulness * _LightMultSat.w);
+  // Flesh, the gums among the teeth as well as the tongue, takes the hue and the depth of the
+  // photo's lips: lit white, its paint stays the pink of usual lips on a faded or a yellowed photo.
+  float gum = smoothstep(0.25, 0.4, 1.0 - paint.g / max(paint.r, 0.01));
+  vec3 lightColor = mix(light.rgb, flesh.rgb, max(flesh.w, gum));
   // A glint takes the paint towards white, never past the white of the photo's eyes.
-  color = mix(color, vec3(1.0), min(light.w, 1.0)) * light.rgb;
+  color = mix(color, vec3(1.0), min(light.w, 1.0)) * lightColor;
   color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));
   vec3 wires = texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).rgb / BlendNeutral;
   float shown = paint.a * TongueFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);

@@ -61,9 +61,12 @@ float Colorfulness(std::vector<Vec3> colors) {
 }
 
 /// Teeth are no brighter than the brightest whites of the eyes, and take their tint, which is that
-/// of the light and of the photo's balance. Where sharp eyes show no white brighter than the lit
-/// skin, being shaded or narrowed, the teeth go by the skin, a little brighter than its lit part so
-/// that they read as teeth.
+/// of the light and of the photo's balance. Where the eyes show no white brighter than the lit
+/// skin, being shaded or narrowed, or so blurred that their white is mixed with the lashes, the
+/// iris and the frames of glasses, the teeth go by the skin: a blurred white says only that the
+/// white is brighter, and teeth capped by it are a grey band. They are a little brighter than the
+/// lit skin so that they read as teeth, but for a blurred face, whose teeth the blur mixes with the
+/// lips: brighter, they would outline the mouth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
            const Palette& palette, float blur) {
   constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.4f, BlurOfEye = 0.04f;
@@ -75,19 +78,16 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
     if (Luma(white) > Luma(eyeWhite)) eyeWhite = white;
   }
   const Vec3 litSkin = MeanOfRanks(ColorsOf(skin), 0.6f, 0.9f);
-  // A blur that spreads over much of an eye mixes its white with the lashes and the iris, and
-  // darkens it by as much as the shade would: then the whites still say the most.
   float eyeWidth = 0;
   for (const Outline& eye : features.eyes) eyeWidth = std::max(eyeWidth, Width(eye));
   const bool eyesSharp = blur < BlurOfEye * eyeWidth;
-  const bool eyesShowWhite =
-      Luma(eyeWhite) > Tiny && (Luma(eyeWhite) > Luma(litSkin) || !eyesSharp);
+  const bool eyesShowWhite = Luma(eyeWhite) > Tiny && Luma(eyeWhite) > Luma(litSkin);
   const Vec3 skinTint =
       Lerp(Vec3(1), Tint(litSkin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
   // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
   const Vec3 tint = eyesShowWhite ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
-  const float brightness =
-      std::min(eyesShowWhite ? Luma(eyeWhite) : AboveLitSkin * Luma(litSkin), Brightest);
+  const float brightness = std::min(
+      eyesShowWhite ? Luma(eyeWhite) : (eyesSharp ? AboveLitSkin : 1) * Luma(litSkin), Brightest);
   const Vec3 guess = tint * brightness;
 
   // Teeth that the photo shows know better, but for their brightness.

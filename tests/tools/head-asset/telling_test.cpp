@@ -1,5 +1,7 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
+#include <ranges>
+
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/plate.h"
 #include "tests/support/stage_fixture.h"
@@ -369,6 +371,31 @@ Vec3 Brightest(const Picture& picture, std::span<const IVec2> pixels, float from
   return zq::MeanOfRanks(colors, from, to);
 }
 
+TEST_P(Telling, TheTongueHasTheHueOfTheLips) {
+  constexpr int OuterLips[] = {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+  stage.Strike(StandardPose("rest"));
+  const Picture rest = stage.Draw();
+  const std::vector<IVec2> lips = Inside(OuterLips, 1.0f);
+  ASSERT_GT(lips.size(), 20);
+  Pose keptIn = StandardPose("tongue");
+  keptIn.settings.front().value.y = -0.45f;
+  stage.Strike(keptIn);
+  const Picture in = stage.Draw();
+  stage.Strike(StandardPose("tongue"));
+  const Picture out = stage.Draw();
+  std::vector<IVec2> tongue;
+  const Vec2 size = scene.GetTextureSize();
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) {
+      if (IsTongueOver(in.At(x, y), out.At(x, y))) tongue.emplace_back(x, y);
+    }
+  }
+  if (tongue.size() < 10) return;  // Grey or blurred like the lips, as the test above allows.
+  // Lit white, a tongue keeps the pink of usual lips on a yellowed, a faded or a cool photo.
+  const Vec3 apart = Tint(out, tongue) - Tint(rest, lips);
+  EXPECT_LE(Noted("tongue's hue against the lips'", glm::length(apart)), 0.2f);
+}
+
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   // The cheeks below the eyes, whose bright part is the lit skin.
   constexpr std::array<std::array<int, 6>, 2> Cheeks{
@@ -394,10 +421,10 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   }
   ASSERT_GT(cheeks.size(), 20);
   const Vec3 litSkin = Brightest(photo, cheeks, 0.6f, 0.9f);
-  // Sharp eyes in shadow, or narrowed, say nothing of the teeth; then the teeth go by the lit skin,
-  // a little brighter, and less colourful than it. A blur darkens the whites without hiding them.
+  // Eyes in shadow, narrowed, or so blurred that their white is mixed with the lashes, say nothing
+  // of the teeth; then the teeth go by the lit skin, a little brighter, and less colourful than it.
+  const bool eyesShowWhite = zq::Luma(eyeWhite) > zq::Luma(litSkin);
   const bool blurred = GetParam().stem().string().ends_with("_blurred");
-  const bool eyesShowWhite = zq::Luma(eyeWhite) > zq::Luma(litSkin) || blurred;
   const Vec3 cap = eyesShowWhite ? eyeWhite : litSkin;
   fmt::print("eyes show white: {}\n", eyesShowWhite);
 
@@ -416,11 +443,13 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
                 0.75f * glm::length(tint - 1.0f) + 0.12f)
           << pose.name;
     } else {
-      // Teeth darker than the skin beside them read as a dull grey row.
+      // Teeth darker than the skin beside them read as a dull grey row. A blur mixes the few teeth
+      // that a gaping mouth shows with the throat, but not the row of a grin.
       const double brightness = Noted("teeth to lit skin", zq::Luma(teeth) / zq::Luma(litSkin));
-      EXPECT_GE(brightness, 0.97) << pose.name;
+      EXPECT_GE(brightness, !blurred ? 0.97 : pose.name == "grin" ? 0.85 : 0.55) << pose.name;
       EXPECT_LE(brightness, 1.25) << pose.name;
       if (glm::length(tint - 1.0f) < 0.05f) continue;  // Grey.
+      if (blurred && pose.name != "grin") continue;    // The throat's red, blurred in.
       const double colour = Noted("teeth's colour to the skin's",
                                   glm::length(teethTint - 1.0f) / glm::length(tint - 1.0f));
       EXPECT_GE(colour, 0.2) << pose.name;
@@ -487,6 +516,38 @@ double DownwardCorrelation(const Picture& picture, std::span<const IVec2> pixels
     alone += here * here;
   }
   return alone > 0 ? together / alone : 0;
+}
+
+// The tongue rests on the lower lip and shades only the lip below its tip: the chin is too far from
+// it, and a shadow there is a grey-green blot under the mouth.
+TEST_P(Telling, TheTongueLeavesTheChinUnshaded) {
+  constexpr int LowerLip[] = {48, 59, 58, 57, 56, 55, 54};
+  for (const Pose& pose : {StandardPose("tongue"), Emoji("tongue")}) {
+    Pose keptIn = pose;
+    for (Pose::Setting& setting : keptIn.settings) {
+      if (setting.handle == "Tongue") setting.value.y = -0.45f;
+    }
+    stage.Strike(keptIn);
+    const Picture in = stage.Draw();
+    stage.Strike(pose);
+    const Picture out = stage.Draw();
+    // From the lower lip's outer edge down by twice its height.
+    const Vec2 down = InPicture(57) - InPicture(66);
+    std::vector<Vec2> outline;
+    for (const int landmark : LowerLip) outline.push_back(InPicture(landmark) + 0.3f * down);
+    for (const int landmark : LowerLip | std::views::reverse) {
+      outline.push_back(InPicture(landmark) + 2.0f * down);
+    }
+    const std::vector<IVec2> chin = Inside(outline, 1.0f);
+    ASSERT_GT(chin.size(), 20) << pose.name;
+    std::vector<double> kept;
+    for (const IVec2& at : chin) {
+      kept.push_back((Luma(out.At(at.x, at.y)) + 1) / (Luma(in.At(at.x, at.y)) + 1));
+    }
+    // The darkest tenth, where a shadow would be deepest.
+    std::ranges::nth_element(kept, kept.begin() + kept.size() / 10);
+    EXPECT_GE(Noted("chin under the tongue", kept[kept.size() / 10]), 0.985) << pose.name;
+  }
 }
 
 TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
