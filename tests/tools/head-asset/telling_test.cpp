@@ -164,6 +164,25 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
   }
 }
 
+// A photo's parted lips are shut at rest by the lower lip and the jaw alone: an upper lip pulled
+// down stretches the skin above it into a pale band where the lip was.
+TEST_P(Telling, AtRestTheLowerLipComesUpToMeetTheUpperWhereThePhotoHasIt) {
+  constexpr int UpperLip[] = {50, 51, 52, 61, 62, 63}, LowerLip[] = {56, 57, 58, 65, 66, 67};
+  stage.Strike(StandardPose("rest"));
+  const Vec2 size = scene.GetTextureSize();
+  const auto moved = [&](std::span<const int> landmarks) {
+    double sum = 0;
+    for (const int landmark : landmarks) {
+      const int vert = headSet.LandmarkToEngineVert(landmark);
+      sum += std::abs(InPicture(landmark).y - Head().GetDeformProjUncroppedUVs()[vert].y * size.y);
+    }
+    return sum / static_cast<double>(landmarks.size());
+  };
+  const double upper = moved(UpperLip), closing = upper + moved(LowerLip);
+  fmt::print("closing: {:.2f} pixels\n", closing);
+  EXPECT_LE(Noted("upper lip's share of the closing", upper / (closing + 1)), 0.05);
+}
+
 TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   // From the bottom of the nose to the top of the upper lip, in the middle and under each nostril.
   constexpr Spans Philtrum{{{33, 51}, {32, 50}, {34, 52}}};
