@@ -37,7 +37,7 @@ constexpr float TopLipPosFudge = -0.15f;
 constexpr float ClearlyOpenGap = 0.5f;
 /// The first part of a closing that the lower lip makes by rolling its inner edge up, which leaves
 /// its outer edge and the chin where the photo has them.
-constexpr float MostRolled = 0.3f;
+constexpr float MostRolled = 0.5f;
 /// How far over the lower lip the hanging tongue comes, as a share of the lip's height, and the
 /// least and most of its usual hang that it takes for that.
 constexpr float TongueOverLowerLip = 0.42f, LeastTongueReach = 0.3f, MostTongueReach = 2.5f;
@@ -108,13 +108,14 @@ LipLine LineBetweenLips(const HeadSet& headset, std::span<const Vec3> verts) {
 }
 
 /// A laugh with its lips pressed together is a grimace, and leaves no room to smile. So the corners
-/// of the mouth come part of the way back to where the average face has them.
+/// of the mouth come part of the way back to where the average face has them. How far they rise is
+/// read off the lips as the photo has them, `open`.
 void EaseGrin(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets, float strength,
-              std::span<Vec3> verts) {
+              std::span<const Vec3> open, std::span<Vec3> verts) {
   // Weights of the shapes, for each unit by which the corners are too high or too far out.
   constexpr float PerRise = 0.8f, PerWidth = 0.35f, Most = 0.55f;
   constexpr float EasyRise = 0.3f;
-  const LipLine line = LineBetweenLips(headset, verts);
+  const LipLine line = LineBetweenLips(headset, open);
   const float rise = (line.front() + line.back()) / 2 - line[line.size() / 2] - EasyRise;
   const auto width = [&](std::span<const Vec3> head) {
     return head[headset.LandmarkToEngineVert(LipColumns.front().upper)].x -
@@ -208,7 +209,7 @@ void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDefo
   RollLowerLip(headset, rolled, modelVerts);
 
   const float wasOpen = InverseLerp(-TopLipPosFudge, ClearlyOpenGap, gap);
-  EaseGrin(headset, mDeformOffsets, wasOpen, modelVerts);
+  EaseGrin(headset, mDeformOffsets, wasOpen, open, modelVerts);
   SealLips(headset, wasOpen, modelVerts);
 
   for (int landmark = 0; landmark < std::ssize(landmarkVerts); ++landmark) {

@@ -167,7 +167,8 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
 // A photo's parted lips are shut at rest by the lower lip and the jaw alone: an upper lip pulled
 // down stretches the skin above it into a pale band where the lip was.
 TEST_P(Telling, AtRestTheLowerLipComesUpToMeetTheUpperWhereThePhotoHasIt) {
-  constexpr int UpperLip[] = {50, 51, 52, 61, 62, 63}, LowerLip[] = {56, 57, 58, 65, 66, 67};
+  // The middle of each lip, its outer and its inner edge: easing a grin moves the corners.
+  constexpr int UpperLip[] = {51, 62}, LowerLip[] = {57, 66};
   stage.Strike(StandardPose("rest"));
   const Vec2 size = scene.GetTextureSize();
   const auto moved = [&](std::span<const int> landmarks) {
