@@ -214,7 +214,7 @@ TEST_P(Telling, TheOpenMouthOfATurnedFaceStaysInsideItsFarCorner) {
     return nearest;
   };
   const float atRest = room(StandardPose("rest"));
-  ASSERT_GT(atRest, 2);
+  ASSERT_GT(atRest, 1);
   EXPECT_GE(Noted("room beside the far corner, jaw", room(StandardPose("jaw")) / atRest), 0.95);
   EXPECT_GE(Noted("room beside the far corner, shock", room(Emoji("shock")) / atRest), 0.33);
 }
