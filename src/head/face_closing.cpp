@@ -204,7 +204,7 @@ void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDefo
   const std::vector<Vec3> open(modelVerts.begin(), modelVerts.end());
   const float closing = std::max(0.0f, gap + TopLipPosFudge);
   const float rolled = std::min(closing, MostRolled);
-  const float weight = -(closing - rolled) / gapPerWeight;
+  const float weight = std::min(0.0f, -(closing - rolled) / gapPerWeight);
   MoveMouth(headset, modelVerts, [&](int vert) { return offset(vert) * weight; });
   RollLowerLip(headset, rolled, modelVerts);
 
