@@ -133,8 +133,11 @@ std::span<const Vec3> Character::GetOriginalLandmarkVerts() {
 std::span<const Vec3> Character::GetBasePositions() { return GetHeadset().BaseMesh->Vertices(); }
 
 Vec3 Character::GetDeformBlendshapeOffset(int blendShape, int vertIndex) const {
-  return _fitted.mDeformOffsets[vertIndex].TransformNoTranslate(
-      GetHeadset().GetBlendshapeVertexPosition(blendShape, vertIndex));
+  Vec3 offset = GetHeadset().GetBlendshapeVertexPosition(blendShape, vertIndex);
+  const float sideways = _fitted.sidewaysShares[vertIndex];
+  offset.x *= sideways;
+  offset.z *= sideways;
+  return _fitted.mDeformOffsets[vertIndex].TransformNoTranslate(offset);
 }
 
 Vec3 Character::GetDeformBlendshapePosition(int blendShape, int vertIndex) const {

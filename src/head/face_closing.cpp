@@ -35,6 +35,9 @@ constexpr Opening RightEyeLids{86, 80};
 constexpr float TopLipPosFudge = -0.15f;
 /// A mouth that was open this far is eased and sealed in full once it is shut.
 constexpr float ClearlyOpenGap = 0.5f;
+/// The first part of a closing that the lower lip makes by rolling its inner edge up, which leaves
+/// its outer edge and the chin where the photo has them.
+constexpr float MostRolled = 0.5f;
 /// How far over the lower lip the hanging tongue comes, as a share of the lip's height, and the
 /// least and most of its usual hang that it takes for that.
 constexpr float TongueOverLowerLip = 0.42f, LeastTongueReach = 0.3f, MostTongueReach = 2.5f;
@@ -105,13 +108,14 @@ LipLine LineBetweenLips(const HeadSet& headset, std::span<const Vec3> verts) {
 }
 
 /// A laugh with its lips pressed together is a grimace, and leaves no room to smile. So the corners
-/// of the mouth come part of the way back to where the average face has them.
+/// of the mouth come part of the way back to where the average face has them. How far they rise is
+/// read off the lips as the photo has them, `open`.
 void EaseGrin(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets, float strength,
-              std::span<Vec3> verts) {
+              std::span<const Vec3> open, std::span<Vec3> verts) {
   // Weights of the shapes, for each unit by which the corners are too high or too far out.
   constexpr float PerRise = 0.8f, PerWidth = 0.35f, Most = 0.55f;
   constexpr float EasyRise = 0.3f;
-  const LipLine line = LineBetweenLips(headset, verts);
+  const LipLine line = LineBetweenLips(headset, open);
   const float rise = (line.front() + line.back()) / 2 - line[line.size() / 2] - EasyRise;
   const auto width = [&](std::span<const Vec3> head) {
     return head[headset.LandmarkToEngineVert(LipColumns.front().upper)].x -
@@ -126,37 +130,49 @@ void EaseGrin(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffs
             [&](int vert) { return -strength * grin.FittedOffset(vert, mDeformOffsets); });
 }
 
-/// The shapes bring only the middle of the lips together. This makes them meet all along, in a
-/// smooth line.
+/// The shapes bring only the middle of the lips together. This brings the lower lip up to meet
+/// the upper all along, which stays where the photo has it: moved, it would stretch the skin above
+/// it into a pale band where the lip was.
 void SealLips(const HeadSet& headset, float strength, std::span<Vec3> verts) {
-  constexpr int SmoothingPasses = 4;
   constexpr float Slit = 0.07f, Reach = 1.6f;
-  LipLine line = LineBetweenLips(headset, verts);
-  for (int pass = 0; pass < SmoothingPasses; ++pass) {
-    const LipLine rough = line;
-    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-      line[i] = (rough[i - 1] + 2 * rough[i] + rough[i + 1]) / 4;
-    }
-  }
-
   const std::vector<Vec3> before(verts.begin(), verts.end());
   const std::span<const Vec3> asset = headset.BaseMesh->Vertices();
   const ShapeMix parting(headset, {{"mouth_wide_teeth", 1}});
   MoveMouth(headset, verts, [&](int vert) {
-    const bool isUpper = parting.Offset(vert).y > 0;
+    if (parting.Offset(vert).y > 0) return Vec3(0);
     float sum = 0, total = 0, nearest = Reach;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const int edge =
-          headset.LandmarkToEngineVert(isUpper ? LipColumns[i].upper : LipColumns[i].lower);
-      const bool isCorner = LipColumns[i].upper == LipColumns[i].lower;
-      const float goal = line[i] + (isCorner ? 0 : isUpper ? Slit / 2 : -Slit / 2);
-      const float distance = glm::distance(asset[vert], asset[edge]);
+    for (const Opening column : LipColumns) {
+      const int lower = headset.LandmarkToEngineVert(column.lower);
+      const bool isCorner = column.upper == column.lower;
+      const float goal =
+          isCorner ? before[lower].y : before[headset.LandmarkToEngineVert(column.upper)].y - Slit;
+      const float distance = glm::distance(asset[vert], asset[lower]);
       const float weight = std::pow(distance + 0.01f, -4.0f);
-      sum += weight * (goal - before[edge].y);
+      sum += weight * (goal - before[lower].y);
       total += weight;
       nearest = std::min(nearest, distance);
     }
     return Vec3(0, strength * sum / total * (1 - glm::smoothstep(0.0f, Reach, nearest)), 0);
+  });
+}
+
+/// Rolls the inner edge of the lower lip up by `height` in the middle, less towards the corners,
+/// while its outer edge and the chin stay.
+void RollLowerLip(const HeadSet& headset, float height, std::span<Vec3> verts) {
+  constexpr float Reach = 0.9f;
+  const std::span<const Vec3> asset = headset.BaseMesh->Vertices();
+  const ShapeMix parting(headset, {{"mouth_wide_teeth", 1}});
+  const float middle = -parting.Offset(headset.LandmarkToEngineVert(LipsBottomVert)).y;
+  if (middle <= 0) return;
+  MoveMouth(headset, verts, [&](int vert) {
+    const float lowering = -parting.Offset(vert).y;
+    if (lowering <= 0) return Vec3(0);
+    float nearest = Reach;
+    for (const Opening column : LipColumns) {
+      nearest = std::min(
+          nearest, glm::distance(asset[vert], asset[headset.LandmarkToEngineVert(column.lower)]));
+    }
+    return Vec3(0, height * lowering / middle * (1 - glm::smoothstep(0.0f, Reach, nearest)), 0);
   });
 }
 
@@ -172,19 +188,28 @@ std::span<const std::string_view> ClosingShapeNames() {
 
 void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                     std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts) {
-  const ShapeMix opening(headset, {{"mouth_wide_teeth", 0.25f}, {"mouth_wide_open", 0.125f}});
-  const auto offset = [&](int vert) { return opening.FittedOffset(vert, mDeformOffsets); };
+  // The opening shapes, played backwards, without the part that raises the upper lip: the lower
+  // lip and the jaw come up to meet the upper lip where the photo has it.
+  const ShapeMix parting(headset, {{"mouth_wide_teeth", 0.25f}});
+  const ShapeMix jaw(headset, {{"mouth_wide_open", 0.125f}});
+  const auto offset = [&](int vert) {
+    const Vec3 lips = parting.Offset(vert);
+    return mDeformOffsets[vert].TransformNoTranslate(jaw.Offset(vert) +
+                                                     (lips.y > 0 ? Vec3(0) : lips));
+  };
   const float gap = Gap(headset, Lips, [&](int vert) { return modelVerts[vert]; });
   const float gapPerWeight = Gap(headset, Lips, offset);
   if (gapPerWeight == 0) return;
 
-  // The opening shapes, played backwards.
   const std::vector<Vec3> open(modelVerts.begin(), modelVerts.end());
-  const float weight = std::min(0.0f, -(gap + TopLipPosFudge) / gapPerWeight);
+  const float closing = std::max(0.0f, gap + TopLipPosFudge);
+  const float rolled = std::min(closing, MostRolled);
+  const float weight = std::min(0.0f, -(closing - rolled) / gapPerWeight);
   MoveMouth(headset, modelVerts, [&](int vert) { return offset(vert) * weight; });
+  RollLowerLip(headset, rolled, modelVerts);
 
   const float wasOpen = InverseLerp(-TopLipPosFudge, ClearlyOpenGap, gap);
-  EaseGrin(headset, mDeformOffsets, wasOpen, modelVerts);
+  EaseGrin(headset, mDeformOffsets, wasOpen, open, modelVerts);
   SealLips(headset, wasOpen, modelVerts);
 
   for (int landmark = 0; landmark < std::ssize(landmarkVerts); ++landmark) {

@@ -31,6 +31,10 @@ constexpr float EyeGhostWeight = 1;
 
 constexpr float MouthOffsetAveraging = 1;
 
+/// A vertex dragged forwards this far, in the head's units, takes all of the shapes' motion
+/// sideways and in depth, and one dragged the second distance none.
+constexpr float DraggedLittle = 0.3f, DraggedFar = 1.5f;
+
 float Mean(Vec3 v) { return (v.x + v.y + v.z) / 3; }
 
 template <class Points>
@@ -95,7 +99,20 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
   ProjectUVs(head, face, pose);
 
   if (detail == Detail::Whole) {
+    const std::vector<Vec3> unsettled = head.Verts;
     SettleDepths(pose, _behindOutline, std::span(head.Verts).first(_behindOutline.size()));
+    // Hair, ears and neck go back behind the outline first: only the way forwards counts. The
+    // eyes and brows keep their motion, which never reaches the outline.
+    for (std::size_t vert = 0; vert < _behindOutline.size(); ++vert) {
+      const float dragged =
+          glm::distance(unsettled[vert], head.Verts[vert]) - std::abs(_behindOutline[vert]);
+      float ofMouth = 0;
+      for (int i = 0; i < _headset.GetMouthRegionCount(); ++i) {
+        ofMouth += _headset.GetMeshRegionWeight(static_cast<int>(vert), _headset.GetMouthRegion(i));
+      }
+      fitted.sidewaysShares[vert] =
+          1 - std::min(ofMouth, 1.0f) * InverseLerp(DraggedLittle, DraggedFar, dragged);
+    }
     CalcMouthClose(_headset, fitted.mDeformOffsets, head.Verts, target.Verts);
     head.CreateXYDeform(source, target, MouthPass(adv, pose), fitted.mDeformOffsets);
   }

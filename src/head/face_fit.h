@@ -29,13 +29,19 @@ struct FittedMesh {
   std::vector<Vec3> deformBasePositions;      ///< In the head's space.
   std::vector<QV::Matrix2x3> mDeformOffsets;  ///< Bend the blend shapes as the fit bent the mesh.
   std::vector<Vec2> deformProjUncroppedUVs;   ///< In the photo.
+  /// How much of the shapes' motion sideways and in depth each vertex takes. A fit drags the far
+  /// cheek of a turned face forwards, to lie just behind the far corner of the mouth, where that
+  /// motion would carry the outline across the open mouth; so round the mouth the vertices dragged
+  /// far take none.
+  std::vector<float> sidewaysShares;
 
   explicit FittedMesh(int vertCount = 0)
       : deformBasePositions(vertCount),
         mDeformOffsets(vertCount),
-        deformProjUncroppedUVs(vertCount) {}
+        deformProjUncroppedUVs(vertCount),
+        sidewaysShares(vertCount, 1.0f) {}
 
-  zq::FittedHead ForShapes() const { return {deformBasePositions, mDeformOffsets}; }
+  zq::FittedHead ForShapes() const { return {deformBasePositions, mDeformOffsets, sidewaysShares}; }
 };
 
 class FaceFitter {

@@ -91,6 +91,11 @@ auto OnAsset(const ShapeData& data) {
 
 auto OnFitted(const FittedHead& fitted) {
   return [&fitted](int vert, Vec3 offset) {
+    if (!fitted.sidewaysShares.empty()) {
+      const float share = fitted.sidewaysShares[vert];
+      offset.x *= share;
+      offset.z *= share;
+    }
     return fitted.basePositions[vert] + fitted.deformOffsets[vert].TransformNoTranslate(offset);
   };
 }

@@ -48,6 +48,9 @@ struct MeshRegions {
 struct FittedHead {
   std::span<const Vec3> basePositions;
   std::span<const QV::Matrix2x3> deformOffsets;
+  /// For each vertex, the share that it takes of the offsets sideways and in depth; all of them
+  /// when empty.
+  std::span<const float> sidewaysShares = {};
 };
 
 /// The neutral head with zero positions, to gather offsets for ApplyBlendShapeNC.

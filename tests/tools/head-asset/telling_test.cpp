@@ -176,6 +176,61 @@ TEST_P(Telling, TheUpperLipKeepsItsHeightInAWideOpenMouth) {
   }
 }
 
+// A photo's parted lips are shut at rest by the lower lip and the jaw alone: an upper lip pulled
+// down stretches the skin above it into a pale band where the lip was.
+TEST_P(Telling, AtRestTheLowerLipComesUpToMeetTheUpperWhereThePhotoHasIt) {
+  // The middle of each lip, its outer and its inner edge: easing a grin moves the corners.
+  constexpr int UpperLip[] = {51, 62}, LowerLip[] = {57, 66};
+  stage.Strike(StandardPose("rest"));
+  const Vec2 size = scene.GetTextureSize();
+  const auto moved = [&](std::span<const int> landmarks) {
+    double sum = 0;
+    for (const int landmark : landmarks) {
+      const int vert = headSet.LandmarkToEngineVert(landmark);
+      sum += std::abs(InPicture(landmark).y - Head().GetDeformProjUncroppedUVs()[vert].y * size.y);
+    }
+    return sum / static_cast<double>(landmarks.size());
+  };
+  const double upper = moved(UpperLip), closing = upper + moved(LowerLip);
+  fmt::print("closing: {:.2f} pixels\n", closing);
+  EXPECT_LE(Noted("upper lip's share of the closing", upper / (closing + 1)), 0.05);
+}
+
+// A face turned from the camera: the half of it beyond the nose seen narrowed, with the outline
+// close beside the far corner of the mouth, as the face finder marks it.
+TEST_P(Telling, TheOpenMouthOfATurnedFaceStaysInsideItsFarCorner) {
+  constexpr float Narrowing = 0.2f;
+  Character& head = Head();
+  const float nose = head.Landmarks[30].x;
+  for (Vec2& landmark : head.Landmarks) {
+    if (landmark.x < nose) landmark.x = nose - (nose - landmark.x) * Narrowing;
+  }
+  head.LandmarksSetManually();
+  head.Apply();
+
+  // How near the far end of the opening comes to the outline, in pixels.
+  constexpr int FarEnd[] = {48, 60, 61, 67};
+  const auto room = [&](const Pose& pose) {
+    stage.Strike(pose);
+    std::vector<Vec2> outline;
+    for (int landmark = 0; landmark <= 16; ++landmark) outline.push_back(InPicture(landmark));
+    float nearest = std::numeric_limits<float>::max();
+    for (const int landmark : FarEnd) {
+      const Vec2 at = InPicture(landmark);
+      for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+        const Vec2 from = outline[i], to = outline[i + 1];
+        nearest =
+            std::min(nearest, glm::distance(at, Lerp(from, to, zq::NearestAlong(at, from, to))));
+      }
+    }
+    return nearest;
+  };
+  const float atRest = room(StandardPose("rest"));
+  ASSERT_GT(atRest, 1);
+  EXPECT_GE(Noted("room beside the far corner, jaw", room(StandardPose("jaw")) / atRest), 0.95);
+  EXPECT_GE(Noted("room beside the far corner, shock", room(Emoji("shock")) / atRest), 0.33);
+}
+
 TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   // From the bottom of the nose to the top of the upper lip, in the middle and under each nostril.
   constexpr Spans Philtrum{{{33, 51}, {32, 50}, {34, 52}}};
