@@ -133,6 +133,11 @@ const RenderTexturePtr& ScreenTexture() {
   return texture;
 }
 
+void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination) {
+  if (source == destination) throw std::invalid_argument("A texture cannot be copied into itself");
+  detail::Pass(*destination).CopyFrom(*source);
+}
+
 void Blit(const SampledPtr& source, const RenderTexturePtr& destination,
           const MaterialPtr& material) {
   const RenderTexturePtr& target = destination ? destination : ScreenTexture();

@@ -49,6 +49,10 @@ class Camera : public engine::Component {
   Vec3 ScreenToWorld(Vec3 screen) const;
 };
 
+/// Overwrites the colour of `destination` with that of `source`, pixel for pixel. Throws
+/// std::invalid_argument unless the two have the same size.
+void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination);
+
 /// Draws one frame: clears the screen and lets every active camera draw.
 void RenderCameras();
 

@@ -38,6 +38,9 @@ class Material {
   void SetMatrix(std::string_view name, const Mat4& value);
   void SetTexture(std::string_view name, SampledPtr texture);
 
+  /// The same shader, queue and values; textures are the same when they are the same object.
+  bool operator==(const Material&) const = default;
+
   SampledPtr MainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(SampledPtr texture) { SetTexture("_MainTex", std::move(texture)); }
   Color GetColor() const { return GetVector("_Color"); }

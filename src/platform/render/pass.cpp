@@ -1,5 +1,7 @@
 #include "platform/render/pass.h"
 
+#include <stdexcept>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -95,6 +97,16 @@ void Pass::Cover(const Mesh& mesh, const Material& material) {
             .cull = Cull::Off});
   SetClip(_area);
   DrawMesh(mesh, 0, Mat4(1));
+}
+
+void Pass::CopyFrom(const RenderTexture& source) {
+  if (source.Size() != _target.Size()) throw std::invalid_argument("The sizes differ");
+  source.BindAsTarget();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _target._framebuffer.Name());
+  // Of one format and size, and unscaled, the device copies the memory as it is.
+  glBlitFramebuffer(0, 0, source.Width(), source.Height(), 0, 0, source.Width(), source.Height(),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  _target.BindAsTarget();
 }
 
 void Pass::CopyToWindow(const Rect& viewport) {

@@ -106,6 +106,7 @@ void Texture::SetPixels(IVec2 corner, const Picture& patch) {
 }
 
 void Texture::Changed(Area area) {
+  ++_revision;
   if (_options.format == TextureFormat::Rgb) {
     for (int y = area.min.y; y < area.max.y; ++y) {
       for (int x = area.min.x; x < area.max.x; ++x) _picture.At(x, y).a = 255;
@@ -146,6 +147,15 @@ void RenderTexture::ReadPixels(Picture& picture) const {
   BindAsTarget();
   if (picture.Size() != Size() || picture.IsEmpty()) picture = Picture(Width(), Height());
   glReadPixels(0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
+}
+
+void RenderTexture::ReadRows(int first, Picture& rows) const {
+  if (rows.width != Width() || first < 0 || first + rows.height > Height() ||
+      rows.pixels.size() != static_cast<std::size_t>(rows.width) * rows.height) {
+    throw std::out_of_range("The rows do not lie within the texture");
+  }
+  BindAsTarget();
+  glReadPixels(0, first, Width(), rows.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.pixels.data());
 }
 
 void RenderTexture::BindAsTarget() const {

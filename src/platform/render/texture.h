@@ -5,6 +5,7 @@
 // touch the graphics device only when they are first drawn.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ class Texture final : public Sampled {
 
   const TextureOptions& Options() const { return _options; }
   const Picture& Pixels() const { return _picture; }
+  /// Grows each time that the pixels change, so that what was drawn from them can tell that it is
+  /// out of date.
+  std::uint64_t Revision() const { return _revision; }
 
   /// Replaces the picture, and takes its size.
   void SetPixels(Picture picture);
@@ -93,6 +97,7 @@ class Texture final : public Sampled {
   Picture _picture;
   TextureOptions _options;
   mutable std::optional<Area> _unsent;
+  std::uint64_t _revision = 0;
 };
 
 struct RenderTextureOptions {
@@ -109,6 +114,9 @@ class RenderTexture final : public Sampled {
   Picture ReadPixels() const;
   /// The same into a picture that is reused from frame to frame.
   void ReadPixels(Picture& picture) const;
+  /// The rows from `first` up, as many as `rows` is high, into it; it must be as wide as this.
+  /// Throws std::out_of_range for rows that this lacks.
+  void ReadRows(int first, Picture& rows) const;
 
  private:
   friend class detail::Pass;

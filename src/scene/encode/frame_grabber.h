@@ -15,12 +15,14 @@ class FrameGrabber {
 
   IVec2 Size() const { return _frame.Size(); }
 
-  /// The target's picture, halved when it is twice the size. Good until the next call.
+  /// The target's picture, halved when it is twice the size, and scaled when it has another.
+  /// Good until the next call.
   const Picture& Grab(const render::RenderTexturePtr& target);
   /// Black at first.
   const Picture& Last() const { return _frame; }
 
  private:
   Picture _frame;
+  Picture _band;  // Rows of a target twice the size.
   render::RenderTexturePtr _halved;
 };

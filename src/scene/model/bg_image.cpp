@@ -31,6 +31,7 @@ const engine::Template& BGImage::Template() {
       "BGImage", [](engine::Object& object) {
         object.Add<render::MeshRenderer>().materials = {render::MakeMaterial("scene_background")};
         object.Add<BGImage>();
+        object.SetLayer(Layer);
       }};
   return source;
 }
@@ -77,6 +78,11 @@ bool BGImage::Covers(const render::Camera& camera) const {
       return true;
   }
   return false;
+}
+
+BGImage::Look BGImage::CurrentLook() const {
+  return {OwnMaterial(), _tex ? _tex->Revision() : 0, _renderer->mesh,
+          _renderer->Owner().LocalToWorld(), _renderer->IsActive()};
 }
 
 void BGImage::SetWireframe(bool wireframe, float lineBlend) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "head/shroud.h"
 #include "platform/engine/object.h"
 #include "platform/render/camera.h"
@@ -9,7 +11,21 @@
 /// cameras that look down the z axis.
 class BGImage : public engine::Component {
  public:
-  /// An object with this component and its renderer.
+  /// Its own, which nothing else is on, so that a camera can leave it out.
+  static constexpr int Layer = 1;
+
+  /// All that decides what it draws but the camera: while this stays the same, so do its pixels.
+  struct Look {
+    render::Material material;
+    std::uint64_t revision;  ///< Of the photo.
+    render::MeshPtr mesh;
+    Mat4 toWorld;
+    bool shown;
+
+    bool operator==(const Look&) const = default;
+  };
+
+  /// An object with this component and its renderer, on its layer.
   static const engine::Template& Template();
 
   void SetTexture(render::TexturePtr tex) { _tex = std::move(tex); }
@@ -19,6 +35,7 @@ class BGImage : public engine::Component {
 
   /// Whether it paints over every pixel of the camera's target, hiding what is there.
   bool Covers(const render::Camera& camera) const;
+  Look CurrentLook() const;
 
   /// Hides while the heads are wireframes, and fades in from black at the end of the line blend.
   void SetWireframe(bool wireframe, float lineBlend);

@@ -36,6 +36,8 @@ class HeadScene : public AnimatedScene {
   static constexpr int TextVersion = 2;
   static constexpr float LineBlendLength = 2;  ///< Seconds that the wireframe takes to fade.
   static constexpr int SceneLayer = 0;
+  /// The photo's, which the scene camera sees as well.
+  static constexpr int PhotoLayer = BGImage::Layer;
   static constexpr int PostEffectLayer = 9;
   /// In place of a head's index.
   static constexpr int NoCharacter = -1;
@@ -398,6 +400,17 @@ class HeadScene : public AnimatedScene {
     float ySize;
   };
 
+  /// All that decides what the scene camera draws of the photo.
+  struct PhotoPass {
+    BGImage::Look look;
+    Mat4 view, projection;
+    IVec2 size;
+    Color background;
+    render::Clear clear;
+
+    bool operator==(const PhotoPass&) const = default;
+  };
+
   /// How the scene was shown before it went off screen.
   struct View {
     Framing framing;
@@ -429,6 +442,9 @@ class HeadScene : public AnimatedScene {
   void FindFacesAgain(HeadSceneStore& record);
   Character* ReadCharacter(QV::Storage::InputStream& stream);
 
+  /// Draws the scene camera over a copy of its photo, if that is kept, and answers whether it did.
+  /// `clear` is what the camera was asked to clear.
+  bool RenderOverKeptPhoto(render::Clear clear);
   IVec2 SizeFor(int character, int width, int height) const;
   View CurrentView() const;
   void DrawOffScreen(IVec2 size, int character, bool crop);
@@ -487,6 +503,8 @@ class HeadScene : public AnimatedScene {
 
   std::optional<View> _viewBeforeRecording;  // While a GIF or a movie is being made.
   bool _drawsOnDemand = false;               // Only in Render, and not in each frame as well.
+  std::optional<PhotoPass> _photoPass;       // As Render last drew it while drawing on demand,
+  render::RenderTexturePtr _keptPhoto;       // and what it drew, once it drew that twice.
   std::unique_ptr<AnimGif> _animGif;
   std::shared_ptr<MovieRecording> _recorder;
   RecorderCallback _recorderDoneCallback;

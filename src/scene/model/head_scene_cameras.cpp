@@ -1,5 +1,6 @@
 // A scene's cameras, and the textures that they draw into.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -14,23 +15,28 @@ namespace {
 
 struct CameraKind {
   const char* name;
-  int layer;
+  std::uint32_t layers;
   float depth;
   Color background;
 };
 
 // All draw before the post effect and the screens.
-constexpr CameraKind NormalCamera{"NormalBlendCamera", HeadTemplates::NormalBlendLayer, -22,
+constexpr CameraKind NormalCamera{"NormalBlendCamera",
+                                  render::LayerBit(HeadTemplates::NormalBlendLayer), -22,
                                   HeadTemplates::BlendBackground};
-constexpr CameraKind AlbedoCamera{"AlbedoBlendCamera", HeadTemplates::AlbedoBlendLayer, -21,
+constexpr CameraKind AlbedoCamera{"AlbedoBlendCamera",
+                                  render::LayerBit(HeadTemplates::AlbedoBlendLayer), -21,
                                   HeadTemplates::BlendBackground};
-constexpr CameraKind SceneCamera{"SceneCamera", HeadScene::SceneLayer, -20, Rgb(0x000000)};
+constexpr CameraKind SceneCamera{
+    "SceneCamera",
+    render::LayerBit(HeadScene::SceneLayer) | render::LayerBit(HeadScene::PhotoLayer), -20,
+    Rgb(0x000000)};
 
 render::Camera& CreateCamera(const CameraKind& kind) {
   engine::Object& object = engine::Object::Create(kind.name);
   object.SetRotation(Euler({0, 180, 0}));
   auto& camera = object.Add<render::Camera>();
-  camera.cullingMask = render::LayerBit(kind.layer);
+  camera.cullingMask = kind.layers;
   camera.depth = kind.depth;
   camera.background = kind.background;
   return camera;

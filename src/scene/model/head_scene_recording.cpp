@@ -26,6 +26,8 @@ void HeadScene::PrepVideoCameraSettings(IVec2 size, bool crop, bool drawOnDemand
 
 void HeadScene::RestoreVideoCameraSettings() {
   _drawsOnDemand = false;
+  _photoPass.reset();
+  _keptPhoto = nullptr;
   if (const auto view = std::exchange(_viewBeforeRecording, std::nullopt)) ReturnTo(*view);
 }
 

@@ -1,6 +1,7 @@
 // Pictures of a scene, drawn off screen.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/image_tools.h"
 #include "platform/base/files.h"
@@ -77,11 +78,54 @@ void HeadScene::Render() {
     if (camera && camera->target) camera->Render();
   }
   // Where the photo covers the whole target, clearing its colour first would be wasted.
-  const render::Clear clear = _sceneCam->clear;
-  if (clear == render::Clear::ColorAndDepth && _bgimg && _bgimg->Covers(*_sceneCam))
-    _sceneCam->clear = render::Clear::Depth;
-  _sceneCam->Render();
-  _sceneCam->clear = clear;
+  render::Camera& camera = *_sceneCam;
+  const render::Clear clear = camera.clear;
+  const ScopeExit restore([&] { camera.clear = clear; });
+  if (clear == render::Clear::ColorAndDepth && _bgimg && _bgimg->Covers(camera))
+    camera.clear = render::Clear::Depth;
+  if (!RenderOverKeptPhoto(clear)) camera.Render();
+}
+
+bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
+  // The photo looks the same in every frame of a recording, unless the camera moves or the photo
+  // changes; a still is drawn only once. So the photo is kept once it has looked the same twice.
+  render::Camera& camera = *_sceneCam;
+  const std::uint32_t layers = camera.cullingMask;
+  const std::uint32_t photo = render::LayerBit(PhotoLayer);
+  std::optional<PhotoPass> pass;
+  if (_drawsOnDemand && clear == render::Clear::ColorAndDepth && _bgimg && camera.target &&
+      (layers & photo)) {
+    pass = PhotoPass{_bgimg->CurrentLook(), camera.View(),     camera.Projection(),
+                     camera.PixelSize(),    camera.background, camera.clear};
+  }
+  const bool again = pass && pass == _photoPass;
+  _photoPass = std::move(pass);
+  if (!again) {
+    _keptPhoto = nullptr;
+    return false;
+  }
+
+  const render::RenderTexturePtr target = camera.target;
+  const ScopeExit restore([&] {
+    camera.cullingMask = layers;
+    camera.target = target;
+  });
+  if (!_keptPhoto) {
+    auto kept = std::make_shared<render::RenderTexture>(
+        target->Size(), render::RenderTextureOptions{.depth = false});
+    kept->name = "kept photo";
+    camera.target = kept;
+    camera.cullingMask = photo;
+    camera.Render();
+    camera.target = target;
+    _keptPhoto = std::move(kept);
+  }
+  // The photo draws first and hides what is under it, so what the rest draws over is its copy.
+  render::Copy(_keptPhoto, target);
+  camera.clear = render::Clear::Depth;
+  camera.cullingMask = layers & ~photo;
+  camera.Render();
+  return true;
 }
 
 HeadScene::Framing HeadScene::FramingOf(int character) const {

@@ -8,6 +8,7 @@ namespace {
 
 using namespace test;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using Cameras = Stage;
 
 TEST_F(Cameras, KeepAPictureUprightFromFileToReadBack) {
@@ -154,6 +155,29 @@ TEST_F(Cameras, DrawOverWhatWasBlittedBeforeThem) {
 
   EXPECT_THAT(Quarters(Shot()), ElementsAre(Red, Black, Blue, Green));
   EXPECT_EQ(tint->MainTexture(), nullptr);
+}
+
+TEST_F(Cameras, CopyATargetPixelForPixelAndReadItBackByRows) {
+  // Half of it stays clear and transparent.
+  AddQuad(Textured(LopsidedTexture())).Owner().SetPosition({1, 0, 0});
+  camera.background = {0, 0, 0, 0};
+  const Picture drawn = Shot();
+  ASSERT_EQ(drawn.At(0, 0), Rgba8{});
+  const auto copy = std::make_shared<RenderTexture>(IVec2(16));
+  Blit(Texture::White(), copy);
+  Copy(camera.target, copy);
+  EXPECT_EQ(copy->ReadPixels(), drawn);
+
+  Picture rows(16, 3);
+  copy->ReadRows(13, rows);
+  for (int y = 0; y < rows.height; ++y)
+    EXPECT_THAT(rows.Row(y), ElementsAreArray(drawn.Row(13 + y)));
+
+  EXPECT_THROW(Copy(copy, std::make_shared<RenderTexture>(IVec2(16, 8))), std::invalid_argument);
+  EXPECT_THROW(Copy(copy, copy), std::invalid_argument);
+  EXPECT_THROW(copy->ReadRows(14, rows), std::out_of_range);
+  Picture narrow(8, 1);
+  EXPECT_THROW(copy->ReadRows(0, narrow), std::out_of_range);
 }
 
 }  // namespace

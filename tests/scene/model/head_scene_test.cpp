@@ -19,6 +19,13 @@ QV::ImageStore::ImageBytes Png(const Picture& picture) {
   return std::make_shared<const Bytes>(media::EncodePng(picture));
 }
 
+Picture UpsideDown(Picture picture) {
+  for (int y = 0; y < picture.height / 2; ++y) {
+    std::ranges::swap_ranges(picture.Row(y), picture.Row(picture.height - 1 - y));
+  }
+  return picture;
+}
+
 class Scene : public test::StageFixture {
  protected:
   void ShowLopsided(int width, int height) {
@@ -227,6 +234,53 @@ TEST_F(Scene, AStillOfOneHeadFramesItsFace) {
   const Picture head = scene.CreateSceneTexture(0, -1, 100, false, false)->Pixels();
   scene.OverrideCamera(bounds.Center(), 0.575f * bounds.height);
   EXPECT_GT(test::Psnr(head, Still(100, 100)), 50);
+}
+
+TEST_F(Scene, AMovieKeepsItsPhotoOnlyWhileNothingInItsPassChanges) {
+  ShowLopsided(400, 300);
+  scene.BeginCreateMov({.size = {90, 160}, .superSample = false, .crop = false, .fps = 30},
+                       [](const Path& file) { remove(file); });
+  const auto frame = [&] {
+    scene.Render();
+    return scene.GetRenderTarget()->ReadPixels();
+  };
+  Picture before = frame();
+  ASSERT_THAT(test::Quarters(before)[0], IsColor(test::Black, 0));
+  render::Camera& camera = *scene.GetSceneCamera();
+  BGImage& photo = *scene.GetBGImageInstance();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"letterbox", [&] { scene.SetLetterboxColor(Rgb(0x00ff00)); }},
+      {"zoom, until the photo covers the target", [&] { camera.orthographicSize = 0.3f; }},
+      {"photo, in place",
+       [&] { scene.GetBGTexture()->SetPixels(UpsideDown(test::Lopsided(400, 300))); }},
+      {"camera's place",
+       [&] {
+         camera.Owner().SetPosition({0.1f, 0.1f, 5});
+       }},
+      {"camera's turn",
+       [&] {
+         camera.Owner().SetRotation(Euler({0, 180, 10}));
+       }},
+      {"photo's place",
+       [&] {
+         photo.Owner().SetPosition({-0.2f, 0, -2.5f});
+       }},
+      {"fade", [&] { photo.SetWireframe(true, 0.9f); }},
+      {"size", [&] { scene.SetupRenderTex(100, 150); }},
+  };
+  for (const auto& [name, change] : changes) {
+    // The first frame after a change draws the photo; the second keeps it, and the third copies.
+    change();
+    const Picture changed = frame();
+    if (std::string_view(name) != "nothing") {
+      EXPECT_NE(changed, before) << name;
+    }
+    EXPECT_EQ(frame(), changed) << name;
+    EXPECT_EQ(frame(), changed) << name;
+    before = changed;
+  }
+  scene.EndCreateMov();
 }
 
 TEST_F(Scene, RenderTexturesFollowTheScreenAndAreMadeOnlyWhenThatChanges) {

@@ -6,6 +6,7 @@ namespace media {
 namespace {
 
 constexpr std::size_t MaxWaitingFrames = 8;
+constexpr std::size_t MaxSpareFrames = 2;
 
 }  // namespace
 
@@ -24,9 +25,18 @@ void Mp4Recorder::CommitFrame(std::span<const Rgba8> pixels, std::int64_t nanose
   if (std::ssize(pixels) != std::int64_t{_settings.size.x} * _settings.size.y) {
     throw std::invalid_argument("The frame does not have the size of the movie");
   }
-  Frame frame{{pixels.begin(), pixels.end()}, nanoseconds};
   std::unique_lock lock(_mutex);
   _changed.wait(lock, [this] { return _closed || _waiting.size() < MaxWaitingFrames; });
+  if (_closed) return;
+  // Memory that has held a frame before is ready to be written, which new memory is not.
+  Frame frame{{}, nanoseconds};
+  if (!_spare.empty()) {
+    frame.pixels = std::move(_spare.back());
+    _spare.pop_back();
+  }
+  lock.unlock();
+  frame.pixels.assign(pixels.begin(), pixels.end());
+  lock.lock();
   if (_closed) return;
   _waiting.push_back(std::move(frame));
   _changed.notify_all();
@@ -45,7 +55,11 @@ void Mp4Recorder::Close() {
 
 Path Mp4Recorder::WriteMovie(const std::stop_token& abandoned) {
   VideoEncoder encoder(_file, _settings);
-  while (const auto frame = AwaitFrame(abandoned)) encoder.Add(frame->pixels, frame->nanoseconds);
+  while (auto frame = AwaitFrame(abandoned)) {
+    encoder.Add(frame->pixels, frame->nanoseconds);
+    const std::scoped_lock lock(_mutex);
+    if (_spare.size() < MaxSpareFrames) _spare.push_back(std::move(frame->pixels));
+  }
   if (abandoned.stop_requested()) throw std::runtime_error("The recording was abandoned");
   encoder.Finish();
   return _file;

@@ -56,7 +56,8 @@ class Mp4Recorder {
   std::mutex _mutex;
   std::condition_variable_any _changed;
   std::deque<Frame> _waiting;
-  bool _closed = false;  // By the finish, or by a failure.
+  std::vector<std::vector<Rgba8>> _spare;  // The memory of frames that were encoded.
+  bool _closed = false;                    // By the finish, or by a failure.
 
   std::jthread _thread;
 };
