@@ -100,9 +100,7 @@ Iris FindIris(std::span<const Spot> visible, const EyeFrame& frame) {
   const Vec2 middle = Lerp(frame.BottomOfOpening(), frame.TopOfOpening(), 0.6f);
   Iris best{middle};
   float bestContrast = 0;
-  // Up to the large iris of a drawn eye: one found smaller than the photo's leaves the photo's
-  // rim beside it, which the eye drags along as it looks away.
-  for (float radius = 0.19f; radius < 0.34f; radius += 0.02f) {
+  for (float radius = 0.19f; radius < 0.28f; radius += 0.02f) {
     for (float y = -0.06f; y < 0.07f; y += 0.03f) {
       for (float x = -0.26f; x < 0.27f; x += 0.02f) {
         const Iris iris{middle + Vec2(x, y), radius};
