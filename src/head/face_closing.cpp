@@ -44,6 +44,8 @@ constexpr float TongueOverLowerLip = 0.42f, LeastTongueReach = 0.3f, MostTongueR
 constexpr int OuterLipsBottomVert = 57;
 /// The part of their way that the lids go at the blink limit.
 constexpr float BlinkDepth = 0.85f;
+/// The least of its reach that a look keeps on a narrow eye; a wide one keeps all of it.
+constexpr float LeastGazeReach = 0.45f;
 
 /// A fixed blend of named shapes.
 class ShapeMix {
@@ -179,10 +181,10 @@ void RollLowerLip(const HeadSet& headset, float height, std::span<Vec3> verts) {
 }  // namespace
 
 std::span<const std::string_view> ClosingShapeNames() {
-  static constexpr std::array<std::string_view, 9> names = {
+  static constexpr std::array<std::string_view, 10> names = {
       "mouth_wide_teeth",    "mouth_wide_open", "mouth_wide_curled", "mouth_wide_stretched",
       "neutral_eyes_closed", "hard_fv_squint",  "jaw_open",          "tongue_forward",
-      "tongue_out"};
+      "tongue_out",          "eyes_look_up"};
   return names;
 }
 
@@ -231,6 +233,40 @@ BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3>
     return gapPerWeight != 0 ? (closedGap - gap) / gapPerWeight * BlinkDepth : 0;
   };
   return {maxWeight(LeftEyeLids), maxWeight(RightEyeLids)};
+}
+
+GazeReach CalcGazeReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                        std::span<const Vec3> modelVerts) {
+  const ShapeMix up(headset, {{"eyes_look_up", 1}});
+  // The iris moves furthest of all; of each eye, the spot of it nearest to the opening's middle.
+  float farthest = 0;
+  const int count = headset.GetVertCount();
+  for (int vert = 0; vert < count; ++vert) farthest = std::max(farthest, up.Offset(vert).y);
+  const auto reach = [&](Opening lids) {
+    const auto rest = [&](int vert) { return headset.GetBlendshapeVertexPosition(0, vert); };
+    const Vec3 middle = (rest(headset.LandmarkToEngineVert(lids.upper)) +
+                         rest(headset.LandmarkToEngineVert(lids.lower))) /
+                        2.0f;
+    int iris = -1;
+    for (int vert = 0; vert < count; ++vert) {
+      if (up.Offset(vert).y < 0.95f * farthest) continue;
+      if (iris < 0 || glm::distance(Vec2(rest(vert)), Vec2(middle)) <
+                          glm::distance(Vec2(rest(iris)), Vec2(middle))) {
+        iris = vert;
+      }
+    }
+    if (iris < 0) return 1.0f;
+    const float gap = Gap(headset, lids, rest);
+    const float fittedGap = Gap(headset, lids, [&](int vert) { return modelVerts[vert]; });
+    const float rise = up.FittedOffset(iris, mDeformOffsets).y;
+    if (gap <= 0 || fittedGap <= 0 || rise <= 0) return 1.0f;
+    // The iris is as large as the average eye's, so it fills more of a narrower opening, and a
+    // look that took it as far in heights of the opening would hide it under the lid: the share of
+    // the height that it rises shrinks with the square of the narrowing.
+    const float narrowing = fittedGap / gap;
+    return std::clamp(std::pow(narrowing, 3.0f) * up.Offset(iris).y / rise, LeastGazeReach, 1.0f);
+  };
+  return {reach(LeftEyeLids), reach(RightEyeLids)};
 }
 
 float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,

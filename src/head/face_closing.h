@@ -23,6 +23,17 @@ struct BlinkLimits {
 BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                           std::span<const Vec3> modelVerts);
 
+/// The factors on the weights of the looks up and down that bring the iris of one face as far up or
+/// down as the average eye's, counted in heights of the opening: the looks are made for the average
+/// eye, and would take the iris of a narrow one in under its lids. Left is the picture's right.
+struct GazeReach {
+  float left = 1;
+  float right = 1;
+};
+
+GazeReach CalcGazeReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                        std::span<const Vec3> modelVerts);
+
 /// The factor on the hanging tongue's weight that brings its tip, seen from the front, to the same
 /// share of this face's lower lip whatever the lip's height and the mouth's size.
 float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,

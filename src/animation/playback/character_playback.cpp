@@ -190,6 +190,7 @@ void Script_CharacterPlayback::HandleBlendshapes(const Turn& turn) {
   }
   if (turn.step.loopable) BlendSnapshots(turn);
   LimitBlinks(character);
+  SuitGaze(character);
   SuitTongue(character);
 
   int count = _slots.Count();
@@ -206,6 +207,16 @@ void Script_CharacterPlayback::LimitBlinks(const Character& character) {
     if (_slots.indices[slot] != _eyesClosedBs && _slots.indices[slot] != _eyesSquintBs) continue;
     _slots.WeightsOf(slot)[_leyeRegion] *= character.GetLeftEyeMaxWeight();
     _slots.WeightsOf(slot)[_reyeRegion] *= character.GetRightEyeMaxWeight();
+  }
+}
+
+/// The looks up and down are made for the average eye; a narrower one takes less of them.
+void Script_CharacterPlayback::SuitGaze(const Character& character) {
+  if (_leyeRegion < 0 || _reyeRegion < 0) return;
+  for (int slot = 0; slot < _slots.Count(); ++slot) {
+    if (_slots.indices[slot] != _lookUpBs && _slots.indices[slot] != _lookDownBs) continue;
+    _slots.WeightsOf(slot)[_leyeRegion] *= character.GetGazeReach().left;
+    _slots.WeightsOf(slot)[_reyeRegion] *= character.GetGazeReach().right;
   }
 }
 
@@ -238,6 +249,8 @@ void Script_CharacterPlayback::InitializePlayback(bool doWakeUp) {
   _eyesClosedBs = _headSet->FindBlendShape("neutral_eyes_closed");
   _eyesSquintBs = _headSet->FindBlendShape("hard_fv_squint");
   _tongueOutBs = _headSet->FindBlendShape("tongue_out");
+  _lookUpBs = _headSet->FindBlendShape("eyes_look_up");
+  _lookDownBs = _headSet->FindBlendShape("eyes_look_down");
   _leyeRegion = _headSet->FindMeshRegion("LEye");
   _reyeRegion = _headSet->FindMeshRegion("REye");
   idleMotion.SetBlendshapeModulates(*_headSet);

@@ -699,6 +699,47 @@ TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
   }
 }
 
+// Rolled up, the iris goes in under the upper lid, but for its lower part, which shows the more
+// the narrower the eye: a look that hides it all, or leaves it where it was, does not read.
+TEST_P(Telling, AnEyeRollTurnsTheIrisUpAndLeavesItInSight) {
+  stage.Strike(StandardPose("rest"));
+  const Picture rest = stage.Draw();
+  const Pose roll = Emoji("eyeroll");
+  for (const auto& eye : Eyes) {
+    // Up, from the middle of the lower lid to the middle of the upper, and the opening's height.
+    const Vec2 lower = (InPicture(eye[4]) + InPicture(eye[5])) / 2.0f;
+    const Vec2 upper = (InPicture(eye[1]) + InPicture(eye[2])) / 2.0f;
+    const float height = glm::distance(lower, upper);
+    const Vec2 up = (upper - lower) / height;
+    const std::vector<IVec2> opening = Inside(eye, 0.5f);
+    if (opening.size() < 12) continue;
+    // Darker than half way from the darkest spots to the white: the iris, and its pupil.
+    std::vector<Vec3> colors;
+    for (const IVec2& at : opening) colors.push_back(zq::ToColor(rest.At(at.x, at.y)));
+    const float dark = zq::Luma(zq::MeanOfRanks(colors, 0, 0.1f));
+    const float white = zq::Luma(zq::MeanOfRanks(colors, 0.88f, 0.97f));
+    const float irisLuma = (dark + white) / 2;
+    const auto iris = [&](const Picture& picture, std::span<const IVec2> pixels) {
+      double count = 0, rise = 0;
+      for (const IVec2& at : pixels) {
+        if (zq::Luma(zq::ToColor(picture.At(at.x, at.y))) >= irisLuma) continue;
+        ++count;
+        rise += glm::dot(Vec2(at) + 0.5f - lower, up);
+      }
+      return std::pair(count, count > 0 ? rise / count : 0.0);
+    };
+    const auto [atRest, restHeight] = iris(rest, opening);
+    stage.Strike(roll);
+    const Picture rolled = stage.Draw();
+    const auto [shown, rolledHeight] = iris(rolled, Inside(eye, 0.5f));
+    stage.Strike(StandardPose("rest"));
+    ASSERT_GT(atRest, 3);
+    EXPECT_GE(Noted("iris in sight in the roll to at rest", shown / atRest), 0.45);
+    EXPECT_GE(Noted("iris's rise in heights of the opening", (rolledHeight - restHeight) / height),
+              0.12);
+  }
+}
+
 // A drawing's eyeliner runs on out of the outer corner, where the lids do not move: a closed lid
 // that covers only part of it leaves a dot of it behind.
 using PaintedFace = Telling;
