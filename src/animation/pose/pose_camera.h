@@ -8,17 +8,6 @@
 /// zero: a pose never moves the camera.
 class PoseCamera : public virtual ScreenFacet {
  public:
-  /// Parent of the scene's cameras: the wobble moves it, in scene units.
-  engine::Ref<engine::Object> cameraMasterNode;
-
-  // Of the wobble: how fast, and how far for small and large heads (relative to the photo).
-  float cameraWobbleTimeScale = 1;
-  float CamWobbleMinSize = 0.1f, CamWobbleMaxSize = 0.55f;
-  float CamWobbleMinAmplitude = 0.012f, CamWabbleMaxAmplitude = 0;
-
-  Vec3 poseCameraTargetPosOffset{0};
-  float poseCameraTargetSizeOffset = 0;
-
   /// The offsets stay zero, whatever a track asks for.
   void SetPoseCameraOffsets(Vec3 offsets, bool isLoop);
   /// Puts the scene's cameras at the baseline.
@@ -34,6 +23,10 @@ class PoseCamera : public virtual ScreenFacet {
   /// Moves the master node by noise, more for larger heads.
   void WobbleCamera();
 
+  /// The offsets of a pose, which the captions follow.
+  Vec3 GetPoseCameraTargetPosOffset() const { return poseCameraTargetPosOffset; }
+  float GetPoseCameraTargetSizeOffset() const { return poseCameraTargetSizeOffset; }
+
  protected:
   void Build();
 
@@ -44,4 +37,13 @@ class PoseCamera : public virtual ScreenFacet {
   float _baselineheadsceneCameraTargetSize = 1;
   Vec3 _baselineheadsceneCameraTargetPosStored{0};
   float _baselineheadsceneCameraTargetSizeStored = 1;
+
+  /// Parent of the scene's cameras: the wobble moves it, in scene units.
+  engine::Ref<engine::Object> cameraMasterNode;
+  // Of the wobble: how fast, and how far for small and large heads (relative to the photo).
+  float cameraWobbleTimeScale = 1;
+  float CamWobbleMinSize = 0.1f, CamWobbleMaxSize = 0.55f;
+  float CamWobbleMinAmplitude = 0.012f, CamWabbleMaxAmplitude = 0;
+  Vec3 poseCameraTargetPosOffset{0};
+  float poseCameraTargetSizeOffset = 0;
 };
