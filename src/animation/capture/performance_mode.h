@@ -94,6 +94,9 @@ class PerformanceMode : public virtual ScreenFacet {
   int GetAudioPresetIndex() const { return audioPresetIndex; }
   /// The name of the chosen voice, as its button shows it.
   const std::string& GetAudioEffectText() const { return AudioEffectText->text; }
+  /// The sound system was set for other sound that plays, and is set again before it is used.
+  bool AudioSessionNeedsSetting() const { return _audioSessionNeedsSetting; }
+  void MarkAudioSessionNeedsSetting() { _audioSessionNeedsSetting = true; }
 
   // The shelves, which the take's screens slide too
 
@@ -106,9 +109,6 @@ class PerformanceMode : public virtual ScreenFacet {
   void PutPoseRecordAway() {
     if (poseMocapRecordShelf) poseMocapRecordShelf->OffScreen(true);
   }
-  /// The sound system was set for other sound that plays, and is set again before it is used.
-  bool AudioSessionNeedsSetting() const { return _audioSessionNeedsSetting; }
-  void MarkAudioSessionNeedsSetting() { _audioSessionNeedsSetting = true; }
 
   // Entering and leaving
 
