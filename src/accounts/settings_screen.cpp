@@ -495,7 +495,7 @@ void SettingsScreen::TellIfUnopened(std::string_view setting, bool opened) {
 
 void SettingsScreen::CheckPrivacyConsent() {
   if (Facet<DeepLinks>().HasPendingDeepLink() ||
-      Facet<ButtonDispatch>().tutorial.isTutorialInProgress) {
+      Facet<ButtonDispatch>().Tutorial().isTutorialInProgress) {
     return;
   }
   const ScreenUser& screen = Facet<ScreenUser>();

@@ -55,11 +55,14 @@ class SettingsScreen : public virtual ScreenFacet {
   void CheckPrivacyConsent();
   void CheckPrivacyConsentDialog();
 
-  engine::Ref<Script_UIPanelMover> settingsDialog;
-  engine::Ref<ButtonHandler> filterModeButton, WatermarkButton, facebookConnectButton;
-  engine::Ref<ui::Text> versionNumberField, usernamePlaceholderText;
-  engine::Ref<engine::Object> usernameChangeDialog, localizationUIPanel;
-  engine::Ref<NameField> nameChangeField;
+  engine::Object& GetSettingsPanel() const { return settingsDialog->Owner(); }
+  const ButtonHandler& GetWatermarkButton() const { return *WatermarkButton; }
+  const ButtonHandler& GetFacebookConnectButton() const { return *facebookConnectButton; }
+  /// The list of languages.
+  engine::Object& GetLanguagePanel() const { return *localizationUIPanel; }
+  /// The question for a new name, and its field.
+  const engine::Object& GetNameChangeDialog() const { return *usernameChangeDialog; }
+  NameField& GetNameChangeField() const { return *nameChangeField; }
 
  protected:
   void Build();
@@ -82,4 +85,10 @@ class SettingsScreen : public virtual ScreenFacet {
   void ExplainAvatar();
   void NameChangeAnswered(int result, const std::string& typed, const std::string& previous);
   std::string UserName() const;
+
+  engine::Ref<Script_UIPanelMover> settingsDialog;
+  engine::Ref<ButtonHandler> filterModeButton, WatermarkButton, facebookConnectButton;
+  engine::Ref<ui::Text> versionNumberField, usernamePlaceholderText;
+  engine::Ref<engine::Object> usernameChangeDialog, localizationUIPanel;
+  engine::Ref<NameField> nameChangeField;
 };

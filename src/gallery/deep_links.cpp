@@ -44,7 +44,7 @@ void DeepLinks::LoadDeepLink(const Link& link) {
   Follow(link.userId);
 
   // A link would pull a new user out of the introduction.
-  if (Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (Facet<ButtonDispatch>().Tutorial().isTutorialInProgress) return;
   if (!Facet<TutorialControl>().CheckForTutorialCompletion("intro2", -1)) return;
   if (GetUIState() != UIStates::Home)
     return Facet<ScreenDialogs>().PopMessage("CantLoadDeepLinkNow");

@@ -150,7 +150,7 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
     Facet<InputBlock>().Timein();
     return search.DoSearch(addToBackList);
   }
-  search.inputField->SetText("");
+  search.SearchField().SetText("");
   Facet<ScreenFrame>().SetTitle(feed->title);
   // Without a cloud client, as in tests of the screens alone, every feed is empty.
   if (!user.HasCloud()) return FeedArrived(name, std::make_shared<QV::SceneRows>());

@@ -18,8 +18,9 @@ class GalleryFeeds : public virtual ScreenFacet {
   /// Reopens the gallery of the current state, and shows the home screen.
   void DoGoToGallery();
   void ResetGalleryStateToFeatured();
-
-  bool startGettingQuery = false;
+  /// A search's or a feed's query is on its way, or has come.
+  void NoteQueryStarted() { startGettingQuery = true; }
+  void NoteQueryEnded() { startGettingQuery = false; }
 
  protected:
   void Build();
@@ -31,4 +32,6 @@ class GalleryFeeds : public virtual ScreenFacet {
   void FeedFailed();
   /// The top row's and the categories' order, and colours, in the user's first hour.
   void OrderFeatured(QV::SceneRows& rows);
+
+  bool startGettingQuery = false;
 };

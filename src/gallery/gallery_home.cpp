@@ -163,22 +163,23 @@ void GalleryHome::BuildGrid() {
 
 void GalleryHome::BuildMasthead() {
   ScreenFrame& frame = Facet<ScreenFrame>();
-  GalleryStats& stats = Facet<GalleryStats>();
+  const Node picture = AvatarPicture();
+  Facet<GalleryStats>().SetMastheadAvatar(picture.Find<Script_AvatarPicture>());
   const Node avatar =
       Box("Avatar",
           {Icon("Icon", "person", Theme::MutedInk).Size(AvatarSize * 0.6f).Pin(Align::Center),
-           AvatarPicture().Bind(stats.mastheadAvatar)})
+           picture})
           .Background(Theme::Raised, Theme::Round)
           .Size(AvatarSize);
   // A long name is cut short at its size, and never shrinks beside its counts.
   const Node name = StatText(Label("UserName", "", Theme::Title).OneLine(), StatNumbers::username)
-                        .Bind(stats.mastheadName);
+                        .Bind(mastheadName);
   const Node counts =
       Row("Counts", {Stat("FollowersCount", "followers", "follower", StatNumbers::followers,
-                          stats.mastheadFollowers),
+                          mastheadFollowers),
                      Stat("FollowingCount", "followingStat", "followingStat",
-                          StatNumbers::following, stats.mastheadFollowing),
-                     Stat("LikesCount", "likes", "like", StatNumbers::likes, stats.mastheadLikes)})
+                          StatNumbers::following, mastheadFollowing),
+                     Stat("LikesCount", "likes", "like", StatNumbers::likes, mastheadLikes)})
           .Spacing(Theme::Gap);
   // Its room lies below the top bar, under which it slides away as the gallery scrolls up.
   const Node room =
@@ -244,7 +245,7 @@ void GalleryHome::UpdateGallery() {
 
 void GalleryHome::TintPressedTile(ButtonHandler& button) {
   auto* tile = dynamic_cast<GalleryButtonHandler*>(&button);
-  if (!tile || Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (!tile || Facet<ButtonDispatch>().Tutorial().isTutorialInProgress) return;
   if (_tintedButton && !_gallery->deleteMode) {
     if (auto* picture = _tintedButton->PictureImage()) picture->color = _buttonTint;
     if (HidesData()) _tintedButton->ShowData(false);
@@ -304,7 +305,7 @@ void GalleryHome::SetUpGallery() {
   }
   Facet<GalleryStats>().UpdateAllStats();
   ClearGalleryBlock();
-  Facet<GalleryFeeds>().startGettingQuery = false;
+  Facet<GalleryFeeds>().NoteQueryEnded();
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
 }

@@ -6,6 +6,7 @@
 #include "app/controller/screen_facet.h"
 #include "app/kit/shelf.h"
 #include "gallery/gallery_grid.h"
+#include "platform/ui/text.h"
 
 /// Owns the grid and what frames it. The gallery that shows is GalleryStatus's.
 class GalleryHome : public virtual ScreenFacet {
@@ -29,8 +30,16 @@ class GalleryHome : public virtual ScreenFacet {
   const QV::SceneList& GetCurrentSceneQuery() const { return _currentSceneQuery; }
   void SetCurrentSceneQuery(QV::SceneList rows) { _currentSceneQuery = std::move(rows); }
 
-  engine::Ref<Script_Shelf> bottomBarMain, galleryBackButton, settingsButton;
-  engine::Ref<engine::Object> GalleryMasthead;
+  /// The user's name, avatar and counts above the gallery.
+  engine::Object& GetMasthead() const { return *GalleryMasthead; }
+  void ShowMasthead(bool shown) { GalleryMasthead->SetActive(shown); }
+  const ui::Text& MastheadName() const { return *mastheadName; }
+  const ui::Text& MastheadLikes() const { return *mastheadLikes; }
+  /// The bar of feeds at the foot of the home screen.
+  const Script_Shelf& BottomBar() const { return *bottomBarMain; }
+  const Script_Shelf& SettingsButton() const { return *settingsButton; }
+  /// The back button of the galleries goes, as a scene opens over them.
+  void PutGalleryBackButtonAway() { galleryBackButton->OffScreen(true); }
 
  protected:
   void Build();
@@ -55,4 +64,8 @@ class GalleryHome : public virtual ScreenFacet {
   engine::Ref<Script_GalleryNew> _gallery;
   engine::Ref<engine::Object> _wordmark;
   engine::Ref<ui::Image> _followingPip;
+
+  engine::Ref<Script_Shelf> bottomBarMain, galleryBackButton, settingsButton;
+  engine::Ref<engine::Object> GalleryMasthead;
+  engine::Ref<ui::Text> mastheadName, mastheadFollowers, mastheadFollowing, mastheadLikes;
 };

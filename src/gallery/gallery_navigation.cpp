@@ -78,8 +78,7 @@ void GalleryNavigation::GoBackGallery() {
     const bool lonePrefix = entry == "#" || entry == "$";
     const std::string text = lonePrefix ? std::string() : entry;
     GallerySearch& search = Facet<GallerySearch>();
-    search.inputField->SetText(text);
-    search.searchPlaceholderText->text = text;
+    search.ShowSearchText(text);
     Facet<GalleryFeeds>().GetQueryList(text, false);
   }
 }
@@ -230,7 +229,7 @@ void GalleryNavigation::ReturnToGalleries(bool setGallery) {
   }
   if (setGallery) Facet<GalleryFeeds>().DoGoToGallery();
   home.SetBackOrSettingsButton();
-  home.GalleryMasthead->SetActive(true);
+  home.ShowMasthead(true);
   Facet<GalleryStats>().UpdateAllStats();
   home.ShowGalleryTitle();
   if (!Facet<Mashups>().GetMashupPending()) Facet<EngagementPrompts>().AfterReturnToGallery();

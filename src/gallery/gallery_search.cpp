@@ -171,7 +171,7 @@ void GallerySearch::DoSearch(bool addToBackList) {
   GalleryHome& home = Facet<GalleryHome>();
   InputBlock& block = Facet<InputBlock>();
   block.Timeout(0);
-  Facet<GalleryFeeds>().startGettingQuery = true;
+  Facet<GalleryFeeds>().NoteQueryStarted();
   const std::string term(Trim(text));
   const std::string command = ToLowerAscii(term);
   // The command's secret stays off the back list, which is shown and kept.

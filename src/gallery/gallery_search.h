@@ -33,10 +33,14 @@ class GallerySearch : public virtual ScreenFacet {
   void OpenSearch();
   void CloseSearch();
 
-  engine::Ref<ui::InputField> inputField;
-  engine::Ref<ui::Text> searchPlaceholderText;
-  engine::Ref<Script_Shelf> searchButton, searchBar;
-  std::string currentSearchText;  ///< The placeholder as the editing began.
+  /// The field that the user types a search into.
+  ui::InputField& SearchField() const { return *inputField; }
+  /// The field shows `text` as the search that the gallery shows.
+  void ShowSearchText(const std::string& text) {
+    inputField->SetText(text);
+    searchPlaceholderText->text = text;
+  }
+  const std::string& GetSearchPlaceholder() const { return searchPlaceholderText->text; }
 
  protected:
   void Build();
@@ -52,4 +56,9 @@ class GallerySearch : public virtual ScreenFacet {
   std::shared_ptr<QuerySceneHelper> _querySceneHelper;
   bool _searchButtonShown = false;
   bool _searchHasFocus = false;
+
+  engine::Ref<ui::InputField> inputField;
+  engine::Ref<ui::Text> searchPlaceholderText;
+  engine::Ref<Script_Shelf> searchButton, searchBar;
+  std::string currentSearchText;  ///< The placeholder as the editing began.
 };

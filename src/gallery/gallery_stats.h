@@ -26,11 +26,11 @@ class GalleryStats : public virtual ScreenFacet {
   /// Shows a message of the day on the home screen, until a tap puts it away. A message that
   /// begins with '#' is the key of a text; an empty one changes nothing.
   void SetMOTD(const std::string& message);
-
-  engine::Ref<ui::Text> mastheadName, mastheadFollowers, mastheadFollowing, mastheadLikes;
-  /// The face of whoever the masthead names.
-  engine::Ref<Script_AvatarPicture> mastheadAvatar;
-  engine::Ref<ui::Text> MOTD;
+  /// The card of the message of the day.
+  const engine::Object& GetMotdBanner() const { return *MOTD->Owner().Parent()->Parent(); }
+  const std::string& GetMotdText() const { return MOTD->text; }
+  /// The picture in the masthead that shows the face of whoever it names.
+  void SetMastheadAvatar(Script_AvatarPicture& avatar) { mastheadAvatar = &avatar; }
 
   /// Whether the open scene is a new one, never saved: it has no counts yet.
   bool IsNewScene() const { return _newScene; }
@@ -45,4 +45,8 @@ class GalleryStats : public virtual ScreenFacet {
   bool _newScene = false;
   bool _motdShown = false;
   std::vector<engine::Ref<Script_SetValue>> _valueList;
+
+  /// The face of whoever the masthead names.
+  engine::Ref<Script_AvatarPicture> mastheadAvatar;
+  engine::Ref<ui::Text> MOTD;
 };

@@ -107,7 +107,7 @@ void LikeAndFollow::BuildMastheadButton() {
   Dispatched(Button("FollowMastheadButton", "follow", ButtonStyle::Primary, "person_add"))
       .Height(PillHeight)
       .Hidden()
-      .In(*Facet<GalleryHome>().GalleryMasthead)
+      .In(Facet<GalleryHome>().GetMasthead())
       .Bind(followUserMastheadButton);
 }
 
@@ -164,7 +164,7 @@ void LikeAndFollow::FollowTheScreen() {
 }
 
 void LikeAndFollow::FitMastheadFollow() {
-  engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
+  engine::Object& masthead = Facet<GalleryHome>().GetMasthead();
   engine::Object& button = followUserMastheadButton->Owner();
   const auto* row = masthead.Get<ui::Stack>();
   engine::Object* avatar = masthead.FindDescendant("Avatar");

@@ -46,8 +46,9 @@ class LikeAndFollow : public virtual ScreenFacet {
   /// buttons say so at once.
   void UnfollowBlocked(const std::string& creator);
 
-  engine::Ref<ButtonHandler> LikeButton, FollowButton, followUserMastheadButton;
-  engine::Ref<ui::Text> UserLikeSceneText, UserFollowText;
+  /// Follow under the open scene of another user, and the one in their masthead.
+  ButtonHandler& GetFollowButton() const { return *FollowButton; }
+  ButtonHandler& GetMastheadFollowButton() const { return *followUserMastheadButton; }
 
  protected:
   void Build();
@@ -75,4 +76,7 @@ class LikeAndFollow : public virtual ScreenFacet {
   Account _cachedSceneUser;  ///< The open scene's creator, once the record has arrived.
   bool _sceneLikeKnown = false;
   bool _currentSceneLiked = false;
+
+  engine::Ref<ButtonHandler> LikeButton, FollowButton, followUserMastheadButton;
+  engine::Ref<ui::Text> UserLikeSceneText, UserFollowText;
 };

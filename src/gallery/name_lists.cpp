@@ -104,7 +104,7 @@ void NameLists::MakeTextsClickable() {
     const auto& scene = Facet<OpenScene>().GetCurrentSceneRecord();
     return scene ? scene->UserId : std::string();
   };
-  engine::Object& masthead = *Facet<GalleryHome>().GalleryMasthead;
+  engine::Object& masthead = Facet<GalleryHome>().GetMasthead();
   MakeClickable(masthead.FindDescendant("FollowersCount"), shownUser,
                 [this](const std::string& id) { PopFollowerList(id); });
   MakeClickable(masthead.FindDescendant("FollowingCount"), shownUser,
@@ -113,7 +113,7 @@ void NameLists::MakeTextsClickable() {
                 [this](const std::string&) { OpenLikedGallery(); });
   MakeClickable(masthead.FindDescendant("UserName"), shownUser,
                 [this](const std::string& id) { OpenUserOfName(id); });
-  MakeClickable(Facet<StudioFlow>().SceneInfo->Owner().FindDescendant("Creator"), sceneCreator,
+  MakeClickable(Facet<StudioFlow>().SceneInfoPanel().FindDescendant("Creator"), sceneCreator,
                 [this](const std::string& id) { OpenUserOfName(id); });
 }
 
@@ -131,7 +131,7 @@ void NameLists::MakeClickable(engine::Object* text, std::function<std::string()>
   if (field) field->MakeClickable();
   node.OnClick([this, name, whose, open, field = engine::Ref(field)] {
     // A text obeys a tutorial's hold on the buttons as a button does.
-    const TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
+    const TutorialGate& gate = Facet<ButtonDispatch>().Tutorial();
     if (gate.isTutorialInProgress) {
       if (gate.progressionControl != name) return;
       if (gate.confirm) gate.confirm();
@@ -286,7 +286,7 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
   ScreenUser& screen = Facet<ScreenUser>();
   if (!screen.HasCloud()) return;
   GalleryHome& home = Facet<GalleryHome>();
-  home.GalleryMasthead->SetActive(false);
+  home.ShowMasthead(false);
   home.Grid().Owner().SetActive(false);
   Facet<GalleryStatus>().RequestStarted();
   Facet<InputBlock>().Timeout(0);
@@ -318,7 +318,7 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
               self->Facet<GalleryStatus>().ResultArrived();
               home.SetUpGallery();
               home.GoHomeGallery();
-              home.GalleryMasthead->SetActive(true);
+              home.ShowMasthead(true);
             });
       });
 }

@@ -29,9 +29,9 @@ class NameLists : public virtual ScreenFacet {
   void GoToFollowingGallery(const std::string& userID);
   void GoToFollowersGallery(const std::string& userID);
 
-  engine::Ref<Script_UIPanelMover> nameGalleryParent;
-  engine::Ref<engine::Object> nameGallery;  ///< The column of names.
-  engine::Ref<ui::Text> nameGalleryHeading;
+  /// The panel of names, and its heading.
+  const engine::Object& GetNamesPanel() const { return nameGalleryParent->Owner(); }
+  const std::string& GetNamesHeading() const { return nameGalleryHeading->text; }
 
  protected:
   void Build();
@@ -56,4 +56,8 @@ class NameLists : public virtual ScreenFacet {
 
   std::shared_ptr<std::vector<QV::UserQueryItem>> _currentUserQuery;
   engine::Ref<engine::Object> _scroller;
+
+  engine::Ref<Script_UIPanelMover> nameGalleryParent;
+  engine::Ref<engine::Object> nameGallery;  ///< The column of names.
+  engine::Ref<ui::Text> nameGalleryHeading;
 };

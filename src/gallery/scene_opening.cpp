@@ -86,9 +86,9 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   }
   // A tutorial that waits for another control refuses the tap before anything has changed.
   ButtonDispatch& dispatch = Facet<ButtonDispatch>();
-  if (dispatch.tutorial.isTutorialInProgress) {
-    if (tile.Name() != dispatch.tutorial.progressionControl) return;
-    if (dispatch.tutorial.confirm) dispatch.tutorial.confirm();
+  if (dispatch.Tutorial().isTutorialInProgress) {
+    if (tile.Name() != dispatch.Tutorial().progressionControl) return;
+    if (dispatch.Tutorial().confirm) dispatch.Tutorial().confirm();
   }
 
   GalleryStatus& status = Facet<GalleryStatus>();
@@ -97,7 +97,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   Script_GalleryNew& grid = home.Grid();
   status.SceneLoadStarted();
-  home.galleryBackButton->OffScreen(true);
+  home.PutGalleryBackButtonAway();
   frame.SetTitle("");
   dispatch.PlayClick();
   Facet<InputBlock>().Timeout(0);
@@ -181,7 +181,7 @@ void SceneOpening::LoadScene(GalleryButtonHandler& tile) {
   Facet<GalleryStats>().SetNewScene(false);
   Facet<InputBlock>().Timeout(0);
   // Saving it again keeps it where it is: in the gallery, or on the device only.
-  Facet<NewScene>().savingPublic = tile.isShared;
+  Facet<NewScene>().SetSavingPublic(tile.isShared);
   const std::string userId = tile.userId, sceneId = tile.sceneId;
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
   if (mine) {

@@ -35,10 +35,10 @@ class SceneReports : public virtual ScreenFacet {
   void DeleteGalleryEntries();
   void CopyGalleryEntries();
 
-  engine::Ref<Script_UIPanelMover> documentSettingsDialog, reportElementPanel, reportCategoryPanel;
-  engine::Ref<ui::Text> blockUserText;
-  engine::Ref<Script_Shelf> sceneSettingsButton;
-  engine::Ref<engine::Object> ownScenesBar;
+  /// What the scene menu offers to do with its creator: block, or unblock.
+  const std::string& GetBlockUserLabel() const { return blockUserText->text; }
+  /// The bar of the own gallery, which offers to delete scenes.
+  const engine::Object& GetOwnScenesBar() const { return *ownScenesBar; }
 
  protected:
   void Build();
@@ -56,5 +56,10 @@ class SceneReports : public virtual ScreenFacet {
   QV::VelvaneComplaintElement _reportElement = QV::VelvaneComplaintElement::Image;
   QV::VelvaneComplaintCategory _reportCategory = QV::VelvaneComplaintCategory::Offensive;
   bool _menuButtonShown = false;
+
+  engine::Ref<Script_UIPanelMover> documentSettingsDialog, reportElementPanel, reportCategoryPanel;
+  engine::Ref<ui::Text> blockUserText;
+  engine::Ref<Script_Shelf> sceneSettingsButton;
+  engine::Ref<engine::Object> ownScenesBar;
   engine::Ref<ButtonHandler> wireframeButton;
 };

@@ -95,7 +95,7 @@ void ApplyAndCancel::ApplyPose() {
   Facet<InputBlock>().Timeout(0);
   Facet<FaceRegistration>().EndMask();  // The shroud and the head are drawn again.
   if (HeadScene* scene = open.GetCurrentHeadScene()) scene->SaveUndo(StudioUndo::ToolSlot);
-  if (pose.puppetControls) pose.puppetControls->HideControls();
+  if (pose.GetPuppetControls()) pose.GetPuppetControls()->HideControls();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   open.GetClockPanel().SetActive(true);
   Facet<StudioFlow>().EditImage();
@@ -172,7 +172,7 @@ void ApplyAndCancel::CancelRegistration() {
     // The scene came back with heads of its own.
     if (scene = open.GetCurrentHeadScene(); scene && head >= 0 && head < scene->GetCharCount()) {
       Facet<StudioFaces>().SetCurrentChar(head);
-      if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
+      if (PuppetControls* puppets = Facet<PoseScreen>().GetPuppetControls()) {
         puppets->SetPuppetCharacter(*open.GetCurrentChar());
       }
     }
@@ -201,7 +201,7 @@ void ApplyAndCancel::CancelPose() {
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
     pose.ResizeSceneLoopLength(scene->GetAnimationLoopLength());
   }
-  if (pose.puppetControls) pose.puppetControls->ClosePuppetControls();
+  if (pose.GetPuppetControls()) pose.GetPuppetControls()->ClosePuppetControls();
   Facet<ScreenFrame>().HideAllTitlesAndGalleries();
   TitleReturn();
   framing.UpdateBlinds();

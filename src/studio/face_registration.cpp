@@ -91,7 +91,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
     // The face of the tools becomes the current head as a tap on its button makes it, by way of
     // the pose screen, whose dots then go.
     faces.CreateHeadFromFaceButton(false);
-    if (const auto& puppets = Facet<PoseScreen>().puppetControls) puppets->HideControls();
+    if (PuppetControls* puppets = Facet<PoseScreen>().GetPuppetControls()) puppets->HideControls();
   }
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || !open.GetCurrentChar()) return Log::Error("Registration needs a scene and a head");
@@ -99,7 +99,7 @@ void FaceRegistration::GoRegistration(bool fromFaceButton) {
   scene->DisableWireframe = true;
   Character& head = *open.GetCurrentChar();
   head.Owner().SetActive(true);
-  if (const auto& record = Facet<PerformanceMode>().poseMocapRecordShelf) record->OffScreen(true);
+  Facet<PerformanceMode>().PutPoseRecordAway();
   faces.HideFaceTools();
   scene->SaveUndo(1);
 
@@ -453,7 +453,7 @@ void FaceRegistration::ApplyRegistrationStep() {
     if (open.GetCurrentHeadScene()) {
       open.Playback().UpdateCharacterPlayback({.timeDelta = 0, .includeTicks = true});
     }
-  } else if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
+  } else if (PuppetControls* puppets = Facet<PoseScreen>().GetPuppetControls()) {
     puppets->HideControls();
   }
 

@@ -105,7 +105,7 @@ void FaceRegistration::BuildHelpPanel() {
   auto& mover = panel.Object().Require<Script_RepositionHeadTemplate>();
   mover.template_ = registrationHelp;
   mover.onResize = [this](float size) { SetRegistrationHelpScale(size); };
-  mover.isBlocked = [this] { return Facet<ButtonDispatch>().tutorial.tutorialDisplaying; };
+  mover.isBlocked = [this] { return Facet<ButtonDispatch>().Tutorial().tutorialDisplaying; };
 }
 
 /// The average face with a ring on each point that the user may move, and a faint dot on each that

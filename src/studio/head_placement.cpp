@@ -136,8 +136,8 @@ void HeadPlacement::BuildToolButton() {
   using namespace kit;
   // The editing screen's tool bar, which StudioFlow builds first.
   engine::Object* bar =
-      Facet<StudioFlow>().StudioImageToolBar->Owner().FindDescendant("StudioImageToolBar");
-  if (!bar) bar = &Facet<StudioFlow>().StudioImageToolBar->Owner();
+      Facet<StudioFlow>().EditingToolBar().Owner().FindDescendant("StudioImageToolBar");
+  if (!bar) bar = &Facet<StudioFlow>().EditingToolBar().Owner();
   Dispatched(ToolButton("CreateHead", "person_add", "addHead")).Grow().Localized().In(*bar);
 }
 
@@ -204,7 +204,7 @@ void HeadPlacement::CreateHead() {
   Facet<ScreenFrame>().SetUIState(UIStates::FindHead);
   frame.SetTitle("titleaddhead");
   frame.GetApplyButton().OnScreen(ButtonMoveRate);
-  Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
+  Facet<HelpVideos>().SlideHelpButtonOn();
   Facet<TutorialControl>().RunTutorialOnce("addFace");
 }
 

@@ -45,11 +45,6 @@ Vec2 TemplateToScreen(Vec3 vertex, const TemplateMapping& mapping, Vec2 screen);
 
 class HeadPlacement : public virtual ScreenFacet {
  public:
-  /// The outline, in the middle of the screen. Shown only while a head is being placed.
-  engine::Ref<engine::Object> headTemplate;
-  /// Where the outline stands, which is also where its points go.
-  Vec2 headTemplateOffset = studio::TemplateMapping{}.offset;
-  float headTemplateScale = studio::TemplateMapping{}.scale;
   studio::TemplateMapping TemplateMappingNow() const {
     return {headTemplateOffset, headTemplateScale};
   }
@@ -62,6 +57,9 @@ class HeadPlacement : public virtual ScreenFacet {
   /// Apply's step, a frame after the wait dialog showed: a new face and its head, found or taken
   /// from the outline.
   void PlaceHeadFromTemplate();
+
+  /// The outline shows.
+  bool IsHeadTemplateShown() const { return headTemplate->IsActiveSelf(); }
 
  protected:
   void Build();
@@ -76,4 +74,10 @@ class HeadPlacement : public virtual ScreenFacet {
   std::array<Vec2, 153> TemplateLandmarks() const;
   void LeaveTemplate();
   void LogTemplateMapping(const studio::PlacementView& view) const;
+
+  /// The outline, in the middle of the screen. Shown only while a head is being placed.
+  engine::Ref<engine::Object> headTemplate;
+  /// Where the outline stands, which is also where its points go.
+  Vec2 headTemplateOffset = studio::TemplateMapping{}.offset;
+  float headTemplateScale = studio::TemplateMapping{}.scale;
 };

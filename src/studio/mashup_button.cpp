@@ -278,9 +278,9 @@ void MashupButtonHandler::Release(const ui::PointerEvent& event) {
   if (glm::length(event.position - touchDownPos) >= TapTravel * ScreenFrame::GetMainCanvasScale()) {
     return;
   }
-  if (ButtonHost* host = ButtonHost::Current(); host && host->tutorial.isTutorialInProgress) {
-    if (Name() == host->tutorial.progressionControl) {
-      if (host->tutorial.confirm) host->tutorial.confirm();
+  if (ButtonHost* host = ButtonHost::Current(); host && host->Tutorial().isTutorialInProgress) {
+    if (Name() == host->Tutorial().progressionControl) {
+      if (host->Tutorial().confirm) host->Tutorial().confirm();
     } else if (Tuner::Data.IntroTut != 1) {
       return;
     }

@@ -176,7 +176,7 @@ void Mashups::BuildBar() {
                          .CatchesTouches(false)
                          .Pin(ui::Align::Top, {Theme::IconSize / 2, -Theme::Gap})
                          .Hidden();
-  open.Add({badge}).Localized().In(flow.ImagePresentToolBar->Owner());
+  open.Add({badge}).Localized().In(flow.PreviewToolBar().Owner());
   badge.Bind(mashupNewFlag);
 
   // As the home screen's, a new photo for a new scene; the introduction points at it by that name.
@@ -184,7 +184,7 @@ void Mashups::BuildBar() {
       frame.AddTopBarButton(Dispatched(IconButton("AddButton", "add_a_photo")), ui::Align::Left, 1);
   // The bar's check keeps the mashup: Apply saves it and offers it for sharing.
   saveButtonMashup = frame.GetApplyButton();
-  shareButtonMashup = flow.shareButton;
+  shareButtonMashup = flow.GetShareButton();
   // In the place of "+", which the galleries do not offer while they pick a scene to remix.
   cancelMashupButton =
       frame.AddTopBarButton(Dispatched(IconButton("CancelMashup", "close")), ui::Align::Right, 1);
@@ -212,9 +212,7 @@ void Mashups::ShowGalleryMashupMode() {
   if (frame.GetStudioTitleText().text != Localizer::LocalizeString("mashupPickScene")) {
     frame.SetTitle("mashupPickScene");
   }
-  if (Facet<NewScene>().newButton->Owner().IsActiveSelf()) {
-    Facet<NewScene>().newButton->OffScreen(true);
-  }
+  Facet<NewScene>().PutNewButtonAway();
 }
 
 // The list of samples
@@ -477,7 +475,7 @@ void Mashups::CancelMashup() {
   _mashupPending = false;
   cancelMashupButton->OffScreen(true);
   frame.GetStudioTitle().OnScreen(ButtonMoveRate);
-  Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
+  Facet<NewScene>().SlideNewButtonOn();
   frame.ShowTopBar();
   frame.SetTitle(" ");
   Facet<GalleryHome>().SetBackOrSettingsButton();

@@ -86,21 +86,19 @@ class Mashups : public virtual ScreenFacet {
 
   // The bar
 
-  QV::SceneList mashupSceneList;  ///< In bar order; null until fetched.
-  /// Made empty when the list arrives and never emptied; its destroyed buttons are skipped.
-  std::optional<std::vector<engine::Ref<MashupButtonHandler>>> mashupButtonList;
-  bool mashupBarCreated = false;
-  engine::Ref<Script_Shelf> mashupButtonBar;
-  engine::Ref<ui::RectTransform> mashupButtonShelf;  ///< The row that scrolls.
-  engine::Ref<ui::ScrollView> mashupScroll;
-  engine::Ref<engine::Object> mashupBarCreateButton, mashupMoreButton;
-  /// The create entry of a device with a depth camera, which takes the other's place there.
-  engine::Ref<engine::Object> mashupBarCreateButtoniPhoneX;
-  engine::Ref<engine::Object> mashupNewFlag;
-  engine::Ref<Script_Shelf> saveButtonMashup, shareButtonMashup, addButtonMashup;
-  engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
-  engine::Ref<engine::Object> mashupHeading;     ///< Shows exactly while a mashup waits.
-
+  /// The scenes of the bar, in its order; null until fetched.
+  const QV::SceneList& GetMashupSceneList() const { return mashupSceneList; }
+  /// The bar's buttons once the list has arrived; destroyed ones are skipped.
+  const std::optional<std::vector<engine::Ref<MashupButtonHandler>>>& GetMashupButtons() const {
+    return mashupButtonList;
+  }
+  bool IsMashupBarCreated() const { return mashupBarCreated; }
+  const Script_Shelf& GetMashupBar() const { return *mashupButtonBar; }
+  /// The dot on the remix button that calls the user back to new remixes.
+  bool ShowsNewMashupFlag() const { return mashupNewFlag->IsActiveSelf(); }
+  const Script_Shelf& GetCancelMashupButton() const { return *cancelMashupButton; }
+  /// The hint at the foot of the screen, while a mashup waits; null before it is built.
+  engine::Object* GetMashupHeading() const { return mashupHeading.Get(); }
   /// The user selected when Mashup set the open scene aside; null until then.
   const std::shared_ptr<QV::VelvaneUser>& GetMashupSceneUser() const { return _mashupSceneUser; }
 
@@ -141,6 +139,21 @@ class Mashups : public virtual ScreenFacet {
   bool _mashupPending = false;
   bool _listRequested = false;
   bool _copiedForAdd = false;  ///< What was copied belongs to the photo being added.
+
+  QV::SceneList mashupSceneList;  ///< In bar order; null until fetched.
+  /// Made empty when the list arrives and never emptied; its destroyed buttons are skipped.
+  std::optional<std::vector<engine::Ref<MashupButtonHandler>>> mashupButtonList;
+  bool mashupBarCreated = false;
+  engine::Ref<Script_Shelf> mashupButtonBar;
+  engine::Ref<ui::RectTransform> mashupButtonShelf;  ///< The row that scrolls.
+  engine::Ref<ui::ScrollView> mashupScroll;
+  engine::Ref<engine::Object> mashupBarCreateButton, mashupMoreButton;
+  /// The create entry of a device with a depth camera, which takes the other's place there.
+  engine::Ref<engine::Object> mashupBarCreateButtoniPhoneX;
+  engine::Ref<engine::Object> mashupNewFlag;
+  engine::Ref<Script_Shelf> saveButtonMashup, shareButtonMashup, addButtonMashup;
+  engine::Ref<Script_Shelf> cancelMashupButton;  ///< In the galleries, while a scene is picked.
+  engine::Ref<engine::Object> mashupHeading;     ///< Shows exactly while a mashup waits.
 };
 
 namespace mashup {

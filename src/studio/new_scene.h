@@ -16,6 +16,22 @@ class NewScene : public virtual ScreenFacet {
   /// Opens the add panel: from the home screen, or over a scene whose remix waits for a photo.
   void NotifyAdd();
   void CloseAdd();
+  /// The add panel was opened from the home screen, rather than over a scene.
+  bool IsPhotoFromGallery() const { return photoFromGallery; }
+  bool IsImportPanelShown() const { return importPopup->IsActiveSelf(); }
+  /// Takes the add panel away, and leaves the rest of the screen as it is.
+  void HideImportPanel() { importPopup->SetActive(false); }
+  /// The black ground behind the add panel and the camera.
+  void ShowBlackout(bool shown) { blackoutObject->SetActive(shown); }
+  bool IsBlackedOut() const { return blackoutObject->IsActiveSelf(); }
+  /// "+" on the home screen slides on, or away.
+  void SlideNewButtonOn() { newButton->OnScreen(ButtonMoveRate); }
+  void PutNewButtonAway() {
+    if (newButton->Owner().IsActiveSelf()) newButton->OffScreen(true);
+  }
+  /// Whether the next save of the open scene is public.
+  bool IsSavingPublic() const { return savingPublic; }
+  void SetSavingPublic(bool isPublic) { savingPublic = isPublic; }
 
   /// Consumes the texture. The scene shows when this returns.
   void CreateNewSceneFromPhoto(render::TexturePtr& texture);
@@ -57,11 +73,6 @@ class NewScene : public virtual ScreenFacet {
   /// Deletes the stored images that no scene needs, once a new one has come in.
   void CleanupImagesIfNeeded(bool resetUndo);
 
-  bool photoFromGallery = true;  ///< The panel was opened from the home screen.
-  bool savingPublic = true;      ///< The next save is public.
-  engine::Ref<engine::Object> importPopup, importPhotoHelp, importPhotoNoHelp, blackoutObject;
-  engine::Ref<Script_Shelf> newButton;  ///< "+" on the home screen.
-
  protected:
   void Build();
   /// The button comes on with the home screen.
@@ -80,4 +91,9 @@ class NewScene : public virtual ScreenFacet {
   bool _allowCameraRollToLoad = false;  ///< One chosen photo may still be taken.
   render::TexturePtr _highResCameraCapture;
   std::string _headSceneOwner;  ///< The identity id of the user whose scene is open.
+
+  bool photoFromGallery = true;  ///< The panel was opened from the home screen.
+  bool savingPublic = true;      ///< The next save is public.
+  engine::Ref<engine::Object> importPopup, importPhotoHelp, importPhotoNoHelp, blackoutObject;
+  engine::Ref<Script_Shelf> newButton;  ///< "+" on the home screen.
 };

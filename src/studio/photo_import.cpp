@@ -235,9 +235,9 @@ void PhotoImport::CameraRoll() {
   NewScene& add = Facet<NewScene>();
   add.AllowCameraRollToLoad(true);
   // The desktop grants the library without asking.
-  if (add.photoFromGallery) Facet<ScreenFrame>().SetUIState(UIStates::Adding);
+  if (add.IsPhotoFromGallery()) Facet<ScreenFrame>().SetUIState(UIStates::Adding);
   Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
-  add.importPopup->SetActive(false);
+  add.HideImportPanel();
   Facet<GalleryHome>().Grid().CleanupGallery();
   DisableCameras();
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
@@ -280,8 +280,8 @@ void PhotoImport::photoRollImageLoaded(const Path& imagePath) {
   NewScene& add = Facet<NewScene>();
   if (!add.TakeCameraRollLoad()) return;
   Log::Info("Photo loaded at: {}", imagePath.string());
-  add.importPopup->SetActive(false);
-  add.blackoutObject->SetActive(true);
+  add.HideImportPanel();
+  add.ShowBlackout(true);
   add.CheckForHeadSceneDelete();
   HeadScene::CleanupAsync([self = engine::Ref(this), imagePath] {
     if (self) self->PhotoRollImageLoaded2(imagePath);
@@ -291,13 +291,13 @@ void PhotoImport::photoRollImageLoaded(const Path& imagePath) {
 void PhotoImport::PhotoRollImageLoaded2(const Path& imagePath) {
   NewScene& add = Facet<NewScene>();
   OpenScene& open = Facet<OpenScene>();
-  add.savingPublic = host::Prefs().GetInt("LastSavePublic", 1) != 0;
+  add.SetSavingPublic(host::Prefs().GetInt("LastSavePublic", 1) != 0);
   if (!add.CreateNewSceneFromFile(imagePath, true)) {
     return Failed("Couldn't load image from camera roll.");
   }
   // A photo for a waiting mashup has taken its animation with its heads.
-  open.SetAcquireMode(add.photoFromGallery ? AcquireMode::photoroll
-                                           : AcquireMode::photorollPreview);
+  open.SetAcquireMode(add.IsPhotoFromGallery() ? AcquireMode::photoroll
+                                               : AcquireMode::photorollPreview);
   if (Facet<ScreenUser>().HasCloud()) {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventImportImage("CameraRoll");
   }
@@ -308,7 +308,7 @@ void PhotoImport::ShowNewScene() {
   NewScene& add = Facet<NewScene>();
   OpenScene& open = Facet<OpenScene>();
   EnableCameras();
-  add.blackoutObject->SetActive(false);
+  add.ShowBlackout(false);
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   if (!open.GetCurrentHeadScene()) return Facet<StudioFlow>().BackToHome();
   Facet<StudioFlow>().PreviewScene(true);
@@ -320,7 +320,7 @@ void PhotoImport::ShowNewScene() {
 
 void PhotoImport::Failed(std::string_view logLine) {
   Log::Error("{}", logLine);
-  Facet<NewScene>().blackoutObject->SetActive(false);
+  Facet<NewScene>().ShowBlackout(false);
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   EnableCameras();
@@ -336,13 +336,13 @@ void PhotoImport::photoRollImageCancel() {
   EnableCameras();
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   open.SetTimelineContinue();
-  if (add.photoFromGallery) {
+  if (add.IsPhotoFromGallery()) {
     Facet<StudioFlow>().BackToHome();
   } else {
     Log::Info("User cancelled photoroll from mashup");
     Facet<Mashups>().SetMashupPending(true);
     Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
-    if (Facet<Mashups>().mashupSceneList) Facet<Mashups>().SetShowMashupCreateMore();
+    if (Facet<Mashups>().GetMashupSceneList()) Facet<Mashups>().SetShowMashupCreateMore();
   }
 }
 

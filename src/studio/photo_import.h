@@ -50,12 +50,13 @@ class PhotoImport : public virtual ScreenFacet {
   /// The bytes of the library's photo at `pos`, as a PNG, or nothing.
   static std::optional<Bytes> GetCameraRollImage(int pos);
 
-  engine::Ref<Script_Shelf> photoRollBar;
-  engine::Ref<engine::Object> photorollButtonShelf;
-
   /// The file that the scene should read instead of the chosen one, or "" when it is refused.
   /// Writes turned copies into the cache folder.
   static Path CheckAndConvert(const Path& chosen);
+
+  /// The bar of the album's photos, and the row of their thumbnails.
+  const Script_Shelf& GetPhotoRollBar() const { return *photoRollBar; }
+  engine::Object& GetPhotoRollThumbs() const { return *photorollButtonShelf; }
 
  protected:
   void Build();
@@ -68,4 +69,7 @@ class PhotoImport : public virtual ScreenFacet {
   void BuildPhotoBar();
   /// A thumbnail button under `parent`, first in its row.
   static PhotorollButtonHandler& photorollButtonTemplate(engine::Object& parent);
+
+  engine::Ref<Script_Shelf> photoRollBar;
+  engine::Ref<engine::Object> photorollButtonShelf;
 };

@@ -226,13 +226,13 @@ void StudioCamera::GoPhoto2() {
   Facet<ScreenFrame>().SetUIState(UIStates::Photo);
   add.CheckForHeadSceneDelete();
   frame.GetMainCamera().clear = render::Clear::ColorAndDepth;
-  add.importPopup->SetActive(false);
+  add.HideImportPanel();
   frame.HideAllTitlesAndGalleries();
   Facet<StudioCaptions>().HideAllText();
   frame.ShelvesOff();
   Facet<ScreenDialogs>().GetWaitDialog().SetWaitDialog("PleaseWait");
   Facet<OpenScene>().GetClockPanel().SetActive(false);
-  add.blackoutObject->SetActive(false);
+  add.ShowBlackout(false);
   // One frame for the wait dialog to show, as the camera may take a while.
   QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
     if (self) self->StartPreview();
@@ -463,8 +463,8 @@ void StudioCamera::DoTakePhoto() {
     Facet<ScreenUser>().Cloud<CloudEvents>().EventImportImage("Camera");
   }
   Facet<InputBlock>().Timeout(0);
-  add.blackoutObject->SetActive(true);
-  if (add.photoFromGallery) Facet<OpenScene>().SetAcquireMode(AcquireMode::camera);
+  add.ShowBlackout(true);
+  if (add.IsPhotoFromGallery()) Facet<OpenScene>().SetAcquireMode(AcquireMode::camera);
   HeadScene::CleanupAsync([self = engine::Ref(this)] {
     if (self) self->MakeSceneFromCapture();
   });
@@ -475,7 +475,7 @@ void StudioCamera::MakeSceneFromCapture() {
   OpenScene& open = Facet<OpenScene>();
   if (!add.CreateNewSceneFromCapturedPhoto()) return;
   add.DeallocatePhoto();
-  add.blackoutObject->SetActive(false);
+  add.ShowBlackout(false);
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   open.SetTimelineContinue();
@@ -483,7 +483,7 @@ void StudioCamera::MakeSceneFromCapture() {
   Facet<Mashups>().OpenMashup();
   add.TakeOwnership();
   // A photo for a waiting mashup has taken its animation with its heads.
-  if (add.photoFromGallery) add.UpdateCurrentScene();
+  if (add.IsPhotoFromGallery()) add.UpdateCurrentScene();
 }
 
 void StudioCamera::ApplyCapturedPhoto() {
@@ -494,13 +494,13 @@ void StudioCamera::ApplyCapturedPhoto() {
   if (!capture) return dialogs.GetWaitDialog().ClearWaitDialog();
   capture->SetPixels(FixPhotoOrientation(capture->Pixels(), engine::Screen::Size()));
   Facet<InputBlock>().Timeout(0);
-  add.blackoutObject->SetActive(true);
+  add.ShowBlackout(true);
   _photoScript->Owner().Parent()->SetActive(false);
 
   add.CreateNewSceneFromCapturedPhoto();
   add.UpdateCurrentScene();
   add.DeallocatePhoto();
-  add.blackoutObject->SetActive(false);
+  add.ShowBlackout(false);
   dialogs.GetWaitDialog().ClearWaitDialog();
   open.SetTimelineContinue();
   StudioFraming& framing = Facet<StudioFraming>();

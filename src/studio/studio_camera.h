@@ -104,8 +104,8 @@ class StudioCamera : public virtual ScreenFacet {
   /// The live head over the face in the preview; none while the preview does not show it.
   HeadScene* GetFacetrackPreview() const { return _facetrackPreviewInstance.Get(); }
 
-  engine::Ref<engine::Object> STASMcontrolNode;
-  engine::Ref<Script_Shelf> shutterButton, flipCameraButton;
+  Script_Shelf& GetShutterButton() const { return *shutterButton; }
+  Script_Shelf& GetFlipCameraButton() const { return *flipCameraButton; }
 
  protected:
   void Build();
@@ -135,4 +135,7 @@ class StudioCamera : public virtual ScreenFacet {
   engine::Ref<ui::Image> _facetrackPreviewImage;  ///< Shows what the preview scene draws.
   LandmarkSmoother _smoother;
   std::vector<Vec2> _landmarks;
+
+  engine::Ref<engine::Object> STASMcontrolNode;
+  engine::Ref<Script_Shelf> shutterButton, flipCameraButton;
 };

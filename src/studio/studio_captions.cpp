@@ -54,7 +54,7 @@ class StudioCaptions::Host final : public CaptionHost {
 
   bool IsEditingText() const override { return _screen.GetUIState() == UIStates::EditText; }
   bool IsTutorialShowing() const override {
-    return _screen.Facet<ButtonDispatch>().tutorial.tutorialDisplaying;
+    return _screen.Facet<ButtonDispatch>().Tutorial().tutorialDisplaying;
   }
   void SetTextDetente(Script_TextBoxMover& box) override { _screen.SetTextDetente(box); }
   void DeselectText() override { _screen.DeselectText(); }
@@ -141,7 +141,7 @@ void StudioCaptions::BuildModeTools() {
   };
   const kit::Node heads = tool("HeadMode", "face", "HeadModeTool");
   const kit::Node captions = tool("TextMode", "title", "titletextmode");
-  kit::Node(Facet<StudioFlow>().StudioImageToolBar->Owner()).Add({heads, captions});
+  kit::Node(Facet<StudioFlow>().EditingToolBar().Owner()).Add({heads, captions});
   _headModeTool = heads.Object().Get<ButtonHandler>();
   _textModeTool = captions.Object().Get<ButtonHandler>();
   Facet<FrameLoop>().EachFrame(FrameStep::Upkeep, {UIStates::PresentHeads, UIStates::EditText},
@@ -172,7 +172,7 @@ void StudioCaptions::GoTextMode() {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene || GetUIState() == UIStates::EditText) return;
   scene->SaveUndo(1);
-  Facet<StudioFlow>().textEditMode = true;
+  textEditMode = true;
   Facet<ScreenFrame>().SetUIState(UIStates::EditText);
   _changed = false;
 
@@ -187,10 +187,10 @@ void StudioCaptions::GoTextMode() {
   open.Clock().previewing = true;
   open.Clock().recording = false;
 
-  Facet<StudioFlow>().StudioImageToolBar->OnScreen(ButtonMoveRate);
+  Facet<StudioFlow>().SlideEditingToolBarOn();
   AddTextButton->OnScreen(ButtonMoveRate);
   frame.GetCancelButton().OnScreen(ButtonMoveRate);
-  Facet<HelpVideos>().vidHelpButtonCancel->OnScreen(ButtonMoveRate);
+  Facet<HelpVideos>().SlideHelpCancelButtonOn();
   frame.ShowTopBar();
   frame.SetTitle("titletextmode");
 
@@ -332,7 +332,7 @@ void StudioCaptions::ClickScreen(const ui::PointerEvent& event) {
 }
 
 void StudioCaptions::MultiClickScreen(const ui::PointerEvent&) {
-  Facet<StudioFraming>().accumulatedPinchDeltaMag = 0;
+  Facet<StudioFraming>().ForgetPinchSpread();
   if (GetUIState() == UIStates::EditText && _selectedText) _selectedText->resizer->OnClickDown();
 }
 
@@ -395,7 +395,7 @@ void StudioCaptions::UpdateText() {
   if (inputMovers.empty()) return;
   if (_selectedText) return _selectedText->CycleColor();
   const float now = _host->ConvertTimeToXPosition(Facet<OpenScene>().Clock().time);
-  const bool editing = Facet<StudioFlow>().textEditMode;
+  const bool editing = textEditMode;
   ForEachBox([&](Script_TextBoxMover& box) {
     const Vec2 times = box.GetTimes();
     const bool inTime = _host->ConvertTimeToXPosition(times.x) <= now &&
@@ -437,7 +437,8 @@ std::vector<Rect> StudioCaptions::CaptionAreas() const {
 void StudioCaptions::UpdateTextPositions() {
   const PoseCamera& pose = Facet<PoseCamera>();
   ForEachBox([&pose](Script_TextBoxMover& box) {
-    box.UpdateTextPosition(pose.poseCameraTargetPosOffset, pose.poseCameraTargetSizeOffset);
+    box.UpdateTextPosition(pose.GetPoseCameraTargetPosOffset(),
+                           pose.GetPoseCameraTargetSizeOffset());
   });
 }
 

@@ -28,7 +28,9 @@ class StudioCaptions : public virtual ScreenFacet {
   ~StudioCaptions() override;
 
   /// The boxes of the open scene, in the order of its records.
-  std::vector<engine::Ref<Script_TextBoxMover>> inputMovers;
+  const std::vector<engine::Ref<Script_TextBoxMover>>& GetCaptionBoxes() const {
+    return inputMovers;
+  }
   /// The box that a pinch sizes and a second tap types into; null without one.
   Script_TextBoxMover* GetSelectedText() const { return _selectedText.Get(); }
   /// The box whose stretch of the loop the timeline's detente shows and moves in its Text state.
@@ -38,16 +40,19 @@ class StudioCaptions : public virtual ScreenFacet {
   /// A pinch took the press up: its release types nothing.
   void DropPendingTextInput() { _pendingTextInput = false; }
 
-  /// The parent of every box, on the photo's layer.
-  engine::Ref<engine::Object> canvasInstances;
   /// Under the timeline: the parent of the boxes' bars.
-  engine::Ref<engine::Object> textTrack;
-  engine::Ref<Script_Shelf> AddTextButton, deleteTextButton;
+  engine::Object& CaptionTrack() const { return *textTrack; }
+  const Script_Shelf& AddCaptionButton() const { return *AddTextButton; }
+  const Script_Shelf& DeleteCaptionButton() const { return *deleteTextButton; }
 
   // The caption screen
 
   /// Opens it on the open scene; one without a caption gets a first one.
   void GoTextMode();
+  /// The caption screen shows, from GoTextMode until editing opens again.
+  bool IsTextEditMode() const { return textEditMode; }
+  /// Editing opens; the captions show by their times again.
+  void LeaveTextEditMode() { textEditMode = false; }
   /// Something was typed, moved, sized or deleted since the screen opened.
   bool HasChanges() const { return _changed; }
   /// What the screen shows is taken as its starting point again.
@@ -136,4 +141,13 @@ class StudioCaptions : public virtual ScreenFacet {
   engine::Ref<Script_TextBoxMover> _selectedText;
   engine::Ref<Script_TextBoxMover> _currentText;
   bool _pendingTextInput = false;
+  bool textEditMode = false;
+
+  /// The boxes of the open scene, in the order of its records.
+  std::vector<engine::Ref<Script_TextBoxMover>> inputMovers;
+  /// The parent of every box, on the photo's layer.
+  engine::Ref<engine::Object> canvasInstances;
+  /// Under the timeline: the parent of the boxes' bars.
+  engine::Ref<engine::Object> textTrack;
+  engine::Ref<Script_Shelf> AddTextButton, deleteTextButton;
 };

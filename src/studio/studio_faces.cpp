@@ -237,7 +237,7 @@ void StudioFaces::DestroyFaceButtons() {
     if (const auto& button = _faceButtons.back()) button->Owner().Destroy();
     _faceButtons.pop_back();
   }
-  if (const auto& puppets = Facet<PoseScreen>().puppetControls) {
+  if (PuppetControls* puppets = Facet<PoseScreen>().GetPuppetControls()) {
     puppets->HideMainSelectionHandle();
     puppets->HidePreviewCurves();
   }
@@ -444,9 +444,9 @@ void StudioFaces::AimCamera(Vec2 center, float size) {
 
 void StudioFaces::OpenFaceTools(FaceButtonHandler& button) {
   const ButtonDispatch& buttons = Facet<ButtonDispatch>();
-  if (buttons.tutorial.isTutorialInProgress) {
-    if (button.Name() != buttons.tutorial.progressionControl) return;
-    buttons.tutorial.confirm();
+  if (buttons.Tutorial().isTutorialInProgress) {
+    if (button.Name() != buttons.Tutorial().progressionControl) return;
+    buttons.Tutorial().confirm();
   }
   faceControlsPopup->PopIn(button.GetRectTrans());
   _currentFaceButton = button;

@@ -227,7 +227,7 @@ void StudioFlow::RunPreviewTutorials(UIStates entry) {
   // New remixes are worth a word once the user knows the studio, and not on the first day.
   const bool remixAgainSaid =
       done("QuorMeAgain") || !Localizer::HasLocalization("TutQuorMeAgainCamera");
-  if (Facet<Mashups>().mashupNewFlag->IsActiveSelf() && introDone && done("introBackToView") &&
+  if (Facet<Mashups>().ShowsNewMashupFlag() && introDone && done("introBackToView") &&
       remixAgainSaid && !AppRoot::IsDeviceFirstDate() &&
       Facet<OpenScene>().GetAcquireMode() == AcquireMode::gallery) {
     tutorials.RunTutorialOnce("newQuors");
@@ -287,7 +287,7 @@ void StudioFlow::EditImage() {
   ScreenFrame& frame = Facet<ScreenFrame>();
   frame.GetMainCamera().clear = render::Clear::Depth;
   Facet<StudioUndo>().ResetUndo();
-  textEditMode = false;
+  Facet<StudioCaptions>().LeaveTextEditMode();
   open.SetAcquireMode(AcquireMode::gallery);
   // What is edited will no longer look like the last export.
   Facet<Exporting>().ClearExportCache();
@@ -354,8 +354,8 @@ void StudioFlow::ShowEditingShelves() {
   frame.GetBackButton().OnScreen(ButtonMoveRate);
   saveButton->OnScreen(ButtonMoveRate);
   frame.ShowTopBar();
-  Facet<PerformanceMode>().poseMocapRecordShelf->OffScreen(true);
-  Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
+  Facet<PerformanceMode>().PutPoseRecordAway();
+  Facet<HelpVideos>().SlideHelpButtonOn();
 }
 
 void StudioFlow::GoHeadMode() {
@@ -451,9 +451,9 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
     QV::LambdaDelay::Frames(1, [self = engine::Ref(this)] {
       if (!self) return;
       self->Facet<SceneOpening>().ClearDownloadFailed();
-      self->Facet<NewScene>().blackoutObject->SetActive(false);
+      self->Facet<NewScene>().ShowBlackout(false);
       self->Facet<GalleryNavigation>().ReturnToGalleries(true);
-      self->Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
+      self->Facet<NewScene>().SlideNewButtonOn();
     });
   } else {
     Facet<GalleryFeeds>().SetFeaturedGallery();
@@ -462,10 +462,10 @@ void StudioFlow::LeaveStudio(ButtonHandler* /*callingButton*/, bool backToGaller
 
 void StudioFlow::BackToHome() {
   Facet<ScreenFrame>().SetUIState(UIStates::Home);
-  Facet<NewScene>().blackoutObject->SetActive(false);
+  Facet<NewScene>().ShowBlackout(false);
   Facet<GalleryNavigation>().ReturnToGalleries(true);
   Facet<GalleryFeeds>().SetFeaturedGallery();
-  Facet<NewScene>().newButton->OnScreen(ButtonMoveRate);
+  Facet<NewScene>().SlideNewButtonOn();
 }
 
 // The question on leaving with unsaved changes

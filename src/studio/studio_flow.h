@@ -52,16 +52,22 @@ class StudioFlow : public virtual ScreenFacet {
   void SetSceneClean();
   void DestroyHeadSceneInstance();
 
-  bool textEditMode = false;
   /// The selected user becomes the scene's, whom the preview shows again after editing.
   void CacheSceneUser() { _cachedSceneUser = Facet<ScreenUser>().GetSelectedUser(); }
   const ScreenUser::Account& GetCachedSceneUser() const { return _cachedSceneUser; }
 
   // The bars
 
-  engine::Ref<Script_Shelf> ImagePresentToolBar, StudioImageToolBar;
-  engine::Ref<Script_Shelf> AddHeadButton, SwapHeadButton, TextModeButton;
-  engine::Ref<Script_Shelf> saveButton, shareButton, SceneInfo;
+  /// The preview's tool bar, which other features furnish as they are built.
+  Script_Shelf& PreviewToolBar() const { return *ImagePresentToolBar; }
+  /// The editing screen's tool bar, likewise.
+  Script_Shelf& EditingToolBar() const { return *StudioImageToolBar; }
+  void SlideEditingToolBarOn() { StudioImageToolBar->OnScreen(ButtonMoveRate); }
+  /// The scene's creator, views and date under the top bar of the preview.
+  engine::Object& SceneInfoPanel() const { return SceneInfo->Owner(); }
+  const engine::Ref<Script_Shelf>& GetShareButton() const { return shareButton; }
+  /// The top bar's button that keeps a changed scene.
+  const Script_Shelf& SaveButton() const { return *saveButton; }
 
  protected:
   void Build();
@@ -82,4 +88,8 @@ class StudioFlow : public virtual ScreenFacet {
   bool FrameFirstFace(HeadScene& scene, bool flashWire);
   void StartEditSceneTutorial();
   void StayInEditing();
+
+  engine::Ref<Script_Shelf> ImagePresentToolBar, StudioImageToolBar;
+  engine::Ref<Script_Shelf> AddHeadButton, SwapHeadButton, TextModeButton;
+  engine::Ref<Script_Shelf> saveButton, shareButton, SceneInfo;
 };

@@ -147,11 +147,12 @@ void Script_StudioImageControl::Update() {
   if (engine::Input::Current().TouchCount() != 0) return;
   _isMultitouch = false;
   // A zoom of the performance that the fingers have let go of no longer locks the framing.
-  if (inputManager) inputManager->Facet<PerformanceMode>().isTouchAdjusting = false;
+  if (inputManager) inputManager->Facet<PerformanceMode>().EndTouchAdjusting();
 }
 
 void Script_StudioImageControl::OnDrag(const ui::PointerEvent& event) {
-  if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (!inputManager || inputManager->Facet<ButtonDispatch>().Tutorial().isTutorialInProgress)
+    return;
   isDragging = true;
   const std::span<const engine::Touch> touches = engine::Input::Current().Touches();
   if (touches.size() > 1) {
@@ -175,7 +176,8 @@ void Script_StudioImageControl::OnDrag(const ui::PointerEvent& event) {
 }
 
 void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
-  if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (!inputManager || inputManager->Facet<ButtonDispatch>().Tutorial().isTutorialInProgress)
+    return;
   singleClickTimer = -DoubleTapGuardSeconds;
   isDragging = false;
   inputManager->Facet<FaceRegistration>().ClickScreen(event);
@@ -185,7 +187,8 @@ void Script_StudioImageControl::OnClickDown(const ui::PointerEvent& event) {
 }
 
 void Script_StudioImageControl::OnClickUp(const ui::PointerEvent& event) {
-  if (!inputManager || inputManager->Facet<ButtonDispatch>().tutorial.isTutorialInProgress) return;
+  if (!inputManager || inputManager->Facet<ButtonDispatch>().Tutorial().isTutorialInProgress)
+    return;
   // A tap: a single touch or the mouse, which neither dragged nor, outside a performance, pinched.
   const bool tap = engine::Input::Current().TouchCount() <= 1 && !isDragging &&
                    (!_isMultitouch || inputManager->GetUIState() == UIStates::Performance);
@@ -231,7 +234,7 @@ void StudioFraming::Build() {
   Facet<FrameLoop>().EachFrame(FrameStep::Framing, [this] {
     const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
     // The face holds still under a finger that drags one of its dots, and moves on after.
-    const PuppetControls* dots = Facet<PoseScreen>().puppetControls.Get();
+    const PuppetControls* dots = Facet<PoseScreen>().GetPuppetControls();
     if (GetUIState() == UIStates::Pose && dots && dots->IsDraggingHandle()) return;
     if (_cameraIsAnimating && scene && scene->GetSceneCamera()) {
       AnimateZoomStudioImage(_headsceneBaseCameraTargetPos, _headsceneBaseCameraTargetSize);
@@ -322,7 +325,7 @@ std::optional<float> StudioFraming::PhotoFloor() const {
   if (Facet<LikeAndFollow>().WantsSceneBar()) return Facet<LikeAndFollow>().SceneBarTop() + gap;
   // On the caption screen, so does the caption track, where each caption's bar lies and rises.
   if (GetUIState() == UIStates::EditText) {
-    engine::Object& track = *Facet<StudioCaptions>().textTrack;
+    engine::Object& track = Facet<StudioCaptions>().CaptionTrack();
     const float rise = Script_TextBoxMover::RaisedHighlight * ScreenFrame::GetMainCanvasScale();
     return ui::RectTransform::Of(track).WorldCorners()[1].y + rise + gap;
   }
@@ -396,7 +399,7 @@ float StudioFraming::MainCameraSize() const {
 void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
                               const ui::PointerEvent& event) {
   const PerformanceMode& performance = Facet<PerformanceMode>();
-  if (GetUIState() == UIStates::Performance && performance.isPerformanceFrameLocked) return;
+  if (GetUIState() == UIStates::Performance && performance.IsPerformanceFrameLocked()) return;
   if (!Facet<OpenScene>().GetCurrentHeadScene()) return;
   imageControl.isDragging = true;
   Facet<ButtonDispatch>().BeginDrag();
@@ -426,11 +429,11 @@ void StudioFraming::PanImage(Vec2 pixels) {
   // The scene's x grows to the left, as the screen's grows to the right: a drag carries the photo.
   Vec3 d{pixels.x * r, -pixels.y * r, 0};
   PerformanceMode& performance = Facet<PerformanceMode>();
-  if (GetUIState() == UIStates::Performance && !performance.isPerformanceFrameLocked) {
+  if (GetUIState() == UIStates::Performance && !performance.IsPerformanceFrameLocked()) {
     // The performance's framing follows the performer, and the pan shifts where it looks.
-    if (performance.isRecordingPerformance) d *= Facet<OpenScene>().GetCameraInitialOrthoSize();
-    performance.perfZoomTargetOffset += d;
-    if (!performance.isRecordingPerformance) ShowPerformanceCropBlindsForPan();
+    if (performance.IsRecordingPerformance()) d *= Facet<OpenScene>().GetCameraInitialOrthoSize();
+    performance.ShiftPerformanceFraming(d);
+    if (!performance.IsRecordingPerformance()) ShowPerformanceCropBlindsForPan();
     _baselineheadsceneCameraTargetPos = scene->GetSceneCamera()->Owner().Position();
     return;
   }
@@ -457,7 +460,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene || !scene->GetSceneCamera()) return;
   PerformanceMode& performance = Facet<PerformanceMode>();
-  if (performance.isRecordingPerformance) return;
+  if (performance.IsRecordingPerformance()) return;
   imageControl.isDragging = true;
   Facet<ButtonDispatch>().BeginDrag();
   const Vec3 delta{midPoint.x - _previousMultiTouchMidpoint.x,
@@ -503,13 +506,11 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
 
 void StudioFraming::PinchPerformance(Vec3 delta) {
   PerformanceMode& performance = Facet<PerformanceMode>();
-  if (!performance.isPerformanceFrameLocked) {
+  if (!performance.IsPerformanceFrameLocked()) {
     const render::Camera& camera = *Facet<OpenScene>().GetCurrentHeadScene()->GetSceneCamera();
-    performance.isTouchAdjusting = true;
-    performance.zoomUserTweak = std::clamp(
-        performance.zoomUserTweak * (1 - studio::ZoomPerPixel * accumulatedPinchDeltaMag),
-        MinPerformanceZoom, MaxPerformanceZoom);
-    performance.perfZoomTargetOffset += delta * (camera.orthographicSize / MainCameraSize());
+    performance.PinchPerformanceFraming(1 - studio::ZoomPerPixel * accumulatedPinchDeltaMag,
+                                        MinPerformanceZoom, MaxPerformanceZoom,
+                                        delta * (camera.orthographicSize / MainCameraSize()));
     accumulatedPinchDeltaMag = 0;
     return;
   }

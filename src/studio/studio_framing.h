@@ -9,6 +9,7 @@
 // whose x grows to the left. Pixels are the screen's, y up. Main thread only.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "app/controller/screen_facet.h"
@@ -85,9 +86,6 @@ class Script_StudioImageControl : public engine::Component {
 
 class StudioFraming : public virtual ScreenFacet {
  public:
-  float CameraMaxSize = 4;
-  float CameraMinSize = 0.05f;
-
   // Eased moves
 
   /// Eases towards the framing that the screen wants; with `adjustForKeyboard`, lower and
@@ -111,6 +109,8 @@ class StudioFraming : public virtual ScreenFacet {
   void DragImage(Script_StudioImageControl& imageControl, const ui::PointerEvent& event);
   void PanImage(Vec2 pixels);
   void BeginMultitouch(Vec2 midPoint, float initialAngle);
+  /// A press of more fingers starts its pinch afresh.
+  void ForgetPinchSpread() { accumulatedPinchDeltaMag = 0; }
   /// One step of a pinch or of the wheel: the fingers' spread in pixels, their midpoint and
   /// angle, in radians.
   void DragImageZoom(Script_StudioImageControl& imageControl, Vec2 sizeDelta, float magnitude,
@@ -123,6 +123,10 @@ class StudioFraming : public virtual ScreenFacet {
   /// The performance's crop blinds, in a translucent grey while its framing is panned.
   void ShowPerformanceCropBlindsForPan();
   void SetBlindColor(Color color);
+  /// The blinds above, below, to the left and to the right of the photo.
+  std::array<engine::Object*, 4> GetBlinds() const {
+    return {topBlindGeom.Get(), bottomBlindGeom.Get(), leftBlindGeom.Get(), rightBlindGeom.Get()};
+  }
 
   // Between the canvas and the scene
 
@@ -156,10 +160,6 @@ class StudioFraming : public virtual ScreenFacet {
   /// The control that drags and zooms the photo.
   const engine::Ref<Script_StudioImageControl>& GetImageControl() const { return _imageControl; }
 
-  float accumulatedPinchDeltaMag = 0;
-
-  engine::Ref<engine::Object> topBlindGeom, bottomBlindGeom, leftBlindGeom, rightBlindGeom;
-
  protected:
   void Build();
 
@@ -183,4 +183,9 @@ class StudioFraming : public virtual ScreenFacet {
   Vec2 _previousMultiTouchMidpoint{0, 0};
   float _previousMultiTouchAngle = 0;
   Vec3 _accumulatedPinchDeltaPos{0, 0, 0};
+
+  float CameraMaxSize = 4;
+  float CameraMinSize = 0.05f;
+  float accumulatedPinchDeltaMag = 0;
+  engine::Ref<engine::Object> topBlindGeom, bottomBlindGeom, leftBlindGeom, rightBlindGeom;
 };

@@ -77,7 +77,7 @@ void StudioUndo::StepTo(int index) {
   open.Playback().ClearCharacterPlaybackTimers();
   if (scene && current >= 0 && current < scene->GetCharCount()) {
     Facet<StudioFaces>().SetCurrentChar(current);
-    if (const auto& controls = Facet<PoseScreen>().puppetControls)
+    if (PuppetControls* controls = Facet<PoseScreen>().GetPuppetControls())
       controls->SetPuppetCharacter(*open.GetCurrentChar());
   }
   Facet<StudioFraming>().UpdateBlinds();
@@ -91,7 +91,7 @@ void StudioUndo::LoadUndo(int slot) {
   if (!scene->LoadUndo(slot)) return;
   Facet<StudioCaptions>().InitializeText(false);
   open.Clock().InitializeForNewScene(*scene);
-  if (const auto& controls = Facet<PoseScreen>().puppetControls)
+  if (PuppetControls* controls = Facet<PoseScreen>().GetPuppetControls())
     controls->ResizeTrackArrays(open.Clock().GetLoopSampleCount());
   // The loaded scene's heads are new objects: the current face's is made again from them.
   Facet<StudioFaces>().RemakeCurrentFaceHead();

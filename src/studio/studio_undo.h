@@ -36,7 +36,8 @@ class StudioUndo : public virtual ScreenFacet {
   /// The ring position of the scene on screen.
   int GetUndoIndex() const { return _undoIndex; }
 
-  engine::Ref<Script_Shelf> undoButton, redoButton;
+  const Script_Shelf& GetUndoButton() const { return *undoButton; }
+  const Script_Shelf& GetRedoButton() const { return *redoButton; }
 
  protected:
   void Build();
@@ -50,4 +51,6 @@ class StudioUndo : public virtual ScreenFacet {
   int _undoFloor = FirstRingPosition;  ///< The ring's first slot.
   int _undoQueueSize = 20;
   int _undoHighwater = 0;  ///< The newest written; Redo may reach it.
+
+  engine::Ref<Script_Shelf> undoButton, redoButton;
 };

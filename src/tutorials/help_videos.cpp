@@ -130,7 +130,7 @@ void HelpVideos::OpenVidHelp() {
   _vidHelpDialog->OffScreen();
   _vidHelpDialog->OnScreen(ShelfMoveRate);
   Facet<OpenScene>().SetTimelinePause();
-  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().GetPuppetControls()->HideControls();
 
   using enum UIStates;
   const bool edits = GetUIState() == PresentHeads && Facet<OpenScene>().IsImageEditMode();
@@ -145,7 +145,7 @@ void HelpVideos::CloseVidHelp() {
   _vidHelpDialog->Owner().SetActive(false);
   _vidHelpDialog->OffScreen();
   Facet<OpenScene>().SetTimelineContinue();
-  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().GetPuppetControls()->ShowControls();
 }
 
 void HelpVideos::ShowPage(std::string viewName, const std::string& address) {
@@ -167,8 +167,8 @@ void HelpVideos::ShowAnimationHelp() {
 // The full-screen clip
 
 void HelpVideos::PlayFullScreenVideo(const Path& clip) {
-  Facet<ButtonDispatch>().isButtonPressed = true;
-  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->HideControls();
+  Facet<ButtonDispatch>().HoldTouch(true);
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().GetPuppetControls()->HideControls();
   _viewer->SetActive(true);
   _vp->SetSource(AssetPath(clip));
   _vp->Play();
@@ -176,8 +176,8 @@ void HelpVideos::PlayFullScreenVideo(const Path& clip) {
 
 void HelpVideos::ClosedWebView() {
   _viewer->SetActive(false);
-  Facet<ButtonDispatch>().isButtonPressed = false;
-  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().puppetControls->ShowControls();
+  Facet<ButtonDispatch>().HoldTouch(false);
+  if (GetUIState() == UIStates::Pose) Facet<PoseScreen>().GetPuppetControls()->ShowControls();
   ReportVideoViewEvent();
 }
 

@@ -20,9 +20,9 @@ class HelpVideos : public virtual ScreenFacet {
   void StartVideoViewEvent(std::string name);
   void ReportVideoViewEvent();
 
-  /// The help button of the top bar: beside the apply or save button, and beside the cancel
-  /// button where the right side is full.
-  engine::Ref<Script_Shelf> vidHelpButton, vidHelpButtonCancel;
+  /// The button that plays the screen's help video slides on, or the one that stops it.
+  void SlideHelpButtonOn() { vidHelpButton->OnScreen(ButtonMoveRate); }
+  void SlideHelpCancelButtonOn() { vidHelpButtonCancel->OnScreen(ButtonMoveRate); }
 
  protected:
   void Build();
@@ -48,4 +48,8 @@ class HelpVideos : public virtual ScreenFacet {
   engine::Ref<engine::Object> _viewer;
   engine::Ref<media::VideoPlayer> _vp;
   std::optional<View> _videoView;
+
+  /// The help button of the top bar: beside the apply or save button, and beside the cancel
+  /// button where the right side is full.
+  engine::Ref<Script_Shelf> vidHelpButton, vidHelpButtonCancel;
 };

@@ -61,7 +61,7 @@ void TutorialControl::Build() {
     const bool card = tutorialDialog->IsShowing();
     const bool lowCard = card && tutorialDialog->dialogTrans->ScreenRect().Center().y <
                                      static_cast<float>(engine::Screen::Height()) / 2;
-    const auto& barHint = Facet<Mashups>().mashupHeading;
+    engine::Object* barHint = Facet<Mashups>().GetMashupHeading();
     const bool hintBelow = barHint && barHint->IsActiveInTree();
     Script_QuickMessage& toast = Facet<ScreenDialogs>().GetQuickMessage();
     bool raised = lowCard || (hintBelow && !card);
@@ -249,11 +249,11 @@ void TutorialControl::TutorialLockProgression(bool state, const std::string& /*c
 }
 
 bool TutorialControl::TutorialDisplaying() const {
-  return Facet<ButtonDispatch>().tutorial.tutorialDisplaying;
+  return Facet<ButtonDispatch>().Tutorial().tutorialDisplaying;
 }
 
 bool TutorialControl::IsTutorialInProgress() const {
-  return Facet<ButtonDispatch>().tutorial.isTutorialInProgress;
+  return Facet<ButtonDispatch>().Tutorial().isTutorialInProgress;
 }
 
 void TutorialControl::ReportTutorialStep(const std::string& trackName, int n, int count) {
@@ -273,7 +273,7 @@ void TutorialControl::ClearTutorials() {
 // What steps do when they are shown
 
 void TutorialControl::RunStepFunction(TutorialFunctions function) {
-  PuppetControls* puppets = Facet<PoseScreen>().puppetControls.Get();
+  PuppetControls* puppets = Facet<PoseScreen>().GetPuppetControls();
   switch (function) {
     using enum TutorialFunctions;
     case none:
@@ -318,11 +318,11 @@ void TutorialControl::RunStepFunction(TutorialFunctions function) {
 }
 
 void TutorialControl::TutorialTimePosPause() {
-  if (auto& puppets = Facet<PoseScreen>().puppetControls) puppets->SetRecord(false);
+  if (PuppetControls* puppets = Facet<PoseScreen>().GetPuppetControls()) puppets->SetRecord(false);
 }
 
 void TutorialControl::TutorialTimePosPlay() {
-  if (auto& puppets = Facet<PoseScreen>().puppetControls) puppets->SetRecord(true);
+  if (PuppetControls* puppets = Facet<PoseScreen>().GetPuppetControls()) puppets->SetRecord(true);
 }
 
 void TutorialControl::TutorialTimeDown() {

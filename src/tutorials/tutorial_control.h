@@ -22,7 +22,7 @@ class RectTransform;
 /// their steps, and each frame shows the first open step of the active track. Tracks are named
 /// as in tutorial_model.h; step numbers count from 0, and where an operation says so a negative
 /// one counts from the end (-1 is the last step). A bad name or number is reported and changes
-/// nothing. The hold that a shown step has on the buttons is ButtonDispatch's `tutorial`.
+/// nothing. The hold that a shown step has on the buttons is ButtonDispatch's `Tutorial()`.
 class TutorialControl : public virtual ScreenFacet {
  public:
   /// Shows step 0 of the track now unless it is completed; later steps follow by themselves
@@ -88,17 +88,22 @@ class TutorialControl : public virtual ScreenFacet {
   bool TutorialDisplaying() const;
   bool IsTutorialInProgress() const;
 
+  /// The dialog that shows the steps; null before the scene is built.
+  Script_TutorialDialog* GetTutorialDialog() const { return tutorialDialog.Get(); }
+  /// The last manually shown track, and its step.
+  const std::string& GetCurrentTutorialTag() const { return currentTutorialTag; }
+  int GetCurrentTutorialIndex() const { return currentTutorialIndex; }
+
+  /// Counts a touch of the puppet, or of an emoji, since the last reset, and gives the count.
+  int CountPoseTouch() { return ++poseTouchesForTutorial; }
+  int CountEmojiTouch() { return ++emojiTouchesForTutorial; }
+  int GetPoseTouches() const { return poseTouchesForTutorial; }
+  /// The tutorials start again: so do their counts of touches.
+  void ForgetTouches() { poseTouchesForTutorial = emojiTouchesForTutorial = 0; }
+
   /// The setting that lets a run start as if the user had passed every tutorial, as scripts and
   /// tests of other screens do; the progress file is then left alone.
   static constexpr char ShowSetting[] = "tutorials.show";
-
-  engine::Ref<Script_TutorialDialog> tutorialDialog;
-  std::string currentTutorialTag;  ///< The last manually shown track.
-  int currentTutorialIndex = 0;    ///< And its step.
-  bool tutorialLocksProgression = false;
-  /// Touches of the puppet and of the emoji since the last reset.
-  int poseTouchesForTutorial = 0;
-  int emojiTouchesForTutorial = 0;
 
  protected:
   void Build();
@@ -111,4 +116,12 @@ class TutorialControl : public virtual ScreenFacet {
   void PassAllInMemory();
 
   int _tutorialUpdates = 0;
+
+  engine::Ref<Script_TutorialDialog> tutorialDialog;
+  std::string currentTutorialTag;  ///< The last manually shown track.
+  int currentTutorialIndex = 0;    ///< And its step.
+  bool tutorialLocksProgression = false;
+  /// Touches of the puppet and of the emoji since the last reset.
+  int poseTouchesForTutorial = 0;
+  int emojiTouchesForTutorial = 0;
 };

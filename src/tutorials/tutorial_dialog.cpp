@@ -269,14 +269,13 @@ void Script_TutorialDialog::SetTutorial(engine::Object& target, TutorialTrack& t
   }
 
   _currentTutorialTrack = &track;
-  TutorialGate* gate = Gate();
-  if (gate) {
-    gate->tutorialDisplaying = true;
-    gate->progressionControl = step.progressionControl;
-    gate->confirm = [dialog = engine::Ref(this)] {
+  ChangeGate([&](TutorialGate& gate) {
+    gate.tutorialDisplaying = true;
+    gate.progressionControl = step.progressionControl;
+    gate.confirm = [dialog = engine::Ref(this)] {
       if (dialog) dialog->Confirm();
     };
-  }
+  });
   backgroundBlock->SetEnabled(IsContinueBound(step.progressionType));
 
   _currentTutorial = &step;
@@ -584,14 +583,13 @@ void Script_TutorialDialog::WatchInput() {
   const auto touches = input.Touches();
   if (keyWentDown || !touches.empty()) buttonWasDown = true;
 
-  TutorialGate* gate = Gate();
-  if (gate) gate->isTutorialInProgress = true;
+  ChangeGate([](TutorialGate& gate) { gate.isTutorialInProgress = true; });
 
   const ProgressionType type = _currentTutorial->progressionType;
   const bool began =
       keyWentDown || (!touches.empty() && touches[0].phase == engine::TouchPhase::Began);
   if (type == ProgressionType::passthrough) {
-    if (gate) gate->isTutorialInProgress = false;
+    ChangeGate([](TutorialGate& gate) { gate.isTutorialInProgress = false; });
     const bool lifting = !touches.empty() && touches[0].phase == engine::TouchPhase::Ended;
     if (!keyWentDown && !lifting && buttonWasDown) {
       Confirm();
@@ -631,8 +629,7 @@ void Script_TutorialDialog::Confirm() {
     videoPlayer->Stop();
     videoImage->color = {0, 0, 0, 1};
   }
-  TutorialGate* gate = Gate();
-  if (gate) gate->isTutorialInProgress = false;
+  ChangeGate([](TutorialGate& gate) { gate.isTutorialInProgress = false; });
 
   TutorialTrack& track = *_currentTutorialTrack;
   TutorialEntry& step = *_currentTutorial;
@@ -665,10 +662,10 @@ void Script_TutorialDialog::HideCurrentTutorial() { Withdraw(); }
 void Script_TutorialDialog::Withdraw() {
   _isShowing = false;
   if (backgroundBlock) backgroundBlock->SetEnabled(false);
-  if (TutorialGate* gate = Gate()) {
-    gate->tutorialDisplaying = gate->isTutorialInProgress = false;
-    gate->progressionControl.clear();
-  }
+  ChangeGate([](TutorialGate& gate) {
+    gate.tutorialDisplaying = gate.isTutorialInProgress = false;
+    gate.progressionControl.clear();
+  });
   if (videoPlayer) videoPlayer->Stop();
   // Also while the scene is taken down, when the root may be gone first.
   if (engine::Object* root = Owner().Parent(); root && root->IsActiveSelf()) root->SetActive(false);
@@ -707,9 +704,8 @@ bool Script_TutorialDialog::WouldWait(const TutorialEntry& step, engine::Object&
   return false;
 }
 
-TutorialGate* Script_TutorialDialog::Gate() const {
-  ButtonHost* host = ButtonHost::Current();
-  return host ? &host->tutorial : nullptr;
+void Script_TutorialDialog::ChangeGate(const std::function<void(TutorialGate&)>& change) const {
+  if (ButtonHost* host = ButtonHost::Current()) host->ChangeTutorial(change);
 }
 
 // The content and its file
@@ -744,9 +740,9 @@ void Script_TutorialDialog::ResetTutorials() {
   tp = std::make_unique<TutorialProgression>();
   SaveTutorials();
   if (auto* control = FindScreen<TutorialControl>()) {
-    control->poseTouchesForTutorial = control->emojiTouchesForTutorial = 0;
+    control->ForgetTouches();
   }
-  if (TutorialGate* gate = Gate()) gate->tutorialDisplaying = false;
+  ChangeGate([](TutorialGate& gate) { gate.tutorialDisplaying = false; });
 }
 
 /// The steps of the content that is about to be replaced.

@@ -145,7 +145,8 @@ class Script_TutorialDialog : public engine::Component {
   Vec2 ToOverlay(Vec3 world) const;
 
   void WatchInput();
-  TutorialGate* Gate() const;
+  /// Changes the buttons' TutorialGate, when the main scene has buttons.
+  void ChangeGate(const std::function<void(TutorialGate&)>& change) const;
 
   std::unique_ptr<TutorialProgression> tp;
   engine::Ref<ScreenFacet> _im;  ///< The screen controller.

@@ -60,7 +60,9 @@ class Linking : public test::SocialFixture {
     return screens->IsTimedOut();
   }
 
-  std::string ButtonText() const { return screens->facebookConnectButton->associatedText->text; }
+  std::string ButtonText() const {
+    return screens->GetFacebookConnectButton().associatedText->text;
+  }
 
   host::ScriptedSocialNetwork::Account account{.id = "4711", .token = "token-for-business"};
   std::optional<Network> network;

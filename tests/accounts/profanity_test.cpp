@@ -54,7 +54,7 @@ TEST_F(Profanity, GuestNamesPassInEveryLanguage) {
 /// The name field of the settings screen, as the user types into it.
 class NameRules : public test::ScreenFixture {
  protected:
-  NameField& Field() { return *screens.nameChangeField; }
+  NameField& Field() { return screens.GetNameChangeField(); }
   Color Ring() { return Field().Owner().FindDescendant("AlertRing")->Require<ui::Image>().color; }
   bool Warned() { return Field().Owner().FindDescendant("LanguageFilterWarning")->IsActiveSelf(); }
 };
@@ -99,7 +99,7 @@ TEST_F(NameRules, AnEmptyNameSubmittedFlashesTheField) {
   ASSERT_NE(Ring(), Theme::Danger);
   screens.EnterUsername();
   EXPECT_EQ(Ring(), Theme::Danger);
-  EXPECT_TRUE(screens.usernameChangeDialog->IsActiveSelf());
+  EXPECT_TRUE(screens.GetNameChangeDialog().IsActiveSelf());
 }
 
 }  // namespace

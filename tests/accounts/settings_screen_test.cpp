@@ -32,13 +32,13 @@ class Settings : public test::SocialFixture {
   }
 
   void Submit(const std::string& name) {
-    screens->nameChangeField->SetText(name);
+    screens->GetNameChangeField().SetText(name);
     screens->EnterUsername();
     Settle();
   }
 
   std::string Message() const { return test::ShownMessage(*screens); }
-  bool NameDialogOpen() const { return screens->usernameChangeDialog->IsActiveSelf(); }
+  bool NameDialogOpen() const { return screens->GetNameChangeDialog().IsActiveSelf(); }
 
   engine::Ref<Script_InputManager> screens;
 };
@@ -49,7 +49,7 @@ TEST_F(Settings, ATakenNameOffersAFreeOneAndTheSameNameClosesQuietly) {
   Submit("Ann");
   EXPECT_EQ(Message(), Localizer::LocalizeString("DialogNameTaken"));
   EXPECT_TRUE(NameDialogOpen());
-  const std::string offered = screens->nameChangeField->GetText();
+  const std::string offered = screens->GetNameChangeField().GetText();
   EXPECT_THAT(offered, testing::StartsWith("Ann"));
   EXPECT_NE(offered, "Ann");
   screens->GetSingleModalDialog().Confirm();
@@ -64,7 +64,7 @@ TEST_F(Settings, ATakenNameOffersAFreeOneAndTheSameNameClosesQuietly) {
   screens->GetSingleModalDialog().Confirm();
   EXPECT_FALSE(NameDialogOpen());
   EXPECT_EQ(Stored<ZemblorUser>(bob)->Name, "Bobby Tables");
-  EXPECT_EQ(screens->mastheadName->text, "Bobby Tables");
+  EXPECT_EQ(screens->MastheadName().text, "Bobby Tables");
 }
 
 TEST_F(Settings, ClearingTheCacheKeepsSavedScenesAndTheirPhotos) {
@@ -125,7 +125,7 @@ TEST_F(Settings, TheEmptyGallerysHintNeverLiesOverThePanel) {
 
 TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {
   OpenScreens();
-  const auto label = [&] { return screens->WatermarkButton->associatedText->text; };
+  const auto label = [&] { return screens->GetWatermarkButton().associatedText->text; };
   EXPECT_EQ(label(), Localizer::LocalizeString("showWatermark"));
   screens->ToggleWatermark();
   EXPECT_EQ(host::Prefs().GetInt("RemoveWatermark"), 1);
@@ -138,7 +138,7 @@ TEST_F(Settings, TheWatermarkButtonTurnsTheWatermarkOffAndOn) {
 TEST_F(Settings, TheLanguageListMarksTheLanguageInUse) {
   OpenScreens();
   const auto ground = [&](std::string_view language) {
-    return screens->localizationUIPanel->FindDescendant(language)->Require<ui::Image>().color;
+    return screens->GetLanguagePanel().FindDescendant(language)->Require<ui::Image>().color;
   };
   screens->SetLocalize(SystemLanguage::English);
   screens->ShowLanguagePanel();
@@ -179,11 +179,10 @@ TEST_F(Settings, OnlyThePagesAndTheMailboxThatTheSettingsNameAreOfferedAndEachIs
   OpenScreens();
   screens->CloseChangeNameField();
   const auto shown = [&](const char* name) {
-    return screens->settingsDialog->Owner().FindDescendant(name)->IsActiveInTree();
+    return screens->GetSettingsPanel().FindDescendant(name)->IsActiveInTree();
   };
   const auto click = [&](const char* name) {
-    screens->ClickUp(
-        screens->settingsDialog->Owner().FindDescendant(name)->Require<ButtonHandler>());
+    screens->ClickUp(screens->GetSettingsPanel().FindDescendant(name)->Require<ButtonHandler>());
     Settle();
   };
   EXPECT_TRUE(shown("SubscribeYouTube"));

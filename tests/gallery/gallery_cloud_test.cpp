@@ -33,7 +33,7 @@ TEST_F(GalleryCloud, TheBarOfFeedsComesAlsoWhenTheFirstGalleryFails) {
   server.Stop();
   OpenScreens();
   EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
-  EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens->BottomBar().Owner().IsActiveSelf());
   EXPECT_EQ(screens->GetUIState(), UIStates::Home);
   EXPECT_TRUE(screens->IsGalleryInitialized());
 }
@@ -46,7 +46,7 @@ TEST_F(GalleryCloud, AUserWhoseScenesCannotBeReadLeavesTheScreenUsableAndSaysSo)
   screens->GoToUserGallery(author);
   Settle();
   EXPECT_EQ(Message(), Localizer::LocalizeString("couldnotconnect"));
-  EXPECT_TRUE(screens->bottomBarMain->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens->BottomBar().Owner().IsActiveSelf());
   EXPECT_FALSE(screens->IsTimedOut() && screens->GetInputBlocker().IsActiveSelf());
   EXPECT_EQ(screens->GetUIState(), UIStates::Home);
 }

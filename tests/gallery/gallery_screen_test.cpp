@@ -186,7 +186,7 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   EXPECT_FALSE(screens.IsTimedOut());
   EXPECT_FALSE(screens.GetInputBlocker().IsActiveSelf());
   EXPECT_THAT(screens.GetBackGalleryList(), IsEmpty());
-  EXPECT_TRUE(screens.settingsButton->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.SettingsButton().Owner().IsActiveSelf());
   EXPECT_THAT(log.Failures(),
               testing::Contains(testing::StartsWith("Gallery entry with size 0")).Times(3));
   EXPECT_THAT(log.Failures(), testing::Contains(testing::HasSubstr("Unrecognized tile link: #")));
@@ -253,7 +253,7 @@ TEST_F(Gallery, ALoadOfWhatIsNoFeedSearchesTheFieldAndLeavesTheSceneBehind) {
   screens.SetCurrentGallery("trending");
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   screens.SetHeadSceneInstance(scene);
-  screens.inputField->SetText("cats");
+  screens.SearchField().SetText("cats");
   screens.GetQueryList("not this", true);
   EXPECT_FALSE(screens.GetCurrentHeadScene());
   StepFrames(3);
@@ -386,8 +386,10 @@ TEST_F(Gallery, TheHintOfAnEmptyGalleryOfOnesOwnGoesWithIt) {
 
 TEST_F(Gallery, ATapThatATutorialRefusesChangesNothing) {
   Show({Scene(0), Scene(1)});
-  screens.tutorial.isTutorialInProgress = true;
-  screens.tutorial.progressionControl = "GalleryButton1";
+  screens.ChangeTutorial([](TutorialGate& gate) {
+    gate.isTutorialInProgress = true;
+    gate.progressionControl = "GalleryButton1";
+  });
   screens.NotifyGalleryButtonPressed(*Grid().GetGalleryButtons()[0]);
   EXPECT_FALSE(screens.IsLoadPending());
   EXPECT_FALSE(screens.IsTimedOut());
@@ -515,21 +517,21 @@ TEST_F(Gallery, StatFieldsShowTheSelectedUserAndWhetherThereIsSomethingToOpen) {
     }
   }
   EXPECT_EQ(field.GetUserID(), user->Id);
-  EXPECT_EQ(screens.mastheadLikes->text, "1.5K");
+  EXPECT_EQ(screens.MastheadLikes().text, "1.5K");
 }
 
 TEST_F(Gallery, AMessageOfTheDayShowsOnTheHomeScreenUntilATapPutsItAway) {
   ASSERT_EQ(screens.GetUIState(), UIStates::Home);
-  const engine::Object& banner = *screens.MOTD->Owner().Parent()->Parent();
+  const engine::Object& banner = screens.GetMotdBanner();
   screens.SetMOTD("");
   StepFrames();
   EXPECT_FALSE(banner.IsActiveSelf()) << "An empty message is none";
   screens.SetMOTD("#Share");
   StepFrames();
   ASSERT_TRUE(banner.IsActiveInTree());
-  EXPECT_EQ(screens.MOTD->text, Localizer::LocalizeString("Share")) << "the text of the key";
+  EXPECT_EQ(screens.GetMotdText(), Localizer::LocalizeString("Share")) << "the text of the key";
   screens.SetMOTD("Welcome back");
-  EXPECT_EQ(screens.MOTD->text, "Welcome back") << "as written";
+  EXPECT_EQ(screens.GetMotdText(), "Welcome back") << "as written";
   screens.SetUIState(UIStates::PresentHeads);
   StepFrames();
   EXPECT_FALSE(banner.IsActiveSelf()) << "It belongs to the home screen";

@@ -37,15 +37,15 @@ class OwnScenes : public test::ScreenFixture {
 };
 
 TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
-  EXPECT_FALSE(screens.ownScenesBar->IsActiveSelf());
+  EXPECT_FALSE(screens.GetOwnScenesBar().IsActiveSelf());
   const std::string title = screens.GetStudioTitleText().text;
   Press(CenterOf("GalleryButton0"));
   Wait(1);
   Release();
   StepFrames();
-  ASSERT_TRUE(screens.ownScenesBar->IsActiveInTree());
+  ASSERT_TRUE(screens.GetOwnScenesBar().IsActiveInTree());
   EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("SelectForDelete"));
-  EXPECT_FALSE(screens.GalleryMasthead->IsActiveSelf());
+  EXPECT_FALSE(screens.GetMasthead().IsActiveSelf());
 
   Tap("DeleteButton");
   ASSERT_TRUE(screens.GetDualModalDialog().IsShowing());
@@ -64,7 +64,7 @@ TEST_F(OwnScenes, DeleteAsksFirstAndOnlyInTheUsersOwnGallery) {
   EXPECT_EQ(screens.GetStudioTitleText().text, title) << "The gallery's own title is back";
   // Delete mode is over, and the masthead is back.
   EXPECT_FALSE(screens.Grid().deleteMode);
-  EXPECT_TRUE(screens.GalleryMasthead->IsActiveSelf());
+  EXPECT_TRUE(screens.GetMasthead().IsActiveSelf());
 
   // Elsewhere the buttons do nothing.
   screens.SetCurrentGalleryState(GalleryStates::trending);

@@ -49,9 +49,9 @@ class SocialScreens : public test::SocialFixture {
   }
 
   std::string Toast() const { return screens->GetQuickMessage().dialogText->text; }
-  std::string MastheadName() const { return screens->mastheadName->text; }
+  std::string MastheadName() const { return screens->MastheadName().text; }
   std::string FollowLabel() const {
-    return screens->FollowButton->Owner().FindDescendant("Label")->Require<ui::Text>().text;
+    return screens->GetFollowButton().Owner().FindDescendant("Label")->Require<ui::Text>().text;
   }
   bool Likes() {
     return Stored<VelvaneLikes>(bob, CloudLikes::GetLikedString(ann, sceneId)).has_value();
@@ -65,7 +65,7 @@ class SocialScreens : public test::SocialFixture {
 TEST_F(SocialScreens, ALikeAndAFollowReachTheBackendAndTheButtonsSaySo) {
   OpenScreens();
   OpenAnnsScene();
-  ASSERT_TRUE(screens->FollowButton->Owner().IsActiveInTree());
+  ASSERT_TRUE(screens->GetFollowButton().Owner().IsActiveInTree());
   EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
 
   Click("LikeButton");
@@ -93,7 +93,7 @@ TEST_F(SocialScreens, FollowWaitsForTheCreatorsRecordAndAnswersAboutAnotherScene
   // The creator's record never comes.
   gateway.Answer({"GetItem", "VelvaneUsers", ann}, test::Reply::Status(400));
   OpenAnnsScene();
-  ButtonDispatch::SimulateClick(*screens->FollowButton);
+  ButtonDispatch::SimulateClick(screens->GetFollowButton());
   Settle();
   EXPECT_FALSE(Follows());
   EXPECT_EQ(FollowLabel(), Localizer::LocalizeString("follow"));
@@ -112,7 +112,7 @@ TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
   ASSERT_EQ(FollowLabel(), Localizer::LocalizeString("Following"));
 
   Click("SceneSettings");
-  EXPECT_EQ(screens->blockUserText->text, Localizer::LocalizeString("BlockUser"));
+  EXPECT_EQ(screens->GetBlockUserLabel(), Localizer::LocalizeString("BlockUser"));
   Click("BlockUser");
   EXPECT_EQ(Toast(), Localizer::LocalizeString("userBlocked"));
   EXPECT_TRUE(screens->IsUserBlocked(ann));
@@ -122,7 +122,7 @@ TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
 
   // Unblocking follows nobody again.
   Click("SceneSettings");
-  EXPECT_EQ(screens->blockUserText->text, Localizer::LocalizeString("UnblockUser"));
+  EXPECT_EQ(screens->GetBlockUserLabel(), Localizer::LocalizeString("UnblockUser"));
   Click("BlockUser");
   EXPECT_EQ(Toast(), Localizer::LocalizeString("userUnblocked"));
   EXPECT_FALSE(screens->IsUserBlocked(ann));
@@ -169,7 +169,7 @@ TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
   Settle();
   EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::tag);
   EXPECT_EQ(screens->GetCurrentGallery(), "#navy");
-  EXPECT_EQ(screens->searchPlaceholderText->text, "#navy");
+  EXPECT_EQ(screens->GetSearchPlaceholder(), "#navy");
   EXPECT_EQ(screens->Grid().GetGalleryButtons().size(), 1u);
 }
 
@@ -222,7 +222,7 @@ TEST_F(SocialScreens, NamesAndCountsOpenWhatTheyStandFor) {
   screens->SetQuorsGallery();
   Settle();
   tap("UserName");
-  EXPECT_TRUE(screens->usernameChangeDialog->IsActiveSelf());
+  EXPECT_TRUE(screens->GetNameChangeDialog().IsActiveSelf());
 }
 
 TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
@@ -286,7 +286,7 @@ TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {
   OpenAnnsScene();
   ASSERT_TRUE(screens->GetCurrentHeadScene());
   Click("SceneLikesButton");
-  ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  ASSERT_TRUE(screens->GetNamesPanel().IsActiveSelf());
   engine::Object* row = engine::Object::Find("UserNameButton");
   ASSERT_TRUE(row);
   row->Require<ui::Button>().onClick();
@@ -307,7 +307,7 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
   Settle();
   ASSERT_EQ(MastheadName(), StoredUser(ann).Name);
   const auto count = [&](std::string_view name) -> engine::Object& {
-    return *screens->GalleryMasthead->FindDescendant(name);
+    return *screens->GetMasthead().FindDescendant(name);
   };
   const auto color = [&](std::string_view name) {
     return count(name).FindDescendant("Value")->Require<ui::Text>().color;
@@ -321,36 +321,35 @@ TEST_F(SocialScreens, ACountOfNothingLooksInactiveAndOpensNothing) {
 
   count("FollowingCount").Require<ui::Button>().onClick();
   Settle();
-  EXPECT_FALSE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens->GetNamesPanel().IsActiveSelf());
   EXPECT_NE(Toast(), Localizer::LocalizeString("noresultsfound")) << "Nothing was asked for";
 
   count("FollowersCount").Require<ui::Button>().onClick();
   Settle();
-  EXPECT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens->GetNamesPanel().IsActiveSelf());
 }
 
 TEST_F(SocialScreens, TheMastheadsCountsKeepTheirWidthBesideFollowInEveryLanguage) {
   OpenScreens();
   screens->GoToUserGallery(ann);
   Settle();
-  ASSERT_TRUE(screens->followUserMastheadButton->Owner().IsActiveInTree());
+  ASSERT_TRUE(screens->GetMastheadFollowButton().Owner().IsActiveInTree());
   for (int language = 0; language < 7; ++language) {
     Localizer::SetLanguageByIndex(language);
     Settle();
-    ui::LayOut(*screens->GalleryMasthead);
+    ui::LayOut(screens->GetMasthead());
     // The counts and their words stay whole: the button gives up its word where they would not.
     for (const char* stat : {"FollowersCount", "FollowingCount", "LikesCount"}) {
       for (const char* part : {"Value", "Name"}) {
-        const auto& text = screens->GalleryMasthead->FindDescendant(stat)
-                               ->FindDescendant(part)
-                               ->Require<ui::Text>();
+        const auto& text =
+            screens->GetMasthead().FindDescendant(stat)->FindDescendant(part)->Require<ui::Text>();
         EXPECT_GE(ui::RectTransform::Of(text.Owner()).Width() + 0.5f, text.PreferredWidth())
             << stat << "'s " << part << " in " << Localizer::GetLanguageAsString();
       }
     }
     if (language == 0) {
       EXPECT_TRUE(
-          screens->followUserMastheadButton->Owner().FindDescendant("Label")->IsActiveSelf())
+          screens->GetMastheadFollowButton().Owner().FindDescendant("Label")->IsActiveSelf())
           << "Follow keeps its word where there is room";
     }
   }
@@ -370,10 +369,10 @@ TEST_F(SocialScreens, TheMastheadAndTheListsOfNamesShowFaces) {
         ->GetInChildren<Script_AvatarPicture>(engine::Among::All)
         ->IsShowingPicture();
   };
-  EXPECT_TRUE(shows(*screens->GalleryMasthead)) << "Bob's own";
+  EXPECT_TRUE(shows(screens->GetMasthead())) << "Bob's own";
   screens->GoToUserGallery(ann);
   Settle();
-  EXPECT_FALSE(shows(*screens->GalleryMasthead)) << "Ann's blank one";
+  EXPECT_FALSE(shows(screens->GetMasthead())) << "Ann's blank one";
 
   screens->PopFollowerList(ann);
   Settle();
@@ -467,7 +466,7 @@ TEST_F(SocialScreens, OnesOwnSceneCannotBeReportedOrBlocked) {
   Become("Ann");
   OpenScreens();
   OpenAnnsScene();
-  EXPECT_FALSE(screens->FollowButton->Owner().IsActiveInTree());
+  EXPECT_FALSE(screens->GetFollowButton().Owner().IsActiveInTree());
   Click("SceneSettings");
   Click("ReportScene");
   EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("cantreportownscene"));
@@ -544,10 +543,10 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   ASSERT_EQ(Toast(), Localizer::LocalizeString("tutorialaddimages"));
   screens->PopFollowerList(ann);
   Settle();
-  ASSERT_TRUE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  ASSERT_TRUE(screens->GetNamesPanel().IsActiveSelf());
   EXPECT_FALSE(screens->GetQuickMessage().Owner().IsActiveSelf())
       << "the hint gives way to the list";
-  EXPECT_EQ(screens->nameGalleryHeading->text, Localizer::LocalizeString("Followers"));
+  EXPECT_EQ(screens->GetNamesHeading(), Localizer::LocalizeString("Followers"));
   std::vector<std::string> names;
   for (const ui::Text* text : engine::FindAll<ui::Text>()) {
     const engine::Object* row = text->Owner().Parent();
@@ -560,7 +559,7 @@ TEST_F(SocialScreens, AUsersFollowersAreListedUnlessBlocked) {
   screens->ViewedLists::BlockUser(bob);
   screens->PopFollowerList(ann);
   Settle();
-  EXPECT_FALSE(screens->nameGalleryParent->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens->GetNamesPanel().IsActiveSelf());
   EXPECT_EQ(Toast(), Localizer::LocalizeString("noresultsfound"));
 }
 
@@ -664,7 +663,7 @@ TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) 
   screens->GoToFollowingGallery(ann);
   Settle();
   EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("couldnotconnect"));
-  EXPECT_TRUE(screens->GalleryMasthead->IsActiveSelf());
+  EXPECT_TRUE(screens->GetMasthead().IsActiveSelf());
   EXPECT_TRUE(screens->Grid().Owner().IsActiveSelf());
 
   gateway.PassAll();

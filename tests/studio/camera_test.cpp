@@ -45,7 +45,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   ASSERT_TRUE(screens.GetFacetrackPreview()) << "The live head over the face";
   EXPECT_EQ(screens.GetFacetrackPreview()->GetCharCount(), 1);
   EXPECT_EQ(screens.GetMainCamera().clear, render::Clear::Nothing) << "It shows under the screen";
-  EXPECT_FALSE(screens.headTemplate->IsActiveSelf()) << "The face takes the outline's place";
+  EXPECT_FALSE(screens.IsHeadTemplateShown()) << "The face takes the outline's place";
 
   Tap("Shutter");
   Wait(1);
@@ -57,7 +57,7 @@ TEST_F(CameraScreen, TheShutterMakesASceneOfWhatTheCameraSees) {
   EXPECT_EQ(handlesShown(), 0);
   EXPECT_FALSE(screens.GetCapturedPhoto());
   EXPECT_FALSE(screens.IsTimedOut());
-  EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+  EXPECT_FALSE(screens.IsBlackedOut());
   EXPECT_THAT(log.Failures(), IsEmpty());
 
   // The blinds, the face buttons and the captions go by the framing of this photo.
@@ -74,13 +74,13 @@ TEST_F(CameraScreen, WithOneCameraItsFlipButtonStaysAwayAndAFlipByNameKeepsThePr
   host::CurrentSettings().Set("device.memory_mb", "8000");
   OpenCamera();
   ASSERT_EQ(screens.GetUIState(), UIStates::Photo);
-  EXPECT_FALSE(screens.flipCameraButton->Owner().IsActiveInTree());
+  EXPECT_FALSE(screens.GetFlipCameraButton().Owner().IsActiveInTree());
   const auto all = engine::FindAll<ButtonHandler>(engine::Among::All);
   screens.ClickUp(**std::ranges::find(all, "FlipCamera", &ButtonHandler::Name));
   Wait(1);
   EXPECT_EQ(screens.GetUIState(), UIStates::Photo);
   EXPECT_TRUE(screens.GetPhotoQuad()->Initialized);
-  EXPECT_FALSE(screens.flipCameraButton->Owner().IsActiveInTree());
+  EXPECT_FALSE(screens.GetFlipCameraButton().Owner().IsActiveInTree());
   EXPECT_GT(screens.CountShownLandmarkHandles(), 60) << "The face is found again";
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
@@ -111,14 +111,14 @@ TEST_F(CameraScreen, AfterAFailedPhotoTheShutterAndTheFlipButtonComeBack) {
   };
   OpenCamera();
   ASSERT_EQ(screens.GetUIState(), UIStates::Photo);
-  ASSERT_TRUE(screens.flipCameraButton->Owner().IsActiveInTree());
+  ASSERT_TRUE(screens.GetFlipCameraButton().Owner().IsActiveInTree());
 
   Tap("Shutter");
   Wait(1);
   EXPECT_EQ(screens.GetUIState(), UIStates::Photo);
   EXPECT_TRUE(screens.GetPhotoQuad()->Initialized) << "The camera goes on";
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
-  for (Script_Shelf* shelf : {screens.shutterButton.Get(), screens.flipCameraButton.Get()}) {
+  for (Script_Shelf* shelf : {&screens.GetShutterButton(), &screens.GetFlipCameraButton()}) {
     EXPECT_TRUE(shelf->Owner().IsActiveInTree()) << shelf->Owner().Name();
     EXPECT_LT(glm::distance(shelf->Owner().LocalPosition(), shelf->GetStartPos()), 1)
         << shelf->Owner().Name() << " is on screen";
@@ -154,7 +154,7 @@ TEST_F(CameraScreen, ApplyMakesASceneOfTheHeldPhotoAndWithoutOneOnlyTakesTheDial
   EXPECT_TRUE(std::filesystem::exists(scene.GetScenePath())) << "Saved on the device";
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
   EXPECT_FALSE(screens.IsTimedOut());
-  EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+  EXPECT_FALSE(screens.IsBlackedOut());
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 

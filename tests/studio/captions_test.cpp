@@ -21,8 +21,8 @@ class Captions : public test::ScreenFixture {
   }
 
   HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
-  Script_TextBoxMover& Box(int index) { return *screens.inputMovers.at(index); }
-  int Bars() { return static_cast<int>(std::ranges::distance(screens.textTrack->Children())); }
+  Script_TextBoxMover& Box(int index) { return *screens.GetCaptionBoxes().at(index); }
+  int Bars() { return static_cast<int>(std::ranges::distance(screens.CaptionTrack().Children())); }
 
   /// A press and a release on the photo at this place of the screen, in pixels from its centre.
   ui::PointerEvent At(Vec2 fromCentre) {
@@ -32,7 +32,7 @@ class Captions : public test::ScreenFixture {
   /// A box at this place of the screen, in pixels from its centre.
   Script_TextBoxMover& AddAt(Vec2 place, Vec2 size, std::string_view text) {
     screens.CreateMemeText();
-    Script_TextBoxMover& box = *screens.inputMovers.back();
+    Script_TextBoxMover& box = *screens.GetCaptionBoxes().back();
     box.Box().Owner().SetPosition(Vec3(place, 0));
     box.SetHeadSpacePosition(Vec3(place, 0));
     box.SetSize(size);
@@ -42,7 +42,7 @@ class Captions : public test::ScreenFixture {
 };
 
 TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
-  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
   EXPECT_EQ(screens.GetUIState(), UIStates::EditText);
   Script_TextBoxMover& box = Box(0);
   EXPECT_TRUE(box.IsSelected());
@@ -51,8 +51,8 @@ TEST_F(Captions, AnEmptySceneOpensWithOneBoxInTheMiddleForTheMiddleOfTheLoop) {
   const float length = screens.Clock().loopLength;
   EXPECT_THAT(box.GetTimes(), IsNear(Vec2(0.2f, 0.8f) * length, 1e-4f));
   EXPECT_EQ(Bars(), 1);
-  EXPECT_TRUE(screens.AddTextButton->Owner().IsActiveSelf());
-  EXPECT_TRUE(screens.deleteTextButton->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.AddCaptionButton().Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.DeleteCaptionButton().Owner().IsActiveSelf());
 }
 
 TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
@@ -72,8 +72,8 @@ TEST_F(Captions, ComeBackAsTheyWereSavedFromTheirRecords) {
   };
   const auto seen = [&] {
     std::vector<Seen> all;
-    all.reserve(screens.inputMovers.size());
-    for (const auto& box : screens.inputMovers) {
+    all.reserve(screens.GetCaptionBoxes().size());
+    for (const auto& box : screens.GetCaptionBoxes()) {
       all.push_back({box->GetText(), box->GetPosition(), box->GetSize(), box->GetTimes(),
                      box->GetRotation()});
     }
@@ -118,7 +118,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   screens.Apply(&apply);
   EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_THAT(saved(), testing::ElementsAre("first")) << "Without the empty one";
-  EXPECT_EQ(screens.inputMovers.size(), 1u);
+  EXPECT_EQ(screens.GetCaptionBoxes().size(), 1u);
 
   screens.GoTextMode();
   Box(0).SetText("changed");
@@ -126,7 +126,7 @@ TEST_F(Captions, ApplyAndTheHeadsKeepThemAndCancelBringsBackThoseOfTheStart) {
   screens.Cancel(&cancel);
   StepFrames();
   EXPECT_THAT(saved(), testing::ElementsAre("first"));
-  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
   EXPECT_EQ(Box(0).GetText(), "first");
   EXPECT_EQ(Bars(), 1);
 
@@ -161,7 +161,7 @@ TEST_F(Captions, UndoingAgainAndAgainLeavesOneBarACaption) {
     screens.LoadUndo(5);
     StepFrames();
   }
-  EXPECT_EQ(screens.inputMovers.size(), 2u);
+  EXPECT_EQ(screens.GetCaptionBoxes().size(), 2u);
   EXPECT_EQ(Bars(), 2);
 }
 
@@ -235,7 +235,7 @@ TEST_F(Captions, EmptyOnesAreClearedAndTheDeleteButtonTakesTheSelectedOne) {
   screens.DeleteMemeText();
   screens.ClearEmptyTexts();
   StepFrames();
-  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
   EXPECT_EQ(Box(0).GetText(), "kept");
   EXPECT_FALSE(emptyBar || selectedBar);
   EXPECT_TRUE(Scene().IsModified());
@@ -303,7 +303,7 @@ TEST_F(Captions, ShowOnlyInTheirTimeAndAreGreyedOutOfItOnTheirOwnScreen) {
   EXPECT_TRUE(box.Box().Owner().IsActiveSelf());
   EXPECT_FLOAT_EQ(box.text->color.a, 0.2f);
 
-  screens.textEditMode = false;
+  screens.LeaveTextEditMode();
   screens.SetUIState(UIStates::PresentHeads);
   screens.UpdateText();
   EXPECT_FALSE(box.Box().Owner().IsActiveSelf());
@@ -336,7 +336,7 @@ TEST_F(Captions, ReadFromAScenesRecordsByTheirVersion) {
                        .times = {1, 2},
                        .originalAspect = each.originalAspect}});
     screens.InitializeText(false);
-    ASSERT_EQ(screens.inputMovers.size(), 1u);
+    ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
     const Script_TextBoxMover& box = Box(0);
     EXPECT_THAT(box.GetPosition(), IsNear(Vec2(0.4f * each.expectedShare, 0.2f), 1e-4f))
         << each.version << " " << each.originalAspect;
@@ -422,8 +422,8 @@ TEST_F(Captions, ALongerLoopStretchesTheirTimesAlsoInTheRecords) {
 
 TEST_F(Captions, AMissingBoxIsReportedAndTheOthersStillRender) {
   test::LogCapture log;
-  Box(0).SetText("Hi");
-  screens.inputMovers.insert(screens.inputMovers.begin(), nullptr);
+  AddAt({0, 100}, {200, 60}, "Hi");
+  Box(0).Owner().DestroyNow();
   screens.ShowTextForRendering(false);
   EXPECT_THAT(
       log.Failures(),

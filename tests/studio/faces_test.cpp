@@ -303,8 +303,8 @@ TEST_F(GroupPhoto, FaceButtonsAndBadgesCoverNoOtherFaceAndNoOtherButton) {
 TEST_F(GroupPhoto, TheFirstCaptionLiesWhereItCoversTheFewestFaces) {
   screens.GoTextMode();
   StepFrames();
-  ASSERT_EQ(screens.inputMovers.size(), 1u);
-  const Rect caption = screens.inputMovers[0]->Box().ScreenRect();
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
+  const Rect caption = screens.GetCaptionBoxes()[0]->Box().ScreenRect();
   const std::vector<Rect> faces = FaceBoxes();
   const auto covered = [&](const Rect& box) {
     return std::ranges::count_if(faces, [&](const Rect& face) { return box.Overlaps(face); });

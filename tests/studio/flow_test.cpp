@@ -126,8 +126,8 @@ class StudioFlowTest : public test::ScreenFixture {
   ButtonHandler& Named(std::string_view name) {
     return engine::Ref(engine::Object::Find(name))->Require<ButtonHandler>();
   }
-  bool Shows(const engine::Ref<Script_Shelf>& shelf) {
-    return shelf->Owner().IsActiveSelf() && !shelf->IsMoving();
+  bool Shows(const Script_Shelf& shelf) {
+    return shelf.Owner().IsActiveSelf() && !shelf.IsMoving();
   }
 
   test::TempFolder folder;
@@ -136,22 +136,22 @@ class StudioFlowTest : public test::ScreenFixture {
 TEST_F(StudioFlowTest, EditingIsEnteredFromThePreviewAndLeftWithBack) {
   OpenLandscape();
   EXPECT_FALSE(screens.IsImageEditMode());
-  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+  EXPECT_TRUE(Shows(screens.PreviewToolBar()));
   EXPECT_TRUE(HeadScene::CheckUndoExists(StudioUndo::PreviewSlot));
 
   Tap("EditImage");
   Wait(1);
   EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(screens.IsImageEditMode());
-  EXPECT_TRUE(Shows(screens.StudioImageToolBar));
-  EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+  EXPECT_TRUE(Shows(screens.EditingToolBar()));
+  EXPECT_FALSE(screens.PreviewToolBar().Owner().IsActiveSelf());
   EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("Create"));
 
   Tap("BackButton");
   Wait(1);
   EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_FALSE(screens.IsImageEditMode());
-  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+  EXPECT_TRUE(Shows(screens.PreviewToolBar()));
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing to discard";
 
   Tap("BackButton");
@@ -187,7 +187,7 @@ TEST_F(StudioFlowTest, AWaitingRemixNeitherOverwritesThePreviewsSnapshotNorOffer
   Wait(1);
   screens.SetSceneDirty();
   Wait(1);
-  EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf()) << "Editing offers to save";
+  EXPECT_TRUE(screens.SaveButton().Owner().IsActiveSelf()) << "Editing offers to save";
   EXPECT_FALSE(screens.GetApplyButton().Owner().IsActiveSelf());
 }
 
@@ -212,7 +212,7 @@ TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview)
   Wait(0.5f);
   EXPECT_EQ(screens.GetUIState(), UIStates::Home);
   EXPECT_FALSE(screens.GetCurrentHeadScene());
-  EXPECT_FALSE(screens.topBlindGeom->IsActiveSelf());
+  EXPECT_FALSE(screens.GetBlinds()[0]->IsActiveSelf()) << "The top blind";
 }
 
 TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
@@ -238,9 +238,9 @@ TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
     screens.GetDualModalDialog().Decline();
     Wait(0.5f);
     EXPECT_TRUE(screens.IsImageEditMode()) << "Stay";
-    EXPECT_TRUE(Shows(screens.StudioImageToolBar));
-    EXPECT_TRUE(screens.saveButton->Owner().IsActiveSelf());
-    EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+    EXPECT_TRUE(Shows(screens.EditingToolBar()));
+    EXPECT_TRUE(screens.SaveButton().Owner().IsActiveSelf());
+    EXPECT_FALSE(screens.PreviewToolBar().Owner().IsActiveSelf());
     EXPECT_EQ(screens.GetStudioTitleText().text, Localizer::LocalizeString("Create"));
     EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), saved + 2);
   }
@@ -345,7 +345,7 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
   Wait(1);
   screens.GoTextMode();
   StepFrames();
-  screens.inputMovers.front()->SetText("new caption");
+  screens.GetCaptionBoxes().front()->SetText("new caption");
   screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   Wait(1);
   screens.GoPose(0);
@@ -367,8 +367,8 @@ TEST_F(StudioFlowTest, BackAfterASaveShowsTheSceneAsItWasSaved) {
   EXPECT_FALSE(screens.IsImageEditMode());
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing()) << "Nothing was left unsaved";
   EXPECT_EQ(moved(), before + Vec2(0.5f));
-  ASSERT_EQ(screens.inputMovers.size(), 1u);
-  EXPECT_EQ(screens.inputMovers.front()->GetText(), "new caption");
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
+  EXPECT_EQ(screens.GetCaptionBoxes().front()->GetText(), "new caption");
 }
 
 TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
@@ -377,11 +377,12 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   const Vec2 center = CenterOf("StudioImage");
 
   // A landscape photo fills the screen's width: only the top and bottom blinds show.
-  EXPECT_TRUE(screens.topBlindGeom->IsActiveSelf());
-  EXPECT_TRUE(screens.bottomBlindGeom->IsActiveSelf());
-  EXPECT_FALSE(screens.leftBlindGeom->IsActiveSelf());
-  EXPECT_FALSE(screens.rightBlindGeom->IsActiveSelf());
-  const Vec2 topOfPhoto = ui::RectTransform::Of(*screens.topBlindGeom).ScreenRect().Min();
+  const auto [top, bottom, left, right] = screens.GetBlinds();
+  EXPECT_TRUE(top->IsActiveSelf());
+  EXPECT_TRUE(bottom->IsActiveSelf());
+  EXPECT_FALSE(left->IsActiveSelf());
+  EXPECT_FALSE(right->IsActiveSelf());
+  const Vec2 topOfPhoto = ui::RectTransform::Of(*top).ScreenRect().Min();
   EXPECT_NEAR(topOfPhoto.y - center.y, center.x * 0.5f, 2) << "Half the width, as it is 2:1";
 
   engine::Input::Current().MovePointer(center);
@@ -402,13 +403,12 @@ TEST_F(StudioFlowTest, TheWheelZoomsTwoFingersPinchAndTheBlindsFollowThePhoto) {
   input.TouchUp(1, center + Vec2(250, 0));
   StepFrames(2);
   EXPECT_LT(SceneCamera().orthographicSize, first * 0.98f * 0.75f) << "Spread fingers zoom in";
-  EXPECT_GT(ui::RectTransform::Of(*screens.topBlindGeom).ScreenRect().Min().y, topOfPhoto.y + 40)
+  EXPECT_GT(ui::RectTransform::Of(*top).ScreenRect().Min().y, topOfPhoto.y + 40)
       << "The photo has grown, and the blind has made way";
 
   screens.ZoomStudioImage(screens.GetCameraInitialPos(), first / 4);
-  for (const auto* blind : {&screens.topBlindGeom, &screens.bottomBlindGeom, &screens.leftBlindGeom,
-                            &screens.rightBlindGeom}) {
-    EXPECT_FALSE((*blind)->IsActiveSelf()) << "The photo fills the screen";
+  for (const engine::Object* blind : screens.GetBlinds()) {
+    EXPECT_FALSE(blind->IsActiveSelf()) << "The photo fills the screen";
   }
 }
 
@@ -419,19 +419,19 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   MoveBy({120, 0});
   Release();
   Wait(0.5f);
-  EXPECT_TRUE(Shows(screens.ImagePresentToolBar)) << "A drag is no tap";
+  EXPECT_TRUE(Shows(screens.PreviewToolBar())) << "A drag is no tap";
 
   Tap("StudioImage");
   Wait(0.5f);
   EXPECT_TRUE(screens.IsFullscreen());
-  EXPECT_FALSE(screens.ImagePresentToolBar->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.PreviewToolBar().Owner().IsActiveSelf());
   ASSERT_TRUE(screens.Clock().blackBarImage);
   EXPECT_FALSE(screens.Clock().blackBarImage->IsEnabled()) << "The timeline hides too";
 
   Tap("StudioImage");
   Wait(1);
   EXPECT_FALSE(screens.IsFullscreen());
-  EXPECT_TRUE(Shows(screens.ImagePresentToolBar));
+  EXPECT_TRUE(Shows(screens.PreviewToolBar()));
   EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
 
   // Neither the editing screen nor a waiting mashup is left for the photo alone.
@@ -440,7 +440,7 @@ TEST_F(StudioFlowTest, ATapOnThePreviewShowsThePhotoAloneAndTheNextBringsTheShel
   Tap("StudioImage");
   Wait(0.5f);
   EXPECT_FALSE(screens.IsFullscreen());
-  EXPECT_TRUE(Shows(screens.StudioImageToolBar));
+  EXPECT_TRUE(Shows(screens.EditingToolBar()));
   screens.LeaveEditMode();
   screens.SetMashupPending(true);
   Tap("StudioImage");

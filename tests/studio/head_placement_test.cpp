@@ -112,7 +112,7 @@ TEST_F(HeadPlacing, TheFinderLooksAroundTheOutlineAndFindsTheFaceThatFitsIt) {
   const auto [wasMiddle, wasSpan] = middleAndSpan(face);
   EXPECT_LT(glm::distance(middle, wasMiddle), 0.03f);
   EXPECT_NEAR(span, wasSpan, 0.15f * wasSpan);
-  EXPECT_FALSE(screens.headTemplate->IsActiveSelf());
+  EXPECT_FALSE(screens.IsHeadTemplateShown());
   EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
 }
 
@@ -158,7 +158,7 @@ TEST_F(HeadPlacing, EitherWayOutTheLoopPlaysAgain) {
     Tap(way);
     Wait(0.5f);
     EXPECT_TRUE(screens.Clock().previewing);
-    EXPECT_FALSE(screens.headTemplate->IsActiveSelf());
+    EXPECT_FALSE(screens.IsHeadTemplateShown());
   }
 }
 

@@ -25,7 +25,7 @@ class PhotoImport : public test::ScreenFixture {
   /// Chooses the file from the add panel, and waits for the scene or for the app's answer.
   void Import(const std::optional<Path>& file) {
     Tap("AddButton");
-    ASSERT_TRUE(screens.importPopup->IsActiveSelf());
+    ASSERT_TRUE(screens.IsImportPanelShown());
     Tap("CameraRoll");
     Wait(0.2f);
     profile.Desktop().Pick(file);
@@ -54,8 +54,8 @@ class PhotoImport : public test::ScreenFixture {
     EXPECT_FALSE(screens.IsTimedOut());
     EXPECT_FALSE(screens.GetMovieBlocker().IsActiveSelf());
     EXPECT_FALSE(screens.GetWaitDialog().Owner().IsActiveSelf());
-    EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
-    EXPECT_FALSE(screens.importPopup->IsActiveSelf());
+    EXPECT_FALSE(screens.IsBlackedOut());
+    EXPECT_FALSE(screens.IsImportPanelShown());
   }
 
   HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
@@ -81,8 +81,8 @@ TEST_F(PhotoImport, TheAddPanelHasItsTitleAndABackButtonThatEscapeAlsoReaches) {
     back();
     Wait(0.5f);
     EXPECT_EQ(screens.GetUIState(), UIStates::Home);
-    EXPECT_FALSE(screens.importPopup->IsActiveSelf());
-    EXPECT_FALSE(screens.blackoutObject->IsActiveSelf());
+    EXPECT_FALSE(screens.IsImportPanelShown());
+    EXPECT_FALSE(screens.IsBlackedOut());
     EXPECT_FALSE(screens.GetBackButton().Owner().IsActiveInTree());
   }
 }
@@ -215,7 +215,7 @@ class PhotoBar : public PhotoImport {
 
   std::vector<engine::Object*> Thumbs() const {
     std::vector<engine::Object*> thumbs;
-    for (engine::Object& thumb : screens.photorollButtonShelf->Children()) {
+    for (engine::Object& thumb : screens.GetPhotoRollThumbs().Children()) {
       thumbs.push_back(&thumb);
     }
     return thumbs;
@@ -232,7 +232,7 @@ TEST_F(PhotoBar, ShowsTheNewestPhotosAndLeavesAtTheNextTouch) {
                                    std::filesystem::file_time_type::clock::now() - 200s);
   screens.PrepPhotorollBar();
   Wait(1);
-  ASSERT_TRUE(screens.photoRollBar->Owner().IsActiveSelf());
+  ASSERT_TRUE(screens.GetPhotoRollBar().Owner().IsActiveSelf());
   const std::vector<engine::Object*> thumbs = Thumbs();
   ASSERT_EQ(thumbs.size(), 3u) << "The broken one is passed over";
   // Each is put first, so the newest ends last.
@@ -260,7 +260,7 @@ TEST_F(PhotoBar, ShowsTheNewestPhotosAndLeavesAtTheNextTouch) {
 
   Tap("AddButton");
   Wait(1);
-  EXPECT_FALSE(screens.photoRollBar->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetPhotoRollBar().Owner().IsActiveSelf());
   screens.CleanPhotorollBar();
   Wait(0.1f);
   EXPECT_THAT(Thumbs(), IsEmpty());
@@ -270,7 +270,7 @@ TEST_F(PhotoBar, NeedsTwoPhotosAndGivesOneByItsPlace) {
   AddPhoto("only.jpg", 10, {40, 30});
   screens.PrepPhotorollBar();
   Wait(1);
-  EXPECT_FALSE(screens.photoRollBar->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetPhotoRollBar().Owner().IsActiveSelf());
   EXPECT_THAT(Thumbs(), IsEmpty());
 
   const std::optional<Bytes> photo = screens.GetCameraRollImage(0);

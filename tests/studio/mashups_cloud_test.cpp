@@ -27,12 +27,12 @@ class MashupCloud : public test::CloudFixture {
     screens = test::LoadMainScene();
     screens->Initialize(&Aws());
     Settle();
-    RunUntil([&] { return screens->mashupSceneList != nullptr; });
+    RunUntil([&] { return screens->GetMashupSceneList() != nullptr; });
     EXPECT_TRUE(screens->CreateNewSceneFromFile(test::Portraits()[0], true));
     screens->PreviewScene(true);
     EXPECT_TRUE(screens->OpenMashup());
     Settle();
-    RunUntil([&] { return !screens->mashupButtonBar->IsMoving(); });
+    RunUntil([&] { return !screens->GetMashupBar().IsMoving(); });
   }
 
   void Frames(int count) {
@@ -48,7 +48,7 @@ class MashupCloud : public test::CloudFixture {
   }
 
   std::vector<engine::Ref<MashupButtonHandler>> Buttons() const {
-    return *screens->mashupButtonList;
+    return *screens->GetMashupButtons();
   }
   HeadScene& Scene() const { return *screens->GetCurrentHeadScene(); }
   static const std::vector<Vec2>& FirstTrack(const Character& head) {
@@ -59,9 +59,9 @@ class MashupCloud : public test::CloudFixture {
 };
 
 TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
-  ASSERT_FALSE(screens->mashupSceneList->empty());
+  ASSERT_FALSE(screens->GetMashupSceneList()->empty());
   const auto buttons = Buttons();
-  ASSERT_EQ(buttons.size(), screens->mashupSceneList->size());
+  ASSERT_EQ(buttons.size(), screens->GetMashupSceneList()->size());
   for (const auto& button : buttons) EXPECT_TRUE(button->newFlag->IsActiveSelf());
 
   // The moving thumbnails play.
@@ -107,7 +107,7 @@ TEST_F(MashupCloud, ATapOnAPlayingSamplePutsItsAnimationOnTheFace) {
 
 TEST_F(MashupCloud, AToastKeepsOffATipsCardAndTheBarsHint) {
   screens->SetMashupPending(true);
-  Script_TutorialDialog& tips = *screens->tutorialDialog;
+  Script_TutorialDialog& tips = *screens->GetTutorialDialog();
   tips.Content().tutorialTracks.emplace_back(
       "test", TutorialTrack(false, "test",
                             {{ProgressionType::continues, false, false, UIStates::Any, "Canvas",
@@ -117,14 +117,14 @@ TEST_F(MashupCloud, AToastKeepsOffATipsCardAndTheBarsHint) {
   toast.SetMessage("Saved", 5, true);
   Frames(3);
   ASSERT_TRUE(tips.IsShowing());
-  ASSERT_TRUE(screens->mashupHeading->IsActiveInTree());
+  ASSERT_TRUE(screens->GetMashupHeading()->IsActiveInTree());
   const Rect bubble = toast.BubbleRect(toast.IsRaised());
   EXPECT_FALSE(bubble.Overlaps(tips.dialogTrans->ScreenRect()));
-  EXPECT_FALSE(bubble.Overlaps(ui::RectTransform::Of(*screens->mashupHeading).ScreenRect()));
+  EXPECT_FALSE(bubble.Overlaps(ui::RectTransform::Of(*screens->GetMashupHeading()).ScreenRect()));
 }
 
 TEST_F(MashupCloud, AFailedOrHostileSampleLeavesTheScenesOwnAnimationAndCaptions) {
-  const QV::SceneQueryItem good = *screens->mashupSceneList->front();
+  const QV::SceneQueryItem good = *screens->GetMashupSceneList()->front();
   const auto hostile = [&](auto change) {
     auto row = std::make_shared<QV::SceneQueryItem>(good);
     change(*row);
@@ -206,22 +206,22 @@ TEST_F(MashupCloud, LeavingTheBarWhileASampleDownloadsTakesTheWaitingDown) {
 }
 
 TEST_F(MashupCloud, OnlyADeviceShortOfMemoryLetsGoOfTheBarWhenTheStudioCloses) {
-  const std::size_t samples = screens->mashupSceneList->size();
+  const std::size_t samples = screens->GetMashupSceneList()->size();
   const auto living = [&] {
-    return std::ranges::count_if(*screens->mashupButtonList,
+    return std::ranges::count_if(*screens->GetMashupButtons(),
                                  [](const auto& button) { return static_cast<bool>(button); });
   };
   host::CurrentSettings().Set("device.memory_mb", "16000");
   screens->ClearOutMashupBar();
   Frames(2);
   EXPECT_EQ(living(), static_cast<std::ptrdiff_t>(samples));
-  EXPECT_TRUE(screens->mashupBarCreated);
+  EXPECT_TRUE(screens->IsMashupBarCreated());
 
   host::CurrentSettings().Set("device.memory_mb", "1000");
   screens->ClearOutMashupBar();
   Frames(2);
   EXPECT_EQ(living(), 0);
-  EXPECT_FALSE(screens->mashupBarCreated);
+  EXPECT_FALSE(screens->IsMashupBarCreated());
   // The next opening builds it again.
   ASSERT_TRUE(screens->OpenMashup());
   Settle();
@@ -232,7 +232,7 @@ TEST_F(MashupCloud, FreeingMemoryForARecordingLetsGoOfTheBarOnADeviceShortOfIt) 
   host::CurrentSettings().Set("device.memory_mb", "1000");
   static_cast<SceneHost&>(*screens).FreeMemory();
   Frames(2);
-  EXPECT_TRUE(std::ranges::none_of(*screens->mashupButtonList,
+  EXPECT_TRUE(std::ranges::none_of(*screens->GetMashupButtons(),
                                    [](const auto& button) { return static_cast<bool>(button); }));
 }
 

@@ -193,8 +193,10 @@ TEST_F(Mashup, ACaptionMadeOnAWiderPhotoNarrowsToANewPhoto) {
     screens.ApplyMashupData(nullptr, std::nullopt, std::nullopt);
     screens.InitializeText(false);
     Wait(0.2f);
-    EXPECT_EQ(screens.inputMovers.size(), 1u);
-    return screens.inputMovers.empty() ? 0 : screens.inputMovers[0]->Box().ScreenRect().width;
+    EXPECT_EQ(screens.GetCaptionBoxes().size(), 1u);
+    return screens.GetCaptionBoxes().empty()
+               ? 0
+               : screens.GetCaptionBoxes()[0]->Box().ScreenRect().width;
   };
   const float own = widthOnScreen(aspect), twiceAsWide = widthOnScreen(2 * aspect);
   ASSERT_GT(own, 0);
@@ -246,14 +248,14 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   scene.GetChar(0).AssignControlTracks(Still(scene, mark, 120));
   scene.SetTexts({{.text = "FROM THE MASHUP"}});
   screens.InitializeText(false);  // Its boxes, as an opened scene has them.
-  screens.inputMovers.at(0)->SetText("AS EDITED");
+  screens.GetCaptionBoxes().at(0)->SetText("AS EDITED");
 
   const auto addPhoto = [&] {
     screens.NotifyAdd();
-    EXPECT_TRUE(screens.importPopup->IsActiveSelf());
+    EXPECT_TRUE(screens.IsImportPanelShown());
     EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads)
         << "Over a scene the panel keeps the state";
-    screens.importPopup->SetActive(false);
+    screens.HideImportPanel();
     EXPECT_TRUE(screens.CreateNewSceneFromFile(test::Portraits()[0], true));
     return screens.GetCurrentHeadScene();
   };
@@ -320,11 +322,11 @@ TEST_F(Mashup, MoreSamplesLeaveForTheGalleriesAndCancelComesHomeWithoutThem) {
   click("Mashup");
   EXPECT_TRUE(screens.GetMashupPending()) << "A tap on a gallery scene lends its animation";
   EXPECT_EQ(screens.GetUIState(), UIStates::Home);
-  EXPECT_TRUE(screens.cancelMashupButton->Owner().IsActiveInTree());
+  EXPECT_TRUE(screens.GetCancelMashupButton().Owner().IsActiveInTree());
   click("CancelMashup");
   EXPECT_FALSE(screens.GetMashupPending());
   EXPECT_EQ(screens.GetUIState(), UIStates::Home);
-  EXPECT_FALSE(screens.cancelMashupButton->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetCancelMashupButton().Owner().IsActiveSelf());
 }
 
 TEST_F(Mashup, ApplyKeepsTheMashupInThePreviewBase) {

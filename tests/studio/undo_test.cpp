@@ -26,7 +26,7 @@ class UndoRing : public test::ScreenFixture {
   /// The positions that Undo shows, until it can go no further.
   std::vector<int> UndoAll() {
     std::vector<int> shown;
-    while (screens.undoButton->Owner().IsActiveSelf() && !screens.undoButton->IsMoving()) {
+    while (screens.GetUndoButton().Owner().IsActiveSelf() && !screens.GetUndoButton().IsMoving()) {
       screens.Undo();
       shown.push_back(Position());
       StepFrames(30);
@@ -46,7 +46,7 @@ TEST_F(UndoRing, KeepsTheTwentyNewestEditsAsItGoesRound) {
 
   screens.Redo();
   EXPECT_EQ(Position(), 17);
-  EXPECT_TRUE(screens.undoButton->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.GetUndoButton().Owner().IsActiveSelf());
 }
 
 TEST_F(UndoRing, ANewEditCutsOffRedo) {
@@ -55,14 +55,14 @@ TEST_F(UndoRing, ANewEditCutsOffRedo) {
   screens.Undo();
   EXPECT_EQ(Position(), 11);
   StepFrames(30);
-  EXPECT_TRUE(screens.redoButton->Owner().IsActiveSelf());
+  EXPECT_TRUE(screens.GetRedoButton().Owner().IsActiveSelf());
   Edit(1);
   StepFrames(30);
-  EXPECT_FALSE(screens.redoButton->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetRedoButton().Owner().IsActiveSelf());
   screens.Redo();
   EXPECT_EQ(Position(), 12) << "The new edit, and nothing of the old redo";
   StepFrames(30);
-  EXPECT_FALSE(screens.redoButton->Owner().IsActiveSelf()) << "Nothing more to redo";
+  EXPECT_FALSE(screens.GetRedoButton().Owner().IsActiveSelf()) << "Nothing more to redo";
 }
 
 TEST_F(UndoRing, AResetKeepsOnlyTheTwoNewestFiles) {
@@ -71,8 +71,8 @@ TEST_F(UndoRing, AResetKeepsOnlyTheTwoNewestFiles) {
   for (int slot = 10; slot <= 15; ++slot) {
     EXPECT_EQ(HeadScene::CheckUndoExists(slot), slot >= 14) << slot;
   }
-  EXPECT_FALSE(screens.undoButton->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens.redoButton->Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetUndoButton().Owner().IsActiveSelf());
+  EXPECT_FALSE(screens.GetRedoButton().Owner().IsActiveSelf());
   screens.Undo();
   EXPECT_EQ(screens.GetUndoIndex(), 10) << "An empty ring goes nowhere";
 }

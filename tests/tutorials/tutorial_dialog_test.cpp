@@ -38,10 +38,10 @@ class Tutorials : public test::ScreenFixture {
     StepFrames();
   }
 
-  Script_TutorialDialog& Dialog() { return *screens.tutorialDialog; }
+  Script_TutorialDialog& Dialog() { return *screens.GetTutorialDialog(); }
   TutorialProgression& Content() { return Dialog().Content(); }
   TutorialTrack& Test() { return *Content().Find("test"); }
-  TutorialGate& Gate() { return screens.tutorial; }
+  const TutorialGate& Gate() { return screens.Tutorial(); }
   bool Passed(int step) { return Test().tutorials.at(step).completed; }
   bool Shows(const std::string& tag) {
     return Dialog().OverlayRoot().IsActiveInTree() && Dialog().IsShowing() &&
@@ -57,7 +57,7 @@ class Tutorials : public test::ScreenFixture {
     Press({270, 918});
     Release();
   }
-  bool SettingsOpen() { return screens.settingsDialog->Owner().IsActiveSelf(); }
+  bool SettingsOpen() { return screens.GetSettingsPanel().IsActiveSelf(); }
 };
 
 TEST_F(Tutorials, AStepPassesOnlyAfterTheDismissWaitAndLeadsToTheNext) {
@@ -73,7 +73,7 @@ TEST_F(Tutorials, AStepPassesOnlyAfterTheDismissWaitAndLeadsToTheNext) {
   Tap("TutorialContinue");
   EXPECT_TRUE(Passed(0));
   EXPECT_TRUE(Shows("t1")) << "It auto-progresses";
-  EXPECT_EQ(screens.currentTutorialIndex, 1);
+  EXPECT_EQ(screens.GetCurrentTutorialIndex(), 1);
 
   const Path path = Script_TutorialDialog::GetDataPath();
   const std::optional<TutorialProgressionStore> file =
@@ -462,7 +462,7 @@ TEST_F(Tutorials, AManualStepShowsOnlyInItsStateWithItsControl) {
   screens.SetUIState(Home);
   Show(2);
   EXPECT_FALSE(Dialog().IsShowing()) << Dialog().GetCurrentTutorial()->tag;
-  EXPECT_TRUE(screens.currentTutorialTag.empty());
+  EXPECT_TRUE(screens.GetCurrentTutorialTag().empty());
 
   screens.RunTutorialOnce("createdFacebookAvatar");
   EXPECT_FALSE(Dialog().IsShowing()) << "Its first step is built passed";
@@ -479,9 +479,9 @@ TEST_F(Tutorials, ProgressOutlastsARestartAndAResetStartsAgain) {
   EXPECT_TRUE(Content().Find("intro2")->tutorials[0].completed);
   EXPECT_FALSE(Content().Find("intro2")->tutorials[1].completed);
 
-  screens.poseTouchesForTutorial = 3;
+  for (int touch = 0; touch < 3; ++touch) screens.CountPoseTouch();
   screens.ResetTutorials();
-  EXPECT_EQ(screens.poseTouchesForTutorial, 0);
+  EXPECT_EQ(screens.GetPoseTouches(), 0);
   Dialog().Initialize();
   EXPECT_FALSE(Content().Find("intro2")->tutorials[0].completed);
   StepFrames();

@@ -366,7 +366,7 @@ void PerformanceMode::GoPerformanceMode() {
   frame.GetBackButton().OnScreen(ButtonMoveRate);
   performanceLockButtonShelf->OnScreen(ButtonMoveRate);
   audioEffectsButton->OnScreen(ButtonMoveRate);
-  performanceRecordShelf->OnScreen(ButtonMoveRate);
+  Facet<PerformanceRecording>().RecordShelf().OnScreen(ButtonMoveRate);
   performanceControlsShelf->OnScreen(ButtonMoveRate);
   performanceWireframeButton->SetState(scene->GetWireframe());
   LockPerformanceFrame(scene->GetCharCount() > 1);
@@ -440,7 +440,7 @@ void PerformanceMode::CancelPerformance() {
     scene->SetPerformanceMode(false);
     scene->SetCharacterVisibility(true);
   }
-  performanceRecordShelf->OffScreen(ButtonMoveRate, true);
+  Facet<PerformanceRecording>().RecordShelf().OffScreen(ButtonMoveRate, true);
   TurnOffCropBlinds();
   HideEdgeAlerts();
   DestroyBlendshapeDebugList();
@@ -452,9 +452,7 @@ void PerformanceMode::CancelPerformance() {
   }
   hasPreviouslyFoundFace = isRegisteringFaceDistance = isPerformanceFrameLocked = _fullscreen =
       false;
-  PerformanceRecording& take = Facet<PerformanceRecording>();
-  take.mocapRenderImage->Owner().SetActive(false);
-  take.perfOpenCameraRollButtonShelf->OffScreen(true);
+  Facet<PerformanceRecording>().HideTake();
   open.Clock().time = 0;
   // The preview shows the scene as it was framed before the performance.
   PlaceSceneCamera(_cameraPerfInitialPos, _cameraPerfInitialOrthoSize);
@@ -805,7 +803,7 @@ Rect PerformanceMode::FaceOnScreen(int face) {
   Vec2 high(camera.WorldToScreen(Vec3(-detected.maxPos.x, detected.maxPos.y, 0)));
   // While a take is recorded, the scene draws into a texture that the screen shows smaller.
   if (camera.target && isRecordingPerformance) {
-    const Rect shown = ScreenOf<PerformanceRecording>().mocapRenderImage->Transform().ScreenRect();
+    const Rect shown = ScreenOf<PerformanceRecording>().TakeImageRect();
     const Vec2 pixels(camera.PixelSize());
     low = shown.Min() + low / pixels * shown.Size();
     high = shown.Min() + high / pixels * shown.Size();
@@ -884,22 +882,24 @@ void PerformanceMode::ToggleAudioBar() {
     audioButtonBar->OffScreen(ButtonMoveRate, true);
     performanceControlsShelf->OnScreen(ButtonMoveRate);
     audioEffectsButton->OnScreen(ButtonMoveRate);
+    PerformanceRecording& take = Facet<PerformanceRecording>();
     if (GetUIState() == UIStates::MocapPlayback) {
-      performanceShareShelf->OnScreen(ButtonMoveRate);
-      audioMuteButtonShelf->OnScreen(ButtonMoveRate);
+      take.ShareShelf().OnScreen(ButtonMoveRate);
+      take.MuteShelf()->OnScreen(ButtonMoveRate);
     } else {
-      performanceRecordShelf->OnScreen(ButtonMoveRate);
+      take.RecordShelf().OnScreen(ButtonMoveRate);
     }
     Facet<TutorialControl>().RunTutorialOnce("SoundFilters2");
     return;
   }
   FillOutAudioBar();
   audioButtonBar->OnScreen(ButtonMoveRate);
-  for (Script_Shelf* shelf : {performanceRecordShelf.Get(), performanceControlsShelf.Get(),
-                              performanceShareShelf.Get(), audioEffectsButton.Get()}) {
+  PerformanceRecording& take = Facet<PerformanceRecording>();
+  for (Script_Shelf* shelf : {&take.RecordShelf(), performanceControlsShelf.Get(),
+                              &take.ShareShelf(), audioEffectsButton.Get()}) {
     if (shelf) shelf->OffScreen(true);
   }
-  if (audioMuteButtonShelf) audioMuteButtonShelf->OffScreen(true);
+  if (Script_Shelf* mute = take.MuteShelf()) mute->OffScreen(true);
   Facet<TutorialControl>().RunTutorialOnce("SoundFilters");
 }
 
@@ -1042,10 +1042,12 @@ void PerformanceMode::InitializeMocap() {
 void PerformanceMode::iPhoneXAnimStartRecord() {
   Haptic::Play(Haptic::Type::SelChange);
   Haptic::Prepare(Haptic::Type::SelChange);
-  if (const auto& controls = Facet<PoseScreen>().puppetControls) controls->StartiPhoneXRecord();
+  if (PuppetControls* controls = Facet<PoseScreen>().GetPuppetControls())
+    controls->StartiPhoneXRecord();
 }
 
 void PerformanceMode::iPhoneXAnimStopRecord() {
-  if (const auto& controls = Facet<PoseScreen>().puppetControls) controls->StopiPhoneXRecord();
+  if (PuppetControls* controls = Facet<PoseScreen>().GetPuppetControls())
+    controls->StopiPhoneXRecord();
   Haptic::Play(Haptic::Type::SelChange);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -56,35 +57,58 @@ class PerformanceMode : public virtual ScreenFacet {
   /// Heads run this many samples of track, both the same pose, while they are performed.
   static constexpr int PerformanceSamples = 2;
 
-  // What a head is shown doing
-
-  int performanceTargetCharacter = -1;  ///< The head picked by a tap; -1 for none.
-  float foundFaceTimer = 0, foundFaceTimerMax = 1;
-  bool isPerformanceTrackingNecks = false, isPerformanceTrackingNecksCounter = false;
-
   // The framing, which follows the user's head
 
-  Vec3 perfZoomTarget{0, 0, 5};
-  Vec3 perfZoomTargetOffset{0};
-  Vec2 performanceTargetSize{0};
-  bool hasPreviouslyFoundFace = false, isRegisteringFaceDistance = false;
-  bool isLockingPerformanceInput = false, isTouchAdjusting = false;
-  float initialPerfDistance = 0.5f;
-  float perfBlendIn = 0;
-  float zoomUserTweak = 1;
-  float lateralSensitivity = 1.2f;
-  bool isPerformanceFrameLocked = true;
+  /// The framing keeps to the performer, whom the user has not moved away from.
+  bool IsPerformanceFrameLocked() const { return isPerformanceFrameLocked; }
+  /// The photo's size in head space, as the framing sees it.
+  Vec2 GetPerformanceTargetSize() const { return performanceTargetSize; }
+  /// How far the user has moved the framing from the performer, in head space.
+  Vec3 GetPerfZoomTargetOffset() const { return perfZoomTargetOffset; }
+  /// The user's pan of the framing.
+  void ShiftPerformanceFraming(Vec3 delta) { perfZoomTargetOffset += delta; }
+  /// The user's pinch of the framing: it zooms by `factor`, within [least, most], and shifts.
+  void PinchPerformanceFraming(float factor, float least, float most, Vec3 delta) {
+    isTouchAdjusting = true;
+    zoomUserTweak = std::clamp(zoomUserTweak * factor, least, most);
+    perfZoomTargetOffset += delta;
+  }
+  /// A pinch of the framing holds it until the fingers let go.
+  bool IsTouchAdjusting() const { return isTouchAdjusting; }
+  void EndTouchAdjusting() { isTouchAdjusting = false; }
   /// Where the framing last put the scene's camera, and the size it showed.
   Vec3 GetLastRecordedOrthoPos() const { return _lastRecordedOrthoPos; }
   float GetLastRecordedOrthoSize() const { return _lastRecordedOrthoSize; }
 
   // The take
 
-  bool isRecordingPerformance = false;
-  int audioPresetIndex = 0;  ///< Into QV::PitchShiftSettings::Presets.
+  bool IsRecordingPerformance() const { return isRecordingPerformance; }
+  /// A take starts: the framing follows the performer at once, and cannot be unlocked meanwhile.
+  void BeginTakeFraming() {
+    performanceLockButtonShelf->OffScreen(true);
+    isRecordingPerformance = true;
+    perfBlendIn = 1;
+  }
+  void EndTakeFraming() { isRecordingPerformance = false; }
+  /// Into QV::PitchShiftSettings::Presets.
+  int GetAudioPresetIndex() const { return audioPresetIndex; }
+  /// The name of the chosen voice, as its button shows it.
+  const std::string& GetAudioEffectText() const { return AudioEffectText->text; }
   /// The sound system was set for other sound that plays, and is set again before it is used.
   bool AudioSessionNeedsSetting() const { return _audioSessionNeedsSetting; }
   void MarkAudioSessionNeedsSetting() { _audioSessionNeedsSetting = true; }
+
+  // The shelves, which the take's screens slide too
+
+  Script_Shelf& LockShelf() const { return *performanceLockButtonShelf; }
+  Script_Shelf& ControlsShelf() const { return *performanceControlsShelf; }
+  Script_Shelf& EffectsButton() const { return *audioEffectsButton; }
+  Script_Shelf& AudioBar() const { return *audioButtonBar; }
+  /// Hold to record, on the pose screen; null before the pose screen has a head set with capture.
+  Script_Shelf* PoseRecordShelf() const { return poseMocapRecordShelf.Get(); }
+  void PutPoseRecordAway() {
+    if (poseMocapRecordShelf) poseMocapRecordShelf->OffScreen(true);
+  }
 
   // Entering and leaving
 
@@ -151,7 +175,6 @@ class PerformanceMode : public virtual ScreenFacet {
     bool isX = false;  ///< Of a handle: its x, or else its y.
     engine::Ref<engine::Object> UIObject;
   };
-  std::vector<blendshapeWeight> blendshapesList;
 
   void CreateBlendshapeDebugList(std::span<const std::string_view> names);
   /// `weights` is a frame of capture, whose shapes start after the tracker's slots.
@@ -169,20 +192,6 @@ class PerformanceMode : public virtual ScreenFacet {
 
   /// Null without a head set that has one.
   MocapControls* GetMocapControls() const;
-
-  engine::Ref<Script_Shelf> performanceButton;  ///< In the scene's preview, with a depth camera.
-  engine::Ref<Script_Shelf> performanceRecordShelf, performanceControlsShelf;
-  engine::Ref<Script_Shelf> performanceShareShelf, performanceLockButtonShelf;
-  engine::Ref<Script_Shelf> audioEffectsButton, audioButtonBar, audioMuteButtonShelf;
-  engine::Ref<Script_Shelf> poseMocapRecordShelf;  ///< Hold to record, on the pose screen.
-  engine::Ref<ButtonHandler> performanceLockButton, performanceWireframeButton;
-  engine::Ref<ui::Text> AudioEffectText;
-  engine::Ref<engine::Object> audioButtonShelf, faceAlertText, blendshapeWeightFrame;
-  engine::Ref<engine::Object> topBlind, bottomBlind, leftBlind, rightBlind;
-  engine::Ref<ui::Image> faceAlertHorizontalL, faceAlertHorizontalR;
-  engine::Ref<ui::Image> faceAlertVerticalT, faceAlertVerticalB;
-  /// Over the scene while it is performed, for the taps that pick heads.
-  engine::Ref<engine::Object> performanceStage;
 
  protected:
   void Build();
@@ -219,4 +228,33 @@ class PerformanceMode : public virtual ScreenFacet {
   bool _audioSessionNeedsSetting = false;
   std::vector<engine::Ref<engine::Object>> _audioButtons;
   bool _fullscreen = false;
+
+  int performanceTargetCharacter = -1;  ///< The head picked by a tap; -1 for none.
+  float foundFaceTimer = 0, foundFaceTimerMax = 1;
+  bool isPerformanceTrackingNecks = false, isPerformanceTrackingNecksCounter = false;
+  Vec3 perfZoomTarget{0, 0, 5};
+  Vec3 perfZoomTargetOffset{0};
+  Vec2 performanceTargetSize{0};
+  bool hasPreviouslyFoundFace = false, isRegisteringFaceDistance = false;
+  bool isLockingPerformanceInput = false, isTouchAdjusting = false;
+  float initialPerfDistance = 0.5f;
+  float perfBlendIn = 0;
+  float zoomUserTweak = 1;
+  float lateralSensitivity = 1.2f;
+  bool isPerformanceFrameLocked = true;
+  bool isRecordingPerformance = false;
+  int audioPresetIndex = 0;  ///< Into QV::PitchShiftSettings::Presets.
+  std::vector<blendshapeWeight> blendshapesList;
+  engine::Ref<Script_Shelf> performanceButton;  ///< In the scene's preview, with a depth camera.
+  engine::Ref<Script_Shelf> performanceControlsShelf, performanceLockButtonShelf;
+  engine::Ref<Script_Shelf> audioEffectsButton, audioButtonBar;
+  engine::Ref<Script_Shelf> poseMocapRecordShelf;  ///< Hold to record, on the pose screen.
+  engine::Ref<ButtonHandler> performanceLockButton, performanceWireframeButton;
+  engine::Ref<ui::Text> AudioEffectText;
+  engine::Ref<engine::Object> audioButtonShelf, faceAlertText, blendshapeWeightFrame;
+  engine::Ref<engine::Object> topBlind, bottomBlind, leftBlind, rightBlind;
+  engine::Ref<ui::Image> faceAlertHorizontalL, faceAlertHorizontalR;
+  engine::Ref<ui::Image> faceAlertVerticalT, faceAlertVerticalB;
+  /// Over the scene while it is performed, for the taps that pick heads.
+  engine::Ref<engine::Object> performanceStage;
 };

@@ -124,7 +124,7 @@ void PerformanceRecording::BuildRecordButton() {
                          .Add({button})
                          .Size(RecordSide)
                          .Pin(ui::Align::Bottom, {0, RecordLift});
-  Facet<PerformanceMode>().performanceRecordShelf =
+  performanceRecordShelf =
       frame.AddShelf(shelf, Downwards * (RecordLift + RecordSide) / RecordSide);
 
   screenFlash = Shape("RecordFlash", Theme::Clear)
@@ -170,12 +170,11 @@ void PerformanceRecording::BuildPlaybackScreen() {
           .Background(Theme::Ground)
           .Height(Theme::BarHeight)
           .Dock(ui::Align::Bottom);
-  PerformanceMode& mode = Facet<PerformanceMode>();
-  mode.performanceShareShelf = frame.AddShelf(bar, Downwards);
+  performanceShareShelf = frame.AddShelf(bar, Downwards);
 
   const Node mute = Dispatched(RoundButton("AudioMute", "volume_up"))
                         .Pin(ui::Align::BottomRight, {-Theme::Margin, RecordLift});
-  mode.audioMuteButtonShelf = frame.AddShelf(mute, Vec2(SideShelfReach, 0));
+  audioMuteButtonShelf = frame.AddShelf(mute, Vec2(SideShelfReach, 0));
   Icon("Muted", "volume_off", Theme::DangerInk)
       .Size(Theme::IconSize)
       .Pin(ui::Align::Center)
@@ -192,6 +191,14 @@ void PerformanceRecording::BuildPlaybackScreen() {
       .Bind(vpIndicator);
 }
 
+const RecordButtonHandler& PerformanceRecording::GetRecordButton() const {
+  return *performanceButtonScript;
+}
+
+void PerformanceRecording::FlashScreen(Color color, float seconds) {
+  if (screenFlash) screenFlash->Flash(color, seconds);
+}
+
 // The record button
 
 void RecordButtonHandler::ToggleVideoCapture() {
@@ -200,7 +207,7 @@ void RecordButtonHandler::ToggleVideoCapture() {
   if (buttonCenter) buttonCenter->Owner().SetActive(isOn);
   PerformanceRecording& take = ScreenOf<PerformanceRecording>();
   take.ToggleMocapVideoCapture(isOn, false);
-  if (take.screenFlash) take.screenFlash->Flash(Color(0, 0, 0, 1), FlashSeconds);
+  take.FlashScreen(Color(0, 0, 0, 1), FlashSeconds);
   allowInput = false;
   QV::LambdaDelay::Seconds(PerformanceRecording::RecordButtonRest, [button = engine::Ref(this)] {
     if (button) button->allowInput = true;
@@ -233,21 +240,19 @@ void PerformanceRecording::StartTake() {
   PerformanceMode& mode = Facet<PerformanceMode>();
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  mode.performanceLockButtonShelf->OffScreen(true);
   scene->SetCharacterVisibility(true);
   render::Camera& main = Facet<ScreenFrame>().GetMainCamera();
   main.background = RecordingGround;
   main.clear = render::Clear::ColorAndDepth;
-  mode.isRecordingPerformance = true;
+  mode.BeginTakeFraming();
   recordingPerfStartTime = 0;
   _recordingFrameDelay = FirstFrameDelay;
-  mode.perfBlendIn = 1;
   perfOpenCameraRollButtonShelf->OffScreen(true);
 
   if (const auto limits = ExportLimiter::GetLimits(ShareMode::cameraroll, ExportMode::mov)) {
     _exportLimits = *limits;
   }
-  if (!mode.isPerformanceFrameLocked) mode.LockPerformanceFrame(true);
+  if (!mode.IsPerformanceFrameLocked()) mode.LockPerformanceFrame(true);
   const IVec2 requested = RequestedTakeSize();
   const Script_LoopProgressionBar& clock = Facet<OpenScene>().Clock();
   ExportParams fitted{.width = requested.x,
@@ -293,7 +298,7 @@ void PerformanceRecording::PrepForRecordingMov() {
   }
   Facet<ScreenFrame>().GetBackButton().OffScreen(ButtonMoveRate, false);
   PerformanceMode& mode = Facet<PerformanceMode>();
-  mode.audioEffectsButton->OffScreen(true);
+  mode.EffectsButton().OffScreen(true);
   if (const auto& camera = scene->GetSceneCamera()) {
     camera->Owner().SetPosition(mode.GetLastRecordedOrthoPos());
     camera->orthographicSize = mode.GetLastRecordedOrthoSize();
@@ -302,12 +307,12 @@ void PerformanceRecording::PrepForRecordingMov() {
   if (QV::AudioStreamer* voice = scene->GetAudioStreamer()) {
     const auto& presets = QV::PitchShiftSettings::Presets;
     voice->StartRecording(
-        &presets.at(std::clamp<int>(mode.audioPresetIndex, 0, presets.size() - 1)));
+        &presets.at(std::clamp<int>(mode.GetAudioPresetIndex(), 0, presets.size() - 1)));
   }
 }
 
 void PerformanceRecording::CommitFrame() {
-  if (!Facet<PerformanceMode>().isRecordingPerformance) return;
+  if (!Facet<PerformanceMode>().IsRecordingPerformance()) return;
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
   const std::int64_t now = UnscaledNanoseconds();
@@ -328,11 +333,11 @@ void PerformanceRecording::CommitFrame() {
 void PerformanceRecording::StopTake() {
   PerformanceMode& mode = Facet<PerformanceMode>();
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  mode.performanceLockButtonShelf->OnScreen(ButtonMoveRate);
+  mode.LockShelf().OnScreen(ButtonMoveRate);
   if (!scene || !scene->GetRecorderInstance() || scene->GetRecorderInstance()->IsClosed()) {
     // Nothing is being written, so nothing will call back: the take ends here.
     Log::Warning("A performance was stopped with no recorder");
-    mode.isRecordingPerformance = false;
+    mode.EndTakeFraming();
     if (performanceButtonScript) performanceButtonScript->TurnOffRecordButton();
     if (scene) scene->EndCreateMov();
     return;
@@ -375,9 +380,9 @@ void PerformanceRecording::FinalizeMocapRecordingComplete(const Path& videoFileP
   dialogs.GetWaitDialog().ClearWaitDialog();
   render::Camera& main = Facet<ScreenFrame>().GetMainCamera();
   main.background = Color(0, 0, 0, 1);
-  mode.isRecordingPerformance = false;
+  mode.EndTakeFraming();
   Facet<ScreenFrame>().GetBackButton().OnScreen(ButtonMoveRate);
-  mode.audioEffectsButton->OnScreen(ButtonMoveRate);
+  mode.EffectsButton().OnScreen(ButtonMoveRate);
   perfOpenCameraRollButtonShelf->OffScreen(true);
   mode.SetCropBlindColor(Color(0, 0, 0, 1));
   mode.HideEdgeAlerts();
@@ -401,7 +406,7 @@ void PerformanceRecording::MergeTake(const Path& videoFilePath) {
     mode.MarkAudioSessionNeedsSetting();
   }
   ShowAlbumThumb();
-  mode.performanceLockButtonShelf->OnScreen(ButtonMoveRate);
+  mode.LockShelf().OnScreen(ButtonMoveRate);
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
   const auto merged = [screen = engine::Ref(this)](bool success) {
@@ -441,18 +446,18 @@ void PerformanceRecording::ShowRecordedMovieAndShare(int targetWidth, int target
 
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::ColorAndDepth;
   PerformanceMode& mode = Facet<PerformanceMode>();
-  mode.performanceRecordShelf->OffScreen(true);
-  engine::Object& bar = mode.performanceShareShelf->Owner();
+  performanceRecordShelf->OffScreen(true);
+  engine::Object& bar = performanceShareShelf->Owner();
   for (const auto& [name, app] :
        {std::pair{"PerfShareInstagram", "Instagram"}, std::pair{"PerfShareFacebook", "Facebook"}}) {
     if (engine::Object* button = bar.FindDescendant(name)) {
       button->SetActive(NativeShare::IsAppInstalled(app));
     }
   }
-  mode.performanceShareShelf->OnScreen(ButtonMoveRate);
-  mode.audioEffectsButton->OffScreen(true);
-  mode.audioMuteButtonShelf->OnScreen(ButtonMoveRate);
-  mode.performanceControlsShelf->OffScreen(true);
+  performanceShareShelf->OnScreen(ButtonMoveRate);
+  mode.EffectsButton().OffScreen(true);
+  audioMuteButtonShelf->OnScreen(ButtonMoveRate);
+  mode.ControlsShelf().OffScreen(true);
   Facet<ScreenFrame>().SetUIState(UIStates::MocapPlayback);
 
   const Vec2 screen(engine::Screen::Size());
@@ -498,11 +503,11 @@ void PerformanceRecording::DeleteMocapSave() {
   mocapRenderImage->sprite = {};
   mocapRenderImage->Owner().SetActive(false);
   PerformanceMode& mode = Facet<PerformanceMode>();
-  mode.performanceRecordShelf->OnScreen(ButtonMoveRate);
-  mode.performanceControlsShelf->OnScreen(ButtonMoveRate);
-  mode.performanceShareShelf->OffScreen(true);
-  mode.audioEffectsButton->OnScreen(ButtonMoveRate);
-  mode.audioMuteButtonShelf->OffScreen(true);
+  performanceRecordShelf->OnScreen(ButtonMoveRate);
+  mode.ControlsShelf().OnScreen(ButtonMoveRate);
+  performanceShareShelf->OffScreen(true);
+  mode.EffectsButton().OnScreen(ButtonMoveRate);
+  audioMuteButtonShelf->OffScreen(true);
   vpIndicator->SetActive(false);
   perfOpenCameraRollButtonShelf->OffScreen(true);
   Facet<ScreenFrame>().GetMainCamera().clear = render::Clear::Depth;
@@ -512,7 +517,7 @@ void PerformanceRecording::DeleteMocapSave() {
     NativeShare::AudioSessionSetup(true, true, false);
     mode.MarkAudioSessionNeedsSetting();
   }
-  mode.audioButtonBar->OffScreen(true);
+  mode.AudioBar().OffScreen(true);
 }
 
 void PerformanceRecording::SaveCurrentPerformanceToCameraRoll(bool automatic) {
@@ -556,7 +561,7 @@ void PerformanceRecording::CopyTakeToClipboard() {
 }
 
 void PerformanceRecording::OnFocusChanged(bool active) {
-  if (Facet<PerformanceMode>().isRecordingPerformance && performanceButtonScript &&
+  if (Facet<PerformanceMode>().IsRecordingPerformance() && performanceButtonScript &&
       performanceButtonScript->isOn) {
     Log::Info("Toggled Mocap Performance due to task switch");
     performanceButtonScript->allowInput = true;

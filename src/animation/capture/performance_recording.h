@@ -29,10 +29,6 @@ class PerformanceRecording : public virtual ScreenFacet {
   /// The still on the button that opens the album.
   static constexpr int AlbumThumbSide = 60;
 
-  std::int64_t recordingPerfStartTime = 0;  ///< In the unscaled clock's nanoseconds; 0 before.
-  /// Where the last take was kept in the album, once it was.
-  std::optional<Path> savedTake;
-
   /// Asks for access to the album, then answers.
   void GetCameraRollAccess(std::function<void(bool)> fnGotAccess);
   /// Starts a take, or stops the one that runs.
@@ -57,14 +53,28 @@ class PerformanceRecording : public virtual ScreenFacet {
   /// The silent movie of the take.
   static Path SilentTakePath();
 
-  engine::Ref<RecordButtonHandler> performanceButtonScript;
-  engine::Ref<ui::Image> mocapRenderImage;
-  engine::Ref<media::VideoPlayer> mocapRenderPlayer;
-  engine::Ref<ui::Image> audioMuteButton;
-  engine::Ref<engine::Object> vpIndicator;
-  engine::Ref<Script_Shelf> perfOpenCameraRollButtonShelf;
-  engine::Ref<ui::Image> perfOpenCameraRollButton;
-  engine::Ref<ScreenFlash> screenFlash;  ///< Marks the start and the end of a take.
+  /// Where the last take was kept in the album, once it was.
+  const std::optional<Path>& GetSavedTake() const { return savedTake; }
+  /// Plays the take on its playback screen.
+  const engine::Ref<media::VideoPlayer>& GetTakePlayer() const { return mocapRenderPlayer; }
+  /// The record button's own state.
+  const RecordButtonHandler& GetRecordButton() const;
+  /// Flashes the screen, at the start and the end of a take.
+  void FlashScreen(Color color, float seconds);
+  /// Where the take shows on the screen while it is recorded, in pixels.
+  Rect TakeImageRect() const { return mocapRenderImage->Transform().ScreenRect(); }
+  /// The take's picture and its album button go, as the performance is left.
+  void HideTake() {
+    mocapRenderImage->Owner().SetActive(false);
+    perfOpenCameraRollButtonShelf->OffScreen(true);
+  }
+
+  // The take's own shelves, which the performance slides too
+
+  Script_Shelf& RecordShelf() const { return *performanceRecordShelf; }
+  Script_Shelf& ShareShelf() const { return *performanceShareShelf; }
+  /// Null before the playback screen is built.
+  Script_Shelf* MuteShelf() const { return audioMuteButtonShelf.Get(); }
 
  protected:
   void Build();
@@ -89,6 +99,19 @@ class PerformanceRecording : public virtual ScreenFacet {
   IVec2 _targetSize{0};
   int _recordingFrameDelay = FirstFrameDelay;
   ExportLimiter::Limits _exportLimits;
+
+  std::int64_t recordingPerfStartTime = 0;  ///< In the unscaled clock's nanoseconds; 0 before.
+  /// Where the last take was kept in the album, once it was.
+  std::optional<Path> savedTake;
+  engine::Ref<RecordButtonHandler> performanceButtonScript;
+  engine::Ref<ui::Image> mocapRenderImage;
+  engine::Ref<media::VideoPlayer> mocapRenderPlayer;
+  engine::Ref<ui::Image> audioMuteButton;
+  engine::Ref<engine::Object> vpIndicator;
+  engine::Ref<Script_Shelf> perfOpenCameraRollButtonShelf;
+  engine::Ref<ui::Image> perfOpenCameraRollButton;
+  engine::Ref<ScreenFlash> screenFlash;  ///< Marks the start and the end of a take.
+  engine::Ref<Script_Shelf> performanceRecordShelf, performanceShareShelf, audioMuteButtonShelf;
 };
 
 /// The record button of a performance. A tap starts the take, and the next ends it.

@@ -20,9 +20,9 @@ void PressHandler::Start() {
 
 bool PressHandler::PassesTutorial() const {
   const ButtonHost* host = ButtonHost::Current();
-  if (!host || !host->tutorial.isTutorialInProgress) return true;
-  if (host->tutorial.progressionControl != Owner().Name()) return false;
-  if (host->tutorial.confirm) host->tutorial.confirm();
+  if (!host || !host->Tutorial().isTutorialInProgress) return true;
+  if (host->Tutorial().progressionControl != Owner().Name()) return false;
+  if (host->Tutorial().confirm) host->Tutorial().confirm();
   return true;
 }
 

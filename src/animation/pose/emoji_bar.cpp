@@ -110,8 +110,8 @@ void EmojiBar::SetupEmojiBar() {
 
 bool EmojiBar::InEmojiSet() const {
   const PoseScreen& pose = Facet<PoseScreen>();
-  return pose.puppetControls &&
-         pose.puppetControls->controlMode == PuppetControls::ControlMode::emoji;
+  return pose.GetPuppetControls() &&
+         pose.GetPuppetControls()->controlMode == PuppetControls::ControlMode::emoji;
 }
 
 void EmojiBar::ShowEmojiBar() {
@@ -147,7 +147,7 @@ void EmojiBar::Slide() {
 }
 
 void EmojiBar::Press(Button& button, const ui::PointerEvent& event) {
-  Facet<ButtonDispatch>().isButtonPressed = true;
+  Facet<ButtonDispatch>().HoldTouch(true);
   if (!InEmojiSet()) return;
   Facet<OpenScene>().Clock().recording = true;
   Facet<ButtonDispatch>().PlayClick();
@@ -160,16 +160,16 @@ void EmojiBar::Press(Button& button, const ui::PointerEvent& event) {
   PoseScreen& pose = Facet<PoseScreen>();
   button.play->cadenceScale =
       ComputeCadenceScale(*button.play, Facet<OpenScene>().Clock().GetLoopSampleCount());
-  pose.puppetControls->SetRecord(true);
-  pose.emojiAnimController->AddEmojiAnim(*button.play);
+  pose.GetPuppetControls()->SetRecord(true);
+  pose.GetEmojiAnimController()->AddEmojiAnim(*button.play);
 }
 
 void EmojiBar::Release(Button& button) {
-  Facet<ButtonDispatch>().isButtonPressed = false;
+  Facet<ButtonDispatch>().HoldTouch(false);
   if (!InEmojiSet()) return;
   button.object->SetLocalScale(Vec3(1));
   if (button.play && button.name != ClearName)
-    Facet<PoseScreen>().emojiAnimController->RemoveEmojiAnim(*button.play);
+    Facet<PoseScreen>().GetEmojiAnimController()->RemoveEmojiAnim(*button.play);
   for (Button& each : _buttons) {
     if (button.name == ClearName || &each == &button) each.label->Hide();
   }
@@ -177,9 +177,9 @@ void EmojiBar::Release(Button& button) {
   // handles are explained next.
   TutorialControl& tutorials = Facet<TutorialControl>();
   const std::string& variant = Tuner::Data.AnimTut;
-  if (++tutorials.emojiTouchesForTutorial == 1 &&
+  if (tutorials.CountEmojiTouch() == 1 &&
       (variant == "EmojiPoseVid" || variant == "EmojiPoseVidC")) {
-    const TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
+    const TutorialGate& gate = Facet<ButtonDispatch>().Tutorial();
     if (gate.isTutorialInProgress && gate.confirm) gate.confirm();
     tutorials.SetTutorialTrackAutoPlay("poseControls", true);
   }
@@ -188,7 +188,7 @@ void EmojiBar::Release(Button& button) {
 void EmojiBar::Click() {
   if (InEmojiSet()) return;
   PoseScreen& pose = Facet<PoseScreen>();
-  pose.puppetControls->SetPuppetMode(PuppetControls::ControlMode::emoji);
+  pose.GetPuppetControls()->SetPuppetMode(PuppetControls::ControlMode::emoji);
   Facet<OpenScene>().Clock().SetTimerMode(Script_LoopProgressionBar::timeMode::simple);
   TutorialControl& tutorials = Facet<TutorialControl>();
   if (Tuner::Data.AnimTut == "PoseVidInteractive" &&
@@ -211,7 +211,7 @@ void EmojiBar::Drag(Button& button, const ui::PointerEvent& event) {
     rise /= below == 0 ? 0.001f : below;
   }
   strength += rise * 0.01f;
-  EmojiAnimationControl& mixer = *Facet<PoseScreen>().emojiAnimController;
+  EmojiAnimationControl& mixer = *Facet<PoseScreen>().GetEmojiAnimController();
   if (button.name == ClearName) {
     strength = std::clamp(strength, 0.0f, 1.0f);
     for (Button& each : _buttons) {

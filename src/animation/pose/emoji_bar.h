@@ -39,8 +39,6 @@ class EmojiBar : public virtual ScreenFacet {
     int sprite = 0;  ///< In the list of pictures.
   };
 
-  std::vector<EmojiData> emojiList;
-
   /// Shows the bar, which slides aside outside the emoji set.
   void ShowEmojiBar();
   void ClearEmojiBar();
@@ -77,4 +75,6 @@ class EmojiBar : public virtual ScreenFacet {
   std::vector<Button> _buttons;  // Never resized once built, so listeners may hold an index.
   float _buttonSize = 0;
   bool _emojiVisible = true;
+
+  std::vector<EmojiData> emojiList;
 };

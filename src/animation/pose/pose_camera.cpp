@@ -38,37 +38,16 @@ void PoseCamera::DoFinalCameraUpdateWithPoseOffsets() {
   const OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
+  const studio::Framing baseline = Facet<StudioFraming>().Baseline();
   for (const auto& camera :
        {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
     if (!camera) continue;
-    camera->Owner().SetPosition(_baselineheadsceneCameraTargetPos);
+    camera->Owner().SetPosition(baseline.position);
     camera->Owner().SetRotation(open.GetHeadSceneCameraRotation());
-    camera->orthographicSize = _baselineheadsceneCameraTargetSize;
+    camera->orthographicSize = baseline.size;
   }
   Facet<StudioFraming>().UpdateBlinds();
   Facet<StudioCaptions>().UpdateTextPositions();
-}
-
-void PoseCamera::StoreBaselineCameraPoseValues() {
-  _baselineheadsceneCameraTargetPosStored = _baselineheadsceneCameraTargetPos;
-  _baselineheadsceneCameraTargetSizeStored = _baselineheadsceneCameraTargetSize;
-}
-
-void PoseCamera::RestoreBaselineCameraPoseValues() {
-  _baselineheadsceneCameraTargetPos = _baselineheadsceneCameraTargetPosStored;
-  _baselineheadsceneCameraTargetSize = _baselineheadsceneCameraTargetSizeStored;
-}
-
-void PoseCamera::SetPoseCameraBaselines(Vec3 position, float size) {
-  _baselineheadsceneCameraTargetPos = position;
-  _baselineheadsceneCameraTargetSize = size;
-}
-
-void PoseCamera::SetBaselineCameraValues(float tempOrthosize) {
-  const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  if (scene && scene->GetSceneCamera())
-    _baselineheadsceneCameraTargetPos = scene->GetSceneCamera()->Owner().Position();
-  _baselineheadsceneCameraTargetSize = tempOrthosize;
 }
 
 void PoseCamera::ResetCameraMasterNode() {

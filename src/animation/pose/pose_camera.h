@@ -4,35 +4,24 @@
 #include "platform/engine/object.h"
 
 /// The scene camera's resting place while a head is posed or a scene plays, and its gentle wobble
-/// over a scene that plays. The pose offsets are kept for the callers that pass them, and stay
-/// zero: a pose never moves the camera.
+/// over a scene that plays. The resting place is the framing's baseline, which StudioFraming keeps.
+/// The pose offsets are kept for the callers that pass them, and stay zero: a pose never moves the
+/// camera.
 class PoseCamera : public virtual ScreenFacet {
  public:
-  /// Parent of the scene's cameras: the wobble moves it, in scene units.
-  engine::Ref<engine::Object> cameraMasterNode;
-
-  // Of the wobble: how fast, and how far for small and large heads (relative to the photo).
-  float cameraWobbleTimeScale = 1;
-  float CamWobbleMinSize = 0.1f, CamWobbleMaxSize = 0.55f;
-  float CamWobbleMinAmplitude = 0.012f, CamWabbleMaxAmplitude = 0;
-
-  Vec3 poseCameraTargetPosOffset{0};
-  float poseCameraTargetSizeOffset = 0;
-
   /// The offsets stay zero, whatever a track asks for.
   void SetPoseCameraOffsets(Vec3 offsets, bool isLoop);
-  /// Puts the scene's cameras at the baseline.
+  /// Puts the scene's cameras at the framing's baseline.
   void DoFinalCameraUpdateWithPoseOffsets();
-  void StoreBaselineCameraPoseValues();
-  void RestoreBaselineCameraPoseValues();
-  void SetPoseCameraBaselines(Vec3 position, float size);
-  /// The baseline becomes where the scene camera is, at this size.
-  void SetBaselineCameraValues(float tempOrthosize);
   void ResetCameraMasterNode();
   /// Where the scene camera is, with x turned to the screen's way, and its size.
   void getHeadSceneCameraOffsets(Vec3& offset, float& orthoScale) const;
   /// Moves the master node by noise, more for larger heads.
   void WobbleCamera();
+
+  /// The offsets of a pose, which the captions follow.
+  Vec3 GetPoseCameraTargetPosOffset() const { return poseCameraTargetPosOffset; }
+  float GetPoseCameraTargetSizeOffset() const { return poseCameraTargetSizeOffset; }
 
  protected:
   void Build();
@@ -40,8 +29,12 @@ class PoseCamera : public virtual ScreenFacet {
  private:
   void UpdateCamera();
 
-  Vec3 _baselineheadsceneCameraTargetPos{0};
-  float _baselineheadsceneCameraTargetSize = 1;
-  Vec3 _baselineheadsceneCameraTargetPosStored{0};
-  float _baselineheadsceneCameraTargetSizeStored = 1;
+  /// Parent of the scene's cameras: the wobble moves it, in scene units.
+  engine::Ref<engine::Object> cameraMasterNode;
+  // Of the wobble: how fast, and how far for small and large heads (relative to the photo).
+  float cameraWobbleTimeScale = 1;
+  float CamWobbleMinSize = 0.1f, CamWobbleMaxSize = 0.55f;
+  float CamWobbleMinAmplitude = 0.012f, CamWabbleMaxAmplitude = 0;
+  Vec3 poseCameraTargetPosOffset{0};
+  float poseCameraTargetSizeOffset = 0;
 };

@@ -244,7 +244,7 @@ void PoseScreen::BuildTimeline() {
   detent.horizontalArrowColor = detent.verticalArrowColor = Theme::OnAccent;
   detent.lollipopHeight = 0;  // Set by Initialize.
   detent.host.tutorialDisplaying = [this] {
-    return Facet<ButtonDispatch>().tutorial.tutorialDisplaying;
+    return Facet<ButtonDispatch>().Tutorial().tutorialDisplaying;
   };
   detent.host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
   detent.host.pointerPosition = [] { return engine::Input::Current().PointerPosition(); };
@@ -376,7 +376,7 @@ void PoseScreen::BuildCurvePlotter() {
                                curve.posScale,   curve.negMax,     curve.posMax};
     for (std::size_t i = 0; i < bound.size(); ++i) bound[i]->SetValue(values[i]);
   };
-  plotter.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
+  plotter.holdTouches = [this](bool held) { Facet<ButtonDispatch>().HoldTouch(held); };
   plotter.onAxisChanged = [this](bool isX) { puppetControls->SetInitialPlotterValues(isX); };
   // A touch on the editor is not the puppet's.
   ui::EventTrigger::Of(card.Object()).onDown.Add([plotter = engine::Ref(plotter)](const auto&) {
@@ -455,7 +455,7 @@ void PoseScreen::UpdateTouchIndicators() {
 }
 
 void PoseScreen::NotifyTouchLoopDetente() {
-  Facet<ButtonDispatch>().isButtonPressed = true;
+  Facet<ButtonDispatch>().HoldTouch(true);
   _loopDetente->StartDragging();
 }
 
@@ -472,8 +472,8 @@ void PoseScreen::ConnectHost() {
   host.touchPosition = [] { return engine::Input::Current().PointerPosition(); };
   host.takesTouches = [this] {
     const ButtonDispatch& buttons = Facet<ButtonDispatch>();
-    return GetUIState() == UIStates::Pose && !buttons.isButtonPressed &&
-           (!buttons.tutorial.isTutorialInProgress || StepAwaitsDot()) &&
+    return GetUIState() == UIStates::Pose && !buttons.IsButtonPressed() &&
+           (!buttons.Tutorial().isTutorialInProgress || StepAwaitsDot()) &&
            !_loopLengthField->IsActiveSelf();
   };
   host.canvasScale = [] { return ScreenFrame::GetMainCanvasScale(); };
@@ -487,10 +487,10 @@ void PoseScreen::ConnectHost() {
   host.mirrorButtonOn = [this] { return _mirrorButton && _mirrorButton->state; };
   // Each edit, and each emoji's gesture, is a step of the studio's undo ring.
   host.addUndo = [] { StudioUndo::AddUndo(); };
-  host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().isButtonPressed = held; };
+  host.holdTouches = [this](bool held) { Facet<ButtonDispatch>().HoldTouch(held); };
   host.handleReleased = [this] {
     // A step that asks for a dot to be dragged is passed by letting go of that dot.
-    TutorialGate& gate = Facet<ButtonDispatch>().tutorial;
+    const TutorialGate& gate = Facet<ButtonDispatch>().Tutorial();
     const ControlHandle* dot = puppetControls->GetCurrentHandle();
     if (gate.isTutorialInProgress && dot && gate.progressionControl == dot->Owner().Name() &&
         gate.confirm) {
@@ -563,7 +563,7 @@ void PoseScreen::GoPose(int characterIndex) {
   puppetControls->InitializeWithCharacter(head, clock, open.Playback(), _canvasInstances.Get(),
                                           characterIndex, emoji ? Mode::emoji : Mode::face);
   // A tip's card leaves the mouth in view, which is what the user watches here.
-  if (Script_TutorialDialog* dialog = Facet<TutorialControl>().tutorialDialog.Get()) {
+  if (Script_TutorialDialog* dialog = Facet<TutorialControl>().GetTutorialDialog()) {
     dialog->keepClear = [this] { return WatchedMouth(); };
   }
   ScreenFrame& frame = Facet<ScreenFrame>();
@@ -571,11 +571,11 @@ void PoseScreen::GoPose(int characterIndex) {
   _poseToolBar->OnScreen(ButtonMoveRate);
   frame.GetCancelButton().OnScreen(ButtonMoveRate);
   frame.GetApplyButton().OnScreen(ButtonMoveRate);
-  Facet<HelpVideos>().vidHelpButton->OnScreen(ButtonMoveRate);
+  Facet<HelpVideos>().SlideHelpButtonOn();
   frame.ShowTopBar();
   Facet<EmojiBar>().ShowEmojiBar();
   // A take of the face capture starts again from asking for the camera.
-  if (const auto& record = Facet<PerformanceMode>().poseMocapRecordShelf) {
+  if (Script_Shelf* record = Facet<PerformanceMode>().PoseRecordShelf()) {
     for (PressHandler* press : record->Owner().GetAllInChildren<PressHandler>(engine::Among::All))
       press->Reset();
   }
@@ -617,7 +617,7 @@ void PoseScreen::UpdatePose() {
   puppetControls->UpdatePuppetControls();
   // A button, or the timeline, holds the touch only until the finger lifts.
   ButtonDispatch& buttons = Facet<ButtonDispatch>();
-  if (buttons.isButtonPressed && !AnyFingerDown()) buttons.isButtonPressed = false;
+  if (buttons.IsButtonPressed() && !AnyFingerDown()) buttons.HoldTouch(false);
 }
 
 void PoseScreen::PuppetToggleEyeMode() {
@@ -685,7 +685,7 @@ void PoseScreen::PuppetToggleRecord() {
 }
 
 bool PoseScreen::StepAwaitsDot() const {
-  const std::string& awaited = Facet<ButtonDispatch>().tutorial.progressionControl;
+  const std::string& awaited = Facet<ButtonDispatch>().Tutorial().progressionControl;
   return puppetControls && std::ranges::any_of(puppetControls->GetControlHandles(),
                                                [&](const engine::Ref<ControlHandle>& dot) {
                                                  return dot && dot->Owner().Name() == awaited;
@@ -696,7 +696,7 @@ void PoseScreen::CountPoseTouchForTutorials() {
   // The interactive tutorial goes on once the user has tried the dots a few times.
   constexpr int TurnOnAnimationTouches = 3, HaveFunTouches = 6;
   TutorialControl& tutorials = Facet<TutorialControl>();
-  const int touches = ++tutorials.poseTouchesForTutorial;
+  const int touches = tutorials.CountPoseTouch();
   if (Tuner::Data.AnimTut != "PoseVidInteractive") return;
   if (touches == TurnOnAnimationTouches) tutorials.RunTutorialOnce("turnOnPoseAnimation");
   if (touches == HaveFunTouches) tutorials.RunTutorialOnce("haveFunAnimating");
@@ -717,7 +717,7 @@ void PoseScreen::PuppetControlReset() {
   Facet<StudioFlow>().SetSceneDirty();
   if (GetUIState() == UIStates::Pose) {
     puppetControls->UpdatePuppetControls();
-    Facet<ButtonDispatch>().isButtonPressed = true;
+    Facet<ButtonDispatch>().HoldTouch(true);
   }
 }
 

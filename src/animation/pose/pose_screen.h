@@ -15,15 +15,19 @@
 /// sets the loop's length.
 class PoseScreen : public virtual ScreenFacet {
  public:
-  engine::Ref<PuppetControls> puppetControls;
-  engine::Ref<EmojiAnimationControl> emojiAnimController;
+  /// The dots of the head on the screen; null before the first head is posed.
+  PuppetControls* GetPuppetControls() const { return puppetControls.Get(); }
+  /// Mixes the emojis' animations into the head that is posed.
+  EmojiAnimationControl* GetEmojiAnimController() const { return emojiAnimController.Get(); }
   /// The timeline's track, in the clock's panel.
   const engine::Ref<Script_TrackDetente>& GetLoopDetente() const { return _loopDetente; }
+
   /// Markers under the first two fingers, off unless a screen recording wants them.
-  bool touchIndicatorActive = false;
-  engine::Ref<TouchIndicator> touchIndicator1, touchIndicator2;
-  /// The detente's size in the face, eyes and tongue sets.
-  Vec2 cachedPoseCurveSize{150, 80};
+  void ShowTouchIndicators(bool shown) { touchIndicatorActive = shown; }
+  /// The marker under the first finger, 0, or the second, 1.
+  TouchIndicator& GetTouchIndicator(int finger) const {
+    return finger == 0 ? *touchIndicator1 : *touchIndicator2;
+  }
 
   /// Opens the screen on a head of the open scene.
   void GoPose(int characterIndex);
@@ -90,4 +94,12 @@ class PoseScreen : public virtual ScreenFacet {
   engine::Ref<ui::InputField> _loopLengthInput;
   /// The set that the Eye button shows, to which a touch on a dot returns from the emoji.
   PuppetControls::ControlMode _handleSet = PuppetControls::ControlMode::face;
+
+  engine::Ref<PuppetControls> puppetControls;
+  engine::Ref<EmojiAnimationControl> emojiAnimController;
+  /// Markers under the first two fingers, off unless a screen recording wants them.
+  bool touchIndicatorActive = false;
+  engine::Ref<TouchIndicator> touchIndicator1, touchIndicator2;
+  /// The detente's size in the face, eyes and tongue sets.
+  Vec2 cachedPoseCurveSize{150, 80};
 };

@@ -37,7 +37,7 @@ void AppFocus::BeginFocusWork() {
 bool AppFocus::MayReloadGallery() const {
   const auto& gallery = Facet<GalleryStatus>();
   return GetUIState() == UIStates::Home && gallery.ShowsMainFeed() && !gallery.IsLoadPending() &&
-         !Facet<ButtonDispatch>().tutorial.isTutorialInProgress && Facet<ScreenUser>().HasCloud();
+         !Facet<ButtonDispatch>().Tutorial().isTutorialInProgress && Facet<ScreenUser>().HasCloud();
 }
 
 void AppFocus::CheckRefreshCredentialsAndLoadQueryList() {

@@ -59,7 +59,7 @@ bool BackKey::AnswerDialogOrTip() {
     // A tip goes on as its own button would; one that waits for a control is passed as that
     // control would pass it, without the control's own work, so that no tip holds the user.
     engine::Object* next = engine::Object::Find("TutorialContinue");
-    const TutorialGate& tip = Facet<ButtonDispatch>().tutorial;
+    const TutorialGate& tip = Facet<ButtonDispatch>().Tutorial();
     if (next && IsOnTop(*next)) {
       ButtonDispatch::SimulateClick(next->Require<ButtonHandler>());
     } else if (!tip.isTutorialInProgress) {

@@ -64,9 +64,9 @@ Script_Shelf* ShelfUnder(const ButtonHandler& button) {
 
 void ButtonDispatch::ClickUp(ButtonHandler& button) {
   // A step that waits for one button takes only a release of the button last pressed.
-  if (tutorial.isTutorialInProgress) {
-    if (!tutorial.Awaits(button.Name()) || _buttonDown.Get() != &button) return;
-    if (tutorial.confirm) tutorial.confirm();
+  if (Tutorial().isTutorialInProgress) {
+    if (!Tutorial().Awaits(button.Name()) || _buttonDown.Get() != &button) return;
+    if (Tutorial().confirm) Tutorial().confirm();
   }
 
   ResetInputTimer();
@@ -117,7 +117,7 @@ void ButtonDispatch::ClickDown(ButtonHandler& button) {
 
   _pressedButton = button;
   _pressedButtonTimer = 0;
-  isButtonPressed = true;
+  HoldTouch(true);
   if (std::ranges::count(VibratingButtons, button.Name()) > 0) Haptic::Play(Haptic::Type::Light);
 }
 

@@ -34,7 +34,7 @@ void ButtonHandler::OnClickDown(const ui::PointerEvent&) {
     host->PlayClick();
     host->ClickDown(*this);
   }
-  if (!host || !host->tutorial.tutorialDisplaying) Shrink(true);
+  if (!host || !host->Tutorial().tutorialDisplaying) Shrink(true);
   isClickedDown = true;
 }
 
@@ -43,10 +43,10 @@ void ButtonHandler::OnClickUp(const ui::PointerEvent& event) {
   if (Time::Now() - _downTime < MinFlingSeconds) dragging = false;
 
   ButtonHost* host = ButtonHost::Current();
-  if (host && host->tutorial.isTutorialInProgress) {
+  if (host && host->Tutorial().isTutorialInProgress) {
     // A step that appeared during the press must not leave the button shrunk.
-    if (!host->tutorial.Awaits(Name()) || !_heldSincePress) return Shrink(false);
-    if (host->tutorial.confirm) host->tutorial.confirm();
+    if (!host->Tutorial().Awaits(Name()) || !_heldSincePress) return Shrink(false);
+    if (host->Tutorial().confirm) host->Tutorial().confirm();
     // As an untutored click, so that a face's badge still opens that face's tools.
     Click();
   } else if (_heldSincePress && !tooltipBecameActive) {
@@ -203,9 +203,9 @@ void FaceButtonHandler::OnClickDown(const ui::PointerEvent&) {
 }
 
 void FaceButtonHandler::OnClickUp(const ui::PointerEvent&) {
-  if (ButtonHost* host = ButtonHost::Current(); host && host->tutorial.isTutorialInProgress) {
-    if (Name() != host->tutorial.progressionControl) return;
-    if (host->tutorial.confirm) host->tutorial.confirm();
+  if (ButtonHost* host = ButtonHost::Current(); host && host->Tutorial().isTutorialInProgress) {
+    if (Name() != host->Tutorial().progressionControl) return;
+    if (host->Tutorial().confirm) host->Tutorial().confirm();
   }
   colorOverride = false;
   image->fillCenter = false;

@@ -39,9 +39,18 @@ class ButtonHost {
   /// Says that the user is busy.
   virtual void ResetInputTimer() = 0;
 
-  TutorialGate tutorial;
+  /// The hold that the tutorial dialog has on the buttons now.
+  const TutorialGate& Tutorial() const { return _tutorial; }
+  /// The tutorial dialog, its only writer, changes it through this.
+  template <class Change>
+  void ChangeTutorial(Change change) {
+    change(_tutorial);
+  }
+
   /// A control has taken the current touch, so it is no drag of the photo or of a puppet.
-  bool isButtonPressed = false;
+  bool IsButtonPressed() const { return _buttonPressed; }
+  /// A control takes the current touch, or lets it go.
+  void HoldTouch(bool held) { _buttonPressed = held; }
 
  protected:
   ButtonHost() { _current = this; }
@@ -51,4 +60,6 @@ class ButtonHost {
 
  private:
   static inline ButtonHost* _current = nullptr;
+  TutorialGate _tutorial;
+  bool _buttonPressed = false;
 };

@@ -69,9 +69,9 @@ void ModalDialog::Show(std::string_view dialog, std::string_view accept, int gar
   BalanceLines(*dialogText);
   acceptText->text = TextFor(accept, preLocalize);
 
-  const bool hasGarnish = _host && garnish >= 0 && garnish < std::ssize(_host->emojiSprites);
+  const bool hasGarnish = _host && garnish >= 0 && garnish < std::ssize(_host->EmojiSprites());
   _garnishSprite->Owner().SetActive(hasGarnish);
-  if (hasGarnish) _garnishSprite->sprite = _host->emojiSprites[garnish];
+  if (hasGarnish) _garnishSprite->sprite = _host->EmojiSprites()[garnish];
 
   if (!IsShowing()) {
     Owner().SetActive(true);

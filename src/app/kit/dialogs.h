@@ -25,10 +25,13 @@ class DialogHost {
   virtual void SetTimelineContinue() = 0;
 
   /// A dialog's `garnish` is an index into these.
-  std::vector<ui::Sprite> emojiSprites;
+  const std::vector<ui::Sprite>& EmojiSprites() const { return _emojiSprites; }
 
  protected:
   ~DialogHost() = default;
+
+ private:
+  std::vector<ui::Sprite> _emojiSprites;
 };
 
 /// What the dialogs have in common: a card with a message, over a scrim.

@@ -7,7 +7,7 @@
 namespace {
 
 void SetButtonPressed(bool pressed) {
-  if (ButtonHost* host = ButtonHost::Current()) host->isButtonPressed = pressed;
+  if (ButtonHost* host = ButtonHost::Current()) host->HoldTouch(pressed);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void script_detenteEdgeControl::Grab(const ui::PointerEvent& event) {
 }
 
 void script_detenteEdgeControl::Drag(const ui::PointerEvent& event) {
-  if (const ButtonHost* host = ButtonHost::Current(); host && host->tutorial.tutorialDisplaying)
+  if (const ButtonHost* host = ButtonHost::Current(); host && host->Tutorial().tutorialDisplaying)
     return;
 
   const float end = CanvasWidth(Owner()) / 2;

@@ -42,7 +42,7 @@ void FillIn(HeadHooks& hooks, Main& root) {
   hooks.unloadFaceModel = [&root] { root.DlibUnload(); };
   hooks.isRecordingPerformance = [] {
     const PerformanceMode* performance = FindScreen<PerformanceMode>();
-    return performance && performance->isRecordingPerformance;
+    return performance && performance->IsRecordingPerformance();
   };
 }
 

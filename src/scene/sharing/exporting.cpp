@@ -645,7 +645,7 @@ void Exporting::KeepCaptionsClearOfWatermark() {
   // The mark has its fixed corner; a caption that would run into it rises above it.
   const float margin = mark->height / 2;
   const Rect clear = Rect::FromCorners(mark->Min() - margin, mark->Max() + margin);
-  for (const auto& box : Facet<StudioCaptions>().inputMovers) {
+  for (const auto& box : Facet<StudioCaptions>().GetCaptionBoxes()) {
     const std::optional<Rect> letters = box ? box->ExportBounds() : std::nullopt;
     if (letters && letters->Overlaps(clear)) box->RaiseExport(clear.Max().y - letters->y);
   }

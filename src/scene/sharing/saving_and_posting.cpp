@@ -157,7 +157,7 @@ void SavingAndPosting::BuildPreviewTags() {
     return Row(std::string(name) + "Panel", {button});
   };
   // Below the creator, views and date of the preview, at the left.
-  const auto& info = ui::RectTransform::Of(Facet<StudioFlow>().SceneInfo->Owner());
+  const auto& info = ui::RectTransform::Of(Facet<StudioFlow>().SceneInfoPanel());
   const float top = info.AnchoredPosition().y - info.SizeDelta().y - Theme::Tight;
   const Node row =
       Row("PreviewTags", {tag("PreviewTag1", StatNumbers::searchTag1, previewTag1Button),
@@ -182,15 +182,15 @@ void SavingAndPosting::OpenSaveDialog() {
   Facet<TutorialControl>().RunTutorialOnce("save");
 }
 
-bool& SavingAndPosting::SavingPublic() { return Facet<NewScene>().savingPublic; }
+bool SavingAndPosting::SavingPublic() { return Facet<NewScene>().IsSavingPublic(); }
 
 void SavingAndPosting::SetSavePublic() {
-  SavingPublic() = true;
+  Facet<NewScene>().SetSavingPublic(true);
   ShowChoice();
 }
 
 void SavingAndPosting::SetSavePrivate() {
-  SavingPublic() = false;
+  Facet<NewScene>().SetSavingPublic(false);
   ShowChoice();
 }
 
@@ -306,7 +306,7 @@ void SavingAndPosting::Publish(PublishedFor from) {
         }
         screen->Facet<Mashups>().SetMashupPending(false);
         open.MarkSaved();
-        screen->SavingPublic() = true;
+        screen->Facet<NewScene>().SetSavingPublic(true);
         screen->Facet<Exporting>().ClearExportCache();
         screen->ShowPublicState(true);
         screen->CloseSave();
@@ -349,7 +349,7 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
         if (QV::VelvaneScene* record = screen->Facet<OpenScene>().GetCurrentScene()) {
           record->cachedShareState = false;
         }
-        screen->SavingPublic() = false;
+        screen->Facet<NewScene>().SetSavingPublic(false);
         screen->ShowPublicState(false);
         screen->Facet<ScreenDialogs>().GetQuickMessage().SetMessage("SceneSetPrivate");
       });

@@ -92,7 +92,7 @@ class SavingAndPosting : public virtual ScreenFacet {
   bool SaveSceneFile();
   /// The save dialog's choice, which the open scene brings: a new one the last save's, one from a
   /// gallery its own state.
-  bool& SavingPublic();
+  bool SavingPublic();
   void ShowChoice();
   void ShowPublicState(bool isPublic);
   /// The cloud button shows on the preview of a scene that has a public state.

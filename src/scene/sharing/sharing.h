@@ -31,7 +31,8 @@ class Sharing : public virtual ScreenFacet {
   void IncrementLocalSharedCount();
   bool IsShareCountSufficientToAskForReview() const;
 
-  engine::Ref<Script_UIPanelMover> exportDialog;
+  /// The panel of ways to export and share.
+  engine::Object& GetExportPanel() const { return exportDialog->Owner(); }
 
  protected:
   void Build();
@@ -49,4 +50,6 @@ class Sharing : public virtual ScreenFacet {
 
   engine::Ref<engine::Object> _exportGifLinkButton;
   engine::Ref<ui::Text> saveShareStatusText;
+
+  engine::Ref<Script_UIPanelMover> exportDialog;
 };

@@ -109,8 +109,8 @@ TEST_F(Performance, LeavingKeepsTheCaptionsThroughTheirEditorAndBack) {
   WithDepthCamera();
   screens.GoTextMode();
   StepFrames();
-  ASSERT_EQ(screens.inputMovers.size(), 1u);
-  screens.inputMovers.front()->SetText("caption");
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
+  screens.GetCaptionBoxes().front()->SetText("caption");
   screens.Apply(&screens.GetApplyButton().Owner().Require<ButtonHandler>());
   screens.PreviewScene(true);
   Wait(0.2f);
@@ -118,8 +118,8 @@ TEST_F(Performance, LeavingKeepsTheCaptionsThroughTheirEditorAndBack) {
   engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
   Wait(0.2f);
   ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
-  ASSERT_EQ(screens.inputMovers.size(), 1u) << "The caption's box is back";
-  EXPECT_EQ(screens.inputMovers.front()->GetText(), "caption");
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u) << "The caption's box is back";
+  EXPECT_EQ(screens.GetCaptionBoxes().front()->GetText(), "caption");
 
   screens.GoTextMode();
   StepFrames();
@@ -150,14 +150,14 @@ TEST_F(Performance, ADragOnTheStagePansThePhotoAndPicksNoHead) {
   Wait(0.2f);
   Enter();
   Wait(1);
-  ASSERT_FALSE(screens.isPerformanceFrameLocked);
+  ASSERT_FALSE(screens.IsPerformanceFrameLocked());
   const PerformanceState& head = scene.GetChar(0).performance;
   const Vec2 start = CenterOf("PerformanceStage");
-  const float before = screens.perfZoomTargetOffset.x;
+  const float before = screens.GetPerfZoomTargetOffset().x;
   Press(start);
   for (int step = 0; step < 6; ++step) MoveBy({20, 0});
   Release();
-  EXPECT_NE(screens.perfZoomTargetOffset.x, before) << "The drag framed the photo";
+  EXPECT_NE(screens.GetPerfZoomTargetOffset().x, before) << "The drag framed the photo";
   EXPECT_TRUE(head.isPerforming) << "A drag is no tap on the head";
 }
 
@@ -170,8 +170,8 @@ TEST_F(Performance, AZoomLocksTheFramingOnlyWhileItLasts) {
   engine::Input::Current().MovePointer(stage);
   engine::Input::Current().TurnWheel({0, -1});
   StepFrames();
-  EXPECT_FALSE(screens.isTouchAdjusting) << "Nothing holds the zoom once it is done";
-  EXPECT_FALSE(screens.isPerformanceFrameLocked);
+  EXPECT_FALSE(screens.IsTouchAdjusting()) << "Nothing holds the zoom once it is done";
+  EXPECT_FALSE(screens.IsPerformanceFrameLocked());
 }
 
 /// Two portraits side by side: a photo of two faces.
@@ -199,8 +199,8 @@ TEST_F(Performance, TwoHeadsLockTheFramingOnTheWholePhoto) {
   WithDepthCamera();
   Wait(0.5f);
   Enter();
-  EXPECT_TRUE(screens.isPerformanceFrameLocked);
-  EXPECT_EQ(screens.performanceTargetSize, Vec2(2 / screens.GetPhotoHeightOverWidth(), 2));
+  EXPECT_TRUE(screens.IsPerformanceFrameLocked());
+  EXPECT_EQ(screens.GetPerformanceTargetSize(), Vec2(2 / screens.GetPhotoHeightOverWidth(), 2));
 
   Wait(1);
   EXPECT_FLOAT_EQ(scene.GetSceneCamera()->orthographicSize, screens.GetCameraInitialOrthoSize())
@@ -225,8 +225,8 @@ TEST_F(Performance, TheVoiceBarOffersEveryPresetAndKeepsTheChoice) {
   }
   Tap("VoiceHelium");
   Wait(0.5f);
-  EXPECT_EQ(screens.audioPresetIndex, 7);
-  EXPECT_EQ(screens.AudioEffectText->text, Localizer::LocalizeString("Helium"));
+  EXPECT_EQ(screens.GetAudioPresetIndex(), 7);
+  EXPECT_EQ(screens.GetAudioEffectText(), Localizer::LocalizeString("Helium"));
   EXPECT_FALSE(screens.IsAudioBarShown());
 }
 
@@ -234,34 +234,37 @@ TEST_F(Performance, StoppingWithNothingRecordedLeavesInputFree) {
   WithDepthCamera();
   Wait(0.2f);
   Enter();
-  screens.isRecordingPerformance = true;
+  screens.BeginTakeFraming();
   screens.ToggleMocapVideoCapture(false, false);
   Wait(0.2f);
   EXPECT_FALSE(InputBlocked());
   EXPECT_FALSE(screens.IsEndingMocapCapture());
-  EXPECT_FALSE(screens.isRecordingPerformance);
+  EXPECT_FALSE(screens.IsRecordingPerformance());
 }
 
 TEST_F(Performance, TheHoldToRecordButtonSetsCaptureUpOnceAndHeedsTutorials) {
   WithDepthCamera();
   screens.SetUIState(UIStates::Pose);
   Wait(0.5f);
-  PressHandler& button = screens.poseMocapRecordShelf->Owner().Require<PressHandler>();
+  PressHandler& button = screens.PoseRecordShelf()->Owner().Require<PressHandler>();
   const Vec2 centre = CenterOf("iPhoneXCaptureButton");
 
   int confirmed = 0;
-  screens.tutorial = {.isTutorialInProgress = true,
-                      .progressionControl = "Elsewhere",
-                      .confirm = [&] { ++confirmed; }};
+  screens.ChangeTutorial([&](TutorialGate& gate) {
+    gate = {.isTutorialInProgress = true, .progressionControl = "Elsewhere", .confirm = [&] {
+              ++confirmed;
+            }};
+  });
   Press(centre);
   Release();
   EXPECT_FALSE(button.IsGettingAccess()) << "Another step's control is awaited";
-  screens.tutorial.progressionControl = "iPhoneXCaptureButton";
+  screens.ChangeTutorial(
+      [](TutorialGate& gate) { gate.progressionControl = "iPhoneXCaptureButton"; });
   Press(centre);
   EXPECT_FALSE(button.IsGettingAccess()) << "A press before the set-up does nothing";
   Release();
   EXPECT_EQ(confirmed, 2) << "The press and the release each confirm the step";
-  screens.tutorial = {};
+  screens.ChangeTutorial([](TutorialGate& gate) { gate = {}; });
 
   button.OnUp();
   EXPECT_TRUE(button.IsGettingAccess());
@@ -330,24 +333,24 @@ TEST_F(Take, AMovieWithTheShiftedVoiceInStepIsKeptAndShared) {
   const media::Sound voice = test::DecodeSound(take);
   EXPECT_NEAR(voice.Seconds(), pictures, 0.1) << "The voice starts with the first picture";
   EXPECT_NEAR(test::PitchOf(voice), 220, 5);
-  ASSERT_TRUE(screens.savedTake);
-  EXPECT_TRUE(std::filesystem::exists(*screens.savedTake));
+  ASSERT_TRUE(screens.GetSavedTake());
+  EXPECT_TRUE(std::filesystem::exists(*screens.GetSavedTake()));
   // The toast names the real folder, which a data folder of its own moves.
   EXPECT_EQ(screens.GetQuickMessage().dialogText->text,
             Localizer::LocalizeString("savedtocameraroll") + " " +
-                screens.savedTake->parent_path().string());
+                screens.GetSavedTake()->parent_path().string());
 
   Tap("PerfShareMore");
   ASSERT_FALSE(desktop.Launched().empty());
   EXPECT_THAT(desktop.Launched().back(), HasSubstr("quorvelWithAudio"))
       << "The movie with the voice is shared";
 
-  const Path first = *screens.savedTake;
+  const Path first = *screens.GetSavedTake();
   Tap("BackButton");
   Wait(PerformanceRecording::RecordButtonRest);  // The button ignores taps for a while after one
   EXPECT_EQ(screens.GetUIState(), UIStates::Performance);
   ASSERT_NO_FATAL_FAILURE(Record(1));
-  EXPECT_NE(*screens.savedTake, first);
+  EXPECT_NE(*screens.GetSavedTake(), first);
   EXPECT_TRUE(std::filesystem::exists(first)) << "The next take keeps the first one's copy";
 }
 
@@ -358,11 +361,11 @@ TEST_F(Take, LeavingTheAppEndsTheTakeAsTheButtonWould) {
   screens.onFocusChanged(false);
   AwaitPlayback();
   ASSERT_EQ(screens.GetUIState(), UIStates::MocapPlayback);
-  EXPECT_FALSE(screens.performanceButtonScript->isOn);
+  EXPECT_FALSE(screens.GetRecordButton().isOn);
   EXPECT_TRUE(std::filesystem::exists(screens.TakePath()));
 
   // Away, the take stops; back, it plays again with its sound.
-  const media::VideoPlayer& player = *screens.mocapRenderPlayer;
+  const media::VideoPlayer& player = *screens.GetTakePlayer();
   screens.DoApplicationFocus(false);
   EXPECT_FALSE(player.IsPlaying());
   screens.DoApplicationFocus(true);
@@ -396,7 +399,7 @@ TEST_F(Take, ACopyIsReportedOnlyWhenItWorked) {
 TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
   Enter();
   ASSERT_NO_FATAL_FAILURE(Record(1));
-  media::VideoPlayer& player = *screens.mocapRenderPlayer;
+  media::VideoPlayer& player = *screens.GetTakePlayer();
   const bool playing = player.IsPlaying();
   Tap("PlayRecordedMocap");
   EXPECT_NE(player.IsPlaying(), playing);
@@ -408,16 +411,16 @@ TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
   EXPECT_FALSE(player.muted);
 
   // Every share mutes the take first.
-  ASSERT_TRUE(screens.savedTake);
+  ASSERT_TRUE(screens.GetSavedTake());
   Tap("PerfShareCameraRoll");
   EXPECT_TRUE(player.muted);
   ASSERT_FALSE(desktop.Launched().empty());
-  EXPECT_THAT(desktop.Launched().back(), HasSubstr(screens.savedTake->filename().string()));
+  EXPECT_THAT(desktop.Launched().back(), HasSubstr(screens.GetSavedTake()->filename().string()));
   // So does the still of the take beside the bar.
   const std::size_t shown = desktop.Launched().size();
   Tap("PerfOpenCameraRoll");
   ASSERT_THAT(desktop.Launched(), SizeIs(shown + 1));
-  EXPECT_THAT(desktop.Launched().back(), HasSubstr(screens.savedTake->filename().string()));
+  EXPECT_THAT(desktop.Launched().back(), HasSubstr(screens.GetSavedTake()->filename().string()));
 
   const std::size_t launched = desktop.Launched().size();
   Tap("PerfShareMessenger");
@@ -429,7 +432,7 @@ TEST_F(Take, ItsBarPlaysAndMutesTheTakeAndHandsItOn) {
 
   // A desktop has neither app, so their buttons stay hidden; by name they hand the take on.
   for (const char* name : {"PerfShareFacebook", "PerfShareInstagram"}) {
-    engine::Object* hidden = screens.performanceShareShelf->Owner().FindDescendant(name);
+    engine::Object* hidden = screens.ShareShelf().Owner().FindDescendant(name);
     ASSERT_TRUE(hidden && !hidden->IsActiveSelf()) << name;
     screens.ClickUp(hidden->Require<ButtonHandler>());
     EXPECT_THAT(desktop.Launched().back(), HasSubstr("quorvelWithAudio")) << name;

@@ -38,12 +38,12 @@ class Pose : public test::ScreenFixture {
     return Head().GetControlTracks().at(Index(handle)).animTrack;
   }
   Vec2 DotOf(std::string_view handle) {
-    const auto& dot = screens.puppetControls->GetControlHandles()[Index(handle)];
+    const auto& dot = screens.GetPuppetControls()->GetControlHandles()[Index(handle)];
     return ui::WorldToScreen(dot->Owner().Position());
   }
   /// Where the face has the handle's vertex, whatever the dot shows.
   Vec2 FaceOf(std::string_view handle) {
-    const PuppetControls& dots = *screens.puppetControls;
+    const PuppetControls& dots = *screens.GetPuppetControls();
     const int vert = Character::GetHeadset().GetTableControls().ControlHandles[Index(handle)].vert;
     return ui::WorldToScreen(dots.host.headToUI(Head().GetJustComputedBlendShapePersp(vert)));
   }
@@ -57,18 +57,18 @@ class Pose : public test::ScreenFixture {
 TEST_F(Pose, OpensInTheSetItWasLeftInWithTheDotsOnTheFace) {
   Open(0);
   EXPECT_EQ(screens.GetUIState(), UIStates::Pose);
-  EXPECT_EQ(screens.puppetControls->controlMode, Mode::emoji);
+  EXPECT_EQ(screens.GetPuppetControls()->controlMode, Mode::emoji);
   const Vec2 jaw = DotOf("Jaw"), brow = DotOf("EyebrowLeft");
   EXPECT_LT(jaw.y, brow.y) << "The chin lies below the brow";
   const Rect face = scene.GetCharLandmarkWorldBounds(0);
   EXPECT_GT(face.height, 0);
 
   screens.PuppetToggleEyeMode();
-  EXPECT_EQ(screens.puppetControls->controlMode, Mode::tongue)
+  EXPECT_EQ(screens.GetPuppetControls()->controlMode, Mode::tongue)
       << "From the emoji, on to the tongue";
   for (const Mode next : {Mode::eyes, Mode::face, Mode::tongue}) {
     screens.PuppetToggleEyeMode();
-    EXPECT_EQ(screens.puppetControls->controlMode, next);
+    EXPECT_EQ(screens.GetPuppetControls()->controlMode, next);
   }
   EXPECT_EQ(host::Prefs().GetInt("controlMode"), 1);
 }
@@ -100,13 +100,13 @@ TEST_F(Pose, AFingerRecordsTheJawAndResetZeroesIt) {
 
 TEST_F(Pose, MirrorIsKeptForEachSet) {
   Open();
-  EXPECT_EQ(screens.puppetControls->mirrorMode, PuppetControls::MirrorMode::off);
+  EXPECT_EQ(screens.GetPuppetControls()->mirrorMode, PuppetControls::MirrorMode::off);
   Tap("Mirror");
-  EXPECT_EQ(screens.puppetControls->mirrorMode, PuppetControls::MirrorMode::on);
+  EXPECT_EQ(screens.GetPuppetControls()->mirrorMode, PuppetControls::MirrorMode::on);
   screens.PuppetToggleEyeMode();  // tongue, on by default
   screens.PuppetToggleEyeMode();  // eyes, on by default
   screens.PuppetToggleEyeMode();  // face, as it was left
-  EXPECT_EQ(screens.puppetControls->mirrorMode, PuppetControls::MirrorMode::on);
+  EXPECT_EQ(screens.GetPuppetControls()->mirrorMode, PuppetControls::MirrorMode::on);
 }
 
 TEST_F(Pose, ATypedLoopLengthMustBeOneAndKeepsThePlayheadsPlace) {
@@ -127,18 +127,18 @@ TEST_F(Pose, ATypedLoopLengthMustBeOneAndKeepsThePlayheadsPlace) {
 
 TEST_F(Pose, AFingerShowsAMarkerOfItsOwnSizeUnderIt) {
   Open();
-  screens.touchIndicatorActive = true;
+  screens.ShowTouchIndicators(true);
   const IVec2 screen = engine::Screen::Size();
   const Vec2 finger(screen.x * 0.3f, screen.y * 0.6f);
   Press(finger);
   Wait(0.5f);
-  engine::Object& marker = screens.touchIndicator1->Owner();
+  engine::Object& marker = screens.GetTouchIndicator(0).Owner();
   ASSERT_TRUE(marker.IsActiveInTree());
   const Rect shown = ui::RectTransform::Of(marker).ScreenRect();
   EXPECT_LT(shown.width, screen.x / 8.0f) << "A ring round the finger, not round the screen";
   EXPECT_NEAR(shown.Center().x, finger.x, 2);
   EXPECT_NEAR(shown.Center().y, finger.y, 2);
-  EXPECT_FALSE(screens.touchIndicator2->Owner().IsActiveInTree());
+  EXPECT_FALSE(screens.GetTouchIndicator(1).Owner().IsActiveInTree());
   Release();
   Wait(1);
   EXPECT_FALSE(marker.IsActiveInTree());
@@ -173,7 +173,7 @@ TEST_F(Pose, AHeldEmojiPlaysIntoTheLoop) {
   Wait(0.2f);
   EXPECT_TRUE(std::ranges::any_of(Track("MouthCornerLeft"), [](Vec2 v) { return v.y > 0.8f; }));
   EXPECT_TRUE(AllZero("Tongue"));
-  EXPECT_TRUE(screens.emojiAnimController->Mixer().IsIdle());
+  EXPECT_TRUE(screens.GetEmojiAnimController()->Mixer().IsIdle());
 }
 
 TEST_F(Pose, DraggingAnEmojiSetsItsStrengthAndClearSetsAllUpToAWhole) {
@@ -212,7 +212,7 @@ TEST_F(Pose, ATapOnAnEmojiInTheFaceSetOnlyLeadsBackToTheEmoji) {
   Wait(1);
   ASSERT_TRUE(engine::Object::Find("smile"));
   Tap("smile");
-  EXPECT_EQ(screens.puppetControls->controlMode, Mode::emoji);
+  EXPECT_EQ(screens.GetPuppetControls()->controlMode, Mode::emoji);
   EXPECT_TRUE(AllZero("MouthCornerLeft"));
 }
 
@@ -222,7 +222,7 @@ namespace {
 
 TEST_F(Pose, TheHelpPanelHidesTheDotsWhileItShows) {
   Open();
-  const auto jaw = [&] { return screens.puppetControls->GetControlHandles()[Index("Jaw")]; };
+  const auto jaw = [&] { return screens.GetPuppetControls()->GetControlHandles()[Index("Jaw")]; };
   EXPECT_TRUE(jaw()->bVisible);
   screens.OpenVidHelp();
   EXPECT_FALSE(jaw()->bVisible);
@@ -286,7 +286,7 @@ TEST_F(Pose, AnEditIsOneStepOfUndoAndRedo) {
   const std::vector<Vec2> recorded = Track("Jaw");
   screens.Undo();
   EXPECT_TRUE(AllZero("Jaw"));
-  EXPECT_EQ(screens.puppetControls->GetPuppetCharacter(), &Head())
+  EXPECT_EQ(screens.GetPuppetControls()->GetPuppetCharacter(), &Head())
       << "The dots drive the head that undo brought back";
   screens.Redo();
   // Saved tracks are packed, so they come back within a step of their packing.
@@ -334,7 +334,7 @@ TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
   Release();
   EXPECT_FALSE(clock.stillPose);
   EXPECT_LT(screens.GetLoopDetente()->GetDetenteWidth().x, partWay);
-  EXPECT_FALSE(screens.puppetControls->GetCurrentHandle()) << "The timeline took the touch";
+  EXPECT_FALSE(screens.GetPuppetControls()->GetCurrentHandle()) << "The timeline took the touch";
 }
 
 }  // namespace
@@ -344,13 +344,13 @@ namespace {
 TEST_F(Pose, AFaceCaptureTakeRecordsWhereThePlayheadPasses) {
   Open();
   const auto capture = MocapControls::MakeForHeadSet(headset.GetTableControls());
-  screens.puppetControls->_mocapControls = *capture;
+  screens.GetPuppetControls()->_mocapControls = *capture;
   Script_LoopProgressionBar& clock = screens.Clock();
   ASSERT_TRUE(clock.recording);
   clock.time = 0.5f;
   Wait(0.05f);
   const int first = clock.currentTrackIndex;
-  PuppetControls& controls = *screens.puppetControls;
+  PuppetControls& controls = *screens.GetPuppetControls();
   controls.InitializeMocap();
   controls.StartiPhoneXRecord();
   EXPECT_EQ(controls.controlMode, Mode::face);
@@ -472,7 +472,7 @@ class PoseByFace : public test::ScreenFixture {
   Vec2 DotOf(std::string_view handle) {
     const TableControls& table = Character::GetHeadset().GetTableControls();
     const auto& dot =
-        screens.puppetControls->GetControlHandles()[table.GetControlHandleIndex(handle)];
+        screens.GetPuppetControls()->GetControlHandles()[table.GetControlHandleIndex(handle)];
     return ui::WorldToScreen(dot->Owner().Position());
   }
 };
@@ -505,16 +505,16 @@ TEST_F(PoseByFace, TheMouthShowsAboveTheEmojiAndClearOfTheTipsCard) {
     EXPECT_LT(DotOf("EyebrowLeft").y, title.y) << "The brows stay below the title";
 
     // The word on the emoji, whose card goes above them, as if it had not been seen.
-    screens.tutorialDialog->Content().Find("dragEmojis")->tutorials[0].completed = false;
+    screens.GetTutorialDialog()->Content().Find("dragEmojis")->tutorials[0].completed = false;
     screens.DoManualTutorial("dragEmojis", 0);
     Wait(0.2f);
-    ASSERT_TRUE(screens.tutorialDialog->IsShowing());
-    const Rect card = screens.tutorialDialog->dialogTrans->ScreenRect();
+    ASSERT_TRUE(screens.GetTutorialDialog()->IsShowing());
+    const Rect card = screens.GetTutorialDialog()->dialogTrans->ScreenRect();
     const float left = DotOf("MouthCornerLeft").x, right = DotOf("Smirk").x;
     const Rect mouth =
         Rect::FromCorners({std::min(left, right), lower}, {std::max(left, right), upper});
     EXPECT_FALSE(card.Overlaps(mouth)) << "The card covers the lips";
-    screens.tutorialDialog->HideCurrentTutorial();
+    screens.GetTutorialDialog()->HideCurrentTutorial();
     Tap("CancelButton");
     Wait(0.5f);
   }

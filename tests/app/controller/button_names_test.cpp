@@ -124,9 +124,9 @@ TEST_F(ButtonNames, AHelpVideoOpensItsAddressAndClosesThePanel) {
 TEST_F(ButtonNames, ThePanelsOfTheSettingsClose) {
   Click("SettingsButton");
   Click("SetLanguage");
-  ASSERT_TRUE(screens.localizationUIPanel->IsActiveSelf());
+  ASSERT_TRUE(screens.GetLanguagePanel().IsActiveSelf());
   Click("CloseLocalize");
-  EXPECT_FALSE(screens.localizationUIPanel->IsActiveSelf());
+  EXPECT_FALSE(screens.GetLanguagePanel().IsActiveSelf());
   EXPECT_NE(engine::Object::Find("CloseSettings"), nullptr) << "Only the language panel closed";
 
   Click("AppleConnect");
@@ -152,10 +152,10 @@ TEST_F(ButtonNames, RecordFlipsOnlyItsOwnStateAndHomeComesBackToTheGalleries) {
   screens.ShelvesOff();
   screens.SetUIState(UIStates::Studio);
   Wait(1);
-  ASSERT_FALSE(screens.bottomBarMain->Owner().IsActiveInTree());
+  ASSERT_FALSE(screens.BottomBar().Owner().IsActiveInTree());
   Click("HomeButton");
   EXPECT_EQ(screens.GetUIState(), UIStates::Home);
-  EXPECT_TRUE(screens.bottomBarMain->Owner().IsActiveInTree());
+  EXPECT_TRUE(screens.BottomBar().Owner().IsActiveInTree());
 }
 
 }  // namespace

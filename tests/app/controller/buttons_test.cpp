@@ -76,13 +76,15 @@ TEST_F(Buttons, AToggleShowsItsStateAndADisabledButtonDoesNothing) {
 TEST_F(Buttons, ATutorialLetsOnlyItsOwnButtonThrough) {
   Add("Other", {0, 200});
   Add("Awaited");
-  screens.tutorial = {.tutorialDisplaying = true,
-                      .isTutorialInProgress = true,
-                      .progressionControl = "Awaited",
-                      .confirm = [&] {
-                        clicks.push_back("confirmed");
-                        screens.tutorial.isTutorialInProgress = false;
-                      }};
+  screens.ChangeTutorial([&](TutorialGate& gate) {
+    gate = {.tutorialDisplaying = true,
+            .isTutorialInProgress = true,
+            .progressionControl = "Awaited",
+            .confirm = [&] {
+              clicks.push_back("confirmed");
+              screens.ChangeTutorial([](TutorialGate& done) { done.isTutorialInProgress = false; });
+            }};
+  });
   Tap("Other");
   Tap("Awaited");
   EXPECT_THAT(clicks, ElementsAre("confirmed", "Awaited"));

@@ -87,7 +87,7 @@ class Exports : public test::ScreenFixture {
     Wait(0.5f);
   }
 
-  bool ExportDialogIsOpen() const { return screens.exportDialog->Owner().IsActiveSelf(); }
+  bool ExportDialogIsOpen() const { return screens.GetExportPanel().IsActiveSelf(); }
 
   std::vector<Path> Album(std::string_view filter = "*") const {
     return QV::Storage::GetFilePathListRecursive(host::CurrentFolders().gallery / "Quorvel",
@@ -202,11 +202,11 @@ TEST_F(Exports, ACaptionInTheWatermarksCornerRisesClearOfIt) {
                    .originalPos = {-0.3f, -0.88f},
                    .times = {0, 1}}});
   screens.InitializeText(false);
-  ASSERT_EQ(screens.inputMovers.size(), 1u);
+  ASSERT_EQ(screens.GetCaptionBoxes().size(), 1u);
   int frames = 0;
   Export("ExportGIF", [&] {
     const std::optional<Rect> mark = screens.WatermarkBounds();
-    const std::optional<Rect> caption = screens.inputMovers.at(0)->ExportBounds();
+    const std::optional<Rect> caption = screens.GetCaptionBoxes().at(0)->ExportBounds();
     if (!mark || !caption) return;
     ++frames;
     EXPECT_FALSE(caption->Overlaps(*mark));

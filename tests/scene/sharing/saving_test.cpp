@@ -225,8 +225,8 @@ TEST_F(Saving, WithTheBackendGonePrivateSavesAndExportsStillWork) {
   Settle();
   EXPECT_TRUE(std::filesystem::exists(scene->GetScenePath()));
   // The export dialog that opens says so, where no passing message covers its buttons.
-  ASSERT_TRUE(screens->exportDialog->Owner().IsActiveSelf());
-  const engine::Object* status = screens->exportDialog->Owner().FindDescendant("SaveShareStatus");
+  ASSERT_TRUE(screens->GetExportPanel().IsActiveSelf());
+  const engine::Object* status = screens->GetExportPanel().FindDescendant("SaveShareStatus");
   ASSERT_TRUE(status && status->IsActiveInTree());
   EXPECT_EQ(status->Require<ui::Text>().text, Localizer::LocalizeString("Saved Locally"));
   EXPECT_FALSE(screens->GetQuickMessage().Owner().IsActiveSelf());
@@ -286,11 +286,11 @@ TEST_F(Saving, ThePostDialogCancelsItsTagsAndPublishesWithThoseItKeeps) {
 TEST_F(Saving, TheSaveAndPublishDialogsAnswerTheirButtons) {
   Click("SaveButton");
   ASSERT_TRUE(Shown("SaveCard"));
-  const bool wasPublic = screens->savingPublic;
+  const bool wasPublic = screens->IsSavingPublic();
   Click("SaveDropDown");
-  EXPECT_NE(screens->savingPublic, wasPublic);
+  EXPECT_NE(screens->IsSavingPublic(), wasPublic);
   Click("SaveDropDown");
-  EXPECT_EQ(screens->savingPublic, wasPublic);
+  EXPECT_EQ(screens->IsSavingPublic(), wasPublic);
   Click("SavePrivate");
   EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(scene->GetGuid())));
   EXPECT_FALSE(screens->IsPublic());

@@ -105,7 +105,7 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
     FAIL() << "The featured gallery has no category";
   }
   void Search(const std::string& term) {
-    screens->inputField->SetText(term);
+    screens->SearchField().SetText(term);
     screens->DoSearch(true);
     Expect([] { return Shows("GalleryButton0"); }, "what the search found");
   }
@@ -276,7 +276,7 @@ class Tracks : public test::CloudFixture, public testing::WithParamInterface<Tra
   }
 
   TutorialControl& Control() { return *screens; }
-  Script_TutorialDialog& Dialog() { return *screens->tutorialDialog; }
+  Script_TutorialDialog& Dialog() { return *screens->GetTutorialDialog(); }
 
   engine::Ref<Script_InputManager> screens;
 
