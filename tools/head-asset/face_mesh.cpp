@@ -32,6 +32,13 @@ constexpr LipFringeRow UpperLipFringe[] = {
 constexpr LipFringeRow LowerLipFringe[] = {
     {0.04f, 1, 0.05f}, {0.11f, 0.25f, 0.25f}, {0.18f, 0, 0.45f}};
 
+/// How far the mouth may show through the edge of the lips, along them: not at all close to the
+/// corners, where the lips stay shut however wide the mouth opens.
+float ThroughLips(Vec2 at) {
+  constexpr float Full = 0.72f, None = 0.97f;
+  return Ramp(None, Full, std::abs(at.x) / Mouth().HalfWidth());
+}
+
 Vertex SkinVertex(Vec2 at) {
   const float offFace = OffFace(at);
   return {.at = at,
@@ -40,7 +47,8 @@ Vertex SkinVertex(Vec2 at) {
           .uv = FaceUv(at),
           .light = {.relight = Ramp(0.5f, -1.5f, offFace),
                     .opacity = InverseLerp(RimLoop - 0.15f, CraniumLoop, offFace),
-                    .precedence = FacePrecedence * InverseLerp(HairLoop, CraniumLoop, offFace)}};
+                    .precedence = FacePrecedence * InverseLerp(HairLoop, CraniumLoop, offFace),
+                    .gloss = ThroughLips(at)}};
 }
 
 Strip AddSkin(const Line& line, Surface& face) {
