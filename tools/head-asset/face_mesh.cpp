@@ -91,12 +91,21 @@ Surround AddLids(const Line& opening, Surface& face) {
   return AddLoops(loops, face);
 }
 
+/// The loop of an opening with a point between each two of its own, so that a mouth opened wide
+/// keeps a round outline however far its corners turn.
+Line FineLoop(const Opening& opening) {
+  return Opening(Refined(opening.UpperEdge(), false), Refined(opening.LowerEdge(), false)).Loop();
+}
+
 Surround AddLips(Surface& face) {
-  const Line inner = Mouth().Loop();
-  const Line outer = Widened(Lips().Loop(), LipLoops[0]);
+  const Line inner = FineLoop(Mouth());
+  const Line outer = Widened(FineLoop(Lips()), LipLoops[0]);
   Line between;
   for (std::size_t i = 0; i < inner.size(); ++i) between.push_back(Lerp(inner[i], outer[i], 0.4f));
-  return AddLoops({inner, between, outer, Widened(outer, LipLoops[1])}, face);
+  // Widened that far, the fine loop would fold at the corners: the outermost is the coarse one's,
+  // refined as the others are.
+  const Line outermost = Refined(Widened(Widened(Lips().Loop(), LipLoops[0]), LipLoops[1]), true);
+  return AddLoops({inner, between, outer, outermost}, face);
 }
 
 Line AroundFace(const Line& outline, float distance) {
