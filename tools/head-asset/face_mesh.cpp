@@ -32,6 +32,13 @@ constexpr LipFringeRow UpperLipFringe[] = {
 constexpr LipFringeRow LowerLipFringe[] = {
     {0.04f, 1, 0.05f}, {0.11f, 0.25f, 0.25f}, {0.18f, 0, 0.45f}};
 
+/// How far the mouth may show through the edge of the lips, along them: not at all close to the
+/// corners, where the lips stay shut however wide the mouth opens.
+float ThroughLips(Vec2 at) {
+  constexpr float Full = 0.72f, None = 0.97f;
+  return Ramp(None, Full, std::abs(at.x) / Mouth().HalfWidth());
+}
+
 Vertex SkinVertex(Vec2 at) {
   const float offFace = OffFace(at);
   return {.at = at,
@@ -40,7 +47,8 @@ Vertex SkinVertex(Vec2 at) {
           .uv = FaceUv(at),
           .light = {.relight = Ramp(0.5f, -1.5f, offFace),
                     .opacity = InverseLerp(RimLoop - 0.15f, CraniumLoop, offFace),
-                    .precedence = FacePrecedence * InverseLerp(HairLoop, CraniumLoop, offFace)}};
+                    .precedence = FacePrecedence * InverseLerp(HairLoop, CraniumLoop, offFace),
+                    .gloss = ThroughLips(at)}};
 }
 
 Strip AddSkin(const Line& line, Surface& face) {
@@ -83,12 +91,21 @@ Surround AddLids(const Line& opening, Surface& face) {
   return AddLoops(loops, face);
 }
 
+/// The loop of an opening with a point between each two of its own, so that a mouth opened wide
+/// keeps a round outline however far its corners turn.
+Line FineLoop(const Opening& opening) {
+  return Opening(Refined(opening.UpperEdge(), false), Refined(opening.LowerEdge(), false)).Loop();
+}
+
 Surround AddLips(Surface& face) {
-  const Line inner = Mouth().Loop();
-  const Line outer = Widened(Lips().Loop(), LipLoops[0]);
+  const Line inner = FineLoop(Mouth());
+  const Line outer = Widened(FineLoop(Lips()), LipLoops[0]);
   Line between;
   for (std::size_t i = 0; i < inner.size(); ++i) between.push_back(Lerp(inner[i], outer[i], 0.4f));
-  return AddLoops({inner, between, outer, Widened(outer, LipLoops[1])}, face);
+  // Widened that far, the fine loop would fold at the corners: the outermost is the coarse one's,
+  // refined as the others are.
+  const Line outermost = Refined(Widened(Widened(Lips().Loop(), LipLoops[0]), LipLoops[1]), true);
+  return AddLoops({inner, between, outer, outermost}, face);
 }
 
 Line AroundFace(const Line& outline, float distance) {

@@ -37,10 +37,11 @@ void main() {
   float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - aShadow, 0.0) / AlbedoScale;
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
   // Where the lips part, the mouth behind shows through their edge as far as the photo's blur
-  // would have spread it: over more of the lip's edge the smaller and the blurrier the face.
+  // would have spread it: over more of the lip's edge the smaller and the blurrier the face, and
+  // never close to the corners, where the lips stay shut.
   float spread = BoxOfSpread * BlurBeyondSharp() / (LipEdge * PixelsPerCentimetre);
   float most = mix(MostSeenThroughLip, SeenThroughBlurredLip, smoothstep(1.0, 2.0, spread));
-  float seeThrough = most * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0);
+  float seeThrough = most * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0) * aThroughLips;
   shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
   grain = clamp(aReveal, 0.0, 1.0) * (1.0 - aEyeball);
   parting = clamp(aGape, 0.0, 1.0);

@@ -24,6 +24,7 @@ uniform vec4 _Irradiance[7];  // By the indices of zq::irradiance.
 #define aOpacity aUv2.x
 #define aPrecedence aUv2.y
 #define aGloss aUv2.z
+#define aThroughLips aUv2.z  // On the skin, which has no gloss.
 #define aFlesh aUv2.w
 #define aGape aTangent.w
 

@@ -15,6 +15,9 @@ struct VertexLight {
   /// Centimetres added to its depth, for the depth test alone. However a head is fitted, that keeps
   /// the teeth behind the cheeks, and a face in front of its neighbour's hair.
   float precedence = 0;
+  /// How glossy it is; on the skin and its fringes, which have no gloss, how far the mouth may
+  /// show through the lips' edge as they part: nowhere near their corners, where it would show
+  /// through the shut skin beyond them.
   float gloss = 0;
   float flesh = 0;  ///< How far it takes the colour of the lips.
 

@@ -402,6 +402,38 @@ TEST_P(BlurredFace, OpenHasTheEdgesOfThePhoto) {
   }
 }
 
+// Near its corners the lips stay shut however wide the mouth opens: the dark inside must not show
+// through the skin beyond them, where a blurred face would spread it into wedges.
+TEST_P(BlurredFace, AnOpenMouthShowsNoDarkBeyondItsCorners) {
+  for (const Pose& pose :
+       {StandardPose("jaw"), Emoji("shock"), Emoji("grin"), ParsePose("gape=Jaw:0,-1.4")}) {
+    stage.Strike(pose);
+    const Picture open = stage.Draw();
+    const Vec2 left = InPicture(48), right = InPicture(54);
+    const float width = glm::distance(left, right);
+    const Vec2 across = (right - left) / width, middle = (left + right) / 2.0f;
+    // Beyond either corner, up to a fifth of the mouth's width away and a tenth to either side,
+    // against the skin there.
+    std::vector<double> lumas;
+    const Vec2 size = scene.GetTextureSize();
+    for (int y = 1; y + 1 < size.y; ++y) {
+      for (int x = 1; x + 1 < size.x; ++x) {
+        const Vec2 at = Vec2(x, y) + 0.5f - middle;
+        const float along = std::abs(glm::dot(at, across)) - width / 2;
+        const float aside = std::abs(glm::dot(at, Vec2(-across.y, across.x)));
+        if (along > 1 && along < width / 5 && aside < width / 10)
+          lumas.push_back(Luma(open.At(x, y)));
+      }
+    }
+    ASSERT_GT(lumas.size(), 10) << pose.name;
+    std::ranges::sort(lumas);
+    const double skin = lumas[lumas.size() / 2];
+    const auto dark = std::ranges::count_if(lumas, [&](double luma) { return luma < 0.75 * skin; });
+    EXPECT_LE(Noted("dark share beyond the corners", double(dark) / lumas.size()), 0.05)
+        << pose.name;
+  }
+}
+
 /// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
 /// of glasses and glints, as a tint: each channel over the brightness.
 Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
