@@ -53,8 +53,7 @@ void main() {
 #else
 
 uniform sampler2D _MainTex;
-uniform sampler2D _BlendedNormal;
-uniform sampler2D _BlendedAlbedo;
+uniform sampler2D _Wrinkles;  // The slopes of the wrinkles' normals, then their shadows.
 uniform vec4 _MainLightObjectDirSpec;
 uniform vec4 _MainLightDirDirec;
 uniform vec4 _MainLightColorWrinkleSat;
@@ -81,10 +80,10 @@ void main() {
     albedo = mix(albedo, lip, (1.0 - share * share) * parting);
   }
 
-  vec2 onTarget = gl_FragCoord.xy * _TargetSize.zw;
-  vec2 slope = texture(_BlendedNormal, onTarget).xy - BlendNeutral;
+  vec3 wrinkles = texture(_Wrinkles, gl_FragCoord.xy * _TargetSize.zw).rgb;
+  vec2 slope = wrinkles.xy - BlendNeutral;
   float relief = 1.0 + 3.0 * _MainLightDirDirec.w * dot(slope, _MainLightObjectDirSpec.xy);
-  float lit = texture(_BlendedAlbedo, onTarget).g * relief / BlendNeutral;
+  float lit = wrinkles.z * relief / BlendNeutral;
   vec3 tint = FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
   vec3 folds = lit * (1.0 + (1.0 - lit) * tint);
 

@@ -43,7 +43,7 @@ void PlaceMouth(float shown) {
 #else
 
 uniform sampler2D _MouthTex;
-uniform sampler2D _BlendedAlbedo;
+uniform sampler2D _Wrinkles;  // Their shadows, or the wires, in blue.
 uniform vec4 _LightMultSat;
 
 // A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
@@ -65,7 +65,7 @@ vec4 MouthColor() {
   // A glint takes the paint towards white, never past the white of the photo's eyes.
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * light.rgb;
   color += 0.7 * PhotoBlack * (1.0 - color / max(_LightMultSat.rgb, 0.01));
-  vec3 wires = texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).rgb / BlendNeutral;
+  vec3 wires = vec3(texture(_Wrinkles, gl_FragCoord.xy * _TargetSize.zw).b / BlendNeutral);
   return vec4(color * wires + SeenGrain(uv.zw), paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
 }
 

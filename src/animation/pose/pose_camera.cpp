@@ -38,8 +38,7 @@ void PoseCamera::DoFinalCameraUpdateWithPoseOffsets() {
   const OpenScene& open = Facet<OpenScene>();
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
-  for (const auto& camera :
-       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+  for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
     if (!camera) continue;
     camera->Owner().SetPosition(_baselineheadsceneCameraTargetPos);
     camera->Owner().SetRotation(open.GetHeadSceneCameraRotation());

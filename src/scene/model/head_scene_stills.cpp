@@ -73,9 +73,7 @@ void HeadScene::ReturnTo(const View& view) {
 }
 
 void HeadScene::Render() {
-  for (const auto& camera : {_normalCam, _albedoCam}) {
-    if (camera && camera->target) camera->Render();
-  }
+  if (_blendCam && _blendCam->target) _blendCam->Render();
   // Where the photo covers the whole target, clearing its colour first would be wasted.
   const render::Clear clear = _sceneCam->clear;
   if (clear == render::Clear::ColorAndDepth && _bgimg && _bgimg->Covers(*_sceneCam))

@@ -232,9 +232,9 @@ TEST_F(Scene, AStillOfOneHeadFramesItsFace) {
 TEST_F(Scene, RenderTexturesFollowTheScreenAndAreMadeOnlyWhenThatChanges) {
   ShowLopsided(64, 64);
   StepFrames();
-  const render::RenderTexturePtr first = scene.GetNormalCamera()->target;
+  const render::RenderTexturePtr first = scene.GetBlendCamera()->target;
   StepFrames();
-  EXPECT_EQ(scene.GetNormalCamera()->target, first);
+  EXPECT_EQ(scene.GetBlendCamera()->target, first);
   EXPECT_EQ(scene.GetRenderTarget(), nullptr);
 
   scene.SetRenderToTex(true);
