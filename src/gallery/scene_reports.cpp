@@ -22,7 +22,6 @@
 #include "scene/model/head_scene.h"
 #include "scene/sharing/exporting.h"
 #include "studio/mashups.h"
-#include "studio/studio_faces.h"
 
 using namespace kit;
 namespace Align = ui::Align;
@@ -130,7 +129,7 @@ void SceneReports::BuildMenu() {
   // Bright while the heads show their mesh.
   const Node wireframe = Entry({"Wireframe", "grid_on", "Wireframe"});
   wireframe.Find<ButtonHandler>().state = false;
-  wireframe.Bind(Facet<StudioFaces>().wireframeButton);
+  wireframe.Bind(wireframeButton);
   const Nodes rows{
       wireframe,
       Entry({"ReportScene", "flag", "ReportScene"}),
@@ -197,9 +196,13 @@ void SceneReports::OpenDocumentSettings() {
   const bool blocked = scene && Facet<ViewedLists>().IsUserBlocked(scene->UserId);
   blockUserText->text = Localizer::LocalizeString(blocked ? "UnblockUser" : "BlockUser");
   const HeadScene* heads = Facet<OpenScene>().GetCurrentHeadScene();
-  Facet<StudioFaces>().wireframeButton->SetState(heads && heads->GetWireframe());
+  ShowWireframeState(heads && heads->GetWireframe());
   Slide(*documentSettingsDialog, true);
   Facet<OpenScene>().SetTimelinePause();
+}
+
+void SceneReports::ShowWireframeState(bool on) {
+  if (wireframeButton) wireframeButton->SetState(on);
 }
 
 void SceneReports::CloseDocumentSettings() {

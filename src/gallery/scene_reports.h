@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/controller/screen_facet.h"
+#include "app/kit/button_handler.h"
 #include "app/kit/panel_mover.h"
 #include "app/kit/shelf.h"
 #include "cloud/session/complaint_kinds.h"
@@ -16,6 +17,8 @@ class SceneReports : public virtual ScreenFacet {
  public:
   void OpenDocumentSettings();
   void CloseDocumentSettings();
+  /// The menu's Wireframe entry is bright while the heads show their mesh.
+  void ShowWireframeState(bool on);
 
   void ReportScene();
   void OpenReportCategoryPanel();
@@ -53,4 +56,5 @@ class SceneReports : public virtual ScreenFacet {
   QV::VelvaneComplaintElement _reportElement = QV::VelvaneComplaintElement::Image;
   QV::VelvaneComplaintCategory _reportCategory = QV::VelvaneComplaintCategory::Offensive;
   bool _menuButtonShown = false;
+  engine::Ref<ButtonHandler> wireframeButton;
 };

@@ -64,8 +64,6 @@ void Script_RepositionHeadTemplate::Start() {
 // Opening
 
 void FaceRegistration::Build() {
-  buttonActiveColor = Theme::Ink;
-  buttonHighlightColor = Theme::Accent;
   registrationGroups = BuildRegistrationGroups();
   BuildHandles();
   BuildToolBar();

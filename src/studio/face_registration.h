@@ -16,6 +16,7 @@
 #include "app/controller/screen_facet.h"
 #include "app/kit/node.h"
 #include "app/kit/shelf.h"
+#include "app/kit/theme.h"
 #include "head/character.h"
 #include "platform/render/drawable.h"
 #include "platform/render/material.h"
@@ -42,8 +43,6 @@ class Script_STASMHandle : public engine::Component {
 class Script_RepositionHeadTemplate : public engine::Component {
  public:
   engine::Ref<ui::RectTransform> template_;  ///< What a drag moves.
-  bool _bigScale = true;
-  bool _wasDragging = false;
 
   /// Told of a tap, with the size for the panel's scale.
   std::function<void(float size)> onResize;
@@ -52,6 +51,10 @@ class Script_RepositionHeadTemplate : public engine::Component {
 
  protected:
   void Start() override;
+
+ private:
+  bool _bigScale = true;
+  bool _wasDragging = false;
 };
 
 class FaceRegistration : public virtual ScreenFacet {
@@ -67,6 +70,12 @@ class FaceRegistration : public virtual ScreenFacet {
   /// Canvas units of the help panel's diagram, before its scale.
   static constexpr float HelpSize = 500;
   static constexpr float HelpSmallSize = 750;
+  /// A handle's colour, and that of the selected one and of its feature in brush mode.
+  static constexpr Color buttonActiveColor = Theme::Ink;
+  static constexpr Color buttonHighlightColor = Theme::Accent;
+  // Of the mask, which nothing paints
+  static constexpr int BrushRadius = 50;
+  static constexpr float RGBThesholdMagForMask = 0.2f;
 
   /// Opens registration on the current head. From the face tools, the tapped face's head becomes
   /// current first, and the apply button waits for a change; from a head placed by hand, it shows
@@ -86,6 +95,8 @@ class FaceRegistration : public virtual ScreenFacet {
   void DragRegistration(const ui::PointerEvent& event);
   /// A short tap that selected nothing new.
   void ClearSTASMHandleIndex();
+  /// The last press selected another handle than the one selected before it.
+  bool PressSelectedAnotherHandle() const { return stasmHandleProximityClicked; }
 
   void ToggleRegistrationMode();
   void SetSTASMHandleColors();
@@ -135,36 +146,6 @@ class FaceRegistration : public virtual ScreenFacet {
   /// The first group that holds the landmark, or -1.
   int GroupOf(int landmark) const;
 
-  // State
-
-  std::span<Vec2> _currentCharSTASMLandmarks;  ///< The head's own, while registration is open.
-  FaceLandmarks _initialCharSTASMLandmarks{};  ///< As registration found them.
-  int _currentSTASMhandle = -1;
-  int _currentSTASMgroup = -1;
-  bool stasmHandleProximityClicked = false;  ///< The last press selected another handle.
-  bool _registrationBrushMode = false;
-  std::vector<std::vector<int>> registrationGroups;
-
-  engine::Ref<Character> _registeredChar;  ///< The head that registration is open on.
-  engine::Ref<render::MeshRenderer> _currentCharMeshRenderer;
-  engine::Ref<engine::Object> _currentCharShroud;
-  std::vector<render::MaterialPtr> _currentCharMeshRendererMats;  ///< Its own, while replaced.
-  std::array<render::MaterialPtr, 2> _currentCharMeshRendererRegistrationMats;
-
-  Color buttonActiveColor, buttonHighlightColor;
-  engine::Ref<engine::Object> STASMcontrolNode;
-  std::vector<engine::Ref<ui::Image>> _stasmUiHandles;  ///< "StasmHandle" + index.
-  std::vector<engine::Ref<ui::Image>> _stasmHandles;    ///< The diagram's rings.
-  std::vector<engine::Ref<Script_STASMHandle>> _stasmHandleScripts;
-  engine::Ref<ui::RectTransform> registrationHelp;
-  engine::Ref<Script_Shelf> RegistrationToolBar, MaskToolBar;
-
-  // Of the mask, which nothing paints
-  int BrushRadius = 50;
-  float RGBThesholdMagForMask = 0.2f;
-  float _maskValue = 0;
-  bool _smartBrushMode = true;
-
  protected:
   void Build();
   void Initialize();
@@ -197,6 +178,31 @@ class FaceRegistration : public virtual ScreenFacet {
   void ShowModeButton();
   /// Puts the head's own materials back on, and forgets them.
   void RestoreHeadMaterials();
+
+  std::span<Vec2> _currentCharSTASMLandmarks;  ///< The head's own, while registration is open.
+  FaceLandmarks _initialCharSTASMLandmarks{};  ///< As registration found them.
+  int _currentSTASMhandle = -1;
+  int _currentSTASMgroup = -1;
+  bool stasmHandleProximityClicked = false;  ///< The last press selected another handle.
+  bool _registrationBrushMode = false;
+  std::vector<std::vector<int>> registrationGroups;
+
+  engine::Ref<Character> _registeredChar;  ///< The head that registration is open on.
+  engine::Ref<render::MeshRenderer> _currentCharMeshRenderer;
+  engine::Ref<engine::Object> _currentCharShroud;
+  std::vector<render::MaterialPtr> _currentCharMeshRendererMats;  ///< Its own, while replaced.
+  std::array<render::MaterialPtr, 2> _currentCharMeshRendererRegistrationMats;
+
+  engine::Ref<engine::Object> STASMcontrolNode;
+  std::vector<engine::Ref<ui::Image>> _stasmUiHandles;  ///< "StasmHandle" + index.
+  std::vector<engine::Ref<ui::Image>> _stasmHandles;    ///< The diagram's rings.
+  std::vector<engine::Ref<Script_STASMHandle>> _stasmHandleScripts;
+  engine::Ref<ui::RectTransform> registrationHelp;
+  engine::Ref<Script_Shelf> RegistrationToolBar, MaskToolBar;
+
+  // Of the mask
+  float _maskValue = 0;
+  bool _smartBrushMode = true;
 
   engine::Ref<ui::Image> _modeIcon;
   engine::Ref<ui::Text> _modeLabel;

@@ -399,6 +399,10 @@ void StudioFaces::CreateHeadFromFaceButton(bool fromUndo) {
   if (!fromUndo) Facet<StudioFlow>().ReturnToStudio(nullptr);
 }
 
+void StudioFaces::RemakeCurrentFaceHead() {
+  if (_currentFaceButton) CreateHeadFromFaceButton(true);
+}
+
 void StudioFaces::SetCurrentChar(int pos) {
   OpenScene& open = Facet<OpenScene>();
   const DebugTools& debug = Facet<DebugTools>();
@@ -532,6 +536,6 @@ void StudioFaces::Wireframe() {
   if (tips.CheckForTutorialCompletion("wireframe", 0)) {
     Facet<SceneReports>().CloseDocumentSettings();
   }
-  if (wireframeButton) wireframeButton->SetState(scene->GetWireframe());
+  Facet<SceneReports>().ShowWireframeState(scene->GetWireframe());
   tips.RunTutorialOnce("wireframe");
 }

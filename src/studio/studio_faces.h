@@ -24,27 +24,18 @@ class Material;
 
 class StudioFaces : public virtual ScreenFacet {
  public:
-  /// Whose face the tools act on: the one last tapped or opened.
-  engine::Ref<FaceButtonHandler> _currentFaceButton;
-
-  /// -1 before the first.
-  int _currentCharPos = -1;
-  engine::Ref<render::MeshRenderer> _currentCharMeshRenderer;
-  std::vector<std::shared_ptr<render::Material>> _currentCharMeshRendererMats;
-  std::shared_ptr<render::Material> _preRegistrationMaterial;
-  engine::Ref<engine::Object> _currentCharShroud;
-
-  /// Copied animation. It outlives scenes, so that it can be pasted onto a face of another, and
-  /// is never saved.
-  std::optional<ControlTracks> _controlTrackPasteBuffer;
-
-  engine::Ref<Script_DialogPopup> faceControlsPopup;
-  engine::Ref<ui::Text> pasteText;  ///< Bright while there is a copy to paste.
   static constexpr Color facetoolTextActive = Theme::Ink;
   static constexpr Color facetoolTextInactive = Theme::FaintInk;
-  engine::Ref<ButtonHandler> wireframeButton;
-  /// The parent of face buttons and caption boxes, on the photo.
-  engine::Ref<engine::Object> canvasInstances;
+
+  /// The head that the face buttons and the face tools made current; -1 before the first and
+  /// after its face was removed.
+  int GetCurrentCharPos() const { return _currentCharPos; }
+  /// Whose face the tools act on: the one last tapped or opened; null when none is, or its button
+  /// is gone.
+  const FaceButtonHandler* GetCurrentFaceButton() const { return _currentFaceButton.Get(); }
+  /// The parent, on the photo, of the face buttons and of what is carried into the scene camera's
+  /// view.
+  engine::Object* GetFaceCanvas() const { return canvasInstances.Get(); }
 
   // Building the buttons
 
@@ -69,6 +60,9 @@ class StudioFaces : public virtual ScreenFacet {
   void NotifyFaceButtonPressed(FaceButtonHandler& button);
   /// Makes `_currentFaceButton`'s face the current head; then, unless `fromUndo`, poses it.
   void CreateHeadFromFaceButton(bool fromUndo);
+  /// After the scene was loaded again, whose heads are new objects: the current face's head is
+  /// made current again, without posing it. Nothing without a current face.
+  void RemakeCurrentFaceHead();
   void SetCurrentChar(int pos);
 
   // The face tools
@@ -92,6 +86,24 @@ class StudioFaces : public virtual ScreenFacet {
   int HeadOfFace(int face, bool* created = nullptr);
   /// The camera goes to this part of the photo.
   void AimCamera(Vec2 center, float size);
+
+  engine::Ref<FaceButtonHandler> _currentFaceButton;
+
+  /// -1 before the first.
+  int _currentCharPos = -1;
+  engine::Ref<render::MeshRenderer> _currentCharMeshRenderer;
+  std::vector<std::shared_ptr<render::Material>> _currentCharMeshRendererMats;
+  std::shared_ptr<render::Material> _preRegistrationMaterial;
+  engine::Ref<engine::Object> _currentCharShroud;
+
+  /// Copied animation. It outlives scenes, so that it can be pasted onto a face of another, and
+  /// is never saved.
+  std::optional<ControlTracks> _controlTrackPasteBuffer;
+
+  engine::Ref<Script_DialogPopup> faceControlsPopup;
+  engine::Ref<ui::Text> pasteText;  ///< Bright while there is a copy to paste.
+  /// The parent of face buttons and caption boxes, on the photo.
+  engine::Ref<engine::Object> canvasInstances;
 
   std::vector<engine::Ref<ButtonHandler>> _faceButtons;  ///< One on each face of the photo.
   bool _headControlsShowing = false;

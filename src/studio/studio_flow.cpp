@@ -25,6 +25,7 @@
 #include "gallery/gallery_stats.h"
 #include "gallery/like_and_follow.h"
 #include "gallery/scene_opening.h"
+#include "gallery/scene_reports.h"
 #include "gallery/stat_field.h"
 #include "platform/engine/screen.h"
 #include "scene/sharing/exporting.h"
@@ -312,8 +313,7 @@ void StudioFlow::EditImage() {
   Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   Facet<StudioFraming>().ReCenterStudioImage(false);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
-    if (const auto& wireframe = Facet<StudioFaces>().wireframeButton)
-      wireframe->SetState(scene->GetWireframe());
+    Facet<SceneReports>().ShowWireframeState(scene->GetWireframe());
     scene->ClearMashup();
   }
   Facet<InputBlock>().Timein();
@@ -407,7 +407,7 @@ void StudioFlow::ReturnToStudio(ButtonHandler* /*callingButton*/) {
     frame.GetStudioTitle().SetPos(
         {0, ui::RectTransform::Of(frame.GetStudioTitle().Owner()).Size().y, 0});
     frame.GetStudioTitle().SetMove({0, 0, 0}, TitleMoveRate, false);
-    const int head = Facet<StudioFaces>()._currentCharPos;
+    const int head = Facet<StudioFaces>().GetCurrentCharPos();
     const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
     if (scene && head >= 0 && head < scene->GetCharCount()) Facet<PoseScreen>().GoPose(head);
   }

@@ -192,7 +192,7 @@ void Script_StudioImageControl::OnClickUp(const ui::PointerEvent& event) {
   if (tap) inputManager->Facet<PerformanceMode>().ToggleFullscreen(event.position);
   // A quick tap that hit no new landmark handle clears the selected one.
   FaceRegistration& registration = inputManager->Facet<FaceRegistration>();
-  if (singleClickTimer < 0 && !registration.stasmHandleProximityClicked) {
+  if (singleClickTimer < 0 && !registration.PressSelectedAnotherHandle()) {
     registration.ClearSTASMHandleIndex();
   }
   if (inputManager->GetUIState() == UIStates::EditText && !isDragging) {
@@ -588,7 +588,7 @@ void StudioFraming::TransformMainCamToHeadsceneCam(engine::Object& object) {
   const auto camera = GetCurrentHeadSceneMainCamera();
   if (!camera) return;
   CarryBetweenCameras(object, Facet<ScreenFrame>().GetMainCamera(), *camera);
-  object.SetParent(Facet<StudioFaces>().canvasInstances.Get(), engine::Keep::WorldPlacement);
+  object.SetParent(Facet<StudioFaces>().GetFaceCanvas(), engine::Keep::WorldPlacement);
 }
 
 void StudioFraming::TransformHeadsceneCamToMainCam(engine::Object& object, engine::Object& parent) {

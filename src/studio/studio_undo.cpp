@@ -94,8 +94,7 @@ void StudioUndo::LoadUndo(int slot) {
   if (const auto& controls = Facet<PoseScreen>().puppetControls)
     controls->ResizeTrackArrays(open.Clock().GetLoopSampleCount());
   // The loaded scene's heads are new objects: the current face's is made again from them.
-  StudioFaces& faces = Facet<StudioFaces>();
-  if (faces._currentFaceButton) faces.CreateHeadFromFaceButton(true);
+  Facet<StudioFaces>().RemakeCurrentFaceHead();
 }
 
 void StudioUndo::ResetUndo() {

@@ -267,8 +267,15 @@ TEST_F(SocialScreens, TheRemixBarOverOnesOwnOpenedSceneGoesOnWithACopyOfIt) {
   OpenAnnsScene();
   Click("OpenMashupBar");
   ASSERT_TRUE(screens->GetMashupPending());
-  EXPECT_NE(screens->GetCurrentHeadScene()->GetGuid(), sceneId) << "Her saved scene stays as it is";
+  const std::string copyId = screens->GetCurrentHeadScene()->GetGuid();
+  EXPECT_NE(copyId, sceneId) << "Her saved scene stays as it is";
   EXPECT_EQ(screens->GetAcquireMode(), AcquireMode::copy);
+
+  // The copy is clean, and applying it as it is saves it all the same.
+  Click("ApplyButton");
+  Settle();
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(copyId)));
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(sceneId)));
 }
 
 TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {

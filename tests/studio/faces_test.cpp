@@ -49,8 +49,8 @@ class Faces : public FacesOf {
     Tap("FaceButton" + std::to_string(face));
     EXPECT_EQ(screens.GetUIState(), UIStates::Pose);
     EXPECT_EQ(screens.GetFaceButtonCount(), 0);
-    EXPECT_EQ(screens.GetCurrentChar(), &Scene().GetChar(screens._currentCharPos));
-    return screens._currentCharPos;
+    EXPECT_EQ(screens.GetCurrentChar(), &Scene().GetChar(screens.GetCurrentCharPos()));
+    return screens.GetCurrentCharPos();
   }
 
   std::vector<int> ButtonFaces() const {
@@ -74,6 +74,23 @@ class Faces : public FacesOf {
   void OpenTools(int face) {
     screens.OpenFaceTools(screens.GetFaceButton(face));
     Wait(0.5f);
+  }
+
+  /// The face tools' popup, shown or not.
+  Script_DialogPopup& Tools() const {
+    return screens.Layer(ScreenLayer::Panels)
+        .FindDescendant("FaceControlsPopup")
+        ->Require<Script_DialogPopup>();
+  }
+  bool ToolsShown() const { return Tools().Owner().IsActiveInTree(); }
+  /// Of the label of the tools' paste button.
+  Color PasteColor() const {
+    return Tools()
+        .Owner()
+        .FindDescendant("PasteAnim")
+        ->FindDescendant("Label")
+        ->Require<ui::Text>()
+        .color;
   }
 };
 
@@ -151,29 +168,29 @@ TEST_F(Faces, TheBadgeOpensTheToolsOfItsFace) {
   engine::Object& badge = *screens.GetFaceButton(1).Owner().FindDescendant("FaceTools");
   Press(ui::RectTransform::Of(badge).ScreenRect().Center());
   Release();
-  EXPECT_EQ(screens._currentFaceButton.Get(), &screens.GetFaceButton(1));
-  EXPECT_TRUE(screens.faceControlsPopup->Owner().IsActiveInTree());
+  EXPECT_EQ(screens.GetCurrentFaceButton(), &screens.GetFaceButton(1));
+  EXPECT_TRUE(ToolsShown());
   Wait(1);
-  EXPECT_FALSE(screens.faceControlsPopup->isAnimating) << "It has reached its place";
+  EXPECT_FALSE(Tools().isAnimating) << "It has reached its place";
   Tap("CloseFaceTools");
-  EXPECT_FALSE(screens.faceControlsPopup->Owner().IsActiveInTree());
+  EXPECT_FALSE(ToolsShown());
 }
 
 TEST_F(Faces, AnAnimationIsCopiedFromOneFaceAndPastedOntoAnother) {
   Character& woman = Scene().GetChar(Scene().GetDetectedFace(0).charPos);
   Animate(woman, 0.5f);
   OpenTools(1);
-  EXPECT_EQ(screens.pasteText->color, Theme::FaintInk) << "Nothing to paste yet";
+  EXPECT_EQ(PasteColor(), Theme::FaintInk) << "Nothing to paste yet";
   Tap("PasteAnim");
-  EXPECT_TRUE(screens.faceControlsPopup->Owner().IsActiveInTree()) << "An empty paste stays";
+  EXPECT_TRUE(ToolsShown()) << "An empty paste stays";
 
   Edit();
   OpenTools(0);
   Tap("CopyAnim");
-  EXPECT_FALSE(screens.faceControlsPopup->Owner().IsActiveInTree());
+  EXPECT_FALSE(ToolsShown());
   Edit();
   OpenTools(1);
-  EXPECT_EQ(screens.pasteText->color, Theme::Ink);
+  EXPECT_EQ(PasteColor(), Theme::Ink);
   const float loop = Scene().GetAnimationLoopLength();
   Tap("PasteAnim");
   const Character& astronaut = Scene().GetChar(Scene().GetDetectedFace(1).charPos);
@@ -194,7 +211,7 @@ TEST_F(Faces, APasteOntoALoneHeadInAnotherSceneTakesTheCopysLength) {
   ASSERT_EQ(Scene().GetCharCount(), 1);
   Edit();
   OpenTools(0);
-  EXPECT_EQ(screens.pasteText->color, Theme::Ink) << "The copy outlives its scene";
+  EXPECT_EQ(PasteColor(), Theme::Ink) << "The copy outlives its scene";
   Tap("PasteAnim");
   EXPECT_FLOAT_EQ(Scene().GetAnimationLoopLength(), 3);
   EXPECT_EQ(Scene().GetChar(0).GetControlTracks().front().animTrack.size(), 90u);

@@ -133,7 +133,8 @@ TEST_F(HeadPlacing, WithNoFaceThePointsGoWhereTheOutlineShowsThemAlsoOnATurnedPh
     ASSERT_GE(face, 0);
     const HeadScene::DetectedFace& placed = Scene().GetDetectedFace(face);
     EXPECT_NE(placed.charPos, HeadScene::NoCharacter) << "It has a head";
-    EXPECT_EQ(screens._currentCharPos, placed.charPos);
+    EXPECT_EQ(screens.GetCurrentCharPos(), placed.charPos);
+    EXPECT_EQ(screens.GetCurrentChar(), &Scene().GetChar(placed.charPos));
     EXPECT_LT(placed.landmarks[36].x, placed.landmarks[45].x) << "The picture's left eye is left";
     for (const int landmark : {0, 8, 16, 30, 36, 45, 48, 54}) {
       const Vec2 expected = TemplateOnScreen(landmark),

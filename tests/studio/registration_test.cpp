@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "head/facetrack.h"
 #include "platform/engine/screen.h"
@@ -45,12 +48,49 @@ class Registration : public test::ScreenFixture {
   }
 
   HeadScene& Scene() { return *screens.GetCurrentHeadScene(); }
-  Character& Head() { return *screens._registeredChar; }
+  /// The head being fitted.
+  Character& Head() { return *screens.GetCurrentChar(); }
+
+  /// A landmark's dot on the photo.
+  ui::Image& Dot(int landmark) {
+    const std::string name = "StasmHandle" + std::to_string(landmark);
+    for (engine::Object& child : screens.Layer(ScreenLayer::Stage).Children()) {
+      if (child.Name() == "STASMcontrolNode")
+        return child.FindDescendant(name)->Require<ui::Image>();
+    }
+    throw std::logic_error("No dots on the photo");
+  }
+  int DotsShown() {
+    int shown = 0;
+    for (int i = 0; i < Character::LandmarkCount; ++i) shown += Dot(i).Owner().IsActiveSelf();
+    return shown;
+  }
+  /// The editable landmarks whose dots have the selection's colour.
+  std::vector<int> HighlightedDots() {
+    std::vector<int> lit;
+    for (const int i : EditableLandmarks()) {
+      if (Dot(i).color == FaceRegistration::buttonHighlightColor) lit.push_back(i);
+    }
+    return lit;
+  }
+  /// The landmarks that brush mode would move now, as their dots show them there.
+  std::vector<int> FeatureShown() {
+    screens.ToggleRegistrationMode();
+    std::vector<int> feature = HighlightedDots();
+    screens.ToggleRegistrationMode();
+    return feature;
+  }
+  /// The help panel, shown or not.
+  engine::Object& Help() {
+    return *screens.Layer(ScreenLayer::Bars).FindDescendant("RegistrationHelp");
+  }
+  /// The pulse of a landmark's ring in the help panel's diagram.
+  Script_STASMHandle& Ring(int landmark) {
+    return Help().FindDescendant("Ring" + std::to_string(landmark))->Require<Script_STASMHandle>();
+  }
 
   /// Where a handle's dot is, in screen pixels.
-  Vec2 ScreenOf(int landmark) {
-    return ui::WorldToScreen(reg._stasmUiHandles[landmark]->Owner().Position());
-  }
+  Vec2 ScreenOf(int landmark) { return ui::WorldToScreen(Dot(landmark).Owner().Position()); }
 
   /// A finger on the photo, through the screen's hit tests: the dots let it through.
   void PressPhoto(Vec2 at) {
@@ -66,13 +106,12 @@ class Registration : public test::ScreenFixture {
   }
   /// Where a handle's dot says that its landmark is.
   Vec2 LandmarkUnder(int landmark) {
-    const Vec3 dot = reg._stasmUiHandles[landmark]->Owner().Position();
+    const Vec3 dot = Dot(landmark).Owner().Position();
     return Scene().WorldToLandmark(Vec2(screens.ConvertPoint_UIToHeadSpace(dot)));
   }
   /// On the photo, well below the head and its dots.
   Vec2 AwayFromTheFace() { return ScreenOf(8) - Vec2(0, 120); }
 
-  FaceRegistration& reg = screens;
   test::TempFolder folder;
   FaceLandmarks entry{};
   Vec3 turnBefore;  ///< Of the head as fitted before registration.
@@ -83,7 +122,7 @@ TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
   EXPECT_EQ(screens.GetUIState(), UIStates::Registration);
   for (int i = 0; i < Character::LandmarkCount; ++i) {
     const bool editable = Facetrack::IsUserEditableLandmark(i);
-    ASSERT_EQ(reg._stasmUiHandles[i]->Owner().IsActiveSelf(), editable) << i;
+    ASSERT_EQ(Dot(i).Owner().IsActiveSelf(), editable) << i;
     if (!editable) continue;
     EXPECT_NEAR(glm::distance(LandmarkUnder(i), entry[i]), 0, 1e-4) << i;
   }
@@ -92,8 +131,9 @@ TEST_F(Registration, PutsAHandleOnEveryEditableLandmarkAndTheHeadInItsOwnLook) {
   EXPECT_FALSE(Head().ShroudObject->Owner().IsActiveSelf());
   const auto& drawn = Head().Owner().Require<render::MeshRenderer>().materials;
   ASSERT_EQ(drawn.size(), 2u);
-  EXPECT_EQ(drawn[0], screens._currentCharMeshRendererRegistrationMats[0]);
-  EXPECT_TRUE(screens.registrationHelp->Owner().IsActiveSelf());
+  EXPECT_EQ(drawn[0]->GetShader()->Name(), "head/registration");
+  EXPECT_EQ(drawn[1]->GetShader()->Name(), "head/mouth_registration");
+  EXPECT_TRUE(Help().IsActiveSelf());
   EXPECT_TRUE(screens.GetApplyButton().Owner().IsActiveSelf())
       << "A head placed by hand is applied";
   EXPECT_TRUE(HeadScene::CheckUndoExists(1));
@@ -103,26 +143,33 @@ TEST_F(Registration, APressSelectsTheNearestHandleInReachAndKeepsItOtherwise) {
   // Just outside the outer corner of each eye, where the corner is nearer than the lids.
   const Vec2 left = ScreenOf(36) + 0.1f * (ScreenOf(36) - ScreenOf(39));
   const Vec2 right = ScreenOf(45) + 0.1f * (ScreenOf(45) - ScreenOf(42));
+  const std::vector<int> leftEye{36, 37, 38, 39, 40, 41, 107},
+      rightEye{42, 43, 44, 45, 46, 47, 108};
+  // A tap that selects another handle keeps it as it lifts: back in point mode from brush mode,
+  // only the selected dot stays lit.
   PressPhoto(left);
-  EXPECT_EQ(screens._currentSTASMhandle, 36);
-  EXPECT_TRUE(screens.stasmHandleProximityClicked);
-  EXPECT_EQ(screens._currentSTASMgroup, 3);
-  EXPECT_EQ(reg._stasmUiHandles[36]->color, screens.buttonHighlightColor);
-  EXPECT_TRUE(screens._stasmHandleScripts[36]->IsEnabled()) << "Its ring pulses in the diagram";
+  EXPECT_THAT(HighlightedDots(), testing::ElementsAre(36));
+  EXPECT_TRUE(Ring(36).IsEnabled()) << "Its ring pulses in the diagram";
+  EXPECT_EQ(FeatureShown(), leftEye);
+  EXPECT_THAT(HighlightedDots(), testing::ElementsAre(36));
 
   PressPhoto(right);
-  EXPECT_EQ(screens._currentSTASMhandle, 45);
-  EXPECT_EQ(screens._currentSTASMgroup, 4);
-  EXPECT_FALSE(screens._stasmHandleScripts[36]->IsEnabled());
+  EXPECT_THAT(HighlightedDots(), testing::ElementsAre(45));
+  EXPECT_EQ(FeatureShown(), rightEye);
+  EXPECT_FALSE(Ring(36).IsEnabled());
+  EXPECT_TRUE(Ring(45).IsEnabled());
 
   // Away from the dots, a held press keeps the selection, and a quick tap clears it.
   Press(AwayFromTheFace());
   Wait(0.3f);
   Release();
-  EXPECT_EQ(screens._currentSTASMhandle, 45);
-  EXPECT_FALSE(screens.stasmHandleProximityClicked);
+  EXPECT_THAT(HighlightedDots(), testing::ElementsAre(45));
+  DragPhoto(AwayFromTheFace(), {12, 0});
+  EXPECT_NE(Head().Landmarks[45], entry[45]) << "A drag anywhere moves the one kept";
   PressPhoto(AwayFromTheFace());
-  EXPECT_EQ(screens._currentSTASMhandle, -1);
+  const FaceLandmarks kept = Head().Landmarks;
+  DragPhoto(AwayFromTheFace(), {12, 0});
+  EXPECT_EQ(Head().Landmarks, kept) << "With none selected, a drag away from the dots moves none";
 }
 
 TEST_F(Registration, APointDragMovesOneLandmarkAndTheHeadFollows) {
@@ -151,16 +198,18 @@ TEST_F(Registration, WithASelectionADragAnywhereMovesThatHandle) {
   DragPhoto(AwayFromTheFace(), {12, 0});
   EXPECT_NE(Head().Landmarks[30], entry[30]);
   screens.ClearSTASMHandleIndex();
+  const FaceLandmarks moved = Head().Landmarks;
   DragPhoto(AwayFromTheFace(), {12, 0});
-  EXPECT_EQ(screens._currentSTASMhandle, -1) << "Nothing in reach, nothing moves";
+  EXPECT_EQ(Head().Landmarks, moved) << "Nothing in reach, nothing moves";
 }
 
 TEST_F(Registration, BrushModeMovesTheWholeFeatureAndPointModeLooksAsBefore) {
   PressPhoto(ScreenOf(51));
   screens.ToggleRegistrationMode();
-  const std::vector<int>& mouth = screens.registrationGroups[6];
+  std::vector<int> mouth = FaceRegistration::BuildRegistrationGroups()[6];
   ASSERT_EQ(mouth.size(), 22u);
-  for (const int k : mouth) EXPECT_EQ(reg._stasmUiHandles[k]->color, screens.buttonHighlightColor);
+  std::ranges::sort(mouth);
+  EXPECT_EQ(HighlightedDots(), mouth);
 
   const std::map<int, Vec2> screenBefore = [&] {
     std::map<int, Vec2> at;
@@ -176,8 +225,9 @@ TEST_F(Registration, BrushModeMovesTheWholeFeatureAndPointModeLooksAsBefore) {
 
   screens.ToggleRegistrationMode();
   for (const int k : mouth) {
-    const Color expected = k == 51 ? screens.buttonHighlightColor : screens.buttonActiveColor;
-    EXPECT_EQ(reg._stasmUiHandles[k]->color, expected) << k;
+    const Color expected =
+        k == 51 ? FaceRegistration::buttonHighlightColor : FaceRegistration::buttonActiveColor;
+    EXPECT_EQ(Dot(k).color, expected) << k;
   }
 }
 
@@ -223,8 +273,8 @@ TEST_F(Registration, ApplyRefitsTheHeadAndReturnsToEditing) {
   EXPECT_EQ(head.Owner().Require<render::MeshRenderer>().materials.size(), 3u);
   EXPECT_TRUE(head.ShroudObject->Owner().IsActiveSelf());
   EXPECT_TRUE(Scene().GetChar(1).Owner().IsActiveSelf());
-  for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
-  EXPECT_FALSE(screens.registrationHelp->Owner().IsActiveSelf());
+  EXPECT_EQ(DotsShown(), 0);
+  EXPECT_FALSE(Help().IsActiveSelf());
 
   // The snapshot for the next tool's Cancel holds the new points.
   Scene().LoadUndo(1);
@@ -248,7 +298,7 @@ TEST_F(Registration, CancelRestoresTheHeadExactly) {
   EXPECT_EQ(head.Owner().Require<render::MeshRenderer>().materials.size(), 3u);
   EXPECT_TRUE(head.ShroudObject->Owner().IsActiveSelf());
   EXPECT_TRUE(Scene().GetChar(1).Owner().IsActiveSelf());
-  for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
+  EXPECT_EQ(DotsShown(), 0);
 }
 
 TEST_F(Registration, CancelAfterAnApplyKeepsTheAppliedPoints) {
@@ -283,15 +333,16 @@ TEST_F(Registration, ApplySurvivesAHeadThatWentInTheMeantime) {
   PressPhoto(ScreenOf(8));
   DragPhoto(ScreenOf(8), {0, -20});
   // Apply's step comes a frame after the button; by then the head may be gone.
+  const engine::Ref<Character> fitted(&Head());
   Scene().DestroyCharacter(0);
   StepFrames();
-  ASSERT_FALSE(screens._registeredChar);
+  ASSERT_FALSE(fitted);
 
   EXPECT_NO_THROW(screens.ApplyRegistrationStep());
   StepFrames();
   EXPECT_EQ(screens.GetUIState(), UIStates::PresentHeads);
   EXPECT_TRUE(Scene().GetChar(0).Owner().IsActiveSelf()) << "The other head shows again";
-  for (const auto& handle : reg._stasmUiHandles) EXPECT_FALSE(handle->Owner().IsActiveSelf());
+  EXPECT_EQ(DotsShown(), 0);
   EXPECT_THAT(log.Failures(), testing::IsEmpty());
 }
 
@@ -303,7 +354,7 @@ TEST_F(Registration, ApplySurvivesASceneThatWentInTheMeantime) {
   EXPECT_NO_THROW(screens.ApplyRegistrationStep());
   StepFrames();
   EXPECT_EQ(screens.GetUIState(), UIStates::Home);
-  EXPECT_FALSE(screens.registrationHelp->Owner().IsActiveSelf());
+  EXPECT_FALSE(Help().IsActiveSelf());
   EXPECT_THAT(log.Failures(), testing::IsEmpty());
 }
 
@@ -321,7 +372,7 @@ TEST(RegistrationGroups, HoldEveryEditableLandmarkOnce) {
 namespace {
 
 TEST_F(Registration, TheHelpPanelShrinksAtATapAndMovesWithTheFinger) {
-  engine::Object& panel = reg.registrationHelp->Owner();
+  engine::Object& panel = Help();
   const float big = panel.LocalScale().x;
   Tap("RegistrationHelp");
   const float small = panel.LocalScale().x;
@@ -341,7 +392,7 @@ TEST_F(Registration, TheHelpPanelShrinksAtATapAndMovesWithTheFinger) {
 
 TEST_F(Registration, TheSelectedRingPulses) {
   PressPhoto(ScreenOf(30));
-  Script_STASMHandle& pulse = *screens._stasmHandleScripts[30];
+  Script_STASMHandle& pulse = Ring(30);
   std::vector<float> scales;
   for (int i = 0; i < 40; ++i) {
     StepFrames();
@@ -349,12 +400,15 @@ TEST_F(Registration, TheSelectedRingPulses) {
   }
   EXPECT_GT(std::ranges::max(scales), 4) << "It grows";
   EXPECT_LT(std::ranges::min(scales), 1.2f) << "and eases back";
-  EXPECT_EQ(screens._stasmHandleScripts[31]->Owner().LocalScale().x, 1) << "The others stay still";
+  EXPECT_EQ(Ring(31).Owner().LocalScale().x, 1) << "The others stay still";
 }
 
 TEST_F(Registration, OpensAgainInTheModeOfTheLastAndItsButtonSaysSo) {
   const auto modeLabel = [&] {
-    return screens.RegistrationToolBar->Owner().FindDescendant("Label")->Require<ui::Text>().text;
+    return engine::Object::Find("RegistrationMode")
+        ->FindDescendant("Label")
+        ->Require<ui::Text>()
+        .text;
   };
   EXPECT_EQ(modeLabel(), "One point");
   screens.ToggleRegistrationMode();
@@ -362,8 +416,9 @@ TEST_F(Registration, OpensAgainInTheModeOfTheLastAndItsButtonSaysSo) {
   Wait(0.5f);
   screens.GoRegistration(true);
   Wait(1);
-  EXPECT_TRUE(reg._registrationBrushMode);
   EXPECT_EQ(modeLabel(), "Feature");
+  DragPhoto(ScreenOf(51), {6, 6});
+  EXPECT_NE(Head().Landmarks[48], entry[48]) << "A drag moves the whole mouth";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(StudioSpacesOnAScene, ACaptionCarriedToTheSceneLandsOnThePhotoWhereItShow
   const Quat rotation = caption.Rotation();
 
   screens.TransformMainCamToHeadsceneCam(caption);
-  EXPECT_EQ(caption.Parent(), screens.StudioFaces::canvasInstances.Get());
+  EXPECT_EQ(caption.Parent(), screens.GetFaceCanvas());
   const Vec3 onPhoto = screens.ConvertPoint_UIToHeadSpace(onScreen);
   EXPECT_NEAR(caption.Position().x, onPhoto.x, 1e-4f) << "head-space x is mirrored";
   EXPECT_NEAR(caption.Position().y, onPhoto.y, 1e-4f);

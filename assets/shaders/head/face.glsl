@@ -51,7 +51,7 @@ void main() {
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
   // Where the lips part, the mouth behind shows through their edge as far as the photo's blur
   // would have spread it: over more of the lip's edge the smaller and the blurrier the face.
-  float spread = BoxOfSpread * PhotoBlur / (LipEdge * PixelsPerCentimetre);
+  float spread = BoxOfSpread * BlurBeyondSharp() / (LipEdge * PixelsPerCentimetre);
   float most = mix(MostSeenThroughLip, SeenThroughBlurredLip, smoothstep(1.0, 2.0, spread));
   float seeThrough = most * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0);
   shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));

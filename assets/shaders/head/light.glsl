@@ -37,5 +37,12 @@ float Shading(vec3 normal, float relight) {
 
 float Luma(vec3 color) { return dot(color, vec3(0.299, 0.587, 0.114)); }
 
+// The spread of the photo's blur beyond a sharp photo's, which what is drawn has already: the twin
+// of zq::BlurBeyondSharp.
+const float SharpPhotoBlur = 0.8;
+float BlurBeyondSharp() {
+  return sqrt(max(PhotoBlur * PhotoBlur - SharpPhotoBlur * SharpPhotoBlur, 0.0));
+}
+
 // The value of the blend textures that changes nothing.
 const float BlendNeutral = 128.0 / 255.0;

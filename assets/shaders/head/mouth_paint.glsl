@@ -8,8 +8,9 @@ varying vec4 uv;  // In the mouth's texture; then the place in the photo, from -
 varying float opacity;
 varying vec4 light;  // Its colour, then the strength of the glint.
 // The same all over the mouth, so worked out for each vertex rather than for each pixel: the
-// coarsest step of the blur, and how colourful the paint stays; the photo's black, and the light.
-flat varying vec2 paintBlur;
+// coarsest step of the blur, how colourful the paint stays and how far the blur reaches, in the
+// photo's pixels; the photo's black, and the light.
+flat varying vec3 paintBlur;
 flat varying vec3 black;
 flat varying vec3 lightMult;
 
@@ -30,9 +31,12 @@ const vec3 FleshBounce = vec3(1.25, 0.88, 0.8);
 const vec3 UsualLips = vec3(0.76, 0.44, 0.43);
 // A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
 const float BlurOfCentimetre = 6.0;
-// The width of the box that blurs about as much as a Gaussian of a spread of 1.
-const float BoxOfSpread = 3.0;
+// The width of the texels of a step that blur about as much as a Gaussian of a spread of 1: each
+// is the mean of a box of that width, and drawing between them spreads it as much again.
+const float BoxOfSpread = 2.0;
 const float CoarsestStep = 5.0;
+// A blur spreads an edge this many times its spread to either side of the middle.
+const float ReachOfSpread = 1.25;
 
 void PlaceMouth(float shown) {
   vec3 seen = Seen();
@@ -50,9 +54,10 @@ void PlaceMouth(float shown) {
   float glint = pow(max(dot(normal, halfway), 0.0), 12.0) * _MainLightDirTiltFrontMouthSpec.w;
   light = vec4(mix(white, likeLips, 0.4 * aFlesh) * lit * bounce, 0.1 * glint * aGloss);
 
-  float blur = max(BoxOfSpread * PhotoBlur, 1.0);
+  float blur = max(BoxOfSpread * BlurBeyondSharp(), 1.0);
   float inPhoto = BlurOfCentimetre + log2(blur) - log2(PixelsPerCentimetre);
-  paintBlur = vec2(min(inPhoto, CoarsestStep), Colorfulness * _LightMultSat.w);
+  paintBlur = vec3(min(inPhoto, CoarsestStep), Colorfulness * _LightMultSat.w,
+                   ReachOfSpread * BlurBeyondSharp());
   black = 0.7 * PhotoBlack;
   lightMult = max(_LightMultSat.rgb, 0.01);
 }
@@ -61,6 +66,26 @@ void PlaceMouth(float shown) {
 
 uniform sampler2D _MouthTex;
 uniform sampler2D _Wrinkles;  // Their shadows, or the wires, in blue.
+
+// Where the head asset lays out the tongue in the texture: a sheet with x across it from -1 to 1
+// and y from its root to its tip, whose painted outline lies just inside the mesh's edge.
+const vec4 TongueUvs = vec4(0.02, 0.02, 0.46, 0.46);
+
+// The blur spreads the tongue's outline past the edge of its mesh, where the spread would be cut
+// off in a crisp line, the mesh's: so the tongue fades out over the blur's reach before it ends.
+float TongueFade() {
+  vec2 at = (uv.xy - TongueUvs.xy) / TongueUvs.zw;
+  if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0)))) return 1.0;
+  at.x = 2.0 * at.x - 1.0;
+  // In pixels of the picture drawn, to the sides and to the tip.
+  vec2 fromEdge = vec2(1.0 - abs(at.x), 1.0 - at.y) /
+                  max(vec2(length(vec2(dFdx(at.x), dFdy(at.x))),
+                           length(vec2(dFdx(at.y), dFdy(at.y)))), 1e-6);
+  vec2 pixel = uv.zw * 0.5 * vec2(PhotoAspect, 1.0) * PhotoHeight;
+  float photoPixel = 1.0 / max(length(vec2(dFdx(pixel.x), dFdy(pixel.x))), 1e-6);
+  float reach = paintBlur.z * photoPixel;
+  return clamp(min(fromEdge.x, fromEdge.y) / max(reach, 1e-3), 0.0, 1.0);
+}
 
 vec4 MouthColor() {
   vec2 texels = uv.xy * vec2(textureSize(_MouthTex, 0));
@@ -74,7 +99,8 @@ vec4 MouthColor() {
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * light.rgb;
   color += black * (1.0 - color / lightMult);
   vec3 wires = vec3(texture(_Wrinkles, gl_FragCoord.xy * _TargetSize.zw).b / BlendNeutral);
-  return vec4(color * wires + SeenGrain(uv.zw), paint.a * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw));
+  float shown = paint.a * TongueFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);
+  return vec4(color * wires + SeenGrain(uv.zw), shown);
 }
 
 #endif

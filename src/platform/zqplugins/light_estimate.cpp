@@ -1,8 +1,12 @@
 #include "platform/zqplugins/light_estimate.h"
 
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <numeric>
 
 #include "platform/zqplugins/plane_geometry.h"
+#include "platform/zqplugins/work_scheduler.h"
 
 namespace zq {
 namespace {
@@ -159,40 +163,128 @@ Plate<float> LumaOf(const Picture& img, const PixelBox& box) {
   return luma;
 }
 
-/// Blurred by a Gaussian of a spread of one pixel, across and then down.
-Plate<float> Blurred(const Plate<float>& luma) {
-  constexpr std::array Taps{0.054f, 0.244f, 0.403f, 0.244f, 0.054f};
+/// A Gaussian blur, and what it does to a picture: the variance of the spread it gives a point, and
+/// the share of the energy of the slopes of noise that it leaves.
+struct Blur {
+  std::vector<float> taps;
+  float variance = 0;
+  float noiseKept = 1;
+};
+
+Blur GaussianBlur(float spread) {
+  Blur blur;
+  if (spread <= 0) {
+    blur.taps = {1};
+  } else {
+    const int reach = static_cast<int>(std::ceil(3.5f * spread));
+    for (int x = -reach; x <= reach; ++x) {
+      blur.taps.push_back(std::exp(-static_cast<float>(x * x) / (2 * spread * spread)));
+    }
+  }
+  const float sum = std::accumulate(blur.taps.begin(), blur.taps.end(), 0.0f);
+  const int reach = static_cast<int>(blur.taps.size()) / 2;
+  double slopes = 0, squares = 0;
+  for (int i = 0; i <= std::ssize(blur.taps); ++i) {
+    const float tap = i < std::ssize(blur.taps) ? (blur.taps[i] /= sum) : 0;
+    const float before = i > 0 ? blur.taps[i - 1] : 0;
+    slopes += (tap - before) * (tap - before);
+    squares += tap * tap;
+    blur.variance += tap * static_cast<float>((i - reach) * (i - reach));
+  }
+  // A slope across is blurred by the difference of taps across and by the taps up; noise of a
+  // variance of 1 gives each of the two slopes of a sharp picture an energy of 2.
+  blur.noiseKept = static_cast<float>(slopes * squares / 2);
+  return blur;
+}
+
+Plate<float> Blurred(const Plate<float>& luma, const std::vector<float>& taps) {
   const IVec2 size = luma.Size();
+  const int reach = static_cast<int>(taps.size()) / 2;
   const auto pass = [&](const Plate<float>& from, IVec2 step) {
     Plate<float> to(size);
     PixelBox{IVec2(0), size}.ForEach([&](int x, int y, Vec2) {
-      for (int tap = 0; tap < std::ssize(Taps); ++tap) {
-        const IVec2 at = glm::clamp(IVec2(x, y) + step * (tap - 2), IVec2(0), size - 1);
-        to.At(x, y) += Taps[tap] * from.At(at.x, at.y);
+      float sum = 0;
+      for (int tap = 0; tap < std::ssize(taps); ++tap) {
+        const IVec2 at = glm::clamp(IVec2(x, y) + step * (tap - reach), IVec2(0), size - 1);
+        sum += taps[tap] * from.At(at.x, at.y);
       }
+      to.At(x, y) = sum;
     });
     return to;
   };
   return pass(pass(luma, {1, 0}), {0, 1});
 }
 
-double SlopeEnergy(const Plate<float>& luma) {
+/// The mean energy of the slopes between neighbours, across and up, inside `region`.
+double SlopeEnergy(const Plate<float>& luma, const PixelBox& region) {
   double energy = 0;
-  PixelBox{IVec2(0), luma.Size() - 1}.ForEach([&](int x, int y, Vec2) {
+  const PixelBox inner{region.min, region.max - 1};
+  inner.ForEach([&](int x, int y, Vec2) {
     const float across = luma.At(x + 1, y) - luma.At(x, y), up = luma.At(x, y + 1) - luma.At(x, y);
     energy += across * across + up * up;
   });
-  return energy;
+  return energy / std::max(1, inner.Size().x * inner.Size().y);
 }
 
-/// The slopes of an edge blurred by s carry energy in proportion to 1 / s. Blurring by one pixel
-/// more scales that by s / sqrt(s^2 + 1), from which s follows.
-float MeasureBlur(const Plate<float>& luma) {
-  constexpr float MostBlur = 8;
-  const double sharp = SlopeEnergy(luma);
-  if (sharp <= 0 || luma.Size().x < 8 || luma.Size().y < 8) return 0;
-  const auto kept = static_cast<float>(std::min(SlopeEnergy(Blurred(luma)) / sharp, 0.999));
-  return std::min(kept / std::sqrt(1 - kept * kept), MostBlur);
+/// The spread of the blur of the picture in `region` of `luma`, in its pixels.
+/// The slopes of a photo have an energy that falls as 1 / s^2 with the spread s of its blur, as the
+/// power of natural pictures falls with the square of the frequency; a difference of neighbours
+/// blurs by a variance of 1 / 12 more. Its grain adds an energy that further blurs take away
+/// faster. So the photo is blurred by several known spreads more, and the blur and the grain that
+/// best explain the energies left are those of the photo. A single further blur cannot tell the
+/// photo's own blur from the way its power falls, nor grain from sharpness.
+float MeasureBlur(const Plate<float>& luma, const PixelBox& region,
+                  SchedulerHandle hWorkScheduler) {
+  constexpr float MostBlur = 8, LeastBlur = 0.05f, OfDifference = 1.0f / 12;
+  constexpr std::array Spreads{0.0f, 0.7f, 1.0f, 1.4f, 2.0f, 2.8f, 4.0f};
+  constexpr int Steps = 300;
+  if (region.Size().x < 8 || region.Size().y < 8) return 0;
+
+  std::vector<Blur> blurs;
+  std::ranges::transform(Spreads, std::back_inserter(blurs), GaussianBlur);
+  // The blurs take in the photo around the region, as far as they reach.
+  const int reach = static_cast<int>(blurs.back().taps.size()) / 2;
+  const PixelBox padded{glm::max(region.min - reach, IVec2(0)),
+                        glm::min(region.max + reach, luma.Size())};
+  Plate<float> near(padded.Size());
+  padded.ForEach(
+      [&](int x, int y, Vec2) { near.At(x - padded.min.x, y - padded.min.y) = luma.At(x, y); });
+  const PixelBox inside{region.min - padded.min, region.max - padded.min};
+  std::vector<double> energies(blurs.size());
+  ParallelFor(hWorkScheduler, static_cast<int>(blurs.size()),
+              [&](int i) { energies[i] = SlopeEnergy(Blurred(near, blurs[i].taps), inside); });
+  if (energies.back() <= 0) return 0;
+
+  // For each blur, the strengths of the picture and of the grain by least squares, each energy
+  // weighed by its own size; neither may be negative.
+  float best = 0;
+  double leastError = std::numeric_limits<double>::infinity();
+  for (int step = 0; step <= Steps; ++step) {
+    const double spread = LeastBlur * std::pow(MostBlur / LeastBlur, double(step) / Steps);
+    std::array<double, 5> sums{};  // Of pp, pg, gg, p and g.
+    std::vector<std::array<double, 2>> shares;
+    for (std::size_t i = 0; i < blurs.size(); ++i) {
+      const double picture = 1 / (spread * spread + blurs[i].variance + OfDifference) / energies[i];
+      const double grain = blurs[i].noiseKept / energies[i];
+      shares.push_back({picture, grain});
+      sums[0] += picture * picture;
+      sums[1] += picture * grain;
+      sums[2] += grain * grain;
+      sums[3] += picture;
+      sums[4] += grain;
+    }
+    const double det = sums[0] * sums[2] - sums[1] * sums[1];
+    double a = (sums[3] * sums[2] - sums[4] * sums[1]) / det;
+    double b = (sums[4] * sums[0] - sums[3] * sums[1]) / det;
+    if (!(b >= 0)) a = sums[3] / sums[0], b = 0;
+    if (!(a >= 0)) continue;
+    double error = 0;
+    for (const auto& [picture, grain] : shares) {
+      error += (a * picture + b * grain - 1) * (a * picture + b * grain - 1);
+    }
+    if (error < leastError) leastError = error, best = static_cast<float>(spread);
+  }
+  return best;
 }
 
 /// A pixel's difference from the mean of its four neighbours spreads sqrt(5 / 4) times as far as
@@ -219,7 +311,7 @@ float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
 }  // namespace
 
 Finish MeasureFinish(const Picture& img, const Features& features, std::span<const SkinSample> skin,
-                     const PixelBox& box, int zoom) {
+                     const PixelBox& box, int zoom, SchedulerHandle hWorkScheduler) {
   // Skin within this many centimetres of the middle of the mouth.
   constexpr float NearMouth = 4;
   const Plate<float> luma = LumaOf(img, box);
@@ -235,11 +327,8 @@ Finish MeasureFinish(const Picture& img, const Features& features, std::span<con
   Outline all = features.outerLips;
   for (const Outline& eye : features.eyes) all.insert(all.end(), eye.begin(), eye.end());
   for (Vec2& point : all) point /= static_cast<float>(zoom);
-  PixelBox around = PixelBox::Around(all, features.centimetre / zoom, box.Size());
-  Plate<float> featured(around.Size());
-  around.ForEach(
-      [&](int x, int y, Vec2) { featured.At(x - around.min.x, y - around.min.y) = luma.At(x, y); });
-  return {MeasureGrain(luma, beside), MeasureBlur(featured)};
+  const PixelBox around = PixelBox::Around(all, features.centimetre / zoom, box.Size());
+  return {MeasureGrain(luma, beside), MeasureBlur(luma, around, hWorkScheduler)};
 }
 
 float MeasureTopRowContrast(const ColorPlate& photo) {

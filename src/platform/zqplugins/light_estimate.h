@@ -37,7 +37,8 @@ struct Palette {
 };
 
 Shading EstimateShading(std::span<const SkinSample> skin, float sharpen);
-/// `blur` is the spread of the photo's blur in pixels of `photo`.
+/// `blur` is the spread of the photo's blur beyond a sharp photo's (BlurBeyondSharp), in pixels of
+/// `photo`.
 Palette EstimatePalette(const ColorPlate& photo, const Features& features,
                         std::span<const SkinSample> skin, float blur);
 
@@ -50,10 +51,20 @@ struct Finish {
   float blur = 0;   ///< The spread of the photo's blur, in its pixels.
 };
 
+/// A sharp photo reads as blurred by about this much, its pixels and its lens together, and what
+/// is drawn into a face is that soft already, being drawn between pixels.
+inline constexpr float SharpPhotoBlur = 0.8f;
+
+/// The spread of the blur that a photo has beyond a sharp one's, which is all that what is painted
+/// into it must be blurred by. The twin of BlurBeyondSharp() in head/light.glsl.
+inline float BlurBeyondSharp(float blur) {
+  return std::sqrt(std::max(blur * blur - SharpPhotoBlur * SharpPhotoBlur, 0.0f));
+}
+
 /// Measures the skin beside the mouth and the features, at the photo's own pixels. `features` and
 /// `skin` are in pixels of the crop: those of the photo in `box`, enlarged `zoom` times.
 Finish MeasureFinish(const Picture& img, const Features& features, std::span<const SkinSample> skin,
-                     const PixelBox& box, int zoom);
+                     const PixelBox& box, int zoom, SchedulerHandle hWorkScheduler);
 
 /// The range of brightness along the top of the picture.
 float MeasureTopRowContrast(const ColorPlate& photo);

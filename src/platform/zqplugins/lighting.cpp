@@ -159,7 +159,7 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
   ColorPlate eyeballs = photo, lids = photo;
   ParallelFor(hWorkScheduler, 2, [&](int job) {
     for (const Outline& eye : features.eyes) {
-      const float blur = finish.blur * features.photoPixel;
+      const float blur = BlurBeyondSharp(finish.blur) * features.photoPixel;
       if (job == 0) PaintEyeball(photo, eye, features.photoPixel, finish.grain, blur, eyeballs);
       if (job == 1) PaintClosedLid(photo, eye, features.photoPixel, finish.grain, blur, lids);
     }
@@ -227,8 +227,9 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
   const float highlightLuma = HighlightLuma(skin, options.specLumPercentile);
   std::erase_if(skin, [&](const SkinSample& sample) { return Luma(sample.color) > highlightLuma; });
   const Shading shading = EstimateShading(skin, options.shSharpen);
-  const Finish finish = MeasureFinish(img, features, skin, crop.box, crop.zoom);
-  const Palette palette = EstimatePalette(photo, features, skin, finish.blur * features.photoPixel);
+  const Finish finish = MeasureFinish(img, features, skin, crop.box, crop.zoom, hWorkScheduler);
+  const float blur = BlurBeyondSharp(finish.blur);
+  const Palette palette = EstimatePalette(photo, features, skin, blur * features.photoPixel);
 
   Lighting lighting;
   Describe(shading, palette, lighting);
@@ -238,7 +239,7 @@ Lighting ExtractLighting(const Picture& img, const LitHead& head, const LitLandm
     lighting.wrinkleStrength = MeasureWrinkles(photo, skin, reach);
   }
 
-  RemoveTeeth(features, finish.blur * static_cast<float>(crop.zoom), photo);
+  RemoveTeeth(features, blur * static_cast<float>(crop.zoom), photo);
   if (options.boolHighlightDebug) PaintHighlights(highlightLuma, photo);
   Albedo albedo =
       PaintAlbedo(photo, DrawShading(shading, head, crop), features, finish, hWorkScheduler);

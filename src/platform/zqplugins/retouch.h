@@ -31,7 +31,7 @@ std::vector<Vec3> ColorsInside(const ColorPlate& photo, const Outline& outline);
 float Openness(const Features& features);
 
 /// Paints over the photo's own teeth, which would otherwise cling to the lips. `blur` is the spread
-/// of the photo's blur, in pixels of `photo`.
+/// of the photo's blur beyond a sharp photo's (BlurBeyondSharp), in pixels of `photo`.
 void RemoveTeeth(const Features& features, float blur, ColorPlate& photo);
 
 /// Paints the eyeball on over the lids: the iris as a whole disc, and the white around it, with the
@@ -42,8 +42,8 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
 /// Paints the skin above an eye as it looks when the lid is down: with no crease, in the hue of the
 /// lid's skin, carrying that skin's folds but not its grain, which the face shader draws where the
 /// lid is seen. `grain` is the spread of the skin's grain in each pixel of the photo, which the
-/// folds stand out of; `blur` is the spread of the photo's blur, in pixels of `photo`, which
-/// softens the line of the lashes.
+/// folds stand out of; `blur` is the spread of the photo's blur beyond a sharp photo's
+/// (BlurBeyondSharp), in pixels of `photo`, which softens the line of the lashes.
 void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixel, float grain,
                     float blur, ColorPlate& layer);
 

@@ -11,6 +11,17 @@ constexpr float PaintedMargin = 0.85f;
 /// This near the lids the photo shows lashes and wet rims, not the eyeball.
 constexpr float LidMargin = 0.06f;
 
+/// Beside the iris, the white of a narrowed eye or one behind glasses is a few spots among the
+/// lids' rims and skin, which are darker than this share of its bright part; the glints of the
+/// iris and of glasses are brighter than this many times it.
+constexpr float WhiteAmongLids = 0.88f;
+constexpr float Glint = 1.3f;
+/// A glint on glasses can fill much of a narrowed eye, and so the bright part itself. It is this
+/// many times as bright as the middle of the opening beside the iris, and of less than this share
+/// of its colourfulness, which a white in the same light is not.
+constexpr float GlintOverMiddle = 1.6f;
+constexpr float GlintGreyness = 0.65f;
+
 /// Over this much of the edge of its box, in widths of the eye, the closed lid fades into the
 /// photo. A lid that faces the camera shows none of it.
 constexpr float EdgeFade = 0.12f;
@@ -116,6 +127,28 @@ Vec3 BrightMeanNear(Vec2 point, std::span<const Spot> spots, float blur, int pow
   return Vec3(sum) / sum.w;
 }
 
+/// The middle of the colours' hues, channel by channel, at a brightness of 1: a few spots of other
+/// hues leave it be.
+Vec3 MiddleTint(std::span<const Vec3> colors) {
+  Vec3 tint(1);
+  for (int channel = 0; channel < 3; ++channel) {
+    std::vector<float> shares;
+    for (const Vec3& color : colors) {
+      shares.push_back((color[channel] + 1e-3f) / (Luma(color) + 1e-3f));
+    }
+    if (shares.empty()) return Vec3(1);
+    std::ranges::nth_element(shares, shares.begin() + shares.size() / 2);
+    tint[channel] = shares[shares.size() / 2];
+  }
+  return tint / Luma(tint);
+}
+
+/// 0 for grey and 1 for a pure hue.
+float Saturation(Vec3 color) {
+  const float most = std::max({color.r, color.g, color.b});
+  return (most - std::min({color.r, color.g, color.b})) / (most + 0.01f);
+}
+
 /// Something smooth around an eye, computed on a coarse grid.
 class SmoothColors {
  public:
@@ -217,7 +250,7 @@ float Speck(IVec2 pixel) {
 /// strength of grain as fine as a pixel, the more the sharper the photo.
 float HiddenGrain(IVec2 pixel, float grain, float blur) {
   constexpr float Sharp = 3;
-  return Lerp(1.0f, Sharp, Ramp(0.8f, 0.3f, blur)) * grain * Speck(pixel);
+  return Lerp(1.0f, Sharp, Ramp(1.0f, 0.5f, blur)) * grain * Speck(pixel);
 }
 
 /// The colour of the skin between the upper lid and the brow at each brightness. Skin in shadow
@@ -345,24 +378,60 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   if (!white.empty()) {
     std::vector<Vec3> colors;
     for (const Spot& spot : white) colors.push_back(spot.color);
+    const Vec3 middle = MeanOfRanks(colors, 0.5f, 0.5f);
+    const auto isGlint = [&](Vec3 color) {
+      return Luma(color) > GlintOverMiddle * Luma(middle) &&
+             Saturation(color) < GlintGreyness * Saturation(middle);
+    };
+    std::vector<Vec3> unglinted = colors;
+    std::erase_if(unglinted, isGlint);
+    if (!unglinted.empty()) {
+      colors = std::move(unglinted);
+      std::erase_if(white, [&](const Spot& spot) { return isGlint(spot.color); });
+    }
     const float whitest = Luma(MeanOfRanks(colors, 0.9f, 0.9f));
-    std::erase_if(white, [&](const Spot& spot) { return Luma(spot.color) < 0.6f * whitest; });
+    std::erase_if(white, [&](const Spot& spot) {
+      return Luma(spot.color) < WhiteAmongLids * whitest || Luma(spot.color) > Glint * whitest;
+    });
   }
+  // The white that comes into sight is lit as the bright part of what was in sight, and has one
+  // hue all over, as the sclera has: the few spots of a narrowed eye are rims, lashes and glints
+  // as well, each of another hue, and lent to the white beyond the opening they would tint it in
+  // patches. Its shading is the photo's, spot by spot.
+  const std::span<const Spot> whiteSpots = white.empty() ? visible : white;
+  std::vector<Vec3> whites;
+  for (const Spot& spot : whiteSpots) whites.push_back(spot.color);
+  const Vec3 tint = MiddleTint(whites);
+  const float brightWhite = Luma(MeanOfRanks(whites, 0.7f, 1));
+  const float lit = brightWhite / (Luma(MeanOfRanks(whites, 0, 1)) + 1e-3f);
   const SmoothColors whiteColors(
-      [&](Vec2 point) { return BrightMeanNear(point, white.empty() ? visible : white, 0.09f, 1); });
+      [&](Vec2 point) { return tint * (lit * Luma(BrightMeanNear(point, whiteSpots, 0.09f, 1))); });
+  // An eye so narrowed that it shows no white brighter than the skin around it has only lids and
+  // glints between its lashes, which are left as they are.
+  std::vector<Vec3> skin;
+  for (const Spot& spot : SkinAround(photo, frame)) skin.push_back(spot.color);
+  const float showsWhite =
+      skin.empty() ? 1
+                   : Ramp(1.0f, 1.15f, brightWhite / (Luma(MeanOfRanks(skin, 0.5f, 0.9f)) + 1e-3f));
 
   const float rim = 0.1f + 0.7f * photoPixel / Width(eye) / iris.radius;
   PaintedBox(eye, layer).ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
     const float reach = iris.Reach(point);
-    const Vec3 eyeball =
-        Lerp(irisColors.At(reach), whiteColors.At(point), Ramp(1 - rim, 1 + rim, reach)) +
-        HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
+    const Vec3 sclera = whiteColors.At(point);
+    const Vec3 eyeball = Lerp(irisColors.At(reach), sclera, Ramp(1 - rim, 1 + rim, reach)) +
+                         HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
     // The rim of the lower lid and the corners are no eyeball either: moved with the white, they
-    // would drag a strip of skin into it.
+    // would drag a strip of skin into it. Nor is what is darker than the white, but not as dark as
+    // an iris, away from the one found: a line drawn along a lid, or skin, that the outline of the
+    // opening takes in. An iris found beside the photo's keeps its rim.
     const float margin = LidMargin * (1 + 1.5f * std::max(Ramp(0.05f, -0.1f, point.y),
                                                           Ramp(0.3f, 0.45f, std::abs(point.x))));
-    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, Ramp(-margin, 0, frame.Outside(point)));
+    const float shade = Luma(photo.At(x, y)) / (Luma(sclera) + 0.01f);
+    const float lid =
+        showsWhite * Ramp(1.15f, 1.4f, reach) * Ramp(0.45f, 0.6f, shade) * Ramp(0.99f, 0.9f, shade);
+    layer.At(x, y) =
+        Lerp(layer.At(x, y), eyeball, std::max(Ramp(-margin, 0, frame.Outside(point)), lid));
   });
 }
 

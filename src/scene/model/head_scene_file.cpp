@@ -1,6 +1,7 @@
 // Saving a scene into its file or an undo slot, and loading it.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/flatten.h"
 #include "core/perf.h"
@@ -44,7 +45,9 @@ void HeadScene::Save() {
 
 void HeadScene::Save(const Path& path) {
   const bool own = path == GetScenePath();
-  if (IsModified() || _path != path) {
+  // A copy made under a new id counts as clean until the user changes it, and has no file yet.
+  std::error_code error;
+  if (IsModified() || _path != path || !std::filesystem::exists(path, error)) {
     // The heads count as saved once they are in the stream, so this stands for them if a write
     // fails.
     _modified = true;

@@ -45,6 +45,16 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return pixels;
   }
 
+  /// The lower half of an eye's opening as the pose last struck shows it, between the corners and
+  /// the lower lid: where an eye that looks up shows the white that its lower lid hid.
+  std::vector<IVec2> LowerHalf(const std::array<int, 6>& eye, float inset) const {
+    const auto between = [&](int a, int b) { return (InPicture(a) + InPicture(b)) / 2.0f; };
+    const std::array<Vec2, 6> outline{InPicture(eye[0]),       between(eye[1], eye[5]),
+                                      between(eye[2], eye[4]), InPicture(eye[3]),
+                                      InPicture(eye[4]),       InPicture(eye[5])};
+    return Inside(outline, inset);
+  }
+
   static double Luma(Rgba8 pixel) { return 0.299 * pixel.r + 0.587 * pixel.g + 0.114 * pixel.b; }
 
   /// The typical difference of a pixel's brightness from its four neighbours': the strength of
@@ -520,6 +530,55 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
                                      DownwardCorrelation(rest, lids[side])),
                 0.25)
           << side;
+    }
+  }
+}
+
+TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
+  stage.Strike(StandardPose("rest"));
+  scene.SetCharacterVisibility(false);
+  const Picture photo = stage.Draw();
+  scene.SetCharacterVisibility(true);
+  // The photo's sclera: the bright end of both openings, short of the glints. Of a narrowed eye, or
+  // one behind glasses, it is what is not lid, lashes or iris.
+  std::vector<Vec3> openings;
+  for (const auto& eye : Eyes) {
+    for (const IVec2& at : Inside(eye, 0.0f)) openings.push_back(zq::ToColor(photo.At(at.x, at.y)));
+  }
+  ASSERT_GT(openings.size(), 12);
+  const Vec3 sclera = zq::MeanOfRanks(openings, 0.88f, 0.97f);
+  const Vec3 tint = sclera / zq::Luma(sclera);
+  const bool even = IsPlainPainting() && !GetParam().stem().string().ends_with("_blurred");
+
+  for (const Pose& pose :
+       {ParsePose("up=LEyeController:0,1.1+REyeController:0,1.1"), Emoji("eyeroll")}) {
+    stage.Strike(pose);
+    const Picture picture = stage.Draw();
+    for (const auto& eye : Eyes) {
+      std::vector<Vec3> colors;
+      for (const IVec2& at : LowerHalf(eye, 1.0f)) {
+        colors.push_back(zq::ToColor(picture.At(at.x, at.y)));
+      }
+      if (colors.size() < 12) continue;
+      // Its bright half, which leaves out the lashes and the edge of the iris.
+      const Vec3 white = zq::MeanOfRanks(colors, 0.5f, 0.95f);
+      const Vec3 whiteTint = white / zq::Luma(white);
+      EXPECT_LE(Noted("revealed white against the sclera's tint", glm::length(whiteTint - tint)),
+                0.07f)
+          << pose.name;
+      const double brightness =
+          Noted("revealed white to the sclera", zq::Luma(white) / zq::Luma(sclera));
+      EXPECT_GE(brightness, 0.95) << pose.name;
+      EXPECT_LE(brightness, 1.25) << pose.name;
+      // A drawing's white is of one hue: a patch of another in it is skin or a lid's line that the
+      // eyeball dragged in. A blur mixes the lids into all of a small eye.
+      if (!even) continue;
+      const auto patch = std::ranges::count_if(colors, [&](Vec3 color) {
+        return zq::Luma(color) > 0.75f * zq::Luma(white) &&
+               glm::length(color / zq::Luma(color) - whiteTint) > 0.03f;
+      });
+      EXPECT_LE(Noted("share of the white in a patch", double(patch) / colors.size()), 0.1)
+          << pose.name;
     }
   }
 }
