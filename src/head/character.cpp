@@ -51,13 +51,12 @@ void Character::Wake() {
   _deformProjUVs = _fitted.deformProjUncroppedUVs;
 
   _renderer = Owner().Require<render::MeshRenderer>();
-  _normalMeshRenderer = HeadNormalObject->Require<render::MeshRenderer>();
-  _albedoMeshRenderer = HeadAlbedoObject->Require<render::MeshRenderer>();
+  _wrinklesRenderer = HeadWrinklesObject->Require<render::MeshRenderer>();
+  _wiresRenderer = HeadWiresObject->Require<render::MeshRenderer>();
   _mesh = std::make_shared<render::Mesh>(*GetHeadset().BaseMesh);
   _regionMesh = std::make_shared<render::Mesh>(CharacterGlobals::Get().regionMesh);
   _renderer->mesh = _mesh;
-  _normalMeshRenderer->mesh = _regionMesh;
-  _albedoMeshRenderer->mesh = _regionMesh;
+  _wrinklesRenderer->mesh = _regionMesh;
 
   // Until it is fitted the head has no size, and so covers nothing.
   SetTransform();
@@ -73,7 +72,7 @@ void Character::Update() {
 void Character::DestroyResources() {
   _destroyedResources = true;
   if (ShroudObject) ShroudObject->DestroyResources();
-  for (const auto& renderer : {_renderer, _normalMeshRenderer, _albedoMeshRenderer}) {
+  for (const auto& renderer : {_renderer, _wrinklesRenderer, _wiresRenderer}) {
     if (!renderer) continue;
     renderer->mesh.reset();
     renderer->materials.clear();

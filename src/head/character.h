@@ -47,8 +47,8 @@ class Character : public engine::Component, public HeadPose {
   // Assigned by the template. Each of these objects has a MeshRenderer, as the head's own has.
 
   engine::Ref<Shroud> ShroudObject;
-  engine::Ref<engine::Object> HeadNormalObject;  ///< Blends the wrinkles' normal maps.
-  engine::Ref<engine::Object> HeadAlbedoObject;  ///< Blends their albedo maps, or the wireframe.
+  engine::Ref<engine::Object> HeadWrinklesObject;  ///< Blends the wrinkles' normals and shadows.
+  engine::Ref<engine::Object> HeadWiresObject;     ///< Draws the wireframe over the shadows.
 
   // The photo and the face in it
 
@@ -151,10 +151,10 @@ class Character : public engine::Component, public HeadPose {
   void WriteMaterialParams();
   /// Shows the photo in place of the albedo.
   void SetToOriginalImgTexture();
-  /// What the scene's two blend cameras draw into. Either may be null.
-  void SetRenderTextures(const render::SampledPtr& normalTex, const render::SampledPtr& albedoTex);
+  /// What the scene's blend camera draws into, or null.
+  void SetRenderTextures(const render::SampledPtr& wrinklesTex);
   /// Where the vertices of the head, its mouth and its eyes land in the scene, in world units; the
-  /// face, the mouth and the blend cameras place them alike. Nothing while it has no mesh.
+  /// face, the mouth and the blend camera place them alike. Nothing while it has no mesh.
   std::optional<Rect> SceneBounds() const;
   /// Adds to the light and to the gloss of the mouth's interior.
   void AdjustLightParams(float intensity, float saturation);
@@ -284,7 +284,6 @@ class Character : public engine::Component, public HeadPose {
 
   // character_wireframe.cpp
   void ShowWires(Vec4 lineWidth, Vec2 wireScaleOffset);
-  void ShowInAlbedoBlend(render::MeshPtr mesh, const render::ShaderPtr& shader);
   void WriteBarycentricMeshPositions();
   float FollowTrackedFace(std::span<const Vec2> landmarks);
 
@@ -313,7 +312,7 @@ class Character : public engine::Component, public HeadPose {
   QV::ImageStore::ImageBytes _albedoTextureJpg;
   std::string _albedoTextureJpgCsum;
 
-  engine::Ref<render::MeshRenderer> _renderer, _normalMeshRenderer, _albedoMeshRenderer;
+  engine::Ref<render::MeshRenderer> _renderer, _wrinklesRenderer, _wiresRenderer;
   render::MeshPtr _mesh, _regionMesh;
   Mat4 _mHeadBone{1};
   bool _destroyedResources = false;

@@ -19,9 +19,12 @@ constexpr float MouthLightTilt = 0.6f;
 constexpr float WrinkleSaturation = 0.85f;
 constexpr float LeastWrinkleScale = 0.333f;
 
-constexpr std::array<std::string_view, WrinkleBlend::Slots> BlendTexNames{
-    "_BlendTex0", "_BlendTex1", "_BlendTex2", "_BlendTex3",
-    "_BlendTex4", "_BlendTex5", "_BlendTex6", "_BlendTex7"};
+constexpr std::array<std::string_view, WrinkleBlend::Slots> NormalTexNames{
+    "_NormalTex0", "_NormalTex1", "_NormalTex2", "_NormalTex3",
+    "_NormalTex4", "_NormalTex5", "_NormalTex6", "_NormalTex7"};
+constexpr std::array<std::string_view, WrinkleBlend::Slots> ShadowTexNames{
+    "_ShadowTex0", "_ShadowTex1", "_ShadowTex2", "_ShadowTex3",
+    "_ShadowTex4", "_ShadowTex5", "_ShadowTex6", "_ShadowTex7"};
 
 zq::HeadChannels Channels() { return CharacterGlobals::Get().pose.Channels(); }
 
@@ -43,9 +46,10 @@ void SetMaterialRegionWeights(render::Material& material, const WrinkleBlend& wr
 }
 
 void SetActiveTextures(render::Material& material, const WrinkleBlend& wrinkles,
+                       const std::array<std::string_view, WrinkleBlend::Slots>& names,
                        render::TexturePtr HeadSet::WrinkleMap::*map) {
   for (int slot = 0; slot < WrinkleBlend::Slots; ++slot) {
-    material.SetTexture(BlendTexNames[slot], wrinkles.maps[slot].*map);
+    material.SetTexture(names[slot], wrinkles.maps[slot].*map);
   }
 }
 
@@ -78,13 +82,14 @@ void Character::ReduceRegionBlendShapes(std::span<int> blendShapeIndices,
 void Character::ShowPose(const WrinkleBlend& wrinkles) {
   if (_destroyedResources) return;
   WriteBlendShapesToMesh();
-  for (const render::MaterialPtr& material : MaterialsOf(_normalMeshRenderer)) {
+  for (const render::MaterialPtr& material : MaterialsOf(_wrinklesRenderer)) {
     SetMaterialRegionWeights(*material, wrinkles);
-    SetActiveTextures(*material, wrinkles, &HeadSet::WrinkleMap::NormalMap);
+    SetActiveTextures(*material, wrinkles, NormalTexNames, &HeadSet::WrinkleMap::NormalMap);
+    SetActiveTextures(*material, wrinkles, ShadowTexNames, &HeadSet::WrinkleMap::AlbedoMap);
   }
-  for (const render::MaterialPtr& material : MaterialsOf(_albedoMeshRenderer)) {
+  for (const render::MaterialPtr& material : MaterialsOf(_wiresRenderer)) {
     SetMaterialRegionWeights(*material, wrinkles);
-    SetActiveTextures(*material, wrinkles, &HeadSet::WrinkleMap::AlbedoMap);
+    SetActiveTextures(*material, wrinkles, ShadowTexNames, &HeadSet::WrinkleMap::AlbedoMap);
   }
 }
 
@@ -201,7 +206,7 @@ Vec4 Character::MainLightObjectDirSpec() const {
 }
 
 void Character::WritePosPerspDist() {
-  for (const auto& renderer : {_renderer, _normalMeshRenderer, _albedoMeshRenderer}) {
+  for (const auto& renderer : {_renderer, _wrinklesRenderer, _wiresRenderer}) {
     for (const render::MaterialPtr& material : MaterialsOf(renderer)) {
       material->SetVector("_PosPerspDist", PosPerspDist());
     }
@@ -220,11 +225,9 @@ void Character::SetToOriginalImgTexture() {
   }
 }
 
-void Character::SetRenderTextures(const render::SampledPtr& normalTex,
-                                  const render::SampledPtr& albedoTex) {
+void Character::SetRenderTextures(const render::SampledPtr& wrinklesTex) {
   for (const render::MaterialPtr& material : MaterialsOf(_renderer)) {
-    material->SetTexture("_BlendedNormal", normalTex);
-    material->SetTexture("_BlendedAlbedo", albedoTex);
+    material->SetTexture("_Wrinkles", wrinklesTex);
   }
 }
 

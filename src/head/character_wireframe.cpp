@@ -53,7 +53,7 @@ void Character::SetWireframe(bool wireframe, float lineBlend, int rendImgWidth, 
     ShowWires(LineWidth(size, 0), {blink * blink * BlinkWireStrength, 0.5f});
   } else if (_bcMesh) {
     _bcMesh.reset();
-    ShowInAlbedoBlend(_regionMesh, GetHeadset().BlendShader);
+    _wiresRenderer->mesh.reset();
   }
 }
 
@@ -67,18 +67,11 @@ void Character::ShowWires(Vec4 lineWidth, Vec2 wireScaleOffset) {
   if (!_bcMesh) {
     _bcMesh = CharacterGlobals::Get().corners.MakeBlendMesh(*_regionMesh);
     WriteBarycentricMeshPositions();
-    ShowInAlbedoBlend(_bcMesh, GetHeadset().BlendWireframeShader);
+    _wiresRenderer->mesh = _bcMesh;
   }
-  for (const render::MaterialPtr& material : MaterialsOf(_albedoMeshRenderer)) {
+  for (const render::MaterialPtr& material : MaterialsOf(_wiresRenderer)) {
     material->SetVector("_LineWidthD4P1", lineWidth);
     material->SetVector("_WireScaleOffset", {wireScaleOffset, 0, 0});
-  }
-}
-
-void Character::ShowInAlbedoBlend(render::MeshPtr mesh, const render::ShaderPtr& shader) {
-  _albedoMeshRenderer->mesh = std::move(mesh);
-  for (const render::MaterialPtr& material : _albedoMeshRenderer->materials) {
-    material->SetShader(shader);
   }
 }
 
@@ -94,8 +87,8 @@ void Character::InitFacetrackPreview() {
   _facetrackPreview.emplace();
   HideCharacter();
   if (ShroudObject) ShroudObject->Owner().DestroyNow();
-  if (HeadNormalObject) HeadNormalObject->DestroyNow();
-  if (HeadAlbedoObject) HeadAlbedoObject->DestroyNow();
+  if (HeadWrinklesObject) HeadWrinklesObject->DestroyNow();
+  if (HeadWiresObject) HeadWiresObject->DestroyNow();
 
   _bcMesh = CharacterGlobals::Get().corners.MakePreviewMesh(*GetHeadset().BaseMesh);
   _renderer->mesh = _bcMesh;

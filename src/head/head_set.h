@@ -62,8 +62,6 @@ class HeadSet : public engine::Component {
   render::MeshPtr BaseMesh;
   render::MeshPtr ShroudMesh;
   render::MeshPtr LandmarkMesh;  ///< The average face: one vertex a landmark.
-  render::ShaderPtr BlendShader;
-  render::ShaderPtr BlendWireframeShader;
   render::ShaderPtr RegWireframeShader;
   render::TexturePtr TransitionMaskTexture;
   render::TexturePtr NormalMapTexture;

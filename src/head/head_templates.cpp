@@ -67,8 +67,6 @@ void AssignAssets(HeadSet& headSet) {
   headSet.BaseMesh = LoadMesh("head");
   headSet.ShroudMesh = LoadMesh("shroud");
   headSet.LandmarkMesh = LoadMesh("landmarks");
-  headSet.BlendShader = render::Shader::Find("head/blend");
-  headSet.BlendWireframeShader = render::Shader::Find("head/blend_wireframe");
   headSet.RegWireframeShader = render::Shader::Find("head/preview_wireframe");
   headSet.TransitionMaskTexture = LoadTexture("skin_mask");
   headSet.NormalMapTexture = LoadTexture("fine_normals");
@@ -113,8 +111,8 @@ void BuildCharacter(engine::Object& head) {
   Shroud& shroud = AddPart(head, "Shroud", head.Layer(), "head/shroud").Add<Shroud>();
   Character& character = head.Add<Character>();
   character.ShroudObject = shroud;
-  character.HeadNormalObject = AddPart(head, "HeadNormal", NormalBlendLayer, "head/blend");
-  character.HeadAlbedoObject = AddPart(head, "HeadAlbedo", AlbedoBlendLayer, "head/blend");
+  character.HeadWrinklesObject = AddPart(head, "HeadWrinkles", BlendLayer, "head/blend");
+  character.HeadWiresObject = AddPart(head, "HeadWires", BlendLayer, "head/blend_wireframe");
 }
 
 }  // namespace

@@ -280,8 +280,7 @@ void ApplyAndCancel::CancelFindHead() {
   frame.SetTitle("Studio");
   Facet<StudioFraming>().ReCenterStudioImage(false);
   if (HeadScene* scene = open.GetCurrentHeadScene()) {
-    for (const auto& camera :
-         {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+    for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
       if (camera) camera->Owner().SetRotation(open.GetHeadSceneCameraRotation());
     }
   }

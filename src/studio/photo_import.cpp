@@ -353,8 +353,7 @@ void PhotoImport::DisableCameras() {
   Facet<StudioCaptions>().HideAllText();
   Facet<InputBlock>().GetMovieBlocker().SetActive(true);
   if (HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene()) {
-    for (const auto& camera :
-         {scene->GetSceneCamera(), scene->GetAlbedoCamera(), scene->GetNormalCamera()}) {
+    for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
       if (camera) camera->SetEnabled(false);
     }
   }
@@ -368,8 +367,7 @@ void PhotoImport::EnableCameras() {
       scene ? render::Clear::Depth : render::Clear::ColorAndDepth;
   Facet<InputBlock>().GetMovieBlocker().SetActive(false);
   if (scene) {
-    for (const auto& camera :
-         {scene->GetSceneCamera(), scene->GetAlbedoCamera(), scene->GetNormalCamera()}) {
+    for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
       if (camera) camera->SetEnabled(true);
     }
   }

@@ -312,8 +312,7 @@ void StudioFraming::ReCenterStudioImage(bool adjustForKeyboard) {
   UpdateBlinds();
   Facet<StudioCaptions>().UpdateTextPositions();
   const Quat facing = glm::angleAxis(glm::radians(180.0f), Vec3(0, 1, 0));
-  for (const auto& camera :
-       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+  for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
     if (camera) camera->Owner().SetRotation(facing);
   }
 }
@@ -366,8 +365,7 @@ void StudioFraming::SetCurrentCameraPosAndSize(Vec3 pos, float size) {
 void StudioFraming::PlaceCameras(const studio::Framing& framing, std::optional<Quat> rotation) {
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
   if (!scene) return;
-  for (const auto& camera :
-       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+  for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
     if (!camera) continue;
     camera->Owner().SetPosition(framing.position);
     if (rotation) camera->Owner().SetRotation(*rotation);
@@ -421,8 +419,7 @@ void StudioFraming::DragImage(Script_StudioImageControl& imageControl,
 
 void StudioFraming::PanImage(Vec2 pixels) {
   HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  if (!scene || !scene->GetSceneCamera() || !scene->GetNormalCamera() ||
-      !scene->GetAlbedoCamera()) {
+  if (!scene || !scene->GetSceneCamera() || !scene->GetBlendCamera()) {
     return;
   }
   const float r = scene->GetSceneCamera()->orthographicSize / MainCameraSize();
@@ -496,8 +493,7 @@ void StudioFraming::DragImageZoom(Script_StudioImageControl& imageControl, Vec2 
     render::Camera& sceneCamera = *scene->GetSceneCamera();
     const Quat turned =
         sceneCamera.Owner().Rotation() * glm::angleAxis(glm::radians(turn), Vec3(0, 0, 1));
-    for (const auto& camera :
-         {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+    for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
       if (camera) camera->Owner().SetRotation(turned);
     }
   }
@@ -586,7 +582,7 @@ void CarryBetweenCameras(engine::Object& object, const render::Camera& from,
 
 engine::Ref<render::Camera> StudioFraming::GetCurrentHeadSceneMainCamera() const {
   const HeadScene* scene = Facet<OpenScene>().GetCurrentHeadScene();
-  return scene ? scene->GetAlbedoCamera() : nullptr;
+  return scene ? scene->GetBlendCamera() : nullptr;
 }
 
 void StudioFraming::TransformMainCamToHeadsceneCam(engine::Object& object) {

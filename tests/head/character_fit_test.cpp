@@ -33,8 +33,7 @@ Picture Draw(Character& head) {
     other->Owner().SetActive(other == &head);
   }
   using namespace HeadTemplates;
-  head.SetRenderTextures(drawLayer(NormalBlendLayer, BlendBackground),
-                         drawLayer(AlbedoBlendLayer, BlendBackground));
+  head.SetRenderTextures(drawLayer(BlendLayer, BlendBackground));
   return drawLayer(0, Rgb(0))->ReadPixels();
 }
 
@@ -281,13 +280,13 @@ TEST_F(Wireframe, ThickensIntoTheSurfaceAndLeavesNoTrace) {
 
 TEST_F(Wireframe, ABlinkLastsThirtySlowFramesUnlessAPerformanceIsRecorded) {
   Character& head = FittedCharacter();
-  const auto& wires = *head.HeadAlbedoObject->Require<render::MeshRenderer>().materials.at(0);
+  const auto& wires = head.HeadWiresObject->Require<render::MeshRenderer>();
   const auto framesOfBlink = [&] {
     head.BlinkWireframe();
     for (int frames = 0;; ++frames) {
       world.Step(0.1f);
       head.SetWireframe(false, 1, 540, 960);
-      if (wires.GetShader() == headset.BlendShader) return frames;
+      if (!wires.mesh) return frames;
     }
   };
   EXPECT_NEAR(framesOfBlink(), 30, 1);

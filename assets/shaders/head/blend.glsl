@@ -1,4 +1,5 @@
-// Draws a head's wrinkles, as normals or as shadows, into the texture that the face reads back.
+// Draws a head's wrinkles into the texture that the face reads back: the slopes of their normals
+// in red and green, and their shadows in blue.
 
 #pragma cull off
 #include "head/wrinkle_mix.glsl"
@@ -6,5 +7,5 @@
 #ifdef VERTEX
 void main() { PlaceWrinkles(); }
 #else
-void main() { fragColor = vec4(MixWrinkles(), 1.0); }
+void main() { fragColor = vec4(MixSlopes(), MixShadows(), 1.0); }
 #endif

@@ -8,12 +8,26 @@
 #include "head/grain.glsl"
 
 uniform float _ShowPhoto;  // 1 while the main texture is the photo, not the albedo.
+uniform vec4 _MainLightDirDirec;
+uniform vec4 _MainLightColorWrinkleSat;
 
 varying vec4 uv;     // In the head's layer; then the shift to the hidden layer, and its share.
 varying vec4 shade;  // Brightness and opacity; then the place in the photo, from -1 to 1.
 varying float grain;  // How much of the closed lid shows, which takes its grain from here.
 varying float parting;  // How far the lips have parted, on their edges.
 varying float shadowed;  // How much of the light a pose's shadow takes away.
+// The same all over the head, so worked out for each vertex rather than for each pixel: the
+// darkest colour of the lips' edges and its brightness; the tint of the folds and the strength of
+// their relief; and the top of the head's layer.
+flat varying vec4 lipEdge;
+flat varying vec4 folds;
+flat varying float top;
+
+// Light that gets out of a fold has passed through skin, and is redder. So is the light that
+// reaches skin in a pose's shadow, more so: grey, it would leave a grey-green blot on warm skin, and
+// a bruise on pale lips.
+const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
+const float ShadowTintStrength = 2.0;
 
 #ifdef VERTEX
 #include "head/placement.glsl"
@@ -29,6 +43,10 @@ const float BoxOfSpread = 3.0;
 // to the edge itself, where no step of the lip's outline may show.
 const float MostSeenThroughLip = 0.6;
 const float SeenThroughBlurredLip = 1.0;
+// The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
+// on both their edges as a dark rim, and run on past the corners. The edges are no darker than this
+// share of the lips' own brightness: a darker spot takes on the lips' colour, a black line almost all.
+const float LipEdgeDarkest = 0.85;
 
 void main() {
   vec3 seen = Seen();
@@ -52,52 +70,42 @@ void main() {
     parting = 0.0;
     shadowed = 0.0;
   }
+  vec3 lip = LipColor * AlbedoScale * LipEdgeDarkest;
+  lipEdge = vec4(lip, Luma(lip));
+  folds = vec4(FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness,
+               3.0 * _MainLightDirDirec.w);
+  top = _ShowPhoto > 0.0 ? 1.0 : TopOfHeadLayer;
 }
 
 #else
 
 uniform sampler2D _MainTex;
-uniform sampler2D _BlendedNormal;
-uniform sampler2D _BlendedAlbedo;
+uniform sampler2D _Wrinkles;  // The slopes of the wrinkles' normals, then their shadows.
 uniform vec4 _MainLightObjectDirSpec;
-uniform vec4 _MainLightDirDirec;
-uniform vec4 _MainLightColorWrinkleSat;
 
 // The skin of a lid is finer-grained and more wrinkled than the cheek's, whose grain the photo's is
 // measured on.
 const float LidGrainStrength = 1.5;
-// Light that gets out of a fold has passed through skin, and is redder.
-const vec3 FoldTint = vec3(0.25, -0.08, -0.2);
-const float ShadowTintStrength = 2.0;
-// The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
-// on both their edges as a dark rim, and run on past the corners. The edges are no darker than this
-// share of the lips' own brightness: a darker spot takes on the lips' colour, a black line almost all.
-const float LipEdgeDarkest = 0.85;
 
 void main() {
-  float top = _ShowPhoto > 0.0 ? 1.0 : TopOfHeadLayer;
   vec3 albedo = texture(_MainTex, vec2(uv.x, min(uv.y, top))).rgb;
   vec3 hidden = texture(_MainTex, vec2(uv.x, uv.y + uv.z)).rgb;
   albedo = mix(albedo, hidden, clamp(uv.w, 0.0, 1.0));
-  vec3 lip = LipColor * AlbedoScale * LipEdgeDarkest;
-  float have = Luma(albedo), want = Luma(lip);
+  float have = Luma(albedo), want = lipEdge.w;
   if (parting > 0.0 && have < want) {
     float share = have / want;
-    albedo = mix(albedo, lip, (1.0 - share * share) * parting);
+    albedo = mix(albedo, lipEdge.rgb, (1.0 - share * share) * parting);
   }
 
-  vec2 onTarget = gl_FragCoord.xy * _TargetSize.zw;
-  vec2 slope = texture(_BlendedNormal, onTarget).xy - BlendNeutral;
-  float relief = 1.0 + 3.0 * _MainLightDirDirec.w * dot(slope, _MainLightObjectDirSpec.xy);
-  float lit = texture(_BlendedAlbedo, onTarget).g * relief / BlendNeutral;
-  vec3 tint = FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness;
-  vec3 folds = lit * (1.0 + (1.0 - lit) * tint);
-  // So is the light that reaches skin in a shadow: grey, it would leave a grey-green blot on warm
-  // skin, and a bruise on pale lips.
-  folds *= 1.0 + ShadowTintStrength * shadowed * FoldTint * Colorfulness;
+  vec3 wrinkles = texture(_Wrinkles, gl_FragCoord.xy * _TargetSize.zw).rgb;
+  vec2 slope = wrinkles.xy - BlendNeutral;
+  float relief = 1.0 + folds.w * dot(slope, _MainLightObjectDirSpec.xy);
+  float lit = wrinkles.z * relief / BlendNeutral;
+  vec3 inFolds = lit * (1.0 + (1.0 - lit) * folds.rgb);
+  inFolds *= 1.0 + ShadowTintStrength * shadowed * FoldTint * Colorfulness;
 
   // The closed lid is painted smooth: grain painted into it would be stretched as it comes down.
-  vec3 color = albedo * folds * shade.x;
+  vec3 color = albedo * inFolds * shade.x;
   if (grain > 0.0) color += LidGrainStrength * SeenGrain(shade.zw) * grain;
   fragColor = vec4(color, shade.y * InPhoto(shade.zw));
 }

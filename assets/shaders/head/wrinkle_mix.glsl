@@ -23,14 +23,20 @@ void PlaceWrinkles() {
 
 #else
 
-uniform sampler2D _BlendTex0;
-uniform sampler2D _BlendTex1;
-uniform sampler2D _BlendTex2;
+// The folds' normal maps, and their shadows, which are grey.
+uniform sampler2D _NormalTex0;
+uniform sampler2D _NormalTex1;
+uniform sampler2D _NormalTex2;
+uniform sampler2D _ShadowTex0;
+uniform sampler2D _ShadowTex1;
+uniform sampler2D _ShadowTex2;
 
-vec3 MixWrinkles() {
-  mat3 maps = mat3(texture(_BlendTex0, uv).rgb, texture(_BlendTex1, uv).rgb,
-                   texture(_BlendTex2, uv).rgb);
+vec3 MixWrinkles(sampler2D first, sampler2D second, sampler2D third) {
+  mat3 maps = mat3(texture(first, uv).rgb, texture(second, uv).rgb, texture(third, uv).rgb);
   return BlendNeutral + (maps - BlendNeutral) * weights;
 }
+
+vec2 MixSlopes() { return MixWrinkles(_NormalTex0, _NormalTex1, _NormalTex2).xy; }
+float MixShadows() { return MixWrinkles(_ShadowTex0, _ShadowTex1, _ShadowTex2).g; }
 
 #endif

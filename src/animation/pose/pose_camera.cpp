@@ -39,8 +39,7 @@ void PoseCamera::DoFinalCameraUpdateWithPoseOffsets() {
   HeadScene* scene = open.GetCurrentHeadScene();
   if (!scene) return;
   const studio::Framing baseline = Facet<StudioFraming>().Baseline();
-  for (const auto& camera :
-       {scene->GetSceneCamera(), scene->GetNormalCamera(), scene->GetAlbedoCamera()}) {
+  for (const auto& camera : {scene->GetSceneCamera(), scene->GetBlendCamera()}) {
     if (!camera) continue;
     camera->Owner().SetPosition(baseline.position);
     camera->Owner().SetRotation(open.GetHeadSceneCameraRotation());

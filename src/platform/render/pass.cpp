@@ -41,6 +41,10 @@ void SetCull(Cull cull) {
   glCullFace(cull == Cull::Front ? GL_FRONT : GL_BACK);
 }
 
+void SetColorWrite(ColorWrite channels) {
+  glColorMask(channels & 1, channels >> 1 & 1, channels >> 2 & 1, channels >> 3 & 1);
+}
+
 bool Mirrors(const Mat4& matrix) { return glm::determinant(glm::mat3(matrix)) < 0; }
 
 IVec2 NearestPixelCorner(Vec2 point) { return IVec2(glm::floor(point + 0.5f)); }
@@ -63,12 +67,18 @@ Pass::Pass(const RenderTexture& target, const Mat4& view, const Mat4& projection
   target.BindAsTarget();
   glViewport(0, 0, target.Width(), target.Height());
   glDisable(GL_SCISSOR_TEST);
+  // A clear, like a draw, writes only the channels that the last draw allowed.
+  SetColorWrite(AllChannels);
 }
 
 void Pass::Clear(std::optional<Color> color) {
   GLbitfield buffers = 0;
   if (color) {
     glClearColor(color->r, color->g, color->b, color->a);
+    if (_state && _state->colorWrite != AllChannels) {
+      SetColorWrite(AllChannels);
+      _state.reset();
+    }
     buffers |= GL_COLOR_BUFFER_BIT;
   }
   // Cleared in part, the depth is not clear as a whole.
@@ -154,6 +164,7 @@ void Pass::SetState(const DrawState& state) {
   SetBlend(state.blend);
   SetDepth(state.depthTest, state.depthWrite);
   SetCull(state.cull);
+  SetColorWrite(state.colorWrite);
   if (state.depthWrite) _target._depthIsClear = false;
 }
 

@@ -6,6 +6,7 @@
 //   #pragma depth_test off        less_equal (default), less or off
 //   #pragma depth_write off       on (default) or off
 //   #pragma cull off              back (default), front or off
+//   #pragma color_write b         the channels written: rgba (default) or some of them, in order
 //   #include "lighting.glsl"      relative to assets/shaders
 //
 //   varying vec2 uv;              what the vertex stage hands to the fragment stage

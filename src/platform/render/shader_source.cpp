@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -43,6 +44,19 @@ bool Choose(Choice& choice, std::string_view word, std::initializer_list<std::st
   const auto* found = std::ranges::find(words, word);
   if (found != words.end()) choice = static_cast<Choice>(found - words.begin());
   return found != words.end();
+}
+
+/// "rgba" or some of its letters, in that order.
+std::optional<ColorWrite> ParseChannels(std::string_view letters) {
+  ColorWrite channels = 0;
+  std::size_t next = 0;
+  for (const char letter : letters) {
+    const std::size_t place = std::string_view("rgba").find(letter, next);
+    if (place == std::string_view::npos) return std::nullopt;
+    channels |= 1 << place;
+    next = place + 1;
+  }
+  return channels;
 }
 
 }  // namespace
@@ -98,6 +112,11 @@ bool ShaderSource::ApplyPragma(std::string_view key, std::string_view value) {
   if (key == "depth_test") return Choose(_state.depthTest, value, {"less_equal", "less", "off"});
   if (key == "depth_write") return Choose(_state.depthWrite, value, {"off", "on"});
   if (key == "cull") return Choose(_state.cull, value, {"back", "front", "off"});
+  if (key == "color_write") {
+    const std::optional<ColorWrite> channels = ParseChannels(value);
+    _state.colorWrite = channels.value_or(_state.colorWrite);
+    return channels.has_value();
+  }
   return false;
 }
 

@@ -12,11 +12,16 @@ enum class DepthTest { LessEqual, Less, Off };
 enum class Cull { Back, Front, Off };
 enum class Stage { Vertex, Fragment };
 
+/// Which of red, green, blue and alpha a draw writes, as bits 1, 2, 4 and 8.
+using ColorWrite = unsigned char;
+inline constexpr ColorWrite AllChannels = 0b1111;
+
 struct DrawState {
   Blend blend = Blend::Off;
   DepthTest depthTest = DepthTest::LessEqual;
   bool depthWrite = true;
   Cull cull = Cull::Back;
+  ColorWrite colorWrite = AllChannels;
 
   bool operator==(const DrawState&) const = default;
 };

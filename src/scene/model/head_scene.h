@@ -256,8 +256,7 @@ class HeadScene : public AnimatedScene {
   // Cameras
 
   engine::Ref<render::Camera> GetSceneCamera() const { return _sceneCam; }
-  engine::Ref<render::Camera> GetNormalCamera() const { return _normalCam; }
-  engine::Ref<render::Camera> GetAlbedoCamera() const { return _albedoCam; }
+  engine::Ref<render::Camera> GetBlendCamera() const { return _blendCam; }
   /// Replaces the scene camera by a new one.
   void CreateSceneCam();
   void DestroySceneCam();
@@ -491,10 +490,10 @@ class HeadScene : public AnimatedScene {
   bool _destroyedResources = false;
   std::optional<IVec2> _facetrackPreview;  // The camera frame's size, in the live preview.
 
-  engine::Ref<render::Camera> _sceneCam, _normalCam, _albedoCam, _postEffectCamera;
+  engine::Ref<render::Camera> _sceneCam, _blendCam, _postEffectCamera;
   Color _letterboxColor{0, 0, 0, 1};
   std::optional<Framing> _camOverride;
-  render::RenderTexturePtr _sceneRendTex, _normalRendTex, _albedoRendTex;
+  render::RenderTexturePtr _sceneRendTex, _blendRendTex;
   IVec2 _renderSize;
   bool _renderToTex = false;
   bool _memorySaverMode = false;

@@ -21,12 +21,8 @@ struct CameraKind {
 };
 
 // All draw before the post effect and the screens.
-constexpr CameraKind NormalCamera{"NormalBlendCamera",
-                                  render::LayerBit(HeadTemplates::NormalBlendLayer), -22,
-                                  HeadTemplates::BlendBackground};
-constexpr CameraKind AlbedoCamera{"AlbedoBlendCamera",
-                                  render::LayerBit(HeadTemplates::AlbedoBlendLayer), -21,
-                                  HeadTemplates::BlendBackground};
+constexpr CameraKind BlendCamera{"BlendCamera", render::LayerBit(HeadTemplates::BlendLayer), -21,
+                                 HeadTemplates::BlendBackground};
 constexpr CameraKind SceneCamera{
     "SceneCamera",
     render::LayerBit(HeadScene::SceneLayer) | render::LayerBit(HeadScene::PhotoLayer), -20,
@@ -75,7 +71,7 @@ void HeadScene::SetupCamerasForScreen() {
 }
 
 void HeadScene::Frame(const Framing& framing) {
-  for (const auto& camera : {_sceneCam, _normalCam, _albedoCam}) {
+  for (const auto& camera : {_sceneCam, _blendCam}) {
     if (!camera) continue;
     camera->Owner().SetPosition(Vec3(framing.position, CameraDistance));
     camera->orthographicSize = framing.ySize;
@@ -91,20 +87,16 @@ Vec2 HeadScene::LandmarkToWorld(Vec2 landmark) const {
 Vec2 HeadScene::WorldToLandmark(Vec2 world) const { return SceneToPhoto(world, GetImageAspect()); }
 
 void HeadScene::CreateCameras() {
-  _normalCam = CreateCamera(NormalCamera);
-  _albedoCam = CreateCamera(AlbedoCamera);
-  // Only the heads read what these draw, and only where they are drawn themselves; the rest of the
+  _blendCam = CreateCamera(BlendCamera);
+  // Only the heads read what it draws, and only where they are drawn themselves; the rest of the
   // target is left alone.
-  for (const auto& camera : {_normalCam, _albedoCam}) {
-    camera->area = [scene = engine::Ref(this), camera = camera]() -> std::optional<Rect> {
-      if (!scene || !camera) return std::nullopt;
-      return scene->HeadsOnTarget(*camera);
-    };
-  }
+  _blendCam->area = [scene = engine::Ref(this), camera = _blendCam]() -> std::optional<Rect> {
+    if (!scene || !camera) return std::nullopt;
+    return scene->HeadsOnTarget(*camera);
+  };
   CreateSceneCam();
   if (engine::Object* wobbler = engine::Object::Find("CameraMasterNode")) {
-    for (const auto& camera : {_sceneCam, _normalCam, _albedoCam})
-      camera->Owner().SetParent(wobbler);
+    for (const auto& camera : {_sceneCam, _blendCam}) camera->Owner().SetParent(wobbler);
   }
 }
 
@@ -140,7 +132,7 @@ void HeadScene::DestroySceneCam() { Discard(std::exchange(_sceneCam, nullptr)); 
 
 void HeadScene::DestroyCameras() {
   DestroyRenderTextures();
-  for (auto* camera : {&_sceneCam, &_normalCam, &_albedoCam, &_postEffectCamera}) {
+  for (auto* camera : {&_sceneCam, &_blendCam, &_postEffectCamera}) {
     Discard(std::exchange(*camera, nullptr));
   }
 }
@@ -150,15 +142,14 @@ void HeadScene::DestroyCameras() {
 void HeadScene::SetupRenderTex(int width, int height) {
   const IVec2 size = glm::max(IVec2(width, height), 1);
   const bool upToDate =
-      size == _renderSize && _normalRendTex && (_sceneRendTex != nullptr) == _renderToTex;
+      size == _renderSize && _blendRendTex && (_sceneRendTex != nullptr) == _renderToTex;
   if (upToDate || _facetrackPreview) return;
 
   DestroyRenderTextures();
   Log::Info("Creating render texture {} x {}", size.x, size.y);
   _renderSize = size;
   if (_renderToTex) _sceneRendTex = CreateTarget("scene rend tex", size, render::Filter::Bilinear);
-  _normalRendTex = CreateTarget("normal rend tex", size, render::Filter::Point);
-  _albedoRendTex = CreateTarget("albedo rend tex", size, render::Filter::Point);
+  _blendRendTex = CreateTarget("blend rend tex", size, render::Filter::Point);
   AttachRenderTextures();
 }
 
@@ -170,7 +161,7 @@ void HeadScene::SetupRenderTexForScreen() {
 }
 
 void HeadScene::DestroyRenderTextures() {
-  _sceneRendTex = _normalRendTex = _albedoRendTex = nullptr;
+  _sceneRendTex = _blendRendTex = nullptr;
   AttachRenderTextures();
 }
 
@@ -179,10 +170,9 @@ void HeadScene::AttachRenderTextures() {
   const bool hasPicture = !_destroyedResources && (_bgImageTexture || _facetrackPreview);
   const bool drawsEachFrame = hasPicture && !_drawsOnDemand;
   Aim(_sceneCam, _renderToTex ? _sceneRendTex : nullptr, drawsEachFrame);
-  // Without a target a blend camera would draw on the screen.
-  Aim(_normalCam, _normalRendTex, _normalRendTex && drawsEachFrame);
-  Aim(_albedoCam, _albedoRendTex, _albedoRendTex && drawsEachFrame);
-  for (const auto& character : _chars) character->SetRenderTextures(_normalRendTex, _albedoRendTex);
+  // Without a target the blend camera would draw on the screen.
+  Aim(_blendCam, _blendRendTex, _blendRendTex && drawsEachFrame);
+  for (const auto& character : _chars) character->SetRenderTextures(_blendRendTex);
 }
 
 void HeadScene::SetRenderToTex(bool renderToTex) {

@@ -106,7 +106,7 @@ void HeadScene::CreateNewCharacterFromBackground(FaceLandmarks landmarks) {
   std::ranges::copy(landmarks, character.Landmarks.begin());
   character.LandmarksSetManually();
   character.Apply();
-  character.SetRenderTextures(_normalRendTex, _albedoRendTex);
+  character.SetRenderTextures(_blendRendTex);
   UpdateCharOrder();
   SetModified();
 }
@@ -185,8 +185,7 @@ void HeadScene::CreateForFacetrackPreview(int width, int height, float scaleX, f
   UpdateCharOrder();
 
   DestroyRenderTextures();
-  Discard(std::exchange(_normalCam, nullptr));
-  Discard(std::exchange(_albedoCam, nullptr));
+  Discard(std::exchange(_blendCam, nullptr));
   SetupCamerasForScreen();
   _sceneCam->orthographicSize = orthoSize;
 }

@@ -74,9 +74,7 @@ void HeadScene::ReturnTo(const View& view) {
 }
 
 void HeadScene::Render() {
-  for (const auto& camera : {_normalCam, _albedoCam}) {
-    if (camera && camera->target) camera->Render();
-  }
+  if (_blendCam && _blendCam->target) _blendCam->Render();
   // Where the photo covers the whole target, clearing its colour first would be wasted.
   render::Camera& camera = *_sceneCam;
   const render::Clear clear = camera.clear;

@@ -39,6 +39,15 @@ TEST_F(Resources, BlendsKeepAnOpaqueTargetOpaque) {
   }
 }
 
+TEST_F(Resources, AShaderWritesOnlyTheChannelsItNamesYetTheNextClearWritesAll) {
+  camera.background = ToColor({100, 100, 100, 255});
+  AddQuad(
+      std::make_shared<Material>(Showing("vec4(0.8, 0.6, 0.4, 0.2)", "#pragma color_write gb")));
+  EXPECT_THAT(Seen(), IsColor(Rgba8{100, 153, 102, 255}, 1));
+  camera.background = ToColor({50, 50, 50, 50});
+  EXPECT_THAT(Seen(), IsColor(Rgba8{50, 153, 102, 50}, 1));
+}
+
 TEST_F(Resources, MaterialsOfOneShaderKeepTheirOwnValues) {
   const auto full = std::make_shared<Material>(
       Showing("vec4(_List[2].y, _Pair.y, _Number, 1.0 - _Matrix[3].x)",
@@ -138,6 +147,7 @@ TEST_F(Resources, OutliveTheirContext) {
 TEST_F(Resources, ShaderErrorsNameTheFileAndLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"\n#pragma blend sideways", "bad.glsl:2: cannot understand"},
+      {"#pragma color_write bg", "bad.glsl:1: cannot understand"},
       {"#include \"absent.glsl\"", "bad.glsl:1: there is no file absent.glsl"},
       {"#pragma cull off\n#include \"unlit.glsl\"\nfloat f() { return x; }", "bad.glsl:3: error"},
       {"#define aUv0 nothing\n#include \"unlit.glsl\"", "unlit.glsl:8: error"},

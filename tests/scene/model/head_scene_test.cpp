@@ -286,9 +286,9 @@ TEST_F(Scene, AMovieKeepsItsPhotoOnlyWhileNothingInItsPassChanges) {
 TEST_F(Scene, RenderTexturesFollowTheScreenAndAreMadeOnlyWhenThatChanges) {
   ShowLopsided(64, 64);
   StepFrames();
-  const render::RenderTexturePtr first = scene.GetNormalCamera()->target;
+  const render::RenderTexturePtr first = scene.GetBlendCamera()->target;
   StepFrames();
-  EXPECT_EQ(scene.GetNormalCamera()->target, first);
+  EXPECT_EQ(scene.GetBlendCamera()->target, first);
   EXPECT_EQ(scene.GetRenderTarget(), nullptr);
 
   scene.SetRenderToTex(true);

@@ -73,6 +73,19 @@ TEST_F(HeadContract, IdleShapesKeepTheLipsTogetherAndTheBlendShaderHasRoomForAll
   EXPECT_LE(sets.size(), 3);
 }
 
+TEST_F(HeadContract, TheShadowsOfTheWrinklesAreGrey) {
+  // The blend pass keeps one channel of them.
+  int maps = 0;
+  for (const HeadSet::WrinkleMap& map : head.WrinkleMaps) {
+    if (!map.AlbedoMap) continue;
+    ++maps;
+    for (const Rgba8& pixel : map.AlbedoMap->Pixels().pixels) {
+      ASSERT_TRUE(pixel.r == pixel.g && pixel.g == pixel.b) << map.AlbedoMap->name;
+    }
+  }
+  EXPECT_GT(maps, 0);
+}
+
 TEST_F(HeadContract, TheHandlesAreWhereTracksAndScreensExpectThem) {
   for (const auto& [name, index] : {std::pair{"LEyeController", 7},
                                     {"REyeController", 8},
