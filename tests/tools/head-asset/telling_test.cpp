@@ -524,6 +524,54 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   }
 }
 
+// Lids that all but meet leave a slit narrower than the lashes, in their shadow: the white and the
+// iris must not show there in specks of their own colour.
+TEST_P(Telling, AnEyeSquintedAlmostShutShowsNoEyeballBetweenItsLids) {
+  constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
+  for (const Pose& pose : {Emoji("crazy"), Emoji("kiss")}) {
+    stage.Strike(pose);
+    const Picture squint = stage.Draw();
+    for (std::size_t side = 0; side < Eyes.size(); ++side) {
+      const auto& eye = Eyes[side];
+      const float width = glm::distance(InPicture(eye[0]), InPicture(eye[3]));
+      const float gap = std::max(glm::distance(InPicture(eye[1]), InPicture(eye[5])),
+                                 glm::distance(InPicture(eye[2]), InPicture(eye[4])));
+      // On a small face the slit is a blur of a pixel or two, lashes and all.
+      if (gap > 0.15f * width || width < 24) continue;
+      // The skin above is what the slit may look like, or the lashes, which are darker: the
+      // eyeball stands out from it by its brightness or its hue. What is there too, such as the
+      // frames of glasses, is no eyeball.
+      std::vector<Vec2> band;
+      for (int i = 0; i < 4; ++i) band.push_back(InPicture(eye[i]));
+      for (int i = 3; i >= 0; --i) {
+        band.push_back(Lerp(InPicture(eye[i]), InPicture(Brows[side][i]), 0.45f));
+      }
+      const std::vector<IVec2> skin = Inside(band, 0.5f), slit = Inside(eye, -1.5f);
+      if (skin.size() < 12) continue;
+      const Vec3 tint = Tint(squint, skin);
+      std::vector<Vec3> above;
+      std::vector<double> lumas;
+      for (const IVec2& at : skin) {
+        above.push_back(zq::ToColor(squint.At(at.x, at.y)));
+        lumas.push_back(Luma(squint.At(at.x, at.y)));
+      }
+      std::ranges::sort(lumas);
+      const double brightest = lumas[lumas.size() * 9 / 10];
+      const auto eyeball = std::ranges::count_if(slit, [&](IVec2 at) {
+        const Vec3 color = zq::ToColor(squint.At(at.x, at.y));
+        const float luma = zq::Luma(color);
+        const bool standsOut = Luma(squint.At(at.x, at.y)) > 1.15 * brightest + 4 ||
+                               (luma > 0.2f && glm::length(color / luma - tint) > 0.35f);
+        return standsOut && std::ranges::none_of(above, [&](const Vec3& other) {
+                 return glm::distance(color, other) < 0.1f;
+               });
+      });
+      EXPECT_LE(Noted("eyeball pixels in the slit", double(eyeball) / slit.size()), 0.02)
+          << pose.name << " " << side;
+    }
+  }
+}
+
 // A drawing's eyeliner runs on out of the outer corner, where the lids do not move: a closed lid
 // that covers only part of it leaves a dot of it behind.
 using PaintedFace = Telling;
