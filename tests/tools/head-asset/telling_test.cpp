@@ -1,5 +1,7 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
+#include <numeric>
+
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/plate.h"
 #include "tests/support/stage_fixture.h"
@@ -485,7 +487,7 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   constexpr float UpToBrow = 0.45f;
   stage.Strike(StandardPose("rest"));
   const Picture rest = stage.Draw();
-  std::vector<std::vector<IVec2>> eyes, lids;
+  std::vector<std::vector<IVec2>> eyes, lids, upperHalves;
   for (std::size_t side = 0; side < Eyes.size(); ++side) {
     eyes.push_back(Inside(Eyes[side], 0.5f));
     std::vector<Vec2> band;
@@ -494,6 +496,14 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
       band.push_back(Lerp(InPicture(Eyes[side][i]), InPicture(Brows[side][i]), UpToBrow));
     }
     lids.push_back(Inside(band, 0.5f));
+    const Vec2 corner = InPicture(Eyes[side][0]), across = InPicture(Eyes[side][3]) - corner;
+    const auto sideOf = [&](Vec2 at) {
+      return across.x * (at.y - corner.y) - across.y * (at.x - corner.x) > 0;
+    };
+    const bool upper = sideOf(InPicture(Eyes[side][1]));
+    std::vector<IVec2>& half = upperHalves.emplace_back();
+    std::ranges::copy_if(eyes[side], std::back_inserter(half),
+                         [&](IVec2 at) { return sideOf(Vec2(at) + 0.5f) == upper; });
   }
   stage.Strike(StandardPose("blink"));
   const Picture blink = stage.Draw();
@@ -508,6 +518,19 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
     const float lidLuma = zq::Luma(zq::MeanOfRanks(lid, 0.25f, 0.75f));
     const Vec3 likeLit = Tint(blink, eyes[side]) - TintAt(rest, lids[side], lidLuma);
     EXPECT_LE(Noted("cast at the lid's brightness", glm::length(likeLit)), 0.08f) << side;
+    // Nor is it darker or brighter than the lit skin above, whatever the crease's shadow, the
+    // lashes and the frames of glasses there: its upper half, clear of the line of the lashes.
+    std::vector<double> closed, above;
+    for (const IVec2& at : upperHalves[side]) closed.push_back(Luma(blink.At(at.x, at.y)));
+    for (const IVec2& at : lids[side]) above.push_back(Luma(rest.At(at.x, at.y)));
+    std::ranges::sort(closed);
+    std::ranges::sort(above);
+    const double lit = std::accumulate(above.begin() + above.size() / 2,
+                                       above.begin() + above.size() * 9 / 10, 0.0) /
+                       (above.size() * 9 / 10 - above.size() / 2);
+    const double brightness = Noted("lid to the lit skin above", closed[closed.size() / 2] / lit);
+    EXPECT_GE(brightness, 0.72) << side;
+    EXPECT_LE(brightness, 1.2) << side;
     // A painting has no grain of its own, only the edges of its strokes.
     const double grain = (Grain(blink, eyes[side]) + 0.5) / (Grain(rest, lids[side]) + 0.5);
     EXPECT_LE(Noted("lid grain to skin", grain), 1.6) << side;
