@@ -48,11 +48,18 @@ const float SeenThroughBlurredLip = 1.0;
 // share of the lips' own brightness: a darker spot takes on the lips' colour, a black line almost all.
 const float LipEdgeDarkest = 0.85;
 
+// The shadow on the eyeball of lids that leave it a slit, and of lids that just meet.
+const float SlitShadow = 0.25;
+const float ShutShadow = 0.4;
+
 void main() {
   vec3 seen = Seen();
   gl_Position = Clip(vec3(seen.xy, max(seen.z + aPrecedence, OutskirtsDepth)));
 
-  float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - aShadow, 0.0) / AlbedoScale;
+  // Lids that all but meet leave a slit narrower than their lashes, which overlap and shade all of
+  // it: what still shows of the eyeball there goes dark well before the lids close.
+  float shadow = aShadow + aEyeball * smoothstep(SlitShadow, ShutShadow, aShadow);
+  float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - shadow, 0.0) / AlbedoScale;
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
   // Where the lips part, the mouth behind shows through their edge as far as the photo's blur
   // would have spread it: over more of the lip's edge the smaller and the blurrier the face, and

@@ -1,6 +1,7 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
 #include <ranges>
+#include <numeric>
 
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/plate.h"
@@ -643,7 +644,7 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   constexpr float UpToBrow = 0.45f;
   stage.Strike(StandardPose("rest"));
   const Picture rest = stage.Draw();
-  std::vector<std::vector<IVec2>> eyes, lids;
+  std::vector<std::vector<IVec2>> eyes, lids, upperHalves;
   for (std::size_t side = 0; side < Eyes.size(); ++side) {
     eyes.push_back(Inside(Eyes[side], 0.5f));
     std::vector<Vec2> band;
@@ -652,6 +653,14 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
       band.push_back(Lerp(InPicture(Eyes[side][i]), InPicture(Brows[side][i]), UpToBrow));
     }
     lids.push_back(Inside(band, 0.5f));
+    const Vec2 corner = InPicture(Eyes[side][0]), across = InPicture(Eyes[side][3]) - corner;
+    const auto sideOf = [&](Vec2 at) {
+      return across.x * (at.y - corner.y) - across.y * (at.x - corner.x) > 0;
+    };
+    const bool upper = sideOf(InPicture(Eyes[side][1]));
+    std::vector<IVec2>& half = upperHalves.emplace_back();
+    std::ranges::copy_if(eyes[side], std::back_inserter(half),
+                         [&](IVec2 at) { return sideOf(Vec2(at) + 0.5f) == upper; });
   }
   stage.Strike(StandardPose("blink"));
   const Picture blink = stage.Draw();
@@ -666,6 +675,19 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
     const float lidLuma = zq::Luma(zq::MeanOfRanks(lid, 0.25f, 0.75f));
     const Vec3 likeLit = Tint(blink, eyes[side]) - TintAt(rest, lids[side], lidLuma);
     EXPECT_LE(Noted("cast at the lid's brightness", glm::length(likeLit)), 0.08f) << side;
+    // Nor is it darker or brighter than the lit skin above, whatever the crease's shadow, the
+    // lashes and the frames of glasses there: its upper half, clear of the line of the lashes.
+    std::vector<double> closed, above;
+    for (const IVec2& at : upperHalves[side]) closed.push_back(Luma(blink.At(at.x, at.y)));
+    for (const IVec2& at : lids[side]) above.push_back(Luma(rest.At(at.x, at.y)));
+    std::ranges::sort(closed);
+    std::ranges::sort(above);
+    const double lit = std::accumulate(above.begin() + above.size() / 2,
+                                       above.begin() + above.size() * 9 / 10, 0.0) /
+                       (above.size() * 9 / 10 - above.size() / 2);
+    const double brightness = Noted("lid to the lit skin above", closed[closed.size() / 2] / lit);
+    EXPECT_GE(brightness, 0.72) << side;
+    EXPECT_LE(brightness, 1.2) << side;
     // A painting has no grain of its own, only the edges of its strokes.
     const double grain = (Grain(blink, eyes[side]) + 0.5) / (Grain(rest, lids[side]) + 0.5);
     EXPECT_LE(Noted("lid grain to skin", grain), 1.6) << side;
@@ -727,6 +749,54 @@ TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
       });
       EXPECT_LE(Noted("share of the white in a patch", double(patch) / colors.size()), 0.1)
           << pose.name;
+    }
+  }
+}
+
+// Lids that all but meet leave a slit narrower than the lashes, in their shadow: the white and the
+// iris must not show there in specks of their own colour.
+TEST_P(Telling, AnEyeSquintedAlmostShutShowsNoEyeballBetweenItsLids) {
+  constexpr std::array<std::array<int, 4>, 2> Brows{{{18, 19, 20, 21}, {22, 23, 24, 25}}};
+  for (const Pose& pose : {Emoji("crazy"), Emoji("kiss")}) {
+    stage.Strike(pose);
+    const Picture squint = stage.Draw();
+    for (std::size_t side = 0; side < Eyes.size(); ++side) {
+      const auto& eye = Eyes[side];
+      const float width = glm::distance(InPicture(eye[0]), InPicture(eye[3]));
+      const float gap = std::max(glm::distance(InPicture(eye[1]), InPicture(eye[5])),
+                                 glm::distance(InPicture(eye[2]), InPicture(eye[4])));
+      // On a small face the slit is a blur of a pixel or two, lashes and all.
+      if (gap > 0.15f * width || width < 24) continue;
+      // The skin above is what the slit may look like, or the lashes, which are darker: the
+      // eyeball stands out from it by its brightness or its hue. What is there too, such as the
+      // frames of glasses, is no eyeball.
+      std::vector<Vec2> band;
+      for (int i = 0; i < 4; ++i) band.push_back(InPicture(eye[i]));
+      for (int i = 3; i >= 0; --i) {
+        band.push_back(Lerp(InPicture(eye[i]), InPicture(Brows[side][i]), 0.45f));
+      }
+      const std::vector<IVec2> skin = Inside(band, 0.5f), slit = Inside(eye, -1.5f);
+      if (skin.size() < 12) continue;
+      const Vec3 tint = Tint(squint, skin);
+      std::vector<Vec3> above;
+      std::vector<double> lumas;
+      for (const IVec2& at : skin) {
+        above.push_back(zq::ToColor(squint.At(at.x, at.y)));
+        lumas.push_back(Luma(squint.At(at.x, at.y)));
+      }
+      std::ranges::sort(lumas);
+      const double brightest = lumas[lumas.size() * 9 / 10];
+      const auto eyeball = std::ranges::count_if(slit, [&](IVec2 at) {
+        const Vec3 color = zq::ToColor(squint.At(at.x, at.y));
+        const float luma = zq::Luma(color);
+        const bool standsOut = Luma(squint.At(at.x, at.y)) > 1.15 * brightest + 4 ||
+                               (luma > 0.2f && glm::length(color / luma - tint) > 0.35f);
+        return standsOut && std::ranges::none_of(above, [&](const Vec3& other) {
+                 return glm::distance(color, other) < 0.1f;
+               });
+      });
+      EXPECT_LE(Noted("eyeball pixels in the slit", double(eyeball) / slit.size()), 0.02)
+          << pose.name << " " << side;
     }
   }
 }
