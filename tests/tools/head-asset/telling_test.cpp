@@ -1,7 +1,7 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
-#include <ranges>
 #include <numeric>
+#include <ranges>
 
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/plate.h"
@@ -43,6 +43,25 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     for (int y = 1; y + 1 < size.y; ++y) {
       for (int x = 1; x + 1 < size.x; ++x) {
         if (zq::SignedDistance(Vec2(x, y) + 0.5f, outline) < -inset) pixels.emplace_back(x, y);
+      }
+    }
+    return pixels;
+  }
+
+  /// The pixels beyond either end of the line from `a` to `b`: from `gap` pixels past an end up to
+  /// `reach` of the line's length, and within `aside` of its length to either side of it.
+  std::vector<IVec2> BeyondEnds(Vec2 a, Vec2 b, float gap, float reach, float aside) const {
+    const float length = glm::distance(a, b);
+    const Vec2 across = (b - a) / length, middle = (a + b) / 2.0f;
+    std::vector<IVec2> pixels;
+    const Vec2 size = scene.GetTextureSize();
+    for (int y = 1; y + 1 < size.y; ++y) {
+      for (int x = 1; x + 1 < size.x; ++x) {
+        const Vec2 at = Vec2(x, y) + 0.5f - middle;
+        const float along = std::abs(glm::dot(at, across)) - length / 2;
+        const float off = std::abs(glm::dot(at, Vec2(-across.y, across.x)));
+        if (along > gap && along < reach * length && off < aside * length)
+          pixels.emplace_back(x, y);
       }
     }
     return pixels;
@@ -410,21 +429,11 @@ TEST_P(BlurredFace, AnOpenMouthShowsNoDarkBeyondItsCorners) {
        {StandardPose("jaw"), Emoji("shock"), Emoji("grin"), ParsePose("gape=Jaw:0,-1.4")}) {
     stage.Strike(pose);
     const Picture open = stage.Draw();
-    const Vec2 left = InPicture(48), right = InPicture(54);
-    const float width = glm::distance(left, right);
-    const Vec2 across = (right - left) / width, middle = (left + right) / 2.0f;
     // Beyond either corner, up to a fifth of the mouth's width away and a tenth to either side,
     // against the skin there.
     std::vector<double> lumas;
-    const Vec2 size = scene.GetTextureSize();
-    for (int y = 1; y + 1 < size.y; ++y) {
-      for (int x = 1; x + 1 < size.x; ++x) {
-        const Vec2 at = Vec2(x, y) + 0.5f - middle;
-        const float along = std::abs(glm::dot(at, across)) - width / 2;
-        const float aside = std::abs(glm::dot(at, Vec2(-across.y, across.x)));
-        if (along > 1 && along < width / 5 && aside < width / 10)
-          lumas.push_back(Luma(open.At(x, y)));
-      }
+    for (const IVec2& at : BeyondEnds(InPicture(48), InPicture(54), 1, 0.2f, 0.1f)) {
+      lumas.push_back(Luma(open.At(at.x, at.y)));
     }
     ASSERT_GT(lumas.size(), 10) << pose.name;
     std::ranges::sort(lumas);
@@ -856,20 +865,8 @@ TEST_P(PaintedFace, AClosedLidLeavesNoSpeckBeyondTheCorners) {
   stage.Strike(StandardPose("blink"));
   const Picture blink = stage.Draw();
   for (const auto& outline : outlines) {
-    const Vec2 middle = (outline[0] + outline[3]) / 2.0f;
-    const float width = glm::distance(outline[0], outline[3]);
-    const Vec2 across = (outline[3] - outline[0]) / width;
     // Beyond either corner, up to a third of the eye's width away, against the skin around.
-    std::vector<IVec2> pixels;
-    const Vec2 size = scene.GetTextureSize();
-    for (int y = 1; y + 1 < size.y; ++y) {
-      for (int x = 1; x + 1 < size.x; ++x) {
-        const Vec2 at = Vec2(x, y) + 0.5f - middle;
-        const float along = std::abs(glm::dot(at, across)) - width / 2;
-        const float aside = std::abs(glm::dot(at, Vec2(-across.y, across.x)));
-        if (along > 1.5f && along < width / 3 && aside < width / 6) pixels.emplace_back(x, y);
-      }
-    }
+    const std::vector<IVec2> pixels = BeyondEnds(outline[0], outline[3], 1.5f, 1 / 3.0f, 1 / 6.0f);
     ASSERT_GT(pixels.size(), 20);
     std::vector<double> lumas;
     for (const IVec2& at : pixels) lumas.push_back(Luma(blink.At(at.x, at.y)));
