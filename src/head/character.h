@@ -151,8 +151,10 @@ class Character : public engine::Component, public HeadPose {
   void WriteMaterialParams();
   /// Shows the photo in place of the albedo.
   void SetToOriginalImgTexture();
-  /// What the scene's blend camera draws into, or null.
-  void SetRenderTextures(const render::SampledPtr& wrinklesTex);
+  /// What the scene's blend camera draws into, or null: the blended normals' slopes and the blended
+  /// albedo's shadows. One target holds both, the slopes in red and green and the shadows in blue,
+  /// so the scene hands it in for each.
+  void SetRenderTextures(const render::SampledPtr& normalTex, const render::SampledPtr& albedoTex);
   /// Where the vertices of the head, its mouth and its eyes land in the scene, in world units; the
   /// face, the mouth and the blend camera place them alike. Nothing while it has no mesh.
   std::optional<Rect> SceneBounds() const;

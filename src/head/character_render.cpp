@@ -19,9 +19,9 @@ constexpr float MouthLightTilt = 0.6f;
 constexpr float WrinkleSaturation = 0.85f;
 constexpr float LeastWrinkleScale = 0.333f;
 
-constexpr std::array<std::string_view, WrinkleBlend::Slots> NormalTexNames{
-    "_NormalTex0", "_NormalTex1", "_NormalTex2", "_NormalTex3",
-    "_NormalTex4", "_NormalTex5", "_NormalTex6", "_NormalTex7"};
+constexpr std::array<std::string_view, WrinkleBlend::Slots> BlendTexNames{
+    "_BlendTex0", "_BlendTex1", "_BlendTex2", "_BlendTex3",
+    "_BlendTex4", "_BlendTex5", "_BlendTex6", "_BlendTex7"};
 constexpr std::array<std::string_view, WrinkleBlend::Slots> ShadowTexNames{
     "_ShadowTex0", "_ShadowTex1", "_ShadowTex2", "_ShadowTex3",
     "_ShadowTex4", "_ShadowTex5", "_ShadowTex6", "_ShadowTex7"};
@@ -84,7 +84,7 @@ void Character::ShowPose(const WrinkleBlend& wrinkles) {
   WriteBlendShapesToMesh();
   for (const render::MaterialPtr& material : MaterialsOf(_wrinklesRenderer)) {
     SetMaterialRegionWeights(*material, wrinkles);
-    SetActiveTextures(*material, wrinkles, NormalTexNames, &HeadSet::WrinkleMap::NormalMap);
+    SetActiveTextures(*material, wrinkles, BlendTexNames, &HeadSet::WrinkleMap::NormalMap);
     SetActiveTextures(*material, wrinkles, ShadowTexNames, &HeadSet::WrinkleMap::AlbedoMap);
   }
   for (const render::MaterialPtr& material : MaterialsOf(_wiresRenderer)) {
@@ -225,9 +225,11 @@ void Character::SetToOriginalImgTexture() {
   }
 }
 
-void Character::SetRenderTextures(const render::SampledPtr& wrinklesTex) {
+void Character::SetRenderTextures(const render::SampledPtr& normalTex,
+                                  const render::SampledPtr& albedoTex) {
   for (const render::MaterialPtr& material : MaterialsOf(_renderer)) {
-    material->SetTexture("_Wrinkles", wrinklesTex);
+    material->SetTexture("_BlendedNormal", normalTex);
+    material->SetTexture("_BlendedAlbedo", albedoTex);
   }
 }
 

@@ -61,7 +61,9 @@ class HeadSet : public engine::Component {
 
   render::MeshPtr BaseMesh;
   render::MeshPtr ShroudMesh;
-  render::MeshPtr LandmarkMesh;  ///< The average face: one vertex a landmark.
+  render::MeshPtr LandmarkMesh;            ///< The average face: one vertex a landmark.
+  render::ShaderPtr BlendShader;           ///< Mixes the wrinkles of the shapes in play.
+  render::ShaderPtr BlendWireframeShader;  ///< The wires over them, in the wireframe and its blink.
   render::ShaderPtr RegWireframeShader;
   render::TexturePtr TransitionMaskTexture;
   render::TexturePtr NormalMapTexture;

@@ -67,6 +67,8 @@ void AssignAssets(HeadSet& headSet) {
   headSet.BaseMesh = LoadMesh("head");
   headSet.ShroudMesh = LoadMesh("shroud");
   headSet.LandmarkMesh = LoadMesh("landmarks");
+  headSet.BlendShader = render::Shader::Find("head/blend");
+  headSet.BlendWireframeShader = render::Shader::Find("head/blend_wireframe");
   headSet.RegWireframeShader = render::Shader::Find("head/preview_wireframe");
   headSet.TransitionMaskTexture = LoadTexture("skin_mask");
   headSet.NormalMapTexture = LoadTexture("fine_normals");
@@ -91,10 +93,10 @@ void BuildHeadSet(engine::Object& object) {
 }
 
 engine::Object& AddPart(engine::Object& head, std::string name, int layer,
-                        const std::string& shader) {
+                        render::MaterialPtr material) {
   engine::Object& part = head.CreateChild(std::move(name));
   part.SetLayer(layer);
-  part.Add<render::MeshRenderer>().materials = {render::MakeMaterial(shader)};
+  part.Add<render::MeshRenderer>().materials = {std::move(material)};
   return part;
 }
 
@@ -108,11 +110,16 @@ void BuildCharacter(engine::Object& head) {
   head.Add<render::MeshRenderer>().materials = {
       render::MakeMaterial("head/face"), MouthMaterial("head/mouth"), MouthMaterial("head/tongue")};
 
-  Shroud& shroud = AddPart(head, "Shroud", head.Layer(), "head/shroud").Add<Shroud>();
+  Shroud& shroud =
+      AddPart(head, "Shroud", head.Layer(), render::MakeMaterial("head/shroud")).Add<Shroud>();
   Character& character = head.Add<Character>();
   character.ShroudObject = shroud;
-  character.HeadWrinklesObject = AddPart(head, "HeadWrinkles", BlendLayer, "head/blend");
-  character.HeadWiresObject = AddPart(head, "HeadWires", BlendLayer, "head/blend_wireframe");
+  const HeadSet& headSet = Character::GetHeadset();
+  character.HeadWrinklesObject = AddPart(head, "HeadWrinkles", BlendLayer,
+                                         std::make_shared<render::Material>(headSet.BlendShader));
+  character.HeadWiresObject =
+      AddPart(head, "HeadWires", BlendLayer,
+              std::make_shared<render::Material>(headSet.BlendWireframeShader));
 }
 
 }  // namespace

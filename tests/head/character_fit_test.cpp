@@ -33,7 +33,8 @@ Picture Draw(Character& head) {
     other->Owner().SetActive(other == &head);
   }
   using namespace HeadTemplates;
-  head.SetRenderTextures(drawLayer(BlendLayer, BlendBackground));
+  const render::RenderTexturePtr wrinkles = drawLayer(BlendLayer, BlendBackground);
+  head.SetRenderTextures(wrinkles, wrinkles);
   return drawLayer(0, Rgb(0))->ReadPixels();
 }
 

@@ -87,7 +87,7 @@ void main() {
 #else
 
 uniform sampler2D _MainTex;
-uniform sampler2D _Wrinkles;  // The slopes of the wrinkles' normals, then their shadows.
+uniform sampler2D _BlendedNormal;  // The slopes of the wrinkles' normals, then their shadows.
 uniform vec4 _MainLightObjectDirSpec;
 
 // The skin of a lid is finer-grained and more wrinkled than the cheek's, whose grain the photo's is
@@ -104,7 +104,7 @@ void main() {
     albedo = mix(albedo, lipEdge.rgb, (1.0 - share * share) * parting);
   }
 
-  vec3 wrinkles = texture(_Wrinkles, gl_FragCoord.xy * _TargetSize.zw).rgb;
+  vec3 wrinkles = texture(_BlendedNormal, gl_FragCoord.xy * _TargetSize.zw).rgb;
   vec2 slope = wrinkles.xy - BlendNeutral;
   float relief = 1.0 + folds.w * dot(slope, _MainLightObjectDirSpec.xy);
   float lit = wrinkles.z * relief / BlendNeutral;

@@ -67,7 +67,7 @@ void PlaceMouth(float shown) {
 #else
 
 uniform sampler2D _MouthTex;
-uniform sampler2D _Wrinkles;  // Their shadows, or the wires, in blue.
+uniform sampler2D _BlendedAlbedo;  // The wrinkles' shadows, or the wires, in blue.
 
 // Where the head asset lays out the tongue in the texture: a sheet with x across it from -1 to 1
 // and y from its root to its tip, whose painted outline lies just inside the mesh's edge.
@@ -104,7 +104,7 @@ vec4 MouthColor() {
   // A glint takes the paint towards white, never past the white of the photo's eyes.
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * lightColor;
   color += black * (1.0 - color / lightMult);
-  vec3 wires = vec3(texture(_Wrinkles, gl_FragCoord.xy * _TargetSize.zw).b / BlendNeutral);
+  vec3 wires = vec3(texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).b / BlendNeutral);
   float shown = paint.a * TongueFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);
   return vec4(color * wires + SeenGrain(uv.zw), shown);
 }

@@ -24,9 +24,9 @@ void PlaceWrinkles() {
 #else
 
 // The folds' normal maps, and their shadows, which are grey.
-uniform sampler2D _NormalTex0;
-uniform sampler2D _NormalTex1;
-uniform sampler2D _NormalTex2;
+uniform sampler2D _BlendTex0;
+uniform sampler2D _BlendTex1;
+uniform sampler2D _BlendTex2;
 uniform sampler2D _ShadowTex0;
 uniform sampler2D _ShadowTex1;
 uniform sampler2D _ShadowTex2;
@@ -36,7 +36,7 @@ vec3 MixWrinkles(sampler2D first, sampler2D second, sampler2D third) {
   return BlendNeutral + (maps - BlendNeutral) * weights;
 }
 
-vec2 MixSlopes() { return MixWrinkles(_NormalTex0, _NormalTex1, _NormalTex2).xy; }
+vec2 MixSlopes() { return MixWrinkles(_BlendTex0, _BlendTex1, _BlendTex2).xy; }
 float MixShadows() { return MixWrinkles(_ShadowTex0, _ShadowTex1, _ShadowTex2).g; }
 
 #endif

@@ -172,7 +172,7 @@ void HeadScene::AttachRenderTextures() {
   Aim(_sceneCam, _renderToTex ? _sceneRendTex : nullptr, drawsEachFrame);
   // Without a target the blend camera would draw on the screen.
   Aim(_blendCam, _blendRendTex, _blendRendTex && drawsEachFrame);
-  for (const auto& character : _chars) character->SetRenderTextures(_blendRendTex);
+  for (const auto& character : _chars) character->SetRenderTextures(_blendRendTex, _blendRendTex);
 }
 
 void HeadScene::SetRenderToTex(bool renderToTex) {

@@ -106,7 +106,7 @@ void HeadScene::CreateNewCharacterFromBackground(FaceLandmarks landmarks) {
   std::ranges::copy(landmarks, character.Landmarks.begin());
   character.LandmarksSetManually();
   character.Apply();
-  character.SetRenderTextures(_blendRendTex);
+  character.SetRenderTextures(_blendRendTex, _blendRendTex);
   UpdateCharOrder();
   SetModified();
 }

@@ -212,7 +212,7 @@ Character* HeadScene::ReadCharacter(Storage::InputStream& stream) {
     _chars.pop_back();
     return nullptr;
   }
-  if (_bgImageTexture) character.SetRenderTextures(_blendRendTex);
+  if (_bgImageTexture) character.SetRenderTextures(_blendRendTex, _blendRendTex);
   if (GetCharCount() > 1 && !Perf::GetShowTutThumbnailVideos()) Cleanup(0);
   return &character;
 }
