@@ -113,8 +113,11 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
       fitted.sidewaysShares[vert] =
           1 - std::min(ofMouth, 1.0f) * InverseLerp(DraggedLittle, DraggedFar, dragged);
     }
+    // Teeth and tongue stay where the photo's open mouth has them: the shut mouth leaves the upper
+    // lip in place, so following the lower lip and the jaw up would hide the upper teeth behind it.
+    const QV::Geo mouth = target;
     CalcMouthClose(_headset, fitted.mDeformOffsets, head.Verts, target.Verts);
-    head.CreateXYDeform(source, target, MouthPass(adv, pose), fitted.mDeformOffsets);
+    head.CreateXYDeform(source, mouth, MouthPass(adv, pose), fitted.mDeformOffsets);
   }
 
   fitted.deformBasePositions = std::move(head.Verts);

@@ -302,9 +302,12 @@ TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
   const std::vector<Vec3> kissing = seenAll();
 
   // The skin in sight from a little outside the lips to about a mouth's width away: what lies
-  // behind it, inside the mouth or at the back of the head, takes no part.
+  // behind it, inside the mouth or at the back of the head, takes no part; nor do the teeth and
+  // the gums, which lie close behind the shut lips.
   std::vector<int> around;
+  const HeadSet::VertRange inside = headSet.GetMatVertRange(HeadSet::MouthMaterial);
   for (int i = 0; i < count; ++i) {
+    if (i >= inside.minVert && i < inside.minVert + inside.Count()) continue;
     const float off = zq::SignedDistance(Vec2(rest[i]), lips);
     if (off > 0.2f * halfWidth && off < 1.2f * halfWidth) around.push_back(i);
   }
