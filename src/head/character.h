@@ -92,6 +92,8 @@ class Character : public engine::Component, public HeadPose {
   float GetRightEyeMaxWeight() const { return _blinkLimits.rightEyeMaxWeight; }
   /// The factor on the hanging tongue's weight that brings it out over this face's lower lip.
   float GetTongueReach() const { return _tongueReach; }
+  /// The factor on the frown's weight that undoes the smile of this face's photo on the way.
+  float GetFrownReach() const { return _frownReach; }
 
   // Vertices, in the head object's space
 
@@ -304,6 +306,7 @@ class Character : public engine::Component, public HeadPose {
   FittedMesh _fitted;
   BlinkLimits _blinkLimits;
   float _tongueReach = 1;
+  float _frownReach = 1;
   HeadLighting _lighting;
   std::vector<Vec2> _deformProjUVs;  // In the photo, and in the albedo once there is one.
   render::TexturePtr _albedoTexture;

@@ -191,6 +191,7 @@ void Script_CharacterPlayback::HandleBlendshapes(const Turn& turn) {
   if (turn.step.loopable) BlendSnapshots(turn);
   LimitBlinks(character);
   SuitTongue(character);
+  SuitFrown(character);
 
   int count = _slots.Count();
   Character::ReduceRegionBlendShapes(
@@ -217,6 +218,14 @@ void Script_CharacterPlayback::SuitTongue(const Character& character) {
   }
 }
 
+/// The frown is made for the average mouth; one that smiles in the photo has further to go.
+void Script_CharacterPlayback::SuitFrown(const Character& character) {
+  for (int slot = 0; slot < _slots.Count(); ++slot) {
+    if (_slots.indices[slot] != _frownBs) continue;
+    for (float& weight : _slots.WeightsOf(slot)) weight *= character.GetFrownReach();
+  }
+}
+
 void Script_CharacterPlayback::SetScene(AnimatedScene& headScene, bool doWakeup) {
   _headScene = headScene;
   InitializePlayback(doWakeup);
@@ -238,6 +247,7 @@ void Script_CharacterPlayback::InitializePlayback(bool doWakeUp) {
   _eyesClosedBs = _headSet->FindBlendShape("neutral_eyes_closed");
   _eyesSquintBs = _headSet->FindBlendShape("hard_fv_squint");
   _tongueOutBs = _headSet->FindBlendShape("tongue_out");
+  _frownBs = _headSet->FindBlendShape("frown");
   _leyeRegion = _headSet->FindMeshRegion("LEye");
   _reyeRegion = _headSet->FindMeshRegion("REye");
   idleMotion.SetBlendshapeModulates(*_headSet);

@@ -208,6 +208,16 @@ TEST_P(Telling, AKissGathersTheLipsWithoutAVBetweenThem) {
   EXPECT_LE(Noted("corners raised by a kiss", rise(KissFacingUs()) - atRest), 0.025);
 }
 
+// A smile in the photo included: anger turns the corners of the mouth down well below the middle
+// of the line between the lips, in shares of the mouth's width at rest, or it reads as a smirk.
+TEST_P(Telling, AngerTurnsTheCornersDownWhateverThePhotosMouth) {
+  stage.Strike(StandardPose("rest"));
+  const float width = glm::distance(Vec2(Seen(48)), Vec2(Seen(54)));
+  stage.Strike(Emoji("angry"));
+  const float drop = ((Seen(62).y + Seen(66).y) - (Seen(48).y + Seen(54).y)) / 2 / width;
+  EXPECT_GE(Noted("corners below the lips' middle in anger", drop), 0.075);
+}
+
 TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
   constexpr int OuterLips[] = {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
   const int count = headSet.GetVertCount();
