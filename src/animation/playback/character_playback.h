@@ -109,6 +109,6 @@ class Script_CharacterPlayback : public engine::Component {
   float _proceduralRampTime = 0;
   float _simTime = 0;
   float _oldSimTime = 0;
-  int _eyesClosedBs = -1, _eyesSquintBs = -1, _tongueOutBs = -1, _frownBs = -1;
+  int _eyesClosedBs = -1, _eyesSquintBs = -1, _tongueOutBs = -1, _frownBs = -1, _puckerBs = -1;
   int _leyeRegion = -1, _reyeRegion = -1;
 };

@@ -208,14 +208,18 @@ TEST_P(Telling, AKissGathersTheLipsWithoutAVBetweenThem) {
   EXPECT_LE(Noted("corners raised by a kiss", rise(KissFacingUs()) - atRest), 0.025);
 }
 
-// A smile in the photo included: anger turns the corners of the mouth down well below the middle
-// of the line between the lips, in shares of the mouth's width at rest, or it reads as a smirk.
-TEST_P(Telling, AngerTurnsTheCornersDownWhateverThePhotosMouth) {
+// A smile in the photo included, anger turns the corners of the mouth down well below the middle
+// of the line between the lips, or it reads as a smirk, and a kiss gathers them level with it, or
+// it reads as a small smile. In shares of the mouth's width at rest.
+TEST_P(Telling, AngerAndAKissUndoTheSmileOfThePhoto) {
   stage.Strike(StandardPose("rest"));
   const float width = glm::distance(Vec2(Seen(48)), Vec2(Seen(54)));
-  stage.Strike(Emoji("angry"));
-  const float drop = ((Seen(62).y + Seen(66).y) - (Seen(48).y + Seen(54).y)) / 2 / width;
-  EXPECT_GE(Noted("corners below the lips' middle in anger", drop), 0.075);
+  const auto rise = [&](const Pose& pose) {
+    stage.Strike(pose);
+    return ((Seen(48).y + Seen(54).y) - (Seen(62).y + Seen(66).y)) / 2 / width;
+  };
+  EXPECT_LE(Noted("corners above the lips' middle in anger", rise(Emoji("angry"))), -0.075);
+  EXPECT_LE(Noted("corners above the lips' middle in a kiss", rise(KissFacingUs())), 0.05);
 }
 
 TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
