@@ -94,6 +94,8 @@ class Character : public engine::Component, public HeadPose {
   float GetTongueReach() const { return _tongueReach; }
   /// The factors on the looks up and down that keep this face's irises in sight.
   const GazeReach& GetGazeReach() const { return _gazeReach; }
+  /// The factor on the frown's weight that undoes the smile of this face's photo on the way.
+  float GetFrownReach() const { return _frownReach; }
 
   // Vertices, in the head object's space
 
@@ -308,6 +310,7 @@ class Character : public engine::Component, public HeadPose {
   BlinkLimits _blinkLimits;
   float _tongueReach = 1;
   GazeReach _gazeReach;
+  float _frownReach = 1;
   HeadLighting _lighting;
   std::vector<Vec2> _deformProjUVs;  // In the photo, and in the albedo once there is one.
   render::TexturePtr _albedoTexture;

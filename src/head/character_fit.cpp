@@ -78,6 +78,7 @@ void Character::DeformMeshToLandmarks(bool computeOrient, bool calcOrientAndDist
     _tongueReach =
         CalcTongueReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
     _gazeReach = CalcGazeReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
+    _frownReach = CalcFrownReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
   }
 
   SetNeutralAndApply();

@@ -181,10 +181,17 @@ void RollLowerLip(const HeadSet& headset, float height, std::span<Vec3> verts) {
 }  // namespace
 
 std::span<const std::string_view> ClosingShapeNames() {
-  static constexpr std::array<std::string_view, 10> names = {
-      "mouth_wide_teeth",    "mouth_wide_open", "mouth_wide_curled", "mouth_wide_stretched",
-      "neutral_eyes_closed", "hard_fv_squint",  "jaw_open",          "tongue_forward",
-      "tongue_out",          "eyes_look_up"};
+  static constexpr std::array<std::string_view, 11> names = {"mouth_wide_teeth",
+                                                             "mouth_wide_open",
+                                                             "mouth_wide_curled",
+                                                             "mouth_wide_stretched",
+                                                             "neutral_eyes_closed",
+                                                             "hard_fv_squint",
+                                                             "jaw_open",
+                                                             "tongue_forward",
+                                                             "tongue_out",
+                                                             "eyes_look_up",
+                                                             "frown"};
   return names;
 }
 
@@ -293,4 +300,27 @@ float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDe
   const float target = Lerp(inner, outer, TongueOverLowerLip);
   if (drop >= 0 || inner <= outer) return 1;
   return std::clamp(1 + (target - tip) / drop, LeastTongueReach, MostTongueReach);
+}
+
+float CalcFrownReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                     std::span<const Vec3> modelVerts) {
+  constexpr float MostFrownReach = 2.5f;
+  // How far the corners of the mouth sit above the middle of the line between the lips.
+  const auto rise = [&](const auto& place) {
+    const auto height = [&](Opening column) {
+      return (place(headset.LandmarkToEngineVert(column.upper)).y +
+              place(headset.LandmarkToEngineVert(column.lower)).y) /
+             2;
+    };
+    return (height(LipColumns.front()) + height(LipColumns.back())) / 2 -
+           height(LipColumns[LipColumns.size() / 2]);
+  };
+  const std::span<const Vec3> average = headset.BaseMesh->Vertices();
+  const ShapeMix frown(headset, {{"frown", 1}});
+  const float smile = rise([&](int vert) { return modelVerts[vert]; }) -
+                      rise([&](int vert) { return average[vert]; });
+  const float dropPerWeight =
+      -rise([&](int vert) { return frown.FittedOffset(vert, mDeformOffsets); });
+  if (smile <= 0 || dropPerWeight <= 0) return 1;
+  return std::min(1 + smile / dropPerWeight, MostFrownReach);
 }

@@ -38,3 +38,9 @@ GazeReach CalcGazeReach(const HeadSet& headset, std::span<const QV::Matrix2x3> m
 /// share of this face's lower lip whatever the lip's height and the mouth's size.
 float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                       std::span<const Vec3> modelVerts);
+
+/// The factor on the frown's weight that turns this face's mouth corners down as far below the
+/// middle of its lips as on the average face: a mouth that smiles in the photo has its smile to
+/// undo first.
+float CalcFrownReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                     std::span<const Vec3> modelVerts);

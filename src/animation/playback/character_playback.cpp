@@ -192,6 +192,7 @@ void Script_CharacterPlayback::HandleBlendshapes(const Turn& turn) {
   LimitBlinks(character);
   SuitGaze(character);
   SuitTongue(character);
+  SuitFrown(character);
 
   int count = _slots.Count();
   Character::ReduceRegionBlendShapes(
@@ -228,6 +229,26 @@ void Script_CharacterPlayback::SuitTongue(const Character& character) {
   }
 }
 
+/// The frown is made for the average mouth; one that smiles in the photo has further to go. A
+/// pucker gathers the lips of the average mouth, so it undoes such a smile by as much as it
+/// puckers.
+void Script_CharacterPlayback::SuitFrown(const Character& character) {
+  const float reach = character.GetFrownReach();
+  if (reach == 1 || _frownBs < 0) return;
+  for (int slot = 0; slot < _slots.Count(); ++slot) {
+    if (_slots.indices[slot] != _frownBs) continue;
+    for (float& weight : _slots.WeightsOf(slot)) weight *= reach;
+  }
+  const auto pucker = std::ranges::find(_slots.indices, _puckerBs);
+  if (_puckerBs < 0 || pucker == _slots.indices.end()) return;
+  const std::span<const float> puckered = _slots.WeightsOf(int(pucker - _slots.indices.begin()));
+  const std::vector<float> unsmile(puckered.begin(), puckered.end());
+  const std::span<float> frown = _slots.SetUpBlendShapeSlot(_frownBs);
+  for (int region = 0; region < _slots.regionCount; ++region) {
+    frown[region] += (reach - 1) * std::clamp(unsmile[region], 0.0f, 1.0f);
+  }
+}
+
 void Script_CharacterPlayback::SetScene(AnimatedScene& headScene, bool doWakeup) {
   _headScene = headScene;
   InitializePlayback(doWakeup);
@@ -251,6 +272,8 @@ void Script_CharacterPlayback::InitializePlayback(bool doWakeUp) {
   _tongueOutBs = _headSet->FindBlendShape("tongue_out");
   _lookUpBs = _headSet->FindBlendShape("eyes_look_up");
   _lookDownBs = _headSet->FindBlendShape("eyes_look_down");
+  _frownBs = _headSet->FindBlendShape("frown");
+  _puckerBs = _headSet->FindBlendShape("mouth_pucker");
   _leyeRegion = _headSet->FindMeshRegion("LEye");
   _reyeRegion = _headSet->FindMeshRegion("REye");
   idleMotion.SetBlendshapeModulates(*_headSet);

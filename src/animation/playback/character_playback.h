@@ -98,6 +98,7 @@ class Script_CharacterPlayback : public engine::Component {
   void LimitBlinks(const Character& character);
   void SuitGaze(const Character& character);
   void SuitTongue(const Character& character);
+  void SuitFrown(const Character& character);
   void BlendSnapshots(const Turn& turn);
   int StepsPerLoop(float timeDelta) const;
 
@@ -109,7 +110,7 @@ class Script_CharacterPlayback : public engine::Component {
   float _proceduralRampTime = 0;
   float _simTime = 0;
   float _oldSimTime = 0;
-  int _eyesClosedBs = -1, _eyesSquintBs = -1, _tongueOutBs = -1;
+  int _eyesClosedBs = -1, _eyesSquintBs = -1, _tongueOutBs = -1, _frownBs = -1, _puckerBs = -1;
   int _lookUpBs = -1, _lookDownBs = -1;
   int _leyeRegion = -1, _reyeRegion = -1;
 };

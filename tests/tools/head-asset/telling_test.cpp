@@ -283,6 +283,20 @@ TEST_P(Telling, AKissGathersTheLipsWithoutAVBetweenThem) {
   EXPECT_LE(Noted("corners raised by a kiss", rise(KissFacingUs()) - atRest), 0.025);
 }
 
+// A smile in the photo included, anger turns the corners of the mouth down well below the middle
+// of the line between the lips, or it reads as a smirk, and a kiss gathers them level with it, or
+// it reads as a small smile. In shares of the mouth's width at rest.
+TEST_P(Telling, AngerAndAKissUndoTheSmileOfThePhoto) {
+  stage.Strike(StandardPose("rest"));
+  const float width = glm::distance(Vec2(Seen(48)), Vec2(Seen(54)));
+  const auto rise = [&](const Pose& pose) {
+    stage.Strike(pose);
+    return ((Seen(48).y + Seen(54).y) - (Seen(62).y + Seen(66).y)) / 2 / width;
+  };
+  EXPECT_LE(Noted("corners above the lips' middle in anger", rise(Emoji("angry"))), -0.075);
+  EXPECT_LE(Noted("corners above the lips' middle in a kiss", rise(KissFacingUs())), 0.05);
+}
+
 TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
   constexpr int OuterLips[] = {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
   const int count = headSet.GetVertCount();
