@@ -38,9 +38,15 @@ const float ShadowTintStrength = 2.0;
 
 // All heads fade out at this one depth, so that neighbours blend there and do not cut each other.
 const float OutskirtsDepth = 8.0;
-// The width of the lip's edge where the line between shut lips is taken off as they part, in
-// centimetres.
+// The width of the lip's edge that a parting lets the mouth show through, in centimetres, as the
+// head asset marks it; and the width of the box that blurs about as much as a Gaussian of a spread
+// of 1.
 const float LipEdge = 0.25;
+const float BoxOfSpread = 3.0;
+// A photo blurred over more than the width of that edge spreads the mouth through all of it, up
+// to the edge itself (and further, as the fragments work out).
+const float MostSeenThroughLip = 0.6;
+const float SeenThroughBlurredLip = 1.0;
 // The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
 // on both their edges as a dark rim, and run on past the corners. The edges are no darker than this
 // share of the lips' own brightness: a darker spot takes on the lips' colour, a black line almost all.
@@ -59,12 +65,18 @@ void main() {
   float shadow = aShadow + aEyeball * smoothstep(SlitShadow, ShutShadow, aShadow);
   float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - shadow, 0.0) / AlbedoScale;
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
-  shade = vec4(brightness, aOpacity, seen.xy / vec2(PhotoAspect, 1.0));
+  // The lips are told how far they part over all their width; their edge is the part of it
+  // within the width above.
+  parting = clamp(aGape * (1.0 - smoothstep(0.0, LipEdge, aFromParting)), 0.0, 1.0);
+  // Where the lips part, the mouth behind shows through their edge as far as the photo's blur
+  // would have spread it: over more of the lip's edge the smaller and the blurrier the face, and
+  // never close to the corners, where the lips stay shut.
+  float spread = BoxOfSpread * BlurBeyondSharp() / (LipEdge * PixelsPerCentimetre);
+  float most = mix(MostSeenThroughLip, SeenThroughBlurredLip, smoothstep(1.0, 2.0, spread));
+  float seeThrough = most * smoothstep(0.0, 1.0, spread) * parting * aThroughLips;
+  shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
   grain = clamp(aReveal, 0.0, 1.0) * (1.0 - aEyeball);
-  float parted = clamp(aGape, 0.0, 1.0);
-  parting = parted * (1.0 - smoothstep(0.0, LipEdge, aFromParting));
-  // Never close to the corners, where the lips stay shut.
-  apart = vec2(aFromParting, parted * aThroughLips);
+  apart = vec2(aFromParting, clamp(aGape, 0.0, 1.0) * aThroughLips);
   shadowed = clamp(aShadow, 0.0, 1.0) * (1.0 - aEyeball);
   if (_ShowPhoto > 0.0) {
     shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
@@ -92,9 +104,11 @@ uniform vec4 _MainLightObjectDirSpec;
 const float LidGrainStrength = 1.5;
 
 // Where the lip and its fringes, as the head asset makes them, are half opaque over an open mouth;
-// how wide they fade out, and how far the farthest fringe reaches, in centimetres.
+// how wide they fade out, as wide as no sharp photo's edge is, and how far the farthest fringe
+// reaches, in centimetres.
 const float MiddleOfLipEdge = 0.05;
 const float LipEdgeFade = 0.3;
+const float SharpLipEdge = 0.1;
 const float FringeReach = 0.5;
 // A Gaussian edge rises over about this many times its spread to either side of its middle, and a
 // pixel spreads an edge about as much as a Gaussian of this spread.
@@ -108,7 +122,7 @@ const float SpreadOfPixel = 0.3;
 float OpacityOfLips(float drawn) {
   float fromParting = apart.x;
   float spread = length(vec2(blurSpread, SpreadOfPixel * fwidth(fromParting)));
-  float blurred = smoothstep(0.0, LipEdgeFade, RiseOfSpread * spread) * apart.y;
+  float blurred = smoothstep(SharpLipEdge, LipEdgeFade, RiseOfSpread * spread) * apart.y;
   float lip = smoothstep(-RiseOfSpread * spread, RiseOfSpread * spread,
                          fromParting - MiddleOfLipEdge);
   // Cut by the farthest fringe's end, it fades out before it.

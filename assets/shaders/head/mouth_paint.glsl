@@ -73,17 +73,6 @@ uniform sampler2D _BlendedAlbedo;  // The wrinkles' shadows, or the wires, in bl
 // and y from its root to its tip, whose painted outline lies just inside the mesh's edge.
 const vec4 TongueUvs = vec4(0.02, 0.02, 0.46, 0.46);
 
-// And where it lays out the biting edges of the two rows of teeth: the bottom of each band.
-const vec2 BitingEdges = vec2(0.77, 0.52);
-const float TeethBandHeight = 0.22;
-
-// The blur's reach, in pixels of the picture drawn.
-float ReachDrawn() {
-  vec2 pixel = uv.zw * 0.5 * vec2(PhotoAspect, 1.0) * PhotoHeight;
-  float photoPixel = 1.0 / max(length(vec2(dFdx(pixel.x), dFdy(pixel.x))), 1e-6);
-  return max(paintBlur.z * photoPixel, 1e-3);
-}
-
 // The blur spreads the tongue's outline past the edge of its mesh, where the spread would be cut
 // off in a crisp line, the mesh's: so the tongue fades out over the blur's reach before it ends.
 float TongueFade() {
@@ -94,18 +83,10 @@ float TongueFade() {
   vec2 fromEdge = vec2(1.0 - abs(at.x), 1.0 - at.y) /
                   max(vec2(length(vec2(dFdx(at.x), dFdy(at.x))),
                            length(vec2(dFdx(at.y), dFdy(at.y)))), 1e-6);
-  return clamp(min(fromEdge.x, fromEdge.y) / ReachDrawn(), 0.0, 1.0);
-}
-
-// So does the biting edge of the teeth, which their mesh ends just beyond. Bright against the
-// dark throat, it fades over all the reach of the blur on either side of an edge.
-const float BitingEdgeFade = 2.0;
-float TeethFade() {
-  vec2 fromEdge = uv.y - BitingEdges;
-  float edge = fromEdge.x >= 0.0 ? fromEdge.x : fromEdge.y;
-  if (edge < 0.0 || edge > TeethBandHeight) return 1.0;
-  float drawn = edge / max(length(vec2(dFdx(uv.y), dFdy(uv.y))), 1e-6);
-  return smoothstep(0.0, BitingEdgeFade * ReachDrawn(), drawn);
+  vec2 pixel = uv.zw * 0.5 * vec2(PhotoAspect, 1.0) * PhotoHeight;
+  float photoPixel = 1.0 / max(length(vec2(dFdx(pixel.x), dFdy(pixel.x))), 1e-6);
+  float reach = paintBlur.z * photoPixel;
+  return clamp(min(fromEdge.x, fromEdge.y) / max(reach, 1e-3), 0.0, 1.0);
 }
 
 vec4 MouthColor() {
@@ -124,7 +105,7 @@ vec4 MouthColor() {
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * lightColor;
   color += black * (1.0 - color / lightMult);
   vec3 wires = vec3(texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).b / BlendNeutral);
-  float shown = paint.a * TongueFade() * TeethFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);
+  float shown = paint.a * TongueFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);
   return vec4(color * wires + SeenGrain(uv.zw), shown);
 }
 
