@@ -25,7 +25,7 @@ constexpr float LidFringeWidth = 0.11f;
 struct LipFringeRow {
   float reach, opacity, shadow;
   /// Seen only where a blurred photo spreads the lip over the mouth, as the shaders fade it in: it
-  /// reaches no further at the corners, and never past the other lip of a shut mouth.
+  /// reaches no further at the corners than the row before it.
   bool blurredOnly = false;
 };
 

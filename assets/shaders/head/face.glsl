@@ -44,7 +44,7 @@ const float OutskirtsDepth = 8.0;
 const float LipEdge = 0.25;
 const float BoxOfSpread = 3.0;
 // A photo blurred over more than the width of that edge spreads the mouth through all of it, up
-// to the edge itself (and further, as the fragments work out).
+// to the edge itself; a blurrier one past it, as OpacityOfLips works out.
 const float MostSeenThroughLip = 0.6;
 const float SeenThroughBlurredLip = 1.0;
 // The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
