@@ -24,19 +24,30 @@ constexpr float LidFringeWidth = 0.11f;
 /// One row of the fringe that hangs from a lip into the mouth.
 struct LipFringeRow {
   float reach, opacity, shadow;
+  /// Seen only where a blurred photo spreads the lip over the mouth, as the shaders fade it in: it
+  /// reaches no further at the corners than the row before it.
+  bool blurredOnly = false;
 };
 
-/// The wet lining, which also closes a narrow gap, then the shadow that the lip casts.
+/// The wet lining, which also closes a narrow gap, then the shadow that the lip casts, then the
+/// reach of a blurred lip.
 constexpr LipFringeRow UpperLipFringe[] = {
-    {0.04f, 1, 0.18f}, {0.12f, 0.42f, 0.55f}, {0.38f, 0, 0.75f}};
+    {0.04f, 1, 0.18f}, {0.12f, 0.42f, 0.55f}, {0.38f, 0, 0.75f}, {0.55f, 0, 0.75f, true}};
 constexpr LipFringeRow LowerLipFringe[] = {
-    {0.04f, 1, 0.05f}, {0.11f, 0.25f, 0.25f}, {0.18f, 0, 0.45f}};
+    {0.04f, 1, 0.05f}, {0.11f, 0.25f, 0.25f}, {0.18f, 0, 0.45f}, {0.45f, 0, 0.45f, true}};
 
 /// How far the mouth may show through the edge of the lips, along them: not at all close to the
 /// corners, where the lips stay shut however wide the mouth opens.
 float ThroughLips(Vec2 at) {
-  constexpr float Full = 0.72f, None = 0.97f;
+  constexpr float Full = 0.88f, None = 1.05f;
   return Ramp(None, Full, std::abs(at.x) / Mouth().HalfWidth());
+}
+
+/// How far from the lips' parting the skin lies, as the shaders read it: beyond this, no photo's
+/// blur reaches.
+float FromParting(Vec2 at) {
+  constexpr float Beyond = 3;
+  return std::min(SignedDistance(at, Mouth().Loop()), Beyond);
 }
 
 Vertex SkinVertex(Vec2 at) {
@@ -48,7 +59,8 @@ Vertex SkinVertex(Vec2 at) {
           .light = {.relight = Ramp(0.5f, -1.5f, offFace),
                     .opacity = InverseLerp(RimLoop - 0.15f, CraniumLoop, offFace),
                     .precedence = FacePrecedence * InverseLerp(HairLoop, CraniumLoop, offFace),
-                    .gloss = ThroughLips(at)}};
+                    .gloss = ThroughLips(at),
+                    .flesh = FromParting(at)}};
 }
 
 Strip AddSkin(const Line& line, Surface& face) {
@@ -203,14 +215,17 @@ void AddLipFringe(const Strip& edge, const LipFringeRow& row, float direction, S
                   Surface& face) {
   constexpr float BehindLips = 1.5f, PerCentimetre = 4, CornerShadow = 1.2f;
   Strip strip;
-  for (const int index : edge) {
-    const Vertex lip = face.vertices[index];
+  for (std::size_t i = 0; i < edge.size(); ++i) {
+    const Vertex lip = face.vertices[edge[i]];
     // The corners of a mouth lie deep, and in their shadow.
     const float deepened = row.shadow * Ramp(0.45f, 1, std::abs(lip.at.x) / Mouth().HalfWidth());
-    const float reach = row.reach * (1 + CornerShadow * deepened);
+    const float before = -face.vertices[previous[i]].light.flesh;
+    const float reach = row.blurredOnly ? std::max(row.reach, before + 0.05f)
+                                        : row.reach * (1 + CornerShadow * deepened);
     Vertex vertex = FringeVertex(lip, lip.at + Vec2(0, direction * reach),
                                  BehindLips + PerCentimetre * row.reach);
     vertex.light.opacity = std::min(1.0f, row.opacity * (1 + deepened));
+    vertex.light.flesh = -reach;
     // Shut lips cast no shadow between them: a dark seam would outline them.
     vertex.light.shadow = 0;
     vertex.shadowWhenOpen = Lerp(row.shadow, 0.75f, deepened);

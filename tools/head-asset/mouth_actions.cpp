@@ -171,15 +171,16 @@ Motion CurlLipsAlone(Vec2 at) { return {Vec3(0, PullCornersUp(at).offset.y, 0) *
 Motion StretchLipsAlone(Vec2 at) { return {StretchLips(at).offset * BelowNose(at)}; }
 
 Motion LetLightIn(const Vertex& vertex) {
-  // The skin of the lips this close to their parting, and the fringe that hangs from it, are told
-  // how far the lips part too: a blurred photo would blur their edge into the mouth.
+  // The lips, and the fringes that hang from them, are told how far they part too: a blurred
+  // photo would blur their edge into the mouth, and the mouth over them, as far as its blur
+  // reaches (the shaders know how far from the parting each spot lies).
   // The fringes of the lips fall into their shadow as they part, as deep as the jaw's full
   // opening lets the light in.
-  constexpr float LipEdge = 0.25f, WideOpen = 1.4f;
+  constexpr float LipsReach = 1.5f, LipsFade = 0.3f, WideOpen = 1.4f;
   if (vertex.IsInsideMouth()) return {.gape = 1};
   if (vertex.part == Part::Eyeball) return {};
   return {.shadow = vertex.shadowWhenOpen / WideOpen,
-          .gape = Ramp(LipEdge, 0, SignedDistance(vertex.at, Mouth().Loop()))};
+          .gape = Ramp(LipsReach, LipsReach - LipsFade, SignedDistance(vertex.at, Mouth().Loop()))};
 }
 
 // A photo's upper lip cannot be pulled as high as a real one, so the teeth come down to meet it.

@@ -12,7 +12,7 @@ namespace sculpt {
 namespace {
 
 /// Part of the key of every cached fit. Raise it whenever the head or its fitting changes.
-constexpr std::int32_t Version = 7;
+constexpr std::int32_t Version = 8;
 
 constexpr float PositionUnit = 20.0f / 32767;
 constexpr float NormalUnit = 1.0f / 127;

@@ -15,6 +15,9 @@ varying vec4 uv;     // In the head's layer; then the shift to the hidden layer,
 varying vec4 shade;  // Brightness and opacity; then the place in the photo, from -1 to 1.
 varying float grain;  // How much of the closed lid shows, which takes its grain from here.
 varying float parting;  // How far the lips have parted, on their edges.
+// How far from the lips' parting, in centimetres, and how far the lips have parted there, where
+// the photo's blur spreads their edge over the mouth and the mouth over it.
+varying vec2 apart;
 varying float shadowed;  // How much of the light a pose's shadow takes away.
 // The same all over the head, so worked out for each vertex rather than for each pixel: the
 // darkest colour of the lips' edges and its brightness; the tint of the folds and the strength of
@@ -22,6 +25,7 @@ varying float shadowed;  // How much of the light a pose's shadow takes away.
 flat varying vec4 lipEdge;
 flat varying vec4 folds;
 flat varying float top;
+flat varying float blurSpread;  // In centimetres.
 
 // Light that gets out of a fold has passed through skin, and is redder. So is the light that
 // reaches skin in a pose's shadow, more so: grey, it would leave a grey-green blot on warm skin, and
@@ -40,7 +44,7 @@ const float OutskirtsDepth = 8.0;
 const float LipEdge = 0.25;
 const float BoxOfSpread = 3.0;
 // A photo blurred over more than the width of that edge spreads the mouth through all of it, up
-// to the edge itself, where no step of the lip's outline may show.
+// to the edge itself; a blurrier one past it, as OpacityOfLips works out.
 const float MostSeenThroughLip = 0.6;
 const float SeenThroughBlurredLip = 1.0;
 // The line between shut lips, drawn or in shadow, belongs to neither lip: as they part it would stay
@@ -61,22 +65,27 @@ void main() {
   float shadow = aShadow + aEyeball * smoothstep(SlitShadow, ShutShadow, aShadow);
   float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - shadow, 0.0) / AlbedoScale;
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
+  // The lips are told how far they part over all their width; their edge is the part of it
+  // within the width above.
+  parting = clamp(aGape * (1.0 - smoothstep(0.0, LipEdge, aFromParting)), 0.0, 1.0);
   // Where the lips part, the mouth behind shows through their edge as far as the photo's blur
   // would have spread it: over more of the lip's edge the smaller and the blurrier the face, and
   // never close to the corners, where the lips stay shut.
   float spread = BoxOfSpread * BlurBeyondSharp() / (LipEdge * PixelsPerCentimetre);
   float most = mix(MostSeenThroughLip, SeenThroughBlurredLip, smoothstep(1.0, 2.0, spread));
-  float seeThrough = most * smoothstep(0.0, 1.0, spread) * clamp(aGape, 0.0, 1.0) * aThroughLips;
+  float seeThrough = most * smoothstep(0.0, 1.0, spread) * parting * aThroughLips;
   shade = vec4(brightness, aOpacity * (1.0 - seeThrough), seen.xy / vec2(PhotoAspect, 1.0));
   grain = clamp(aReveal, 0.0, 1.0) * (1.0 - aEyeball);
-  parting = clamp(aGape, 0.0, 1.0);
+  apart = vec2(aFromParting, clamp(aGape, 0.0, 1.0) * aThroughLips);
   shadowed = clamp(aShadow, 0.0, 1.0) * (1.0 - aEyeball);
   if (_ShowPhoto > 0.0) {
     shade = vec4(1.0, aOpacity * step(aShadow, 0.0), aUv0.zw * 2.0 - 1.0);
     grain = 0.0;
     parting = 0.0;
+    apart = vec2(0.0);
     shadowed = 0.0;
   }
+  blurSpread = BlurBeyondSharp() / PixelsPerCentimetre;
   vec3 lip = LipColor * AlbedoScale * LipEdgeDarkest;
   lipEdge = vec4(lip, Luma(lip));
   folds = vec4(FoldTint * min(_MainLightColorWrinkleSat.w, 1.0) * Colorfulness,
@@ -93,6 +102,33 @@ uniform vec4 _MainLightObjectDirSpec;
 // The skin of a lid is finer-grained and more wrinkled than the cheek's, whose grain the photo's is
 // measured on.
 const float LidGrainStrength = 1.5;
+
+// Where the lip and its fringes, as the head asset makes them, are half opaque over an open mouth;
+// how wide they fade out, as wide as no sharp photo's edge is, and how far the farthest fringe
+// reaches, in centimetres.
+const float MiddleOfLipEdge = 0.05;
+const float LipEdgeFade = 0.3;
+const float SharpLipEdge = 0.1;
+const float FringeReach = 0.5;
+// A Gaussian edge rises over about this many times its spread to either side of its middle, and a
+// pixel spreads an edge about as much as a Gaussian of this spread.
+const float RiseOfSpread = 2.5;
+const float SpreadOfPixel = 0.3;
+
+// The opacity of the lips where they have parted. The edge that the asset draws is as sharp as a
+// sharp photo's; a blurred photo, or one so small that a pixel is wider than that edge, spreads
+// the lip over the mouth and the mouth over the lip, and the outline of the mouth, drawn at the
+// edge of the mesh, would otherwise stand out crisp and stepped.
+float OpacityOfLips(float drawn) {
+  float fromParting = apart.x;
+  float spread = length(vec2(blurSpread, SpreadOfPixel * fwidth(fromParting)));
+  float blurred = smoothstep(SharpLipEdge, LipEdgeFade, RiseOfSpread * spread) * apart.y;
+  float lip = smoothstep(-RiseOfSpread * spread, RiseOfSpread * spread,
+                         fromParting - MiddleOfLipEdge);
+  // Cut by the farthest fringe's end, it fades out before it.
+  lip *= smoothstep(-FringeReach, -0.5 * FringeReach, fromParting);
+  return mix(drawn, lip, blurred);
+}
 
 void main() {
   vec3 albedo = texture(_MainTex, vec2(uv.x, min(uv.y, top))).rgb;
@@ -114,7 +150,7 @@ void main() {
   // The closed lid is painted smooth: grain painted into it would be stretched as it comes down.
   vec3 color = albedo * inFolds * shade.x;
   if (grain > 0.0) color += LidGrainStrength * SeenGrain(shade.zw) * grain;
-  fragColor = vec4(color, shade.y * InPhoto(shade.zw));
+  fragColor = vec4(color, OpacityOfLips(shade.y) * InPhoto(shade.zw));
 }
 
 #endif

@@ -26,6 +26,7 @@ uniform vec4 _Irradiance[7];  // By the indices of zq::irradiance.
 #define aGloss aUv2.z
 #define aThroughLips aUv2.z  // On the skin, which has no gloss.
 #define aFlesh aUv2.w
+#define aFromParting aUv2.w  // On the skin and its fringes, which are no flesh.
 #define aGape aTangent.w
 
 const float AlbedoScale = 0.5;

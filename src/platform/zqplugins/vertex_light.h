@@ -19,10 +19,14 @@ struct VertexLight {
   /// show through the lips' edge as they part: nowhere near their corners, where it would show
   /// through the shut skin beyond them.
   float gloss = 0;
-  float flesh = 0;  ///< How far it takes the colour of the lips.
+  /// How far it takes the colour of the lips; on the skin and its fringes, which are no flesh, how
+  /// far it lies from the lips' parting, in centimetres: negative on the fringes that hang into the
+  /// mouth.
+  float flesh = 0;
 
-  /// How far the lips part: inside the mouth, at 1 they let in all the light; on the lips' inner
-  /// edge, the mouth shows through it as far as the photo's blur would spread it.
+  /// How far the lips part: inside the mouth, at 1 they let in all the light; on the lips and
+  /// their fringes, the mouth shows through their edge, and they over it, as far as the photo's
+  /// blur would spread them.
   float gape = 0;
 };
 

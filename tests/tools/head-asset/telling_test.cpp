@@ -439,6 +439,77 @@ TEST_P(BlurredFace, OpenHasTheEdgesOfThePhoto) {
   }
 }
 
+/// The brightness of the picture at a spot between its pixels, from 0 to 1.
+double LumaBetween(const Picture& picture, Vec2 at) {
+  const auto luma = [&](int x, int y) {
+    return zq::Luma(zq::ToColor(
+        picture.At(std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1))));
+  };
+  const Vec2 low = glm::floor(at - 0.5f), share = at - 0.5f - low;
+  const int x = int(low.x), y = int(low.y);
+  return Lerp(Lerp(luma(x, y), luma(x + 1, y), share.x),
+              Lerp(luma(x, y + 1), luma(x + 1, y + 1), share.x), share.y);
+}
+
+/// How many pixels each edge that a closed outline crosses spreads over, across the outline at the
+/// middle of each of its sides: as EdgeWidth, along the outline's normal and between pixels, so
+/// that an edge stepped along a slant reads as crisp as it looks. Sides where the picture changes
+/// by less than `least` have no edge to speak of.
+std::vector<double> EdgesAcross(const Picture& picture, std::span<const Vec2> outline, float reach,
+                                double least) {
+  constexpr float Step = 0.25f;
+  std::vector<double> widths;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    if (glm::distance(a, b) < 1e-3f) continue;
+    const Vec2 along = glm::normalize(b - a), across(-along.y, along.x), middle = (a + b) / 2.0f;
+    double darkest = 1, lightest = 0, steepest = 1e-3;
+    double before = LumaBetween(picture, middle - reach * across);
+    for (float t = -reach + Step; t <= reach; t += Step) {
+      const double here = LumaBetween(picture, middle + t * across);
+      darkest = std::min(darkest, here);
+      lightest = std::max(lightest, here);
+      steepest = std::max(steepest, std::abs(here - before) / Step);
+      before = here;
+    }
+    if (lightest - darkest >= least) widths.push_back((lightest - darkest) / steepest);
+  }
+  return widths;
+}
+
+// Blurred, the outline of an open mouth is as soft all round as the photo's own edges beside it,
+// up to the corners: drawn at the edge of the lips' mesh, with the lips' shadow on their fringe
+// ending in a line, it stands out crisp and stepped, like a sticker. A painting's lips are drawn
+// softer than its blur, so only photographs say how soft the mouth should be.
+using BlurredPhoto = Telling;
+
+TEST_P(BlurredPhoto, AnOpenMouthIsOutlinedAsSoftlyAsThePhoto) {
+  constexpr int OuterLips[] = {48, 113, 49, 114, 50, 115, 51, 116, 52, 117, 53, 118,
+                               54, 136, 55, 135, 56, 134, 57, 133, 58, 132, 59, 131};
+  constexpr int Parting[] = {48, 119, 109, 120, 61, 121, 62, 122, 63, 123, 111, 124,
+                             54, 130, 112, 129, 65, 128, 66, 127, 67, 126, 110, 125};
+  constexpr double Contrast = 0.08;
+  const auto median = [&](std::span<const int> landmarks, float reach) {
+    std::vector<Vec2> outline;
+    for (const int landmark : landmarks) outline.push_back(InPicture(landmark));
+    std::vector<double> widths = EdgesAcross(stage.Draw(), outline, reach, Contrast);
+    EXPECT_GT(widths.size(), 4);
+    std::ranges::nth_element(widths, widths.begin() + widths.size() / 2);
+    return widths.empty() ? 0 : widths[widths.size() / 2];
+  };
+  stage.Strike(StandardPose("rest"));
+  const float reach = std::max(3.0f, 0.15f * glm::distance(InPicture(48), InPicture(54)));
+  scene.SetCharacterVisibility(false);
+  const double photo = median(OuterLips, reach);
+  scene.SetCharacterVisibility(true);
+  for (const Pose& pose : {StandardPose("jaw"), Emoji("shock"), Emoji("grin"), Emoji("scared")}) {
+    stage.Strike(pose);
+    EXPECT_GE(Noted("edges round the mouth against the photo's", median(Parting, reach) / photo),
+              0.85)
+        << pose.name;
+  }
+}
+
 // Near its corners the lips stay shut however wide the mouth opens: the dark inside must not show
 // through the skin beyond them, where a blurred face would spread it into wedges.
 TEST_P(BlurredFace, AnOpenMouthShowsNoDarkBeyondItsCorners) {
@@ -943,8 +1014,11 @@ std::vector<Path> FacesWhere(bool (*keep)(std::string_view name)) {
 bool IsBlurred(std::string_view name) { return name.ends_with("_blurred"); }
 bool IsGrey(std::string_view name) { return name.ends_with("_grey_grain"); }
 bool IsPainted(std::string_view name) { return name.starts_with("painted_"); }
+bool IsBlurredPhoto(std::string_view name) { return IsBlurred(name) && !IsPainted(name); }
 
 INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(FacesWhere(IsBlurred)), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, BlurredPhoto, testing::ValuesIn(FacesWhere(IsBlurredPhoto)),
+                         FaceName);
 INSTANTIATE_TEST_SUITE_P(Faces, GreyFace, testing::ValuesIn(FacesWhere(IsGrey)), FaceName);
 INSTANTIATE_TEST_SUITE_P(Faces, PaintedFace, testing::ValuesIn(FacesWhere(IsPainted)), FaceName);
 
