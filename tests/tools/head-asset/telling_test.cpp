@@ -297,6 +297,37 @@ TEST_P(Telling, TheTongueOfATurnedFaceStaysInsideItsOutline) {
   EXPECT_LE(Noted("share of the tongue beyond the outline", double(beyond) / tongue), 0.01);
 }
 
+// A grin raises the cheeks and brings them forwards; on a turned face forwards is towards the far
+// outline, and the skin beside it would be carried out over the background with a stepped edge.
+TEST_P(Telling, AGrinOnATurnedFaceKeepsTheFarCheekInsideTheOutline) {
+  TurnAway();
+  const HeadSet::VertRange face = headSet.GetMatVertRange(HeadSet::FaceMaterial);
+  const auto seenAll = [&] {
+    std::vector<Vec2> seen;
+    const Vec2 size = scene.GetTextureSize();
+    for (int i = face.minVert; i <= face.maxVert; ++i) {
+      seen.push_back(SceneToPhoto(Vec2(Head().GetJustComputedBlendShapePersp(i)), size.x / size.y) *
+                     size);
+    }
+    return seen;
+  };
+  stage.Strike(StandardPose("rest"));
+  const std::vector<Vec2> rest = seenAll(), outline = Outline();
+  const float width = glm::distance(InPicture(48), InPicture(54)), nose = InPicture(30).x;
+  stage.Strike(FacingUs(Emoji("grin")));
+  const std::vector<Vec2> grinning = seenAll();
+  // How far past the outline the skin that lay inside it beyond the nose and below the ear is
+  // carried.
+  float most = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i].x > nose || rest[i].y > outline[1].y) continue;
+    if (zq::SignedDistance(rest[i], outline) > -1) continue;
+    most = std::max(most, zq::SignedDistance(grinning[i], outline));
+  }
+  EXPECT_LE(Noted("far cheek past the outline in a grin, to the mouth's width", most / width),
+            0.01);
+}
+
 TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   // From the bottom of the nose to the top of the upper lip, in the middle and under each nostril.
   constexpr Spans Philtrum{{{33, 51}, {32, 50}, {34, 52}}};
