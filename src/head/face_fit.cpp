@@ -103,8 +103,11 @@ std::vector<float> CheekShares(const HeadSet& headset, const HeadPose& pose,
       along = static_cast<float>(i) + t;
       outwards = (point - at) / std::max(distance, 1e-6f);
     }
-    // From the ears down to the chin, where no eye lies.
-    const float ofCheek = std::min(InverseLerp(0, 1, along), InverseLerp(16, 15, along));
+    // The cheeks below the eyes, down to the mouth: the jaw below takes its motion, and sliding
+    // forwards as it opens, it leaves the far corner of an open mouth its room.
+    const float ofCheek =
+        std::max(std::min(InverseLerp(0, 1, along), InverseLerp(5, 3, along)),
+                 std::min(InverseLerp(16, 15, along), InverseLerp(11, 13, along)));
     const float turn = InverseLerp(SlightTurn, ClearTurn, across * outwards.x);
     shares[vert] = 1 - ofCheek * turn * (1 - InverseLerp(0, room, nearest));
   }
