@@ -65,10 +65,6 @@ Vec3 SizeOfFace(const FaceLandmarks& points) {
   return {scale, (scale.x + scale.y) / 2};
 }
 
-/// Gives each vertex the UV of the spot where it is seen. The UVs that a deformation leaves know
-/// nothing of depth, and would displace the picture on a head that is turned.
-/// A vertex seen beyond the photo keeps its UV there, where the texture repeats its edge: pulled
-/// onto the edge, it would stretch the picture of every triangle that crosses it.
 /// How much of the shapes' motion sideways and in depth each vertex may take for the room between
 /// it and the outline of the cheek beside it, where the head's forwards points across that outline:
 /// on a face turned in its photo, that motion carries the far cheek out over the background, which
@@ -106,14 +102,18 @@ std::vector<float> CheekShares(const HeadSet& headset, const HeadPose& pose,
     // The cheeks below the eyes, down to the mouth: the jaw below takes its motion, and sliding
     // forwards as it opens, it leaves the far corner of an open mouth its room.
     const float ofCheek =
-        std::max(std::min(InverseLerp(0, 1, along), InverseLerp(5, 3, along)),
-                 std::min(InverseLerp(16, 15, along), InverseLerp(11, 13, along)));
+        std::max(std::min(InverseLerp(0, 0.3f, along), InverseLerp(5, 3, along)),
+                 std::min(InverseLerp(16, 15.7f, along), InverseLerp(11, 13, along)));
     const float turn = InverseLerp(SlightTurn, ClearTurn, across * outwards.x);
     shares[vert] = 1 - ofCheek * turn * (1 - InverseLerp(0, room, nearest));
   }
   return shares;
 }
 
+/// Gives each vertex the UV of the spot where it is seen. The UVs that a deformation leaves know
+/// nothing of depth, and would displace the picture on a head that is turned.
+/// A vertex seen beyond the photo keeps its UV there, where the texture repeats its edge: pulled
+/// onto the edge, it would stretch the picture of every triangle that crosses it.
 void ProjectUVs(QV::Geo& head, const PhotoFace& face, const HeadPose& pose) {
   const Mat4 headToScene = pose.HeadToScene();
   for (std::size_t vert = 0; vert < head.Verts.size(); ++vert) {
