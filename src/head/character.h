@@ -92,6 +92,8 @@ class Character : public engine::Component, public HeadPose {
   float GetRightEyeMaxWeight() const { return _blinkLimits.rightEyeMaxWeight; }
   /// The factor on the hanging tongue's weight that brings it out over this face's lower lip.
   float GetTongueReach() const { return _tongueReach; }
+  /// The factors on the tongue swung to either side that keep it inside this face's outline.
+  const TongueSwing& GetTongueSwing() const { return _tongueSwing; }
   /// The factors on the looks up and down that keep this face's irises in sight.
   const GazeReach& GetGazeReach() const { return _gazeReach; }
   /// The factor on the frown's weight that undoes the smile of this face's photo on the way.
@@ -309,6 +311,7 @@ class Character : public engine::Component, public HeadPose {
   FittedMesh _fitted;
   BlinkLimits _blinkLimits;
   float _tongueReach = 1;
+  TongueSwing _tongueSwing;
   GazeReach _gazeReach;
   float _frownReach = 1;
   HeadLighting _lighting;

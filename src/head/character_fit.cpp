@@ -77,6 +77,8 @@ void Character::DeformMeshToLandmarks(bool computeOrient, bool calcOrientAndDist
     _blinkLimits = CalcEyesClose(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
     _tongueReach =
         CalcTongueReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
+    _tongueSwing = CalcTongueSwing(GetHeadset(), _fitted.mDeformOffsets,
+                                   _fitted.deformBasePositions, *this, _tongueReach);
     _gazeReach = CalcGazeReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
     _frownReach = CalcFrownReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
   }

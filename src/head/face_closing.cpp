@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/base/maths.h"
+#include "platform/zqplugins/plane_geometry.h"
 
 namespace {
 
@@ -300,6 +301,45 @@ float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDe
   const float target = Lerp(inner, outer, TongueOverLowerLip);
   if (drop >= 0 || inner <= outer) return 1;
   return std::clamp(1 + (target - tip) / drop, LeastTongueReach, MostTongueReach);
+}
+
+TongueSwing CalcTongueSwing(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                            std::span<const Vec3> modelVerts, const HeadPose& pose,
+                            float tongueReach) {
+  // The tongue keeps this share of the mouth's width away from the outline, which the blur of its
+  // edge and a turn of the head take it nearer.
+  constexpr float Margin = 0.2f;
+  constexpr int Steps = 20;
+  const Mat4 headToScene = pose.HeadToScene();
+  const auto seen = [&](Vec3 vert) {
+    return Vec2(pose.Project(TransformVector(headToScene, vert)));
+  };
+  std::vector<Vec2> outline;
+  for (int landmark = 0; landmark <= 16; ++landmark) {
+    outline.push_back(seen(modelVerts[headset.LandmarkToEngineVert(landmark)]));
+  }
+  const float room = Margin * glm::distance(seen(modelVerts[headset.LandmarkToEngineVert(48)]),
+                                            seen(modelVerts[headset.LandmarkToEngineVert(54)]));
+
+  const ShapeMix out(headset,
+                     {{"jaw_open", 0.55f}, {"tongue_forward", 1}, {"tongue_out", tongueReach}});
+  const HeadSet::VertRange tongue = headset.GetMatVertRange(HeadSet::TongueMaterial);
+  // The largest share of the swing with which every vertex of the tongue stays inside.
+  const auto reach = [&](std::string_view side) {
+    const ShapeMix swing(headset, {{side, 1}});
+    for (int step = 1; step <= Steps; ++step) {
+      const float share = static_cast<float>(step) / Steps;
+      for (int vert = tongue.minVert; vert <= tongue.maxVert; ++vert) {
+        const Vec3 posed = modelVerts[vert] + out.FittedOffset(vert, mDeformOffsets) +
+                           share * swing.FittedOffset(vert, mDeformOffsets);
+        if (zq::SignedDistance(seen(posed), outline) > -room) {
+          return static_cast<float>(step - 1) / Steps;
+        }
+      }
+    }
+    return 1.0f;
+  };
+  return {reach("tongue_left"), reach("tongue_right")};
 }
 
 float CalcFrownReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,

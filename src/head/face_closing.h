@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "head/head_pose.h"
 #include "head/head_set.h"
 
 /// The blend shapes that the two operations take from the head set, which a usable set must have.
@@ -38,6 +39,20 @@ GazeReach CalcGazeReach(const HeadSet& headset, std::span<const QV::Matrix2x3> m
 /// share of this face's lower lip whatever the lip's height and the mouth's size.
 float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                       std::span<const Vec3> modelVerts);
+
+/// The factors on the weights of the tongue swung to either side, out and hanging as far as
+/// `tongueReach` takes it, that keep all of it inside the outline of the face as `pose` sees it: on
+/// a face turned in its photo, the far corner of the mouth lies close to the outline, and the
+/// tongue swung out of it would reach over what the photo has beside the face. Left is the
+/// picture's right.
+struct TongueSwing {
+  float left = 1;
+  float right = 1;
+};
+
+TongueSwing CalcTongueSwing(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                            std::span<const Vec3> modelVerts, const HeadPose& pose,
+                            float tongueReach);
 
 /// The factor on the frown's weight that turns this face's mouth corners down as far below the
 /// middle of its lips as on the average face: a mouth that smiles in the photo has its smile to

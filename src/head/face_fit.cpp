@@ -6,6 +6,7 @@
 #include "head/face_depth.h"
 #include "platform/base/maths.h"
 #include "platform/zqplugins/orient_fit.h"
+#include "platform/zqplugins/plane_geometry.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ constexpr float MouthOffsetAveraging = 1;
 /// A vertex dragged forwards this far, in the head's units, takes all of the shapes' motion
 /// sideways and in depth, and one dragged the second distance none.
 constexpr float DraggedLittle = 0.3f, DraggedFar = 1.5f;
+/// Inside the outline of a cheek that the head's forwards carries towards, a vertex seen this far
+/// from it, in the head's units, takes all of the shapes' motion sideways and in depth, and one on
+/// it none. The turn, as a share of the forwards seen across the picture, from which that begins
+/// and from which it holds in full.
+constexpr float CheekRoom = 1.5f;
+constexpr float SlightTurn = 0.1f, ClearTurn = 0.3f;
 
 float Mean(Vec3 v) { return (v.x + v.y + v.z) / 3; }
 
@@ -56,6 +63,51 @@ Vec2 AsTextureHasIt(const PhotoFace& face, Vec2 uv) {
 Vec3 SizeOfFace(const FaceLandmarks& points) {
   const Vec2 scale = CalcLandmarkScale(points);
   return {scale, (scale.x + scale.y) / 2};
+}
+
+/// How much of the shapes' motion sideways and in depth each vertex may take for the room between
+/// it and the outline of the cheek beside it, where the head's forwards points across that outline:
+/// on a face turned in its photo, that motion carries the far cheek out over the background, which
+/// the photo shows right beside it. The eyes, above the cheeks, keep their looks.
+std::vector<float> CheekShares(const HeadSet& headset, const HeadPose& pose,
+                               std::span<const Vec3> verts) {
+  const Mat4 headToScene = pose.HeadToScene();
+  const auto seen = [&](Vec3 vert) {
+    return Vec2(pose.Project(TransformVector(headToScene, vert)));
+  };
+  std::vector<Vec2> outline;
+  for (int landmark = 0; landmark <= 16; ++landmark) {
+    outline.push_back(seen(verts[headset.LandmarkToEngineVert(landmark)]));
+  }
+  const Vec3 forwards = TransformVector(headToScene, {0, 0, 1});
+  const float across = forwards.x / glm::length(forwards);
+  const float room = CheekRoom * pose.ScaleToImage.x;
+
+  std::vector<float> shares(verts.size(), 1.0f);
+  for (std::size_t vert = 0; vert < verts.size(); ++vert) {
+    const Vec2 at = seen(verts[vert]);
+    if (!zq::IsInside(at, outline)) continue;
+    // The nearest stretch of the outline, and how far along the outline it lies.
+    float nearest = std::numeric_limits<float>::max(), along = 0;
+    Vec2 outwards(0);
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+      const float t = zq::NearestAlong(at, outline[i], outline[i + 1]);
+      const Vec2 point = Lerp(outline[i], outline[i + 1], t);
+      const float distance = glm::distance(at, point);
+      if (distance >= nearest) continue;
+      nearest = distance;
+      along = static_cast<float>(i) + t;
+      outwards = (point - at) / std::max(distance, 1e-6f);
+    }
+    // The cheeks below the eyes, down to the mouth: the jaw below takes its motion, and sliding
+    // forwards as it opens, it leaves the far corner of an open mouth its room.
+    const float ofCheek =
+        std::max(std::min(InverseLerp(0, 0.3f, along), InverseLerp(5, 3, along)),
+                 std::min(InverseLerp(16, 15.7f, along), InverseLerp(11, 13, along)));
+    const float turn = InverseLerp(SlightTurn, ClearTurn, across * outwards.x);
+    shares[vert] = 1 - ofCheek * turn * (1 - InverseLerp(0, room, nearest));
+  }
+  return shares;
 }
 
 /// Gives each vertex the UV of the spot where it is seen. The UVs that a deformation leaves know
@@ -103,6 +155,8 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
     SettleDepths(pose, _behindOutline, std::span(head.Verts).first(_behindOutline.size()));
     // Hair, ears and neck go back behind the outline first: only the way forwards counts. The
     // eyes and brows keep their motion, which never reaches the outline.
+    const std::vector<float> cheekShares =
+        CheekShares(_headset, pose, std::span(head.Verts).first(_behindOutline.size()));
     for (std::size_t vert = 0; vert < _behindOutline.size(); ++vert) {
       const float dragged =
           glm::distance(unsettled[vert], head.Verts[vert]) - std::abs(_behindOutline[vert]);
@@ -111,7 +165,8 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
         ofMouth += _headset.GetMeshRegionWeight(static_cast<int>(vert), _headset.GetMouthRegion(i));
       }
       fitted.sidewaysShares[vert] =
-          1 - std::min(ofMouth, 1.0f) * InverseLerp(DraggedLittle, DraggedFar, dragged);
+          std::min(1 - std::min(ofMouth, 1.0f) * InverseLerp(DraggedLittle, DraggedFar, dragged),
+                   cheekShares[vert]);
     }
     // Teeth and tongue stay where the photo's open mouth has them: the shut mouth leaves the upper
     // lip in place, so following the lower lip and the jaw up would hide the upper teeth behind it.

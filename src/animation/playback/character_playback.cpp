@@ -221,11 +221,17 @@ void Script_CharacterPlayback::SuitGaze(const Character& character) {
   }
 }
 
-/// The hanging tongue is made for the average lower lip; each fitted lip needs its own reach.
+/// The hanging tongue is made for the average lower lip; each fitted lip needs its own reach. Swung
+/// to the side, it stays inside the face's outline.
 void Script_CharacterPlayback::SuitTongue(const Character& character) {
   for (int slot = 0; slot < _slots.Count(); ++slot) {
-    if (_slots.indices[slot] != _tongueOutBs) continue;
-    for (float& weight : _slots.WeightsOf(slot)) weight *= character.GetTongueReach();
+    const int shape = _slots.indices[slot];
+    const float factor = shape == _tongueOutBs     ? character.GetTongueReach()
+                         : shape == _tongueLeftBs  ? character.GetTongueSwing().left
+                         : shape == _tongueRightBs ? character.GetTongueSwing().right
+                                                   : 1;
+    if (factor == 1) continue;
+    for (float& weight : _slots.WeightsOf(slot)) weight *= factor;
   }
 }
 
@@ -270,6 +276,8 @@ void Script_CharacterPlayback::InitializePlayback(bool doWakeUp) {
   _eyesClosedBs = _headSet->FindBlendShape("neutral_eyes_closed");
   _eyesSquintBs = _headSet->FindBlendShape("hard_fv_squint");
   _tongueOutBs = _headSet->FindBlendShape("tongue_out");
+  _tongueLeftBs = _headSet->FindBlendShape("tongue_left");
+  _tongueRightBs = _headSet->FindBlendShape("tongue_right");
   _lookUpBs = _headSet->FindBlendShape("eyes_look_up");
   _lookDownBs = _headSet->FindBlendShape("eyes_look_down");
   _frownBs = _headSet->FindBlendShape("frown");

@@ -111,6 +111,7 @@ class Script_CharacterPlayback : public engine::Component {
   float _simTime = 0;
   float _oldSimTime = 0;
   int _eyesClosedBs = -1, _eyesSquintBs = -1, _tongueOutBs = -1, _frownBs = -1, _puckerBs = -1;
+  int _tongueLeftBs = -1, _tongueRightBs = -1;
   int _lookUpBs = -1, _lookDownBs = -1;
   int _leyeRegion = -1, _reyeRegion = -1;
 };

@@ -14,6 +14,13 @@ constexpr std::array<std::array<int, 6>, 2> Eyes{
     {{36, 37, 38, 39, 40, 41}, {42, 43, 44, 45, 46, 47}}};
 constexpr int InnerLips[] = {60, 61, 62, 63, 64, 65, 66, 67};
 
+/// A pose without the turn and tilt of the head.
+Pose FacingUs(Pose pose) {
+  std::erase_if(pose.settings,
+                [](const Pose::Setting& setting) { return setting.handle.starts_with("Head"); });
+  return pose;
+}
+
 class Telling : public test::StageFixture, public testing::WithParamInterface<Path> {
  protected:
   Telling() { stage.Open(GetParam()); }
@@ -124,6 +131,27 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return figure;
   }
 
+  /// Fits the face as if it were turned from the camera: the half of it beyond the nose seen
+  /// narrowed, with the outline close beside the far corner of the mouth, as the face finder marks
+  /// it. The far side is the picture's left.
+  void TurnAway() {
+    constexpr float Narrowing = 0.2f;
+    Character& head = Head();
+    const float nose = head.Landmarks[30].x;
+    for (Vec2& landmark : head.Landmarks) {
+      if (landmark.x < nose) landmark.x = nose - (nose - landmark.x) * Narrowing;
+    }
+    head.LandmarksSetManually();
+    head.Apply();
+  }
+
+  /// The outline of the face from ear to ear round the chin, as the pose last struck shows it.
+  std::vector<Vec2> Outline() const {
+    std::vector<Vec2> outline;
+    for (int landmark = 0; landmark <= 16; ++landmark) outline.push_back(InPicture(landmark));
+    return outline;
+  }
+
   bool IsPlainPainting() const {
     const std::string face = GetParam().stem().string();
     return face.starts_with("painted_") && !face.ends_with("_grain");
@@ -216,24 +244,13 @@ TEST_P(Telling, AtRestTheLowerLipComesUpToMeetTheUpperWhereThePhotoHasIt) {
   EXPECT_LE(Noted("upper lip's share of the closing", upper / (closing + 1)), 0.05);
 }
 
-// A face turned from the camera: the half of it beyond the nose seen narrowed, with the outline
-// close beside the far corner of the mouth, as the face finder marks it.
 TEST_P(Telling, TheOpenMouthOfATurnedFaceStaysInsideItsFarCorner) {
-  constexpr float Narrowing = 0.2f;
-  Character& head = Head();
-  const float nose = head.Landmarks[30].x;
-  for (Vec2& landmark : head.Landmarks) {
-    if (landmark.x < nose) landmark.x = nose - (nose - landmark.x) * Narrowing;
-  }
-  head.LandmarksSetManually();
-  head.Apply();
-
+  TurnAway();
   // How near the far end of the opening comes to the outline, in pixels.
   constexpr int FarEnd[] = {48, 60, 61, 67};
   const auto room = [&](const Pose& pose) {
     stage.Strike(pose);
-    std::vector<Vec2> outline;
-    for (int landmark = 0; landmark <= 16; ++landmark) outline.push_back(InPicture(landmark));
+    const std::vector<Vec2> outline = Outline();
     float nearest = std::numeric_limits<float>::max();
     for (const int landmark : FarEnd) {
       const Vec2 at = InPicture(landmark);
@@ -251,6 +268,66 @@ TEST_P(Telling, TheOpenMouthOfATurnedFaceStaysInsideItsFarCorner) {
   EXPECT_GE(Noted("room beside the far corner, shock", room(Emoji("shock")) / atRest), 0.33);
 }
 
+// Out of the far corner of a turned face's mouth, a tongue swung out to that side would reach past
+// the cheek, over whatever the photo has behind the face.
+TEST_P(Telling, TheTongueOfATurnedFaceStaysInsideItsOutline) {
+  TurnAway();
+  // Out to the head's right, the far side; without the emoji's turn of the head, which carries the
+  // tongue, in front of the face, further across the outline than the fit can know.
+  const Pose out = FacingUs(Emoji("crazy"));
+  Pose keptIn = out;
+  for (Pose::Setting& setting : keptIn.settings) {
+    if (setting.handle == "Tongue") setting.value = {0, -0.45f};
+  }
+  stage.Strike(keptIn);
+  const Picture in = stage.Draw();
+  stage.Strike(out);
+  const Picture drawn = stage.Draw();
+  const std::vector<Vec2> outline = Outline();
+  int tongue = 0, beyond = 0;
+  const Vec2 size = scene.GetTextureSize();
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) {
+      if (!IsTongueOver(in.At(x, y), drawn.At(x, y))) continue;
+      ++tongue;
+      beyond += zq::SignedDistance(Vec2(x, y) + 0.5f, outline) > 1;
+    }
+  }
+  if (tongue < 20) return;  // Grey or blurred like the lips, it cannot be told from them.
+  EXPECT_LE(Noted("share of the tongue beyond the outline", double(beyond) / tongue), 0.01);
+}
+
+// A grin raises the cheeks and brings them forwards; on a turned face forwards is towards the far
+// outline, and the skin beside it would be carried out over the background with a stepped edge.
+TEST_P(Telling, AGrinOnATurnedFaceKeepsTheFarCheekInsideTheOutline) {
+  TurnAway();
+  const HeadSet::VertRange face = headSet.GetMatVertRange(HeadSet::FaceMaterial);
+  const auto seenAll = [&] {
+    std::vector<Vec2> seen;
+    const Vec2 size = scene.GetTextureSize();
+    for (int i = face.minVert; i <= face.maxVert; ++i) {
+      seen.push_back(SceneToPhoto(Vec2(Head().GetJustComputedBlendShapePersp(i)), size.x / size.y) *
+                     size);
+    }
+    return seen;
+  };
+  stage.Strike(StandardPose("rest"));
+  const std::vector<Vec2> rest = seenAll(), outline = Outline();
+  const float width = glm::distance(InPicture(48), InPicture(54)), nose = InPicture(30).x;
+  stage.Strike(FacingUs(Emoji("grin")));
+  const std::vector<Vec2> grinning = seenAll();
+  // How far past the outline the skin that lay inside it beyond the nose and below the ear is
+  // carried.
+  float most = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i].x > nose || rest[i].y > outline[1].y) continue;
+    if (zq::SignedDistance(rest[i], outline) > -1) continue;
+    most = std::max(most, zq::SignedDistance(grinning[i], outline));
+  }
+  EXPECT_LE(Noted("far cheek past the outline in a grin, to the mouth's width", most / width),
+            0.01);
+}
+
 TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
   // From the bottom of the nose to the top of the upper lip, in the middle and under each nostril.
   constexpr Spans Philtrum{{{33, 51}, {32, 50}, {34, 52}}};
@@ -264,10 +341,7 @@ TEST_P(Telling, AKissPushesTheLipsOutAndLeavesTheSkinUnderTheNose) {
 // The kiss without the turn and tilt of the head, which would bend every figure below.
 Pose KissFacingUs() {
   static const std::vector<Pose> peaks = EmojiPeaks();
-  Pose kiss = *std::ranges::find(peaks, "kiss", &Pose::name);
-  std::erase_if(kiss.settings,
-                [](const Pose::Setting& setting) { return setting.handle.starts_with("Head"); });
-  return kiss;
+  return FacingUs(*std::ranges::find(peaks, "kiss", &Pose::name));
 }
 
 TEST_P(Telling, AKissGathersTheLipsWithoutAVBetweenThem) {
