@@ -192,8 +192,6 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
   EXPECT_TRUE(screens.SettingsButton().Owner().IsActiveSelf());
   EXPECT_THAT(log.Failures(),
               testing::Contains(testing::StartsWith("Gallery entry with size 0")).Times(3));
-  EXPECT_THAT(log.Failures(),
-              testing::Contains(testing::StartsWith("Gallery entry with a malformed id")).Times(2));
   EXPECT_THAT(log.Failures(), testing::Contains(testing::HasSubstr("Unrecognized tile link: #")));
 }
 

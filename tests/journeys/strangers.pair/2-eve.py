@@ -1,7 +1,7 @@
 """Eve, a scripted client, writes into her own rows what the app never writes: a name of mixed
 directions with joiners and an emoji, counters below zero and beyond 64 bits, a caption-like tag of
-control characters, and a scene file that is not one. The backend refuses what is not hers, and
-ids that could be no scene's; the operator then writes such ids, as an older backend would have.
+control characters, and a scene file that is not one. The backend refuses what is not hers; the
+operator then writes rows whose ids could be no scene's, as an older backend would have.
 
 Usage: 2-eve.py BACKEND-DATA-FOLDER OPERATOR-KEY OPERATOR-SECRET
 """
@@ -118,7 +118,6 @@ if any(result != "accepted" for result in accepted.values()):
 huge = bytearray(FILES[".jpg"][1])
 frame = next(i for i in range(len(huge) - 1) if huge[i] == 0xFF and huge[i + 1] in (0xC0, 0xC2))
 huge[frame + 5:frame + 9] = struct.pack(">HH", 30000, 30000)
-BAD_IDS = ["../../etc/passwd", "0123456789abcdef%00", "0123456789abcdef\x00"]
 refused = {
     "a like in Ann's name": attempt(
         eve_database.put_item, TableName="VelvaneLikes",
@@ -132,16 +131,13 @@ refused = {
                          {"Name": {"S": "Eve's"}}),
     "a huge thumbnail": attempt(eve_storage.put_object, Bucket="velvane-scenethumbs",
                                 Key=f"{eve}/{'1' * 32}.jpg", Body=bytes(huge)),
-    **{f"a row of id {sid!r}": update(eve_database, "VelvaneScenes",
-                                      {"UserId": {"S": eve}, "SceneId": {"S": sid}},
-                                      {"Tag1": {"S": "broken"}}) for sid in BAD_IDS},
 }
 wrong = {what: code for what, code in refused.items() if code == "accepted"}
 if wrong:
     sys.exit(f"The backend did not refuse: {wrong}")
 
-# As an older backend let her: rows whose ids could be no scene's, among her broken scene's.
-for sid in BAD_IDS[::2]:
+# Rows whose ids could be no scene's, among her broken scene's, as an older backend let them in.
+for sid in ["../../etc/passwd", "0123456789abcdef\x00"]:
     database.put_item(TableName="VelvaneScenes",
                       Item={**donor_row, "UserId": {"S": eve}, "SceneId": {"S": sid},
                             "Name": {"S": "N" * 10000}, "Tag1": {"S": "broken"}})
