@@ -8,6 +8,7 @@
 #include "core/lambda_delay.h"
 #include "core/localizer.h"
 #include "core/report.h"
+#include "platform/base/log.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
@@ -105,6 +106,13 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
     if (options.featured && row->isRotationScene && !firstRowOpen) continue;
     if (options.mashupPending && !row->ImageURL.empty()) continue;
     const bool top = options.featured && row->isRotationScene && firstRowOpen;
+    // A scene's tile opens it by its address, which another user may have made up.
+    const bool scene = row->TileLink.empty() && !row->IsUser && row->ImageURL.empty();
+    if (scene && !row->SceneId.empty() && !CloudSceneFiles::IsSceneId(row->SceneId)) {
+      // Only a backend older than the check on ids lets such a row in: nothing to report.
+      Log::Warning("Gallery entry with a malformed id: {},{}", row->UserId, row->SceneId);
+      continue;
+    }
     std::optional<Vec2> size = PictureSize(*row, top);
     if (!size) {
       QV::Report::Error(fmt::format("Gallery entry with size 0: {},{}", row->UserId, row->SceneId));

@@ -302,7 +302,8 @@ void SceneOpening::ShowScene(const Path& path, const std::string& ownerId, Actio
   auto& scene = engine::Instantiate(HeadScene::Template()).Require<HeadScene>();
   if (!scene.Load(path, false, false, false)) {
     scene.Owner().Destroy();
-    DownloadSceneFailed(false);
+    // The file came, and cannot be shown: no connection would change that.
+    DownloadSceneFailed(true);
     if (then) then();
     return;
   }

@@ -168,12 +168,15 @@ TEST_F(Gallery, HostileRowsLeaveOutOnlyThemselves) {
              row.ThumbURL = "file:///etc/passwd";
              row.SceneId.clear();
            }),
+      // Ids that no scene can have: its tile could only fail to open.
+      with(8, [](auto& row) { row.SceneId = "../../etc/passwd"; }),
+      with(9, [](auto& row) { row.SceneId = std::string("0123456789abcdef\0", 17); }),
       Scene(7),
   };
   Show(rows, GalleryStates::featured);
   Wait(1);
   const auto& tiles = Grid().GetGalleryButtons();
-  ASSERT_EQ(tiles.size(), 5u) << "The three with impossible sizes are left out";
+  ASSERT_EQ(tiles.size(), 5u) << "The three with impossible sizes and the two ids are left out";
   EXPECT_EQ(tiles[1]->width, 320) << "The moving thumbnail's size less a pixel";
   EXPECT_EQ(tiles[1]->CurrentAnimFrame(), 0) << "Its frame time is no time";
   EXPECT_EQ(tiles.back()->sceneId, Scene(7)->SceneId);
