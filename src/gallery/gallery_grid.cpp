@@ -109,7 +109,7 @@ void Script_GalleryNew::Initialize(const QV::SceneRows& query, const GalleryOpti
     // A scene's tile opens it by its address, which another user may have made up.
     const bool scene = row->TileLink.empty() && !row->IsUser && row->ImageURL.empty();
     if (scene && !row->SceneId.empty() && !CloudSceneFiles::IsSceneId(row->SceneId)) {
-      // Only a backend older than the check on ids lets such a row in: nothing to report.
+      // Another user's own row can hold any id: a warning, and no error of ours to report.
       Log::Warning("Gallery entry with a malformed id: {},{}", row->UserId, row->SceneId);
       continue;
     }
