@@ -106,7 +106,7 @@ vec4 MouthColor() {
   color += black * (1.0 - color / lightMult);
   vec3 wires = vec3(texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).b / BlendNeutral);
   float shown = paint.a * TongueFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);
-  return vec4(color * wires + SeenGrain(uv.zw), shown);
+  return vec4(color * wires + SeenGrain(uv.zw) + SeenCoarseGrain(uv.zw), shown);
 }
 
 #endif

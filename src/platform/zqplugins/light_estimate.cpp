@@ -90,9 +90,10 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
       eyesShowWhite ? Luma(eyeWhite) : (eyesSharp ? AboveLitSkin : 1) * Luma(litSkin), Brightest);
   const Vec3 guess = tint * brightness;
 
-  // Teeth that the photo shows know better, but for their brightness.
+  // Teeth that the photo shows know how bright they are, but for the cap, and not their hue: they
+  // are yellower than the whites, and that yellow, dimmed in the shadow of the mouth, is khaki.
   const Vec3 seen = MeanOfRanks(ColorsInside(photo, features.innerLips), 0.8f, 0.97f);
-  const Vec3 white = Lerp(guess, Lerp(seen, Vec3(Luma(seen)), 0.25f) * 1.05f,
+  const Vec3 white = Lerp(guess, Tint(guess) * Luma(seen) * 1.05f,
                           Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
   return white * std::min(1.0f, brightness / (Luma(white) + Tiny));
 }
@@ -287,25 +288,51 @@ float MeasureBlur(const Plate<float>& luma, const PixelBox& region,
   return best;
 }
 
-/// A pixel's difference from the mean of its four neighbours spreads sqrt(5 / 4) times as far as
-/// independent noise on each; the median of its size is 0.6745 of its spread. The fine relief of
-/// skin adds to it, and is left out by a quarter.
-float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
-  constexpr float ToSpread = 0.75f / (0.6745f * 1.118f);
+/// The median size of the difference of the mean of a square of `size` pixels from the mean of its
+/// four neighbours, `size` away, at `pixels`: what grain of that coarseness leaves.
+float MedianDetail(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
+  const auto square = [&](IVec2 at) {
+    float sum = 0;
+    PixelBox{at, at + size}.ForEach([&](int x, int y, Vec2) { sum += luma.At(x, y); });
+    return sum / static_cast<float>(size * size);
+  };
   std::vector<float> differences;
   for (const IVec2& at : pixels) {
-    if (glm::any(glm::lessThan(at, IVec2(1))) ||
-        glm::any(glm::greaterThanEqual(at, luma.Size() - 1)))
+    if (glm::any(glm::lessThan(at, IVec2(size))) ||
+        glm::any(glm::greaterThan(at + 2 * size, luma.Size())))
       continue;
-    const float around = (luma.At(at.x - 1, at.y) + luma.At(at.x + 1, at.y) +
-                          luma.At(at.x, at.y - 1) + luma.At(at.x, at.y + 1)) /
+    const float around = (square(at - IVec2(size, 0)) + square(at + IVec2(size, 0)) +
+                          square(at - IVec2(0, size)) + square(at + IVec2(0, size))) /
                          4;
-    differences.push_back(std::abs(luma.At(at.x, at.y) - around));
+    differences.push_back(std::abs(square(at) - around));
   }
   if (differences.empty()) return 0;
   const auto median = differences.begin() + differences.size() / 2;
   std::ranges::nth_element(differences, median);
-  return *median * ToSpread;
+  return *median;
+}
+
+/// A pixel's difference from the mean of its four neighbours spreads sqrt(5 / 4) times as far as
+/// independent noise on each; the median of its size is 0.6745 of its spread. The fine relief of
+/// skin adds to it, and is left out by a quarter.
+constexpr float ReliefLeftOut = 0.75f;
+float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
+  constexpr float ToSpread = ReliefLeftOut / (0.6745f * 1.118f);
+  return MedianDetail(luma, pixels, 1) * ToSpread;
+}
+
+/// Film, canvas and a photo enlarged or compressed have grain in specks of more than a pixel, which
+/// single pixels read as faint. Grain of a spread of 1 in single pixels leaves details of these
+/// median sizes in single pixels and in squares of two, and so does grain in specks of two pixels
+/// drawn between them as head/grain.glsl draws it: the energies of the two add up in each, which
+/// tells them apart. The relief of skin is left out as for the fine grain.
+float MeasureCoarseGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
+  const glm::mat2 detailOfGrain(0.755f * 0.755f, 0.376f * 0.376f,   // Fine, in 1 and in 2.
+                                0.118f * 0.118f, 0.351f * 0.351f);  // Coarse.
+  const Vec2 energies(std::pow(MedianDetail(luma, pixels, 1), 2.0f),
+                      std::pow(MedianDetail(luma, pixels, 2), 2.0f));
+  const Vec2 grains = glm::inverse(detailOfGrain) * energies;
+  return ReliefLeftOut * std::sqrt(std::max(grains.y, 0.0f));
 }
 
 }  // namespace
@@ -328,7 +355,8 @@ Finish MeasureFinish(const Picture& img, const Features& features, std::span<con
   for (const Outline& eye : features.eyes) all.insert(all.end(), eye.begin(), eye.end());
   for (Vec2& point : all) point /= static_cast<float>(zoom);
   const PixelBox around = PixelBox::Around(all, features.centimetre / zoom, box.Size());
-  return {MeasureGrain(luma, beside), MeasureBlur(luma, around, hWorkScheduler)};
+  return {MeasureGrain(luma, beside), MeasureBlur(luma, around, hWorkScheduler),
+          MeasureCoarseGrain(luma, beside)};
 }
 
 float MeasureTopRowContrast(const ColorPlate& photo) {
