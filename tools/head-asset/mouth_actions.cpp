@@ -125,7 +125,7 @@ Motion PushLipsOut(Vec2 at) {
   const float bulge =
       0.8f * Falloff(beyondLip, 1.5f) * Loose(at) * OffNose(at) + 0.2f * Falloff(beyondLip, 0.55f);
   // The lower lip, pushed out, shades the skin just under it, most in the middle.
-  const float underLowerLip = Falloff(std::abs(at.y - Lips().Bottom(at.x) + 0.2f), 0.18f) *
+  const float underLowerLip = Falloff(std::abs(at.y - Lips().Bottom(at.x) + 0.3f), 0.18f) *
                               Falloff(std::max(std::abs(at.x) - 0.3f * Mouth().HalfWidth(), 0.0f),
                                       0.3f * Mouth().HalfWidth());
   return {.offset = Vec3(0, swell * AroundMouth(at, 1.5f), bulge), .shadow = 0.12f * underLowerLip};

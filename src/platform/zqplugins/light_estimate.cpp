@@ -322,17 +322,25 @@ float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
 }
 
 /// Film, canvas and a photo enlarged or compressed have grain in specks of more than a pixel, which
-/// single pixels read as faint. Grain of a spread of 1 in single pixels leaves details of these
-/// median sizes in single pixels and in squares of two, and so does grain in specks of two pixels
-/// drawn between them as head/grain.glsl draws it: the energies of the two add up in each, which
-/// tells them apart. The relief of skin is left out as for the fine grain.
+/// single pixels read as faint. Grain of a spread of 1 in single pixels, and grain in specks of two
+/// drawn between them as head/grain.glsl draws it, leave details of these median sizes in squares
+/// of one, two and four pixels. The relief of skin shows more in larger squares, as any picture's
+/// detail does: in squares of two, about this share of what it shows in squares of four. Their
+/// energies add up, which tells the coarse grain from the fine and from the relief; what is left
+/// of the relief is left out as for the fine grain.
 float MeasureCoarseGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
-  const glm::mat2 detailOfGrain(0.755f * 0.755f, 0.376f * 0.376f,   // Fine, in 1 and in 2.
-                                0.118f * 0.118f, 0.351f * 0.351f);  // Coarse.
-  const Vec2 energies(std::pow(MedianDetail(luma, pixels, 1), 2.0f),
-                      std::pow(MedianDetail(luma, pixels, 2), 2.0f));
-  const Vec2 grains = glm::inverse(detailOfGrain) * energies;
-  return ReliefLeftOut * std::sqrt(std::max(grains.y, 0.0f));
+  constexpr Vec3 OfFine(0.753f, 0.376f, 0.189f), OfCoarse(0.119f, 0.352f, 0.276f);
+  constexpr float ReliefInTwos = 0.7f;
+  Vec3 energies;
+  for (const int i : {0, 1, 2}) energies[i] = std::pow(MedianDetail(luma, pixels, 1 << i), 2.0f);
+  // The fine grain, from single pixels alone; then the coarse and the relief, from the rest.
+  const float fine = energies.x / (OfFine.x * OfFine.x);
+  const Vec2 rest =
+      Vec2(energies.y, energies.z) - fine * Vec2(OfFine.y, OfFine.z) * Vec2(OfFine.y, OfFine.z);
+  const float coarse =
+      (rest.x - ReliefInTwos * ReliefInTwos * rest.y) /
+      (OfCoarse.y * OfCoarse.y - ReliefInTwos * ReliefInTwos * OfCoarse.z * OfCoarse.z);
+  return ReliefLeftOut * std::sqrt(std::max(coarse, 0.0f));
 }
 
 }  // namespace

@@ -555,9 +555,16 @@ TEST_P(Telling, TheTongueHasTheHueOfTheLips) {
   EXPECT_LE(Noted("tongue's hue against the lips'", glm::length(apart)), 0.2f);
 }
 
-/// Where a tint lies on the wheel of hues, in degrees from red towards yellow, 60 at yellow.
-double HueDegrees(Vec3 tint) {
-  return glm::degrees(std::atan2(0.866 * (tint.g - tint.b), tint.r - (tint.g + tint.b) / 2));
+/// How far a tint lies from the hue of another, towards yellow and green, on the wheel of hues
+/// where red is across and yellow a third of the way round; or 0 for a grey other.
+float YellowerThan(Vec3 tint, Vec3 other) {
+  const auto onWheel = [](Vec3 of) {
+    return Vec2(of.r - (of.g + of.b) / 2, 0.866f * (of.g - of.b));
+  };
+  const Vec2 hue = onWheel(other);
+  if (glm::length(hue) < 0.02f) return 0;
+  const Vec2 towardsYellow = Vec2(-hue.y, hue.x) / glm::length(hue);
+  return glm::dot(onWheel(tint), towardsYellow);
 }
 
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
@@ -607,12 +614,8 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
                 0.75f * glm::length(tint - 1.0f) + 0.12f)
           << pose.name;
       // Of their hue, and no yellower: yellow that the mouth's shadow dims reads as khaki.
-      if (glm::length(tint - 1.0f) > 0.05f && glm::length(teethTint - 1.0f) > 0.05f) {
-        EXPECT_LE(Noted("teeth's hue from the whites', towards yellow",
-                        HueDegrees(teethTint) - HueDegrees(tint)),
-                  3.5)
-            << pose.name;
-      }
+      EXPECT_LE(Noted("teeth yellower than the whites", YellowerThan(teethTint, tint)), 0.02f)
+          << pose.name;
     } else {
       // Teeth darker than the skin beside them read as a dull grey row. A blur mixes the few teeth
       // that a gaping mouth shows with the throat, but not the row of a grin.
