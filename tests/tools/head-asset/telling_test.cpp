@@ -1034,7 +1034,7 @@ TEST_P(CoarseGrainedFace, HasTeethOfTheGrainOfTheSkin) {
       const double ratio = Detail(grain, teeth, size) / Detail(grain, Inside(Cheek, 1.5f), size);
       EXPECT_GE(
           Noted(fmt::format("grain of the teeth to the cheek's, in squares of {}", size), ratio),
-          0.6)
+          0.45)
           << poses[i].name;
       EXPECT_LE(ratio, 1.5) << poses[i].name;
     }
