@@ -288,9 +288,9 @@ float MeasureBlur(const Plate<float>& luma, const PixelBox& region,
   return best;
 }
 
-/// The median size of the difference of the mean of a square of `size` pixels from the mean of its
-/// four neighbours, `size` away, at `pixels`: what grain of that coarseness leaves.
-float MedianDetail(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
+/// The differences of the means of squares of `size` pixels from the means of their four
+/// neighbours, `size` away, at `pixels`: what grain of that coarseness leaves.
+std::vector<float> Details(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
   const auto square = [&](IVec2 at) {
     float sum = 0;
     PixelBox{at, at + size}.ForEach([&](int x, int y, Vec2) { sum += luma.At(x, y); });
@@ -306,10 +306,29 @@ float MedianDetail(const Plate<float>& luma, std::span<const IVec2> pixels, int 
                          4;
     differences.push_back(std::abs(square(at) - around));
   }
+  return differences;
+}
+
+/// Their median size.
+float MedianDetail(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
+  std::vector<float> differences = Details(luma, pixels, size);
   if (differences.empty()) return 0;
   const auto median = differences.begin() + differences.size() / 2;
   std::ranges::nth_element(differences, median);
   return *median;
+}
+
+/// Their energy, but for the largest tenth, which edges and folds make: for grain, whose details
+/// spread as the normal distribution does, 0.789 squared of their spread squared, against 0.674
+/// for the median.
+float DetailEnergy(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
+  std::vector<float> differences = Details(luma, pixels, size);
+  if (differences.empty()) return 0;
+  std::ranges::sort(differences);
+  double sum = 0;
+  const std::size_t kept = differences.size() * 9 / 10;
+  for (std::size_t i = 0; i < kept; ++i) sum += differences[i] * differences[i];
+  return static_cast<float>(sum / std::max<std::size_t>(kept, 1)) * std::pow(0.674f / 0.789f, 2.0f);
 }
 
 /// A pixel's difference from the mean of its four neighbours spreads sqrt(5 / 4) times as far as
@@ -326,13 +345,13 @@ float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
 /// drawn between them as head/grain.glsl draws it, leave details of these median sizes in squares
 /// of one, two and four pixels. The relief of skin shows more in larger squares, as any picture's
 /// detail does: in squares of two, about this share of what it shows in squares of four. Their
-/// energies add up, which tells the coarse grain from the fine and from the relief; what is left
-/// of the relief is left out as for the fine grain.
+/// energies add up, which tells the coarse grain from the fine and from the relief (medians do not
+/// add up so); what is left of the relief is left out as for the fine grain.
 float MeasureCoarseGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
   constexpr Vec3 OfFine(0.753f, 0.376f, 0.189f), OfCoarse(0.119f, 0.352f, 0.276f);
   constexpr float ReliefInTwos = 0.7f;
   Vec3 energies;
-  for (const int i : {0, 1, 2}) energies[i] = std::pow(MedianDetail(luma, pixels, 1 << i), 2.0f);
+  for (const int i : {0, 1, 2}) energies[i] = DetailEnergy(luma, pixels, 1 << i);
   // The fine grain, from single pixels alone; then the coarse and the relief, from the rest.
   const float fine = energies.x / (OfFine.x * OfFine.x);
   const Vec2 rest =
