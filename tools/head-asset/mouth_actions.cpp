@@ -114,13 +114,18 @@ Motion StretchLips(Vec2 at) {
 
 // The lips swell as they come forwards, but only the lower one grows: the upper lip's border is
 // held by the skin under the nose, which a pucker pushes out and never squashes. The lips
-// themselves bulge further than the skin round them, so that the light rounds them.
+// themselves bulge further than the skin round them, so that the light rounds them. The lower lip
+// comes forwards whole, as far as its outer edge, and only the skin below falls back: a lip that
+// bulged from its parting would face down, out of the light, into a dull lilac.
 Motion PushLipsOut(Vec2 at) {
   const float below = std::min(FromLips(at).y, 0.0f);
   const float swell = 0.3f * below * Mouth().HalfWidth() * std::abs(Gape(at));
-  const float bulge = 0.8f * AroundMouth(at, 1.5f) + 0.2f * Falloff(DistanceFromLips(at), 0.55f);
+  const float lowerLip = below < 0 ? Mouth().Bottom(at.x) - Lips().Bottom(at.x) : 0.0f;
+  const float beyondLip = std::max(DistanceFromLips(at) - 1.3f * lowerLip, 0.0f);
+  const float bulge =
+      0.8f * Falloff(beyondLip, 1.5f) * Loose(at) * OffNose(at) + 0.2f * Falloff(beyondLip, 0.55f);
   // The lower lip, pushed out, shades the skin just under it, most in the middle.
-  const float underLowerLip = Falloff(std::abs(at.y - Lips().Bottom(at.x) + 0.2f), 0.18f) *
+  const float underLowerLip = Falloff(std::abs(at.y - Lips().Bottom(at.x) + 0.3f), 0.18f) *
                               Falloff(std::max(std::abs(at.x) - 0.3f * Mouth().HalfWidth(), 0.0f),
                                       0.3f * Mouth().HalfWidth());
   return {.offset = Vec3(0, swell * AroundMouth(at, 1.5f), bulge), .shadow = 0.12f * underLowerLip};

@@ -24,3 +24,16 @@ float SeenGrain(vec2 place) {
   // The spread of GrainSpeck is sqrt(1 / 6).
   return mix(below, above, share.y) * 2.449 * PhotoGrain;
 }
+
+// The photo's grain in specks of two of its pixels, which film, canvas and an enlarged or a
+// compressed photo have besides; drawn between them as the photo's own pixels are, and apart from
+// the fine grain.
+float SeenCoarseGrain(vec2 place) {
+  vec2 speck = ((place * 0.5 + 0.5) * vec2(PhotoAspect, 1.0) * PhotoHeight - 0.5) / 2.0;
+  vec2 low = floor(speck), share = speck - low;
+  const vec2 Apart = vec2(20011.0, 7919.0);
+  float below = mix(GrainSpeck(low + Apart), GrainSpeck(low + Apart + vec2(1.0, 0.0)), share.x);
+  float above = mix(GrainSpeck(low + Apart + vec2(0.0, 1.0)), GrainSpeck(low + Apart + vec2(1.0)),
+                    share.x);
+  return mix(below, above, share.y) * 2.449 * PhotoCoarseGrain;
+}

@@ -15,6 +15,7 @@ uniform vec4 _Irradiance[7];  // By the indices of zq::irradiance.
 #define PixelsPerCentimetre _Irradiance[4].y
 #define PhotoBlur _Irradiance[4].z  // The spread of the photo's blur, in its pixels.
 #define PhotoHeight _Irradiance[4].w  // In pixels.
+#define PhotoCoarseGrain _Irradiance[5].x  // Of specks of two pixels, beyond PhotoGrain.
 
 // The members of zq::VertexLight.
 #define aRelight aUv1.x

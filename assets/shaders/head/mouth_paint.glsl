@@ -17,14 +17,15 @@ flat varying vec3 lightMult;
 
 uniform vec4 _LightMultSat;
 
+// The usual tuning brightens the mouth by the reciprocal of this.
+const float Exposure = 0.77;
+
 #ifdef VERTEX
 #include "head/placement.glsl"
 
 uniform float _ShowPhoto;
 uniform vec4 _MainLightDirTiltFrontMouthSpec;
 
-// The usual tuning brightens the mouth by the reciprocal of this.
-const float Exposure = 0.77;
 const float LightThroughSlit = 0.62;
 // The tint of the light that reaches the shadows of a mouth.
 const vec3 FleshBounce = vec3(1.25, 0.88, 0.8);
@@ -106,7 +107,9 @@ vec4 MouthColor() {
   color += black * (1.0 - color / lightMult);
   vec3 wires = vec3(texture(_BlendedAlbedo, gl_FragCoord.xy * _TargetSize.zw).b / BlendNeutral);
   float shown = paint.a * TongueFade() * clamp(opacity, 0.0, 1.0) * InPhoto(uv.zw);
-  return vec4(color * wires + SeenGrain(uv.zw), shown);
+  // Grain in specks, of film or of canvas, shows in the light and is lost in the throat's dark.
+  float inLight = clamp(Luma(color) / (Exposure * Luma(lightMult)), 0.0, 1.0);
+  return vec4(color * wires + SeenGrain(uv.zw) + inLight * SeenCoarseGrain(uv.zw), shown);
 }
 
 #endif

@@ -90,9 +90,10 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
       eyesShowWhite ? Luma(eyeWhite) : (eyesSharp ? AboveLitSkin : 1) * Luma(litSkin), Brightest);
   const Vec3 guess = tint * brightness;
 
-  // Teeth that the photo shows know better, but for their brightness.
+  // Teeth that the photo shows know how bright they are, but for the cap, and not their hue: they
+  // are yellower than the whites, and that yellow, dimmed in the shadow of the mouth, is khaki.
   const Vec3 seen = MeanOfRanks(ColorsInside(photo, features.innerLips), 0.8f, 0.97f);
-  const Vec3 white = Lerp(guess, Lerp(seen, Vec3(Luma(seen)), 0.25f) * 1.05f,
+  const Vec3 white = Lerp(guess, Tint(guess) * Luma(seen) * 1.05f,
                           Openness(features) * Ramp(0.8f, 1, Luma(seen) / Luma(guess + Tiny)));
   return white * std::min(1.0f, brightness / (Luma(white) + Tiny));
 }
@@ -287,25 +288,78 @@ float MeasureBlur(const Plate<float>& luma, const PixelBox& region,
   return best;
 }
 
-/// A pixel's difference from the mean of its four neighbours spreads sqrt(5 / 4) times as far as
-/// independent noise on each; the median of its size is 0.6745 of its spread. The fine relief of
-/// skin adds to it, and is left out by a quarter.
-float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
-  constexpr float ToSpread = 0.75f / (0.6745f * 1.118f);
+/// The differences of the means of squares of `size` pixels from the means of their four
+/// neighbours, `size` away, at `pixels`: what grain of that coarseness leaves.
+std::vector<float> Details(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
+  const auto square = [&](IVec2 at) {
+    float sum = 0;
+    PixelBox{at, at + size}.ForEach([&](int x, int y, Vec2) { sum += luma.At(x, y); });
+    return sum / static_cast<float>(size * size);
+  };
   std::vector<float> differences;
   for (const IVec2& at : pixels) {
-    if (glm::any(glm::lessThan(at, IVec2(1))) ||
-        glm::any(glm::greaterThanEqual(at, luma.Size() - 1)))
+    if (glm::any(glm::lessThan(at, IVec2(size))) ||
+        glm::any(glm::greaterThan(at + 2 * size, luma.Size())))
       continue;
-    const float around = (luma.At(at.x - 1, at.y) + luma.At(at.x + 1, at.y) +
-                          luma.At(at.x, at.y - 1) + luma.At(at.x, at.y + 1)) /
+    const float around = (square(at - IVec2(size, 0)) + square(at + IVec2(size, 0)) +
+                          square(at - IVec2(0, size)) + square(at + IVec2(0, size))) /
                          4;
-    differences.push_back(std::abs(luma.At(at.x, at.y) - around));
+    differences.push_back(std::abs(square(at) - around));
   }
+  return differences;
+}
+
+/// Their median size.
+float MedianDetail(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
+  std::vector<float> differences = Details(luma, pixels, size);
   if (differences.empty()) return 0;
   const auto median = differences.begin() + differences.size() / 2;
   std::ranges::nth_element(differences, median);
-  return *median * ToSpread;
+  return *median;
+}
+
+/// Their energy, but for the largest tenth, which edges and folds make: for grain, whose details
+/// spread as the normal distribution does, 0.789 squared of their spread squared, against 0.674
+/// for the median.
+float DetailEnergy(const Plate<float>& luma, std::span<const IVec2> pixels, int size) {
+  std::vector<float> differences = Details(luma, pixels, size);
+  if (differences.empty()) return 0;
+  std::ranges::sort(differences);
+  double sum = 0;
+  const std::size_t kept = differences.size() * 9 / 10;
+  for (std::size_t i = 0; i < kept; ++i) sum += differences[i] * differences[i];
+  return static_cast<float>(sum / std::max<std::size_t>(kept, 1)) * std::pow(0.674f / 0.789f, 2.0f);
+}
+
+/// A pixel's difference from the mean of its four neighbours spreads sqrt(5 / 4) times as far as
+/// independent noise on each; the median of its size is 0.6745 of its spread. The fine relief of
+/// skin adds to it, and is left out by a quarter.
+constexpr float ReliefLeftOut = 0.75f;
+float MeasureGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
+  constexpr float ToSpread = ReliefLeftOut / (0.6745f * 1.118f);
+  return MedianDetail(luma, pixels, 1) * ToSpread;
+}
+
+/// Film, canvas and a photo enlarged or compressed have grain in specks of more than a pixel, which
+/// single pixels read as faint. Grain of a spread of 1 in single pixels, and grain in specks of two
+/// drawn between them as head/grain.glsl draws it, leave details of these median sizes in squares
+/// of one, two and four pixels. The relief of skin shows more in larger squares, as any picture's
+/// detail does: in squares of two, about this share of what it shows in squares of four. Their
+/// energies add up, which tells the coarse grain from the fine and from the relief (medians do not
+/// add up so); what is left of the relief is left out as for the fine grain.
+float MeasureCoarseGrain(const Plate<float>& luma, std::span<const IVec2> pixels) {
+  constexpr Vec3 OfFine(0.753f, 0.376f, 0.189f), OfCoarse(0.119f, 0.352f, 0.276f);
+  constexpr float ReliefInTwos = 0.7f;
+  Vec3 energies;
+  for (const int i : {0, 1, 2}) energies[i] = DetailEnergy(luma, pixels, 1 << i);
+  // The fine grain, from single pixels alone; then the coarse and the relief, from the rest.
+  const float fine = energies.x / (OfFine.x * OfFine.x);
+  const Vec2 rest =
+      Vec2(energies.y, energies.z) - fine * Vec2(OfFine.y, OfFine.z) * Vec2(OfFine.y, OfFine.z);
+  const float coarse =
+      (rest.x - ReliefInTwos * ReliefInTwos * rest.y) /
+      (OfCoarse.y * OfCoarse.y - ReliefInTwos * ReliefInTwos * OfCoarse.z * OfCoarse.z);
+  return ReliefLeftOut * std::sqrt(std::max(coarse, 0.0f));
 }
 
 }  // namespace
@@ -328,7 +382,8 @@ Finish MeasureFinish(const Picture& img, const Features& features, std::span<con
   for (const Outline& eye : features.eyes) all.insert(all.end(), eye.begin(), eye.end());
   for (Vec2& point : all) point /= static_cast<float>(zoom);
   const PixelBox around = PixelBox::Around(all, features.centimetre / zoom, box.Size());
-  return {MeasureGrain(luma, beside), MeasureBlur(luma, around, hWorkScheduler)};
+  return {MeasureGrain(luma, beside), MeasureBlur(luma, around, hWorkScheduler),
+          MeasureCoarseGrain(luma, beside)};
 }
 
 float MeasureTopRowContrast(const ColorPlate& photo) {

@@ -49,6 +49,8 @@ float MeasureWrinkles(const ColorPlate& photo, std::span<const SkinSample> skin,
 struct Finish {
   float grain = 0;  ///< The spread of the brightness of single pixels of skin, 0 to 1.
   float blur = 0;   ///< The spread of the photo's blur, in its pixels.
+  /// The spread of the brightness of specks of two pixels of skin, beyond what `grain` leaves.
+  float coarseGrain = 0;
 };
 
 /// A sharp photo reads as blurred by about this much, its pixels and its lens together, and what

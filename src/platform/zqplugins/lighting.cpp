@@ -181,7 +181,7 @@ Albedo PaintAlbedo(const ColorPlate& photo, const Plate<float>& shades, const Fe
   return {std::move(picture), shifts / albedoHeight};
 }
 
-/// By the indices of `irradiance`, which head/light.glsl names alike. The last two are spare.
+/// By the indices of `irradiance`, which head/light.glsl names alike. The last is spare.
 std::array<Vec4, irradiance::Count> PackForShaders(const Shading& shading, const Palette& palette,
                                                    const Finish& finish, const Albedo& albedo,
                                                    const Crop& crop, float centimetre) {
@@ -195,6 +195,7 @@ std::array<Vec4, irradiance::Count> PackForShaders(const Shading& shading, const
   packed[irradiance::LipPalette] = Vec4(palette.lips, palette.colorfulness);
   packed[irradiance::PhotoFinish] = Vec4(palette.black, finish.grain);
   packed[irradiance::Aspect] = Vec4(aspect, centimetre / crop.zoom, finish.blur, height);
+  packed[irradiance::CoarseGrain] = Vec4(finish.coarseGrain, 0, 0, 0);
   return packed;
 }
 

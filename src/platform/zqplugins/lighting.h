@@ -28,7 +28,9 @@ inline constexpr std::size_t PhotoFinish = 3;
 /// x the photo's width over its height, y its pixels per centimetre of face, z the spread of its
 /// blur in its pixels, w its height in pixels.
 inline constexpr std::size_t Aspect = 4;
-/// The two after the aspect are spare, and zero.
+/// x the spread of the brightness of specks of two pixels of skin, beyond that of single pixels.
+inline constexpr std::size_t CoarseGrain = 5;
+/// The one after it is spare, and zero.
 inline constexpr std::size_t Count = 7;
 }  // namespace irradiance
 

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <ranges>
 
+#include "platform/base/package.h"
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/plate.h"
 #include "tests/support/stage_fixture.h"
@@ -96,6 +97,30 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
                              luma(at.x, at.y + 1)) /
                             4;
       differences.push_back(std::abs(luma(at.x, at.y) - around));
+    }
+    std::ranges::nth_element(differences, differences.begin() + differences.size() / 2);
+    return differences[differences.size() / 2];
+  }
+
+  /// The typical difference of the mean of a square of `size` pixels from the means of its four
+  /// neighbours, `size` away: the strength of grain of that coarseness.
+  static double Detail(const Picture& picture, std::span<const IVec2> pixels, int size) {
+    const auto square = [&](int x, int y) {
+      double sum = 0;
+      for (int v = 0; v < size; ++v) {
+        for (int u = 0; u < size; ++u) sum += Luma(picture.At(x + u, y + v));
+      }
+      return sum / (size * size);
+    };
+    std::vector<double> differences;
+    for (const IVec2& at : pixels) {
+      if (at.x < size || at.y < size || at.x + 2 * size > picture.width ||
+          at.y + 2 * size > picture.height)
+        continue;
+      const double around = (square(at.x - size, at.y) + square(at.x + size, at.y) +
+                             square(at.x, at.y - size) + square(at.x, at.y + size)) /
+                            4;
+      differences.push_back(std::abs(square(at.x, at.y) - around));
     }
     std::ranges::nth_element(differences, differences.begin() + differences.size() / 2);
     return differences[differences.size() / 2];
@@ -369,6 +394,26 @@ TEST_P(Telling, AngerAndAKissUndoTheSmileOfThePhoto) {
   };
   EXPECT_LE(Noted("corners above the lips' middle in anger", rise(Emoji("angry"))), -0.075);
   EXPECT_LE(Noted("corners above the lips' middle in a kiss", rise(KissFacingUs())), 0.05);
+}
+
+// Pushed out in a kiss, the lower lip keeps its red at its brightness: a lip that turned to face
+// the floor would go dull and lilac, like a bruise.
+TEST_P(Telling, AKissLeavesTheLowerLipItsColour) {
+  constexpr int LowerLip[] = {48, 59, 58, 57, 56, 55, 54, 64, 65, 66, 67, 60};
+  const auto lip = [&](const Pose& pose) {
+    stage.Strike(pose);
+    const Picture picture = stage.Draw();
+    std::vector<Vec3> colors;
+    for (const IVec2& at : Inside(LowerLip, 1.0f)) {
+      colors.push_back(zq::ToColor(picture.At(at.x, at.y)));
+    }
+    EXPECT_GT(colors.size(), 10) << pose.name;
+    return zq::MeanOfRanks(colors, 0.25f, 0.75f);
+  };
+  const Vec3 rest = lip(StandardPose("rest")), kiss = lip(KissFacingUs());
+  EXPECT_GE(Noted("lower lip in a kiss to at rest", zq::Luma(kiss) / zq::Luma(rest)), 0.9);
+  const Vec3 apart = kiss / zq::Luma(kiss) - rest / zq::Luma(rest);
+  EXPECT_LE(Noted("lower lip's tint in a kiss against at rest", glm::length(apart)), 0.05f);
 }
 
 TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
@@ -655,6 +700,18 @@ TEST_P(Telling, TheTongueHasTheHueOfTheLips) {
   EXPECT_LE(Noted("tongue's hue against the lips'", glm::length(apart)), 0.2f);
 }
 
+/// How far a tint lies from the hue of another, towards yellow and green, on the wheel of hues
+/// where red is across and yellow a third of the way round; or 0 for a grey other.
+float YellowerThan(Vec3 tint, Vec3 other) {
+  const auto onWheel = [](Vec3 of) {
+    return Vec2(of.r - (of.g + of.b) / 2, 0.866f * (of.g - of.b));
+  };
+  const Vec2 hue = onWheel(other);
+  if (glm::length(hue) < 0.02f) return 0;
+  const Vec2 towardsYellow = Vec2(-hue.y, hue.x) / glm::length(hue);
+  return glm::dot(onWheel(tint), towardsYellow);
+}
+
 TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   // The cheeks below the eyes, whose bright part is the lit skin.
   constexpr std::array<std::array<int, 6>, 2> Cheeks{
@@ -700,6 +757,9 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
       // Most of the way to the tint of the whites: a neutral white on a warm photo is too far.
       EXPECT_LE(Noted("teeth against the whites' tint", glm::length(teethTint - tint)),
                 0.75f * glm::length(tint - 1.0f) + 0.12f)
+          << pose.name;
+      // Of their hue, and no yellower: yellow that the mouth's shadow dims reads as khaki.
+      EXPECT_LE(Noted("teeth yellower than the whites", YellowerThan(teethTint, tint)), 0.02f)
           << pose.name;
     } else {
       // Teeth darker than the skin beside them read as a dull grey row. A blur mixes the few teeth
@@ -1076,7 +1136,60 @@ TEST_P(PaintedFace, PartedLipsKeepNoRimOfTheLineBetweenThem) {
   }
 }
 
+// Film, canvas and an enlarged photo have grain in specks of more than a pixel, which the skin
+// beside the mouth shows and the teeth must show as strongly, or they look cut out of another
+// picture. Fitted as the same face without that grain, every pose differs from that face's by the
+// grain alone: on the teeth as much as on the cheek, in single pixels and in squares of two.
+using CoarseGrainedFace = Telling;
+
+TEST_P(CoarseGrainedFace, HasTeethOfTheGrainOfTheSkin) {
+  constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
+  const std::vector<Pose> poses{Emoji("grin"), Emoji("shock")};
+  const auto drawAll = [&] {
+    std::vector<Picture> pictures;
+    for (const Pose& pose : poses) {
+      stage.Strike(pose);
+      pictures.push_back(stage.Draw());
+    }
+    return pictures;
+  };
+  const std::vector<Picture> grainy = drawAll();
+  const auto landmarks = Head().Landmarks;
+  stage.Open(AssetPath("portraits/painted_sunny.png"));
+  Head().Landmarks = landmarks;
+  Head().LandmarksSetManually();
+  Head().Apply();
+  const std::vector<Picture> plain = drawAll();
+
+  for (std::size_t i = 0; i < poses.size(); ++i) {
+    stage.Strike(poses[i]);
+    std::vector<IVec2> mouth = Inside(InnerLips, 1.5f);
+    std::ranges::sort(mouth, {}, [&](IVec2 at) { return Luma(plain[i].At(at.x, at.y)); });
+    const std::vector<IVec2> teeth(mouth.begin() + mouth.size() / 2, mouth.end());
+    ASSERT_GT(teeth.size(), 50) << poses[i].name;
+    Picture grain(plain[i].width, plain[i].height);
+    for (int y = 0; y < grain.height; ++y) {
+      for (int x = 0; x < grain.width; ++x) {
+        const double apart = Luma(grainy[i].At(x, y)) - Luma(plain[i].At(x, y));
+        const auto level = static_cast<std::uint8_t>(std::clamp(128 + apart, 0.0, 255.0) + 0.5);
+        grain.At(x, y) = {level, level, level, 255};
+      }
+    }
+    for (const int size : {1, 2}) {
+      const double ratio = Detail(grain, teeth, size) / Detail(grain, Inside(Cheek, 1.5f), size);
+      EXPECT_GE(
+          Noted(fmt::format("grain of the teeth to the cheek's, in squares of {}", size), ratio),
+          0.45)
+          << poses[i].name;
+      EXPECT_LE(ratio, 1.5) << poses[i].name;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
+INSTANTIATE_TEST_SUITE_P(
+    Faces, CoarseGrainedFace,
+    testing::Values(AssetPath("portraits/faces/painted_sunny_coarse_grain.png")), FaceName);
 
 /// The test faces whose file name passes `keep`.
 std::vector<Path> FacesWhere(bool (*keep)(std::string_view name)) {
