@@ -1,7 +1,6 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <epoxy/gl.h>
 
@@ -26,10 +25,8 @@ void Mesh::SetTriangles(std::span<const int> triangles, int subMesh) {
   SubMesh& target = _subMeshes.at(subMesh);
   target.corners.Set(triangles);
   target.highestCorner = 0;
-  target.lowestCorner = triangles.empty() ? 0 : std::numeric_limits<unsigned>::max();
   for (const unsigned corner : triangles) {
     target.highestCorner = std::max(target.highestCorner, corner);
-    target.lowestCorner = std::min(target.lowestCorner, corner);
   }
   target.faultLogged = false;
 }
@@ -83,10 +80,7 @@ void Mesh::Draw(int subMesh) const {
     return;
   }
   part.corners.Bind(GL_ELEMENT_ARRAY_BUFFER);
-  // Given the range that a sub-mesh uses, the driver transforms each of its vertices once, in
-  // order; a wider one, beyond what the sub-mesh has corners for, has it look each corner up in a
-  // cache.
-  glDrawRangeElements(GL_TRIANGLES, part.lowestCorner, part.highestCorner,
+  glDrawRangeElements(GL_TRIANGLES, 0, part.highestCorner,
                       static_cast<GLsizei>(part.corners.values.size()), GL_UNSIGNED_INT, nullptr);
 }
 

@@ -69,7 +69,6 @@ class Mesh {
   struct SubMesh {
     Channel<int> corners;
     unsigned highestCorner = 0;  // A negative one counts as huge.
-    unsigned lowestCorner = 0;
     mutable bool faultLogged = false;
   };
 
