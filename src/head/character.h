@@ -127,6 +127,16 @@ class Character : public engine::Component, public HeadPose {
   /// Shows the fitted head with the first `shapeCount` shapes, their wrinkles and RotOffset.
   void SetBlendShapesRegionsDeform(std::span<const int> shapes, int shapeCount,
                                    std::span<const float> regionWeights);
+  /// What one head is to show in SetBlendShapesRegionsDeform: its shapes, and their region weights.
+  struct PoseOrder {
+    Character* character;
+    std::vector<int> shapes;
+    std::vector<float> regionWeights;
+  };
+  /// Shows each head as SetBlendShapesRegionsDeform would, one after another, and so leaves the
+  /// last one's vertices in GetJustComputedBlendShape; but works out all their vertices at once, on
+  /// the work threads.
+  static void SetBlendShapesRegionsDeform(std::span<const PoseOrder> orders);
   /// Shows it with no shapes.
   void SetNeutralAndApply();
   /// Keeps the strongest shapes, in place and strongest first, and lowers `nBlendShapes`.

@@ -31,6 +31,8 @@ struct CharacterGlobals {
   render::Mesh regionMesh;
   HeadCorners corners;
   PoseBuffers pose;
+  /// Where heads that are posed together are worked out, before each takes its turn in `pose`.
+  std::vector<PoseBuffers> posedTogether;
   std::optional<QV::Facetrack> facetrack;  ///< From the first search on.
   int reduceShapes = 21;                   ///< Character::ReduceShapes.
 };

@@ -4,6 +4,7 @@
 
 #include <fmt/ranges.h>
 
+#include "core/work_scheduler.h"
 #include "head/character.h"
 #include "head/character_globals.h"
 #include "head/shape_weights.h"
@@ -61,6 +62,25 @@ void Character::SetBlendShapesRegionsDeform(std::span<const int> shapes, int sha
   regionWeights = regionWeights.first(shapeCount * GetHeadset().GetRegionCount());
   GetHeadset().SetBlendShapesRegionsDeform(shapes, regionWeights, _fitted.ForShapes(), Channels());
   ShowPose(BlendWrinkles(Wrinkles(), shapes, regionWeights, GetWrinkleScale()));
+}
+
+void Character::SetBlendShapesRegionsDeform(std::span<const PoseOrder> orders) {
+  CharacterGlobals& globals = CharacterGlobals::Get();
+  const HeadSet& headset = GetHeadset();
+  std::vector<PoseBuffers>& posed = globals.posedTogether;
+  while (posed.size() < orders.size()) posed.emplace_back(headset.GetVertCount());
+  // Each head writes every vertex of its own buffers, and reads only what no head changes.
+  zq::ParallelFor(QV::WorkScheduler::GetHandle(), static_cast<int>(orders.size()), [&](int i) {
+    const PoseOrder& order = orders[i];
+    headset.SetBlendShapesRegionsDeform(order.shapes, order.regionWeights,
+                                        order.character->_fitted.ForShapes(), posed[i].Channels());
+  });
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    const PoseOrder& order = orders[i];
+    std::swap(globals.pose, posed[i]);
+    order.character->ShowPose(BlendWrinkles(Wrinkles(), order.shapes, order.regionWeights,
+                                            order.character->GetWrinkleScale()));
+  }
 }
 
 void Character::SetNeutralAndApply() {

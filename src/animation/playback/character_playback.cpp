@@ -57,10 +57,13 @@ void Script_CharacterPlayback::UpdateCharacterPlayback(PlaybackStep step) {
     const bool waitsItsTurn = host.isInPerformance() && !character.performance.isPerforming;
     IterateCharacter({character, step, ticks || waitsItsTurn, idle});
   };
+  _poses.clear();
   for (int i = 0; i < count; ++i) {
     if (i != currentCharacterIndex) play(_headScene->GetChar(i));
   }
   play(_headScene->GetChar(currentCharacterIndex));
+  Character::SetBlendShapesRegionsDeform(_poses);
+  _poses.clear();
   _loopBar->needsUpdate = false;
 }
 
@@ -198,7 +201,11 @@ void Script_CharacterPlayback::HandleBlendshapes(const Turn& turn) {
   Character::ReduceRegionBlendShapes(
       _slots.indices, _slots.regionWeights, count,
       IsLive(turn.step) ? Character::ReduceShapes() : ExportShapeLimit);
-  character.SetBlendShapesRegionsDeform(_slots.indices, count, _slots.regionWeights);
+  const std::span<const float> regionWeights(_slots.regionWeights);
+  _poses.push_back(
+      {&character,
+       {_slots.indices.begin(), _slots.indices.begin() + count},
+       {regionWeights.begin(), regionWeights.begin() + count * _headSet->GetRegionCount()}});
 }
 
 /// The closing shapes are made for the average eye; each fitted eye needs its own amount.

@@ -107,6 +107,8 @@ class Script_CharacterPlayback : public engine::Component {
   engine::Ref<AnimatedScene> _headScene;
 
   ShapeSlots _slots;
+  /// The heads of an update are posed together once all have had their turn.
+  std::vector<Character::PoseOrder> _poses;
   float _proceduralRampTime = 0;
   float _simTime = 0;
   float _oldSimTime = 0;

@@ -159,4 +159,55 @@ TEST_F(Playback, APreparedLoopMovesAndJoinsUp) {
   LoopFrame(1);
 }
 
+class TwoHeads : public test::StageFixture {
+ protected:
+  TwoHeads() {
+    const Picture face = test::Crop(test::LoadPortrait(), {85, 240}, {360, 320});
+    Picture pair(2 * face.width, face.height, test::Black);
+    for (int y = 0; y < face.height; ++y) {
+      for (int side = 0; side < 2; ++side) {
+        std::ranges::copy(face.Row(y), &pair.At(side * face.width, y));
+      }
+    }
+    render::Texture texture(pair);
+    scene.CreateFromTexture(texture, true);
+    stage.CreateHeads();
+  }
+
+  struct Posed {
+    std::vector<Vec3> vertices, normals;
+    bool operator==(const Posed&) const = default;
+  };
+  static Posed MeshOf(Character& head) {
+    const render::Mesh& mesh = *head.Owner().Require<render::MeshRenderer>().mesh;
+    return {{mesh.Vertices().begin(), mesh.Vertices().end()},
+            {mesh.Normals().begin(), mesh.Normals().end()}};
+  }
+};
+
+TEST_F(TwoHeads, PosedTogetherEachShowsWhatItShowsPosedAlone) {
+  ASSERT_EQ(scene.GetCharCount(), 2);
+  const int regions = Character::GetHeadset().GetRegionCount();
+  Character& first = scene.GetChar(0);
+  Character& second = scene.GetChar(1);
+  first.RotOffset = {0, 6, 0};
+  const std::vector<Character::PoseOrder> orders{
+      {&first, {1}, std::vector<float>(regions, 1.0f)},
+      {&second, {2, 3}, std::vector<float>(2 * regions, 0.7f)}};
+
+  Character::SetBlendShapesRegionsDeform(orders);
+  const Posed together[] = {MeshOf(first), MeshOf(second)};
+  const std::vector<Vec3> last(Character::GetJustComputedBlendShape().begin(),
+                               Character::GetJustComputedBlendShape().end());
+  ASSERT_NE(together[0], together[1]);
+
+  for (int i = 0; i < 2; ++i) {
+    const Character::PoseOrder& order = orders[i];
+    order.character->SetBlendShapesRegionsDeform(order.shapes, std::ssize(order.shapes),
+                                                 order.regionWeights);
+    EXPECT_EQ(MeshOf(*order.character), together[i]) << "head " << i;
+  }
+  EXPECT_THAT(Character::GetJustComputedBlendShape(), testing::ElementsAreArray(last));
+}
+
 }  // namespace
