@@ -28,6 +28,7 @@ void HeadScene::RestoreVideoCameraSettings() {
   _drawsOnDemand = false;
   _photoPass.reset();
   _keptPhoto = nullptr;
+  _drawnOverPhoto.reset();
   if (const auto view = std::exchange(_viewBeforeRecording, std::nullopt)) ReturnTo(*view);
 }
 

@@ -98,6 +98,9 @@ bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
   }
   const bool again = pass && pass == _photoPass;
   _photoPass = std::move(pass);
+  // What the frame before drew over the photo is all that differs from it in the target.
+  const std::optional<Rect> drawn = _photoPass ? DrawnOverPhoto(camera) : std::nullopt;
+  const std::optional<Rect> before = std::exchange(_drawnOverPhoto, drawn);
   if (!again) {
     _keptPhoto = nullptr;
     return false;
@@ -109,8 +112,7 @@ bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
     camera.target = target;
   });
   if (!_keptPhoto) {
-    auto kept = std::make_shared<render::RenderTexture>(
-        target->Size(), render::RenderTextureOptions{.depth = false});
+    auto kept = std::make_shared<render::RenderTexture>(target->Size());
     kept->name = "kept photo";
     camera.target = kept;
     camera.cullingMask = photo;
@@ -118,9 +120,17 @@ bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
     camera.target = target;
     _keptPhoto = std::move(kept);
   }
-  // The photo draws first and hides what is under it, so what the rest draws over is its copy.
-  render::Copy(_keptPhoto, target);
-  camera.clear = render::Clear::Depth;
+  // The photo draws first and hides what is under it, so what the rest draws over is its copy,
+  // with the depth that it leaves. Only where the frame before drew over it does it need copying.
+  std::optional<Rect> changed;
+  if (before && drawn) {
+    changed = before->width <= 0  ? *drawn
+              : drawn->width <= 0 ? *before
+                                  : Rect::FromCorners(glm::min(before->Min(), drawn->Min()),
+                                                      glm::max(before->Max(), drawn->Max()));
+  }
+  render::Copy(_keptPhoto, target, changed);
+  camera.clear = render::Clear::Nothing;
   camera.cullingMask = layers & ~photo;
   camera.Render();
   return true;
