@@ -139,6 +139,8 @@ void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination,
   detail::Pass(*destination).CopyFrom(*source, area);
 }
 
+void Fill(const RenderTexturePtr& target, Color color) { detail::Pass(*target).Clear(color); }
+
 void Blit(const SampledPtr& source, const RenderTexturePtr& destination,
           const MaterialPtr& material) {
   const RenderTexturePtr& target = destination ? destination : ScreenTexture();

@@ -55,6 +55,9 @@ class Camera : public engine::Component {
 void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination,
           const std::optional<Rect>& area = std::nullopt);
 
+/// Clears the colour of `target` to `color`, and its depth, all over.
+void Fill(const RenderTexturePtr& target, Color color);
+
 /// Draws one frame: clears the screen and lets every active camera draw.
 void RenderCameras();
 

@@ -443,6 +443,7 @@ class HeadScene : public AnimatedScene {
 
   /// Draws the scene camera over a copy of its photo, if that is kept, and answers whether it did.
   /// `clear` is what the camera was asked to clear.
+  void RenderBlend();
   bool RenderOverKeptPhoto(render::Clear clear);
   IVec2 SizeFor(int character, int width, int height) const;
   View CurrentView() const;
@@ -510,6 +511,8 @@ class HeadScene : public AnimatedScene {
   std::optional<PhotoPass> _photoPass;       // As Render last drew it while drawing on demand,
   render::RenderTexturePtr _keptPhoto;       // and what it drew, once it drew that twice;
   std::optional<Rect> _drawnOverPhoto;       // where the rest drew over it, if that is known.
+  render::RenderTexturePtr _clearBlend;      // The blend target as it is cleared, meanwhile,
+  Color _clearBlendColor;                    // in this colour.
   std::unique_ptr<AnimGif> _animGif;
   std::shared_ptr<MovieRecording> _recorder;
   RecorderCallback _recorderDoneCallback;

@@ -29,6 +29,7 @@ void HeadScene::RestoreVideoCameraSettings() {
   _photoPass.reset();
   _keptPhoto = nullptr;
   _drawnOverPhoto.reset();
+  _clearBlend = nullptr;
   if (const auto view = std::exchange(_viewBeforeRecording, std::nullopt)) ReturnTo(*view);
 }
 

@@ -74,7 +74,7 @@ void HeadScene::ReturnTo(const View& view) {
 }
 
 void HeadScene::Render() {
-  if (_blendCam && _blendCam->target) _blendCam->Render();
+  if (_blendCam && _blendCam->target) RenderBlend();
   // Where the photo covers the whole target, clearing its colour first would be wasted.
   render::Camera& camera = *_sceneCam;
   const render::Clear clear = camera.clear;
@@ -82,6 +82,31 @@ void HeadScene::Render() {
   if (clear == render::Clear::ColorAndDepth && _bgimg && _bgimg->Covers(camera))
     camera.clear = render::Clear::Depth;
   if (!RenderOverKeptPhoto(clear)) camera.Render();
+}
+
+void HeadScene::RenderBlend() {
+  render::Camera& camera = *_blendCam;
+  const std::optional<Rect> area = camera.area ? camera.area() : std::nullopt;
+  if (!_drawsOnDemand || camera.clear != render::Clear::ColorAndDepth || !area) {
+    _clearBlend = nullptr;
+    camera.Render();
+    return;
+  }
+  // The device clears part of a target as slowly as it draws there, and copies memory much faster:
+  // so from frame to frame the heads' part is copied from a target that is clear all over. The
+  // area lies on whole pixels, as the camera's clear takes it.
+  const render::RenderTexturePtr& target = camera.target;
+  if (!_clearBlend || _clearBlend->Size() != target->Size() ||
+      _clearBlendColor != camera.background) {
+    _clearBlend = std::make_shared<render::RenderTexture>(target->Size());
+    _clearBlend->name = "clear blend";
+    render::Fill(_clearBlend, camera.background);
+    _clearBlendColor = camera.background;
+  }
+  render::Copy(_clearBlend, target, area);
+  const ScopeExit restore([&] { camera.clear = render::Clear::ColorAndDepth; });
+  camera.clear = render::Clear::Nothing;
+  camera.Render();
 }
 
 bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
