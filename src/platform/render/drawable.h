@@ -1,6 +1,7 @@
 // What cameras draw.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,9 @@ class MeshRenderer : public Drawable {
   MeshPtr mesh;
   std::vector<MaterialPtr> materials;
   int sortingOrder = 0;
+  /// Where its materials may draw it in the world's x and y, for any depth, when that is known:
+  /// what lies outside is left as it was.
+  std::function<std::optional<Rect>()> bounds;
 
   void Collect(const Camera& camera, std::vector<DrawItem>& items) override;
 };
