@@ -58,8 +58,8 @@ const float LipEdgeDarkest = 0.85;
 // The shadow on the eyeball of lids that leave it a slit, and of lids that just meet.
 const float SlitShadow = 0.25;
 const float ShutShadow = 0.4;
-// The width of that slit, in centimetres. Narrower than a pixel of the photo, it darkens only its
-// share of the pixel; and a Gaussian of the photo's blur takes the darkness of a line of width w
+// The width of that slit, in centimetres. Narrower than half a pixel of the photo, it darkens only
+// its share of what the lashes on either side leave of the pixel; and a Gaussian of the photo's blur takes the darkness of a line of width w
 // pixels down to about w / sqrt(w^2 + 2 pi spread^2), spreading the skin on either side into it.
 const float SlitWidth = 0.05;
 
@@ -75,7 +75,7 @@ void main() {
   float brightness = lit * max(1.0 - shadow, 0.0);
   float slitPixels = SlitWidth * PixelsPerCentimetre, blur = BlurBeyondSharp();
   float wide = max(slitPixels, 1.0);
-  float darkness = min(slitPixels, 1.0) * wide / sqrt(wide * wide + 6.2832 * blur * blur);
+  float darkness = min(2.0 * slitPixels, 1.0) * wide / sqrt(wide * wide + 6.2832 * blur * blur);
   slit = vec2(shut * (1.0 - darkness), lit);
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
   // The lips are told how far they part over all their width; their edge is the part of it
