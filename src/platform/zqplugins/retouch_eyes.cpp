@@ -479,12 +479,13 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const float curve = 0.12f * Ramp(0.1f, 0, fromEdge) * lineStrength;
     const float line = 0.9f * Ramp(thickness, 0, fromEdge) * lineStrength;
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point))) * lineStrength;
-    const Vec3 bare = lid * (1.0f + Resampled * lidSkin.Detail(point, fromEdge));
     const Vec3 lashLine = glm::min(lashes, 0.45f * lid);
     const Vec3 darker = Lerp(lashLine, lid * (Luma(lashLine) / (Luma(lid) + 1e-3f)), ofLid);
-    // Where the shut lids meet, the line ends in the photo's lower lid: there it fades out over
-    // the blur's spread, or it ends in a step sharper than anything in the photo.
-    const float atSeam = Lerp(1.0f, Ramp(0, thickness - sharpLine, fromEdge), ofLid);
+    // Where the shut lids meet, the line ends in the photo's lower lid: there most of it fades
+    // out over the blur's spread, or it ends in a step sharper than anything in the photo.
+    const float atSeam =
+        Lerp(1.0f, Lerp(0.4f, 1.0f, Ramp(0, thickness - sharpLine, fromEdge)), ofLid);
+    const Vec3 bare = lid * (1.0f + Resampled * lidSkin.Detail(point, fromEdge));
     const Vec3 closed = Lerp(bare, darker, std::max({curve, line, cast}) * taper * atSeam);
     // Beyond the corners the lids do not move, and the photo stays as it is, but for a line drawn
     // on out of the corner, which goes with the line of the lid.

@@ -991,7 +991,7 @@ TEST_P(BlurredFace, AShutLidShowsItsLashesAsASoftBandOfItsOwnHue) {
     const double darkness = 1 - Luma(blink.At(lid.front().x, lid.front().y)) / lumaOf(skin);
     EXPECT_LE(
         Noted("lash band's darkness to a blurred line's", darkness / PeakOfBlurredLine(1, spread)),
-        0.92)
+        0.95)
         << side;
   }
 }
