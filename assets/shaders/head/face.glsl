@@ -26,6 +26,9 @@ flat varying vec4 lipEdge;
 flat varying vec4 folds;
 flat varying float top;
 flat varying float blurSpread;  // In centimetres.
+// How much of the slit between lids that all but meet the photo's blur fills with the lid's skin,
+// and the brightness of that skin there.
+varying vec2 slit;
 
 // Light that gets out of a fold has passed through skin, and is redder. So is the light that
 // reaches skin in a pose's shadow, more so: grey, it would leave a grey-green blot on warm skin, and
@@ -55,6 +58,10 @@ const float LipEdgeDarkest = 0.85;
 // The shadow on the eyeball of lids that leave it a slit, and of lids that just meet.
 const float SlitShadow = 0.25;
 const float ShutShadow = 0.4;
+// The width of that slit, in centimetres. Narrower than half a pixel of the photo, it darkens only
+// its share of what the lashes on either side leave of the pixel; and a Gaussian of the photo's blur takes the darkness of a line of width w
+// pixels down to about w / sqrt(w^2 + 2 pi spread^2), spreading the skin on either side into it.
+const float SlitWidth = 0.05;
 
 void main() {
   vec3 seen = Seen();
@@ -62,8 +69,14 @@ void main() {
 
   // Lids that all but meet leave a slit narrower than their lashes, which overlap and shade all of
   // it: what still shows of the eyeball there goes dark well before the lids close.
-  float shadow = aShadow + aEyeball * smoothstep(SlitShadow, ShutShadow, aShadow);
-  float brightness = Shading(WorldNormal(), aRelight) * max(1.0 - shadow, 0.0) / AlbedoScale;
+  float shut = aEyeball * smoothstep(SlitShadow, ShutShadow, aShadow);
+  float shadow = aShadow + shut;
+  float lit = Shading(WorldNormal(), aRelight) / AlbedoScale;
+  float brightness = lit * max(1.0 - shadow, 0.0);
+  float slitPixels = SlitWidth * PixelsPerCentimetre, blur = BlurBeyondSharp();
+  float wide = max(slitPixels, 1.0);
+  float darkness = min(2.0 * slitPixels, 1.0) * wide / sqrt(wide * wide + 6.2832 * blur * blur);
+  slit = vec2(shut * (1.0 - darkness), lit);
   uv = vec4(aUv0.zw, mix(LidLayerShift, EyeballLayerShift, aEyeball), aReveal);
   // The lips are told how far they part over all their width; their edge is the part of it
   // within the width above.
@@ -84,6 +97,7 @@ void main() {
     parting = 0.0;
     apart = vec2(0.0);
     shadowed = 0.0;
+    slit = vec2(0.0);
   }
   blurSpread = BlurBeyondSharp() / PixelsPerCentimetre;
   vec3 lip = LipColor * AlbedoScale * LipEdgeDarkest;
@@ -149,6 +163,10 @@ void main() {
 
   // The closed lid is painted smooth: grain painted into it would be stretched as it comes down.
   vec3 color = albedo * inFolds * shade.x;
+  if (slit.x > 0.0) {
+    vec3 lid = texture(_MainTex, vec2(uv.x, uv.y + LidLayerShift)).rgb;
+    color = mix(color, lid * inFolds * slit.y, slit.x);
+  }
   if (grain > 0.0) color += LidGrainStrength * SeenGrain(shade.zw) * grain;
   fragColor = vec4(color, OpacityOfLips(shade.y) * InPhoto(shade.zw));
 }

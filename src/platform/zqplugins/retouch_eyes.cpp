@@ -1,4 +1,6 @@
 // Lengths here are in widths of the eye, from the middle between its corners.
+#include <numbers>
+
 #include "platform/zqplugins/plane_geometry.h"
 #include "platform/zqplugins/retouch.h"
 
@@ -455,10 +457,17 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
   const SkinAbove skinAbove(skin);
   const Vec3 lashes = LashColor(photo, frame);
   const LidSkin lidSkin(photo, frame, photoPixel, grain);
-  // The line of the lashes is as soft as the photo: fainter and wider where it is blurred.
+  // The line of the lashes is as soft as the photo: wider where it is blurred, and fainter, as a
+  // Gaussian of the blur's spread takes the darkness of a thin line down to about this share of it.
   const float sharpLine = std::max(0.06f, 1.4f * photoPixel / Width(eye));
-  const float thickness = sharpLine + 1.5f * blur / Width(eye);
-  const float lineStrength = sharpLine / thickness;
+  const float spread = blur / Width(eye);
+  const float thickness = sharpLine + 1.5f * spread;
+  const float lineStrength =
+      sharpLine / std::max(thickness, std::sqrt(sharpLine * sharpLine +
+                                                2 * std::numbers::pi_v<float> * spread * spread));
+  // Blurred, the lashes are mixed with the lid and the eye into a grey of neither, where a shut
+  // lid shows a darker band of its own hue.
+  const float ofLid = Ramp(0.7f, 0.45f, lineStrength);
   // The folds of the skin lose some of their strength the same way as its grain does.
   constexpr float Resampled = 1.2f;
   const PixelBox box = PaintedBox(eye, layer);
@@ -470,9 +479,14 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
     const float curve = 0.12f * Ramp(0.1f, 0, fromEdge) * lineStrength;
     const float line = 0.9f * Ramp(thickness, 0, fromEdge) * lineStrength;
     const float cast = 0.45f * Ramp(thickness, 0, std::abs(frame.Outside(point))) * lineStrength;
+    const Vec3 lashLine = glm::min(lashes, 0.45f * lid);
+    const Vec3 darker = Lerp(lashLine, lid * (Luma(lashLine) / (Luma(lid) + 1e-3f)), ofLid);
+    // Where the shut lids meet, the line ends in the photo's lower lid: there most of it fades
+    // out over the blur's spread, or it ends in a step sharper than anything in the photo.
+    const float atSeam =
+        Lerp(1.0f, Lerp(0.4f, 1.0f, Ramp(0, thickness - sharpLine, fromEdge)), ofLid);
     const Vec3 bare = lid * (1.0f + Resampled * lidSkin.Detail(point, fromEdge));
-    const Vec3 closed =
-        Lerp(bare, glm::min(lashes, 0.45f * lid), std::max({curve, line, cast}) * taper);
+    const Vec3 closed = Lerp(bare, darker, std::max({curve, line, cast}) * taper * atSeam);
     // Beyond the corners the lids do not move, and the photo stays as it is, but for a line drawn
     // on out of the corner, which goes with the line of the lid.
     // The photo's pixels and its blur spread the line, so the skin must be clear of the line as

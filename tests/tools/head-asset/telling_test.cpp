@@ -1073,6 +1073,106 @@ TEST_P(Telling, AnEyeRollTurnsTheIrisUpAndLeavesItInSight) {
   }
 }
 
+/// The spread of the photo's blur, in pixels of the picture, from the lips' outer edges at `at`,
+/// `reach` pixels up and down, which EdgeWidth finds 2.5 times as wide.
+double PhotoSpread(const Picture& photo, std::span<const std::pair<Vec2, int>> edges) {
+  double sum = 0;
+  for (const auto& [at, reach] : edges) sum += EdgeWidth(photo, at, reach) / 2.5;
+  return sum / static_cast<double>(edges.size());
+}
+
+/// How much of a thin line's darkness a Gaussian of `spread` leaves at its middle, for a line
+/// `width` wide.
+double PeakOfBlurredLine(double width, double spread) {
+  return std::erf(width / (2 * std::sqrt(2.0) * std::max(spread, 1e-3)));
+}
+
+// Blurred, the lashes of a shut eye are a soft band darker than the lid, in its hue: the blur
+// mixes them with the lid, not into a grey of their own, and no darker than a Gaussian of the
+// photo's blur leaves a line of the darkest lashes a pixel wide.
+TEST_P(BlurredFace, AShutLidShowsItsLashesAsASoftBandOfItsOwnHue) {
+  stage.Strike(StandardPose("rest"));
+  scene.SetCharacterVisibility(false);
+  std::vector<std::pair<Vec2, int>> lips;
+  for (const auto& [edge, across] : {std::pair{51, 62}, {57, 66}}) {
+    const float apart = glm::distance(InPicture(edge), InPicture(across));
+    lips.emplace_back(InPicture(edge), std::max(2, int(0.6f * apart)));
+  }
+  const double spread = Noted("photo's blur", PhotoSpread(stage.Draw(), lips));
+  scene.SetCharacterVisibility(true);
+  std::vector<std::vector<IVec2>> eyes;
+  for (const auto& eye : Eyes) eyes.push_back(Inside(eye, -1.0f));
+  stage.Strike(StandardPose("blink"));
+  const Picture blink = stage.Draw();
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    std::vector<IVec2> lid = eyes[side];
+    ASSERT_GT(lid.size(), 12) << side;
+    std::ranges::sort(lid, {}, [&](IVec2 at) { return Luma(blink.At(at.x, at.y)); });
+    const std::vector<IVec2> band(lid.begin(), lid.begin() + lid.size() / 5);
+    const std::vector<IVec2> skin(lid.begin() + lid.size() / 2, lid.end());
+    const auto lumaOf = [&](std::span<const IVec2> pixels) {
+      double sum = 0;
+      for (const IVec2& at : pixels) sum += Luma(blink.At(at.x, at.y));
+      return sum / pixels.size();
+    };
+    // A painting has no glasses, whose frames are the darkest of a photo's shut eye.
+    if (IsPlainPainting()) {
+      EXPECT_LE(Noted("lash band's hue against the lid's",
+                      glm::length(Tint(blink, band) - Tint(blink, skin))),
+                0.03f)
+          << side;
+    }
+    const double darkness = 1 - Luma(blink.At(lid.front().x, lid.front().y)) / lumaOf(skin);
+    EXPECT_LE(
+        Noted("lash band's darkness to a blurred line's", darkness / PeakOfBlurredLine(1, spread)),
+        0.95)
+        << side;
+  }
+}
+
+// A wink on a small or blurred face shuts to a slit narrower than a pixel, as soft as the photo's
+// own edges: the lashes' shadow in it must not end in a crisp dash. Of a photo, the frames of
+// glasses or the lid's own edge can be steeper than any step about the open eye.
+using BlurredPainting = Telling;
+
+TEST_P(BlurredPainting, AWinkLeavesNoSlitSharperThanThePhotosEdges) {
+  const auto steepest = [&](const Picture& picture, const std::array<int, 6>& eye) {
+    // Down each column of the middle of the eye, from above its top to below its bottom.
+    const Vec2 a = InPicture(eye[0]), b = InPicture(eye[3]);
+    float top = std::numeric_limits<float>::max(), bottom = -top;
+    for (const int lid : {eye[1], eye[2], eye[4], eye[5]}) {
+      top = std::min(top, InPicture(lid).y - 3);
+      bottom = std::max(bottom, InPicture(lid).y + 3);
+    }
+    double most = 0;
+    for (float x = Lerp(a.x, b.x, 0.25f); x < Lerp(a.x, b.x, 0.75f); x += 1) {
+      for (float y = top; y < bottom; y += 1) {
+        most = std::max(most, std::abs(Luma(picture.At(int(x), int(y) + 1)) -
+                                       Luma(picture.At(int(x), int(y)))));
+      }
+    }
+    return most;
+  };
+  // At rest the head is the photo.
+  stage.Strike(StandardPose("rest"));
+  const Picture photo = stage.Draw();
+  std::array<double, 2> edges;
+  for (std::size_t side = 0; side < Eyes.size(); ++side) edges[side] = steepest(photo, Eyes[side]);
+  stage.Strike(Emoji("crazy"));
+  const Picture wink = stage.Draw();
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    const auto& eye = Eyes[side];
+    const float width = glm::distance(InPicture(eye[0]), InPicture(eye[3]));
+    const float gap = std::max(glm::distance(InPicture(eye[1]), InPicture(eye[5])),
+                               glm::distance(InPicture(eye[2]), InPicture(eye[4])));
+    if (gap > 0.15f * width) continue;
+    EXPECT_LE(
+        Noted("wink slit's steepest step to the photo's", steepest(wink, eye) / (edges[side] + 1)),
+        1.4)
+        << side;
+  }
+}
+
 // A drawing's eyeliner runs on out of the outer corner, where the lids do not move: a closed lid
 // that covers only part of it leaves a dot of it behind.
 using PaintedFace = Telling;
@@ -1202,9 +1302,12 @@ bool IsBlurred(std::string_view name) { return name.ends_with("_blurred"); }
 bool IsGrey(std::string_view name) { return name.ends_with("_grey_grain"); }
 bool IsPainted(std::string_view name) { return name.starts_with("painted_"); }
 bool IsBlurredPhoto(std::string_view name) { return IsBlurred(name) && !IsPainted(name); }
+bool IsBlurredPainting(std::string_view name) { return IsBlurred(name) && IsPainted(name); }
 
 INSTANTIATE_TEST_SUITE_P(Faces, BlurredFace, testing::ValuesIn(FacesWhere(IsBlurred)), FaceName);
 INSTANTIATE_TEST_SUITE_P(Faces, BlurredPhoto, testing::ValuesIn(FacesWhere(IsBlurredPhoto)),
+                         FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, BlurredPainting, testing::ValuesIn(FacesWhere(IsBlurredPainting)),
                          FaceName);
 INSTANTIATE_TEST_SUITE_P(Faces, GreyFace, testing::ValuesIn(FacesWhere(IsGrey)), FaceName);
 INSTANTIATE_TEST_SUITE_P(Faces, PaintedFace, testing::ValuesIn(FacesWhere(IsPainted)), FaceName);
