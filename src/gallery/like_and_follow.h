@@ -63,6 +63,8 @@ class LikeAndFollow : public virtual ScreenFacet {
   bool ShowsOthersScene() const;
   /// Gives the masthead's Follow the width that leaves the counts' words whole beside it.
   void FitMastheadFollow();
+  /// The scene liked has turned out to be deleted: the like is not there, and the user is told.
+  void LikedSceneGone(const std::string& sceneId);
   bool IsSignedInUser(const Account& user) const;
   /// The creator of the open scene, or the user of the gallery, whom a follow is about.
   Account FollowTarget() const;
