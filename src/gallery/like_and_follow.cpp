@@ -124,6 +124,10 @@ float LikeAndFollow::SceneBarTop() const {
   return ui::RectTransform::Of(*_sceneBar).WorldCorners()[1].y;
 }
 
+float LikeAndFollow::SceneBarShownHeight() const {
+  return _sceneBar->IsActiveSelf() ? ui::RectTransform::Of(*_sceneBar).Size().y : 0;
+}
+
 void LikeAndFollow::FollowTheScreen() {
   const OpenScene& open = Facet<OpenScene>();
   ScreenUser& screen = Facet<ScreenUser>();

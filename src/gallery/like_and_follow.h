@@ -41,6 +41,8 @@ class LikeAndFollow : public virtual ScreenFacet {
   bool WantsSceneBar() const;
   /// Where the bar's upper edge lies, in UI world units.
   float SceneBarTop() const;
+  /// The bar's height while it shows, in canvas units; 0 while it does not.
+  float SceneBarShownHeight() const;
   bool IsCurrentSceneLiked() const;
   /// The signed-in user has blocked `creator`, the open scene's: a follow of them ends, and the
   /// buttons say so at once.

@@ -6,6 +6,7 @@
 #include "platform/base/files.h"
 #include "platform/engine/input.h"
 #include "platform/engine/screen.h"
+#include "platform/host/profile.h"
 #include "platform/media/picture_codec.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
@@ -267,6 +268,27 @@ TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
                         screens->GetMainCamera().orthographicSize);
   EXPECT_GE(photo.min.y, ui::RectTransform::Of(*bar).WorldCorners()[1].y);
   EXPECT_LE(photo.max.y, engine::Screen::Height() / 2.0f);
+}
+
+TEST_F(SocialScreens, OnADeviceWithADepthCameraPerformStandsClearOfTheLikeAndFollowBar) {
+  Become("Ann");
+  Stage().Open(test::Portraits()[0]);
+  ASSERT_EQ(Publish(), Uploaded::Success);
+  const std::string withHeads = Stage().Scene().GetGuid();
+  Become("Bob");
+  host::CurrentSettings().Set("device.depth_camera", "true");
+  OpenScreens();
+  screens->LoadScene(withHeads, ann);
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
+  Settle();
+  int frames = 0;
+  RunUntil([&] { return ++frames > 90; });  // The bars ease into their places
+  engine::Object* bar = engine::Object::Find("SceneSocialBar");
+  engine::Object* perform = engine::Object::Find("Performance");
+  ASSERT_TRUE(bar && bar->IsActiveInTree());
+  ASSERT_TRUE(perform && perform->IsActiveInTree());
+  EXPECT_FALSE(ui::RectTransform::Of(*perform).ScreenRect().Overlaps(
+      ui::RectTransform::Of(*bar).ScreenRect()));
 }
 
 TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
