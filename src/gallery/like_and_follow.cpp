@@ -5,6 +5,7 @@
 #include "app/controller/frame_loop.h"
 #include "app/controller/gallery_status.h"
 #include "app/controller/open_scene.h"
+#include "app/controller/screen_dialogs.h"
 #include "app/controller/screen_frame.h"
 #include "app/controller/screen_user.h"
 #include "app/kit/haptic.h"
@@ -121,6 +122,10 @@ bool LikeAndFollow::WantsSceneBar() const {
 
 float LikeAndFollow::SceneBarTop() const {
   return ui::RectTransform::Of(*_sceneBar).WorldCorners()[1].y;
+}
+
+float LikeAndFollow::SceneBarShownHeight() const {
+  return _sceneBar->IsActiveSelf() ? ui::RectTransform::Of(*_sceneBar).Size().y : 0;
 }
 
 void LikeAndFollow::FollowTheScreen() {
@@ -274,7 +279,9 @@ void LikeAndFollow::ToggleLike() {
   // The author's counts change too when the record is here; the like is the scene's all the same.
   CloudLikes& likes = screen.Cloud<CloudLikes>();
   if (_currentSceneLiked) {
-    likes.AddLike(scene, _cachedSceneUser);
+    likes.AddLike(scene, _cachedSceneUser, [self = engine::Ref(this), sceneId = scene->SceneId] {
+      if (self) self->LikedSceneGone(sceneId);
+    });
   } else {
     likes.RemoveLike(scene, _cachedSceneUser);
   }
@@ -283,6 +290,15 @@ void LikeAndFollow::ToggleLike() {
   if (const auto me = screen.GetUser(); me && _currentSceneLiked) {
     Facet<EngagementPrompts>().AfterLike(me->Liked);
   }
+}
+
+void LikeAndFollow::LikedSceneGone(const std::string& sceneId) {
+  if (sceneId != _sceneAskedAbout) return;
+  // The like was taken back, and the counts with it.
+  _currentSceneLiked = false;
+  SetLikeButtonColors();
+  Facet<GalleryStats>().UpdateAllStats();
+  Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog("DialogNoScene", "Ok");
 }
 
 void LikeAndFollow::ToggleFollow() {

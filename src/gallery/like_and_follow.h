@@ -41,6 +41,8 @@ class LikeAndFollow : public virtual ScreenFacet {
   bool WantsSceneBar() const;
   /// Where the bar's upper edge lies, in UI world units.
   float SceneBarTop() const;
+  /// The bar's height while it shows, in canvas units; 0 while it does not.
+  float SceneBarShownHeight() const;
   bool IsCurrentSceneLiked() const;
   /// The signed-in user has blocked `creator`, the open scene's: a follow of them ends, and the
   /// buttons say so at once.
@@ -63,6 +65,8 @@ class LikeAndFollow : public virtual ScreenFacet {
   bool ShowsOthersScene() const;
   /// Gives the masthead's Follow the width that leaves the counts' words whole beside it.
   void FitMastheadFollow();
+  /// The scene liked has turned out to be deleted: the like is not there, and the user is told.
+  void LikedSceneGone(const std::string& sceneId);
   bool IsSignedInUser(const Account& user) const;
   /// The creator of the open scene, or the user of the gallery, whom a follow is about.
   Account FollowTarget() const;

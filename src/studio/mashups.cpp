@@ -294,6 +294,7 @@ bool Mashups::OpenMashup() {
   frame.SetTitle("Mashup");
   frame.ShowTopBar();
 
+  if (!_mashupPending) RememberSceneAsItWas();
   _mashupPending = true;
   Facet<StudioFraming>().ReCenterStudioImage(false);
   mashupScroll->SetOffset(0);
@@ -315,6 +316,21 @@ bool Mashups::SetOwnSceneApart(HeadScene& scene) {
   }
   scene.NewGuid();
   return true;
+}
+
+void Mashups::RememberSceneAsItWas() {
+  const OpenScene& open = Facet<OpenScene>();
+  const auto& record = open.GetCurrentSceneRecord();
+  _asItWas = SceneAsItWas{record, record && record->cachedShareState, open.GetAcquireMode()};
+}
+
+void Mashups::RestoreSceneAsItWas() {
+  if (!_asItWas) return;
+  OpenScene& open = Facet<OpenScene>();
+  open.SetCurrentScene(_asItWas->record);
+  if (_asItWas->record) _asItWas->record->cachedShareState = _asItWas->shared;
+  open.SetAcquireMode(_asItWas->mode);
+  _asItWas.reset();
 }
 
 void Mashups::SetShowMashupCreateMore() {
@@ -424,6 +440,7 @@ void Mashups::Mashup() {
     open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(*scene));
   }
   _mashupVXScene = open.GetCurrentSceneRecord();
+  RememberSceneAsItWas();
   Facet<NewScene>().CheckForSilentCourtesySave();
   scene->SaveUndo(StudioUndo::MashupSlot);
   scene->SaveUndo(StudioUndo::PreviewSlot);
@@ -691,10 +708,12 @@ void Mashups::GoPreviewFromMashup() {
   Facet<StudioFlow>().PreviewScene(true);
   Facet<SavingAndPosting>().HideCloudButton();
   _mashupPending = false;
+  _asItWas.reset();
   Facet<StudioFraming>().ReCenterStudioImage(false);
 }
 
 void Mashups::AcceptMashup() {
+  _asItWas.reset();
   if (std::exchange(_mashupPending, false)) Facet<OpenScene>().MarkUnsaved();
 }
 
@@ -730,6 +749,8 @@ bool Mashups::LeaveMashupByBack() {
       return self->Facet<GalleryNavigation>().ReturnToGalleries(true);
     }
     if (open.GetAcquireMode() == camera) return self->Facet<StudioCamera>().GoPhoto();
+    // The preview shows the scene as it was before the bar, with its record and its public state.
+    self->RestoreSceneAsItWas();
     self->Facet<StudioFlow>().BackToPreview();
   };
   using enum AcquireMode;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/controller/open_scene.h"
 #include "app/controller/screen_facet.h"
 #include "app/kit/shelf.h"
 #include "cloud/records/scene_query_item.h"
@@ -125,6 +126,11 @@ class Mashups : public virtual ScreenFacet {
   void ShowGalleryMashupMode();
   /// Opens the scene set aside by Mashup again. False when its copy cannot be read.
   bool SetupMashupScene();
+  /// Notes the open scene's record, whether it is public, and where it came from, before a mashup
+  /// over it may make it a copy with a record of its own.
+  void RememberSceneAsItWas();
+  /// A mashup dropped by back: the scene is again the one noted, as the preview showed it.
+  void RestoreSceneAsItWas();
 
   // What a mashup carries
 
@@ -135,6 +141,13 @@ class Mashups : public virtual ScreenFacet {
   OptionalText _mashupUserId, _mashupSceneId;
   std::shared_ptr<QV::VelvaneUser> _mashupSceneUser;
   std::shared_ptr<QV::VelvaneScene> _mashupVXScene;
+  struct SceneAsItWas {
+    std::shared_ptr<QV::VelvaneScene> record;
+    bool shared = false;
+    AcquireMode mode = AcquireMode::gallery;
+  };
+  /// While a mashup waits: the open scene before it.
+  std::optional<SceneAsItWas> _asItWas;
 
   bool _mashupPending = false;
   bool _listRequested = false;

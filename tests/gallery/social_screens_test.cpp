@@ -4,10 +4,14 @@
 #include "core/long_time.h"
 #include "gallery/avatar_picture.h"
 #include "platform/base/files.h"
+#include "platform/engine/input.h"
 #include "platform/engine/screen.h"
+#include "platform/host/profile.h"
 #include "platform/media/picture_codec.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image.h"
 #include "platform/ui/layout.h"
+#include "studio/mashup_button.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/cloud/social/social_fixture.h"
 #include "tests/support/pictures.h"
@@ -22,7 +26,8 @@ using QV::VelvaneLikes;
 /// Ann has published a scene; Bob, a new user, opens it.
 class SocialScreens : public test::SocialFixture {
  protected:
-  SocialScreens() {
+  explicit SocialScreens(const std::vector<std::string>& backendSettings = {})
+      : SocialFixture(test::Store::Own, backendSettings) {
     sceneId = NewPlainScene().GetGuid();
     EXPECT_EQ(Publish(), Uploaded::Success);
     bob = Join("Bob");
@@ -86,6 +91,22 @@ TEST_F(SocialScreens, ALikeAndAFollowReachTheBackendAndTheButtonsSaySo) {
   Click("FollowButton");
   EXPECT_FALSE(Likes());
   EXPECT_FALSE(Follows());
+}
+
+TEST_F(SocialScreens, ALikeOfASceneDeletedWhileItShowsIsTakenBackAndTheUserIsTold) {
+  OpenScreens();
+  OpenAnnsScene();
+  // Ann deletes it meanwhile.
+  server.Database().Delete(QV::VelvaneScene::Table.name,
+                           QV::ItemKey(QV::VelvaneScene::Table, ann, sceneId).Attributes());
+  Click("LikeButton");
+  EXPECT_EQ(test::ShownMessage(*screens), Localizer::LocalizeString("DialogNoScene"));
+  EXPECT_FALSE(screens->IsCurrentSceneLiked());
+  engine::Object& like = *engine::Object::Find("LikeButton");
+  EXPECT_TRUE(like.Require<ButtonHandler>().state) << "It offers the like again";
+  EXPECT_EQ(like.FindDescendant("Label")->Require<ui::Text>().text, "0");
+  EXPECT_FALSE(Likes());
+  EXPECT_EQ(StoredUser(bob).Liked, 0);
 }
 
 TEST_F(SocialScreens, FollowWaitsForTheCreatorsRecordAndAnswersAboutAnotherSceneAreDropped) {
@@ -249,6 +270,27 @@ TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
   EXPECT_LE(photo.max.y, engine::Screen::Height() / 2.0f);
 }
 
+TEST_F(SocialScreens, OnADeviceWithADepthCameraPerformStandsClearOfTheLikeAndFollowBar) {
+  Become("Ann");
+  Stage().Open(test::Portraits()[0]);
+  ASSERT_EQ(Publish(), Uploaded::Success);
+  const std::string withHeads = Stage().Scene().GetGuid();
+  Become("Bob");
+  host::CurrentSettings().Set("device.depth_camera", "true");
+  OpenScreens();
+  screens->LoadScene(withHeads, ann);
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
+  Settle();
+  int frames = 0;
+  RunUntil([&] { return ++frames > 90; });  // The bars ease into their places
+  engine::Object* bar = engine::Object::Find("SceneSocialBar");
+  engine::Object* perform = engine::Object::Find("Performance");
+  ASSERT_TRUE(bar && bar->IsActiveInTree());
+  ASSERT_TRUE(perform && perform->IsActiveInTree());
+  EXPECT_FALSE(ui::RectTransform::Of(*perform).ScreenRect().Overlaps(
+      ui::RectTransform::Of(*bar).ScreenRect()));
+}
+
 TEST_F(SocialScreens, TheLikersPillLeavesTheMashupBarClear) {
   Aws().AddLike(Record(ann, sceneId), AccountOf(ann));
   Settle();
@@ -276,6 +318,55 @@ TEST_F(SocialScreens, TheRemixBarOverOnesOwnOpenedSceneGoesOnWithACopyOfIt) {
   Settle();
   EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(copyId)));
   EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(sceneId)));
+}
+
+/// With the starter samples in the remix bar.
+class SocialScreensWithSamples : public SocialScreens {
+ protected:
+  SocialScreensWithSamples() : SocialScreens({"backend.starter_content=true"}) {}
+};
+
+TEST_F(SocialScreensWithSamples, ARemixOfOnesOwnPublicSceneDroppedByBackLeavesItAsItWas) {
+  // Saved a year ago, and public.
+  QV::VelvaneScene stored = StoredScene(ann, sceneId);
+  stored.ModTimeUTC -= 365LL * 24 * 3'600'000;
+  Plant(stored);
+  Become("Ann");
+  // As the login screen does, so that the terms are not asked again over the bar.
+  Aws().RecordConsentEvent("TermsAndPP", true, "The terms", "Yes");
+  OpenScreens();
+  OpenAnnsScene();
+  const auto cloudIcon = [] {
+    return engine::Object::Find("Cloud")->Require<ui::Image>().sprite.symbol;
+  };
+  const auto date = [] { return engine::Object::Find("Date")->Require<ui::Text>().text; };
+  ASSERT_EQ(cloudIcon(), "cloud_done");
+  const std::string savedOn = date();
+  ASSERT_EQ(savedOn, QV::LongTime::ToLocalDateTimeString(stored.ModTimeUTC, false));
+
+  Click("OpenMashupBar");
+  RunUntil([&] { return !screens->GetMashupBar().IsMoving(); });
+  ASSERT_TRUE(screens->GetMashupButtons() && !screens->GetMashupButtons()->empty());
+  // A tap on the first sample.
+  const MashupButtonHandler& sample = *screens->GetMashupButtons()->front();
+  const Vec2 center = sample.Transform().ScreenRect().Center();
+  int frames = 0;
+  engine::Input::Current().TouchDown(0, center);
+  RunUntil([&] { return ++frames > 2; });
+  engine::Input::Current().TouchUp(0, center);
+  Settle();
+  ASSERT_TRUE(screens->GetCurrentHeadScene()->GetMashup().sceneId.has_value());
+
+  engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape});
+  Settle();
+  ASSERT_TRUE(screens->GetDualModalDialog().IsShowing());
+  screens->GetDualModalDialog().Confirm();
+  Settle();
+  ASSERT_FALSE(screens->GetMashupPending());
+  EXPECT_EQ(screens->GetCurrentHeadScene()->GetGuid(), sceneId);
+  EXPECT_EQ(screens->GetAcquireMode(), AcquireMode::gallery);
+  EXPECT_EQ(cloudIcon(), "cloud_done");
+  EXPECT_EQ(date(), savedOn);
 }
 
 TEST_F(SocialScreens, ALikersNameOverTheOpenSceneOpensTheirGalleryInItsPlace) {

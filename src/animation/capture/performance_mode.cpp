@@ -22,6 +22,7 @@
 #include "core/localizer.h"
 #include "core/native_share.h"
 #include "core/storage.h"
+#include "gallery/like_and_follow.h"
 #include "platform/base/maths.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -266,6 +267,16 @@ void PerformanceMode::ShowPerformanceButton() {
   const HeadScene* scene = open.GetCurrentHeadScene();
   const bool offered = QV::DeviceScreenScale::HasTrueDepthCamera() && !open.IsImageEditMode() &&
                        !Facet<Mashups>().GetMashupPending() && scene && scene->GetCharCount() > 0;
+  // Over another user's scene the like and follow bar takes the place above the tool bar.
+  const float bar = Facet<LikeAndFollow>().SceneBarShownHeight();
+  const float lift = bar > 0 ? bar + Theme::Gap : 0;
+  if (lift != _performanceButtonLift) {
+    performanceButton->ChangeInitialPosition({0, lift - _performanceButtonLift, 0});
+    _performanceButtonLift = lift;
+    if (offered && performanceButton->Owner().IsActiveSelf()) {
+      performanceButton->OnScreen(ButtonMoveRate);
+    }
+  }
   if (offered == performanceButton->Owner().IsActiveSelf()) return;
   if (offered) {
     performanceButton->OnScreen(ButtonMoveRate);

@@ -246,6 +246,7 @@ class PerformanceMode : public virtual ScreenFacet {
   int audioPresetIndex = 0;  ///< Into QV::PitchShiftSettings::Presets.
   std::vector<blendshapeWeight> blendshapesList;
   engine::Ref<Script_Shelf> performanceButton;  ///< In the scene's preview, with a depth camera.
+  float _performanceButtonLift = 0;  ///< Above its place, to clear the like and follow bar.
   engine::Ref<Script_Shelf> performanceControlsShelf, performanceLockButtonShelf;
   engine::Ref<Script_Shelf> audioEffectsButton, audioButtonBar;
   engine::Ref<Script_Shelf> poseMocapRecordShelf;  ///< Hold to record, on the pose screen.

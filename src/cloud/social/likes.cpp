@@ -85,7 +85,8 @@ void CloudLikes::IsLiked(const std::string& userId, const std::string& sceneId,
 
 // Liking
 
-void CloudLikes::AddLike(const QV::SceneRecord& drScene, Account drRcvUser) {
+void CloudLikes::AddLike(const QV::SceneRecord& drScene, Account drRcvUser,
+                         std::function<void()> gone) {
   if (drScene->UserId == MyId()) {
     return QV::Report::Error("Tried to like own scene", "TriedLikeOwnScene");
   }
@@ -101,8 +102,23 @@ void CloudLikes::AddLike(const QV::SceneRecord& drScene, Account drRcvUser) {
       return undo();
     }
     Log::Info("AddLike succeeded for {} {}", like.UserId, like.LikedUS);
-    CountLike(drScene, drRcvUser);
-    SendOrLog(StepUserLikes(like.UserId, "Liked", 1), "Error incrementing self liked");
+    // The likes of a scene go with it when it is deleted, and one that came after would outlive
+    // it. Without an answer about the scene the like stands.
+    using Loaded = CloudDatabase::DDBLoadAsyncResults;
+    Facet<CloudDatabase>().DDBLoadAsync<VelvaneScene>(
+        drScene->UserId, drScene->SceneId,
+        [=, this](Loaded found, const std::shared_ptr<VelvaneScene>&) {
+          if (found == Loaded::NotFound) {
+            Log::Info("The liked scene {} is gone; the like is taken back", like.LikedUS);
+            Facet<CloudDatabase>().DDBDeleteAsync<VelvaneLikes>(like.UserId, like.LikedUS,
+                                                                Only::IfPresent, [](bool) {});
+            undo();
+            if (gone) gone();
+            return;
+          }
+          CountLike(drScene, drRcvUser);
+          SendOrLog(StepUserLikes(like.UserId, "Liked", 1), "Error incrementing self liked");
+        });
   });
 }
 

@@ -17,7 +17,9 @@ class CloudLikes : public virtual SocialFacet {
 
   // The counts in both records and in the user's own change at once, and change back when the row
   // cannot be written or there is nothing to do. `drRcvUser` is the author, or null if not known.
-  void AddLike(const QV::SceneRecord& drScene, Account drRcvUser);
+  /// A like of a scene that has been deleted is taken back, the counts change back, and `gone` is
+  /// called.
+  void AddLike(const QV::SceneRecord& drScene, Account drRcvUser, std::function<void()> gone = {});
   void RemoveLike(const QV::SceneRecord& drScene, Account drRcvUser);
 
   /// Of a scene of the user's that has been deleted.
