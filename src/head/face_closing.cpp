@@ -196,8 +196,8 @@ std::span<const std::string_view> ClosingShapeNames() {
   return names;
 }
 
-void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
-                    std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts) {
+float CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                     std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts) {
   // The opening shapes, played backwards, without the part that raises the upper lip: the lower
   // lip and the jaw come up to meet the upper lip where the photo has it.
   const ShapeMix parting(headset, {{"mouth_wide_teeth", 0.25f}});
@@ -209,7 +209,7 @@ void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDefo
   };
   const float gap = Gap(headset, Lips, [&](int vert) { return modelVerts[vert]; });
   const float gapPerWeight = Gap(headset, Lips, offset);
-  if (gapPerWeight == 0) return;
+  if (gapPerWeight == 0) return gap;
 
   const std::vector<Vec3> open(modelVerts.begin(), modelVerts.end());
   const float closing = std::max(0.0f, gap + TopLipPosFudge);
@@ -226,6 +226,7 @@ void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDefo
     const int vert = headset.LandmarkToEngineVert(landmark);
     landmarkVerts[landmark] += modelVerts[vert] - open[vert];
   }
+  return gap;
 }
 
 BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,

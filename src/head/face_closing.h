@@ -11,9 +11,9 @@
 std::span<const std::string_view> ClosingShapeNames();
 
 /// Closes a mouth that is open in the photo, so that every animation starts from closed lips. The
-/// landmarks move with their vertices.
-void CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
-                    std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts);
+/// landmarks move with their vertices. Answers how far apart the lips were, in the head's units.
+float CalcMouthClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
+                     std::span<Vec3> modelVerts, std::span<Vec3> landmarkVerts);
 
 /// The factors by which the eye-closing shapes suit one face. Left is the picture's right.
 struct BlinkLimits {

@@ -35,6 +35,9 @@ constexpr float MouthOffsetAveraging = 1;
 /// A vertex dragged forwards this far, in the head's units, takes all of the shapes' motion
 /// sideways and in depth, and one dragged the second distance none.
 constexpr float DraggedLittle = 0.3f, DraggedFar = 1.5f;
+/// The teeth fill a photo's open mouth up to about their own height, in the head's units; opened
+/// wider, the mouth would stretch them and their gums with it.
+constexpr float TeethFillGap = 1.2f, TeethStretchGap = 1.8f;
 /// Inside the outline of a cheek that the head's forwards carries towards, a vertex seen this far
 /// from it, in the head's units, takes all of the shapes' motion sideways and in depth, and one on
 /// it none. The turn, as a share of the forwards seen across the picture, from which that begins
@@ -170,8 +173,13 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
     }
     // Teeth and tongue stay where the photo's open mouth has them: the shut mouth leaves the upper
     // lip in place, so following the lower lip and the jaw up would hide the upper teeth behind it.
-    const QV::Geo mouth = target;
-    CalcMouthClose(_headset, fitted.mDeformOffsets, head.Verts, target.Verts);
+    // A mouth open wider than the teeth can fill would stretch them: there they follow the closing.
+    QV::Geo mouth = target;
+    const float gap = CalcMouthClose(_headset, fitted.mDeformOffsets, head.Verts, target.Verts);
+    const float followClosing = InverseLerp(TeethFillGap, TeethStretchGap, gap);
+    for (std::size_t vert = 0; vert < mouth.Verts.size(); ++vert) {
+      mouth.Verts[vert] = Lerp(mouth.Verts[vert], target.Verts[vert], followClosing);
+    }
     head.CreateXYDeform(source, mouth, MouthPass(adv, pose), fitted.mDeformOffsets);
   }
 
