@@ -6,58 +6,17 @@ Usage: 2-eve.py BACKEND-DATA-FOLDER OPERATOR-KEY OPERATOR-SECRET
 """
 
 import hashlib
-import json
 import sys
 import time
-import tomllib
-import urllib.request
 
-import boto3
-from botocore.config import Config
-from botocore.exceptions import ClientError
+from scripted_client import Backend, answer
 
 FOLDER, OPERATOR_KEY, OPERATOR_SECRET = sys.argv[1:4]
-with open(f"{FOLDER}/client-settings.toml", "rb") as file:
-    SETTINGS = tomllib.load(file)["backend"]
-URL = SETTINGS["url"]
+backend = Backend(FOLDER)
 YEAR_MS = 365 * 24 * 3600 * 1000
 
-
-def post(path, body, headers=None):
-    request = urllib.request.Request(URL + path, json.dumps(body).encode(), method="POST",
-                                     headers={"x-api-key": SETTINGS["api_key"], **(headers or {})})
-    with urllib.request.urlopen(request) as answer:
-        return json.loads(answer.read())
-
-
-def log_in(device):
-    stamp = str(int(time.time() * 1000))
-    password = hashlib.md5((SETTINGS["login_salt"] + stamp + device).encode()).hexdigest()
-    login = post("/login", {"DuId": device, "FbTb": "", "Time": stamp, "Special": "",
-                            "Pw": password, "Ver": 1})
-    keys = post("/", {"IdentityId": login["CuId"], "Logins": {"quorvel": login["Tok"]}},
-                {"X-Amz-Target": "AWSCognitoIdentityService.GetCredentialsForIdentity"})
-    keys = keys["Credentials"]
-    return login["CuId"], {"aws_access_key_id": keys["AccessKeyId"],
-                           "aws_secret_access_key": keys["SecretKey"],
-                           "aws_session_token": keys["SessionToken"]}
-
-
-def connect(service, keys):
-    return boto3.client(service, endpoint_url=URL, region_name="us-east-1",
-                        config=Config(retries={"total_max_attempts": 1}, proxies={}), **keys)
-
-
-def refused(call, **arguments):
-    try:
-        call(**arguments)
-    except ClientError as refusal:
-        return refusal.response["Error"]["Code"]
-    return "accepted"
-
-
 operator = {"aws_access_key_id": OPERATOR_KEY, "aws_secret_access_key": OPERATOR_SECRET}
-database, storage = connect("dynamodb", operator), connect("s3", operator)
+database, storage = backend.connect("dynamodb", operator), backend.connect("s3", operator)
 pick = database.get_item(TableName="QuorvelPicks",
                          Key={"List": {"S": "featured"}, "Position": {"N": "0"}})["Item"]
 owner, scene_id = pick["UserId"]["S"], pick["SceneId"]["S"]
@@ -66,8 +25,8 @@ donor = database.get_item(TableName="QuorvelPicks",
 donor_row = database.get_item(TableName="VelvaneScenes",
                               Key={"UserId": donor["UserId"], "SceneId": donor["SceneId"]})["Item"]
 
-eve, keys = log_in("eve's device")
-eve_database, eve_storage = connect("dynamodb", keys), connect("s3", keys)
+eve, keys = backend.log_in("eve's device")
+eve_database, eve_storage = backend.connect("dynamodb", keys), backend.connect("s3", keys)
 # Her account, as the app makes one.
 COUNTERS = ["TotalViews", "TotalDownloads", "Shares", "Likes", "Liked", "Following", "Followers",
             "Scenes"]
@@ -95,15 +54,15 @@ for bucket, ending in [("velvane-scenes", ".wsc"), ("velvane-scenethumbs", ".jpg
     eve_storage.put_object(Bucket=bucket, Key=f"{eve}/{scene_id}{ending}", Body=body)
 
 attempts = {
-    "the owner's scene id": refused(
+    "the owner's scene id": answer(
         eve_database.update_item, TableName="VelvaneScenes",
         Key={"UserId": {"S": eve}, "SceneId": {"S": scene_id}}, UpdateExpression=update,
         ExpressionAttributeNames=names, ExpressionAttributeValues=values),
-    "a time a year ahead": refused(
+    "a time a year ahead": answer(
         eve_database.update_item, TableName="VelvaneScenes",
         Key={"UserId": {"S": eve}, "SceneId": {"S": "0" * 32}},
         UpdateExpression="SET ModTimeUTC = :t", ExpressionAttributeValues={":t": {"N": later}}),
-    "a photo never uploaded": refused(
+    "a photo never uploaded": answer(
         eve_database.put_item, TableName="ZemblorImages",
         Item={"Checksum": {"S": hashlib.md5(b"never").hexdigest()}, "Reference": {"S": "0" * 32},
               "UserID": {"S": eve}, "RefType": {"S": "scn"}}),

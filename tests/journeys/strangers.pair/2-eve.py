@@ -7,68 +7,28 @@ Usage: 2-eve.py BACKEND-DATA-FOLDER OPERATOR-KEY OPERATOR-SECRET
 """
 
 import hashlib
-import json
 import struct
 import sys
 import time
-import tomllib
-import urllib.request
 
-import boto3
-from botocore.config import Config
-from botocore.exceptions import ClientError
+from scripted_client import Backend, answer
 
 FOLDER, OPERATOR_KEY, OPERATOR_SECRET = sys.argv[1:4]
-with open(f"{FOLDER}/client-settings.toml", "rb") as file:
-    SETTINGS = tomllib.load(file)["backend"]
-URL = SETTINGS["url"]
+backend = Backend(FOLDER)
 ODD = "\u202eliveE\u200b\u200d\u2067\u05e2\u05d3\u05df \U0001F469\u200d\U0001F467\u0301\u0301"
 CONTROL = "line\x01\x07\x1b[31m\x7f\nnext\ttab\r"
-
-
-def post(path, body, headers=None):
-    request = urllib.request.Request(URL + path, json.dumps(body).encode(), method="POST",
-                                     headers={"x-api-key": SETTINGS["api_key"], **(headers or {})})
-    with urllib.request.urlopen(request) as answer:
-        return json.loads(answer.read())
-
-
-def log_in(device):
-    stamp = str(int(time.time() * 1000))
-    password = hashlib.md5((SETTINGS["login_salt"] + stamp + device).encode()).hexdigest()
-    login = post("/login", {"DuId": device, "FbTb": "", "Time": stamp, "Special": "",
-                            "Pw": password, "Ver": 1})
-    keys = post("/", {"IdentityId": login["CuId"], "Logins": {"quorvel": login["Tok"]}},
-                {"X-Amz-Target": "AWSCognitoIdentityService.GetCredentialsForIdentity"})
-    keys = keys["Credentials"]
-    return login["CuId"], {"aws_access_key_id": keys["AccessKeyId"],
-                           "aws_secret_access_key": keys["SecretKey"],
-                           "aws_session_token": keys["SessionToken"]}
-
-
-def connect(service, keys):
-    return boto3.client(service, endpoint_url=URL, region_name="us-east-1",
-                        config=Config(retries={"total_max_attempts": 1}, proxies={}), **keys)
-
-
-def attempt(call, **arguments):
-    try:
-        call(**arguments)
-    except ClientError as refusal:
-        return refusal.response["Error"]["Code"]
-    return "accepted"
 
 
 def update(client, table, key, values):
     names = {f"#a{i}": name for i, name in enumerate(values)}
     bound = {f":v{i}": value for i, value in enumerate(values.values())}
-    return attempt(client.update_item, TableName=table, Key=key,
-                   UpdateExpression="SET " + ", ".join(f"#a{i} = :v{i}" for i in range(len(names))),
-                   ExpressionAttributeNames=names, ExpressionAttributeValues=bound)
+    return answer(client.update_item, TableName=table, Key=key,
+                  UpdateExpression="SET " + ", ".join(f"#a{i} = :v{i}" for i in range(len(names))),
+                  ExpressionAttributeNames=names, ExpressionAttributeValues=bound)
 
 
 operator = {"aws_access_key_id": OPERATOR_KEY, "aws_secret_access_key": OPERATOR_SECRET}
-database, storage = connect("dynamodb", operator), connect("s3", operator)
+database, storage = backend.connect("dynamodb", operator), backend.connect("s3", operator)
 ann = database.get_item(TableName="ZemblorUserNames", Key={"NameLC": {"S": "ann able"}})["Item"]
 ann = ann["Id"]["S"]
 donor = database.get_item(TableName="QuorvelPicks",
@@ -80,8 +40,8 @@ FILES = {ending: (bucket, storage.get_object(
     for bucket, ending in [("velvane-scenes", ".wsc"), ("velvane-scenethumbs", ".jpg"),
                            ("velvane-animthumbs", ".vt")]}
 
-eve, keys = log_in("eve's device")
-eve_database, eve_storage = connect("dynamodb", keys), connect("s3", keys)
+eve, keys = backend.log_in("eve's device")
+eve_database, eve_storage = backend.connect("dynamodb", keys), backend.connect("s3", keys)
 COUNTERS = ["TotalViews", "TotalDownloads", "Shares", "Likes", "Liked", "Following", "Followers",
             "Scenes"]
 me = {"Id": {"S": eve}}
@@ -97,8 +57,8 @@ def scene(tag, files=None, **row):
     """Her scene under a new id: the donor's files, or those given, and its row."""
     sid = hashlib.md5(f"{tag} {eve}".encode()).hexdigest()
     for ending, (bucket, body) in {**FILES, **(files or {})}.items():
-        accepted[f"{tag} {ending}"] = attempt(eve_storage.put_object, Bucket=bucket,
-                                              Key=f"{eve}/{sid}{ending}", Body=body)
+        accepted[f"{tag} {ending}"] = answer(eve_storage.put_object, Bucket=bucket,
+                                             Key=f"{eve}/{sid}{ending}", Body=body)
     now = {"N": str(int(time.time() * 1000))}
     fields = {**donor_row, "Name": {"S": ODD}, "ModTimeUTC": now, "CreateTimeUTC": now,
               "Tag1": {"S": tag}, **row}
@@ -119,18 +79,18 @@ huge = bytearray(FILES[".jpg"][1])
 frame = next(i for i in range(len(huge) - 1) if huge[i] == 0xFF and huge[i + 1] in (0xC0, 0xC2))
 huge[frame + 5:frame + 9] = struct.pack(">HH", 30000, 30000)
 refused = {
-    "a like in Ann's name": attempt(
+    "a like in Ann's name": answer(
         eve_database.put_item, TableName="VelvaneLikes",
         Item={"UserId": {"S": ann}, "LikedUS": {"S": f"{eve},{'0' * 32}"},
               "UserLikes": {"N": "1"}, "LikeTime": {"N": "1"}}),
-    "a follow in Ann's name": attempt(
+    "a follow in Ann's name": answer(
         eve_database.put_item, TableName="VelvaneFollowing",
         Item={"UserId": {"S": ann}, "Following": {"S": eve}, "ModTime": {"N": "1"},
               "FollowerLikes": {"N": "0"}}),
     "Ann's name": update(eve_database, "VelvaneUsers", {"Id": {"S": ann}},
                          {"Name": {"S": "Eve's"}}),
-    "a huge thumbnail": attempt(eve_storage.put_object, Bucket="velvane-scenethumbs",
-                                Key=f"{eve}/{'1' * 32}.jpg", Body=bytes(huge)),
+    "a huge thumbnail": answer(eve_storage.put_object, Bucket="velvane-scenethumbs",
+                               Key=f"{eve}/{'1' * 32}.jpg", Body=bytes(huge)),
 }
 wrong = {what: code for what, code in refused.items() if code == "accepted"}
 if wrong:
