@@ -64,6 +64,11 @@ void NewScene::Build() {
   dispatch.OnClick("SwapImage", [this] { NotifyAdd(); });
   dispatch.OnClick("CloseImport", [this] { CloseAdd(); });
   dispatch.OnClickIn(UIStates::Adding, "BackButton", [this] { CloseAdd(); });
+  // A panel opened over a scene goes with it: at home its photo would become a remix of a scene
+  // that has gone. The home screen's own panel stays for its Back.
+  Facet<OpenScene>().onSceneLeft.Add([this] {
+    if (IsImportPanelShown() && GetUIState() != UIStates::Adding) CloseAdd();
+  });
 }
 
 void NewScene::Initialize() { newButton->OnScreen(ButtonMoveRate); }

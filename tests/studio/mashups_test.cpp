@@ -3,8 +3,10 @@
 #include "studio/mashups.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/long_time.h"
+#include "platform/engine/input.h"
 #include "studio/mashup_button.h"
 #include "tests/app/controller/screen_fixture.h"
 #include "tests/support/pictures.h"
@@ -275,6 +277,28 @@ TEST_F(Mashup, ANewPhotoTakesOnlyTheMashupThatWaitedWhenItsPanelOpened) {
   EXPECT_NE(FirstSample(fresh->GetChar(0)), mark);
   EXPECT_EQ(fresh->GetTextCount(), 0);
   EXPECT_FALSE(fresh->GetMashup().sceneId);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
+TEST_F(Mashup, LeavingTheStudioClosesTheAddPanelThatTheBarOpened) {
+  // Left open over the home screen, the panel's photo would become a remix of a scene that has
+  // gone, with the galleries waiting for a source that nothing set aside.
+  const std::function<void()> ways[] = {
+      [&] { Tap("BackButton"); },
+      [] { engine::Input::Current().Send(engine::KeyPress{engine::Key::Escape}); }};
+  for (const auto& back : ways) {
+    OpenScene(1);
+    screens.SetMashupPending(true);
+    screens.NotifyAdd();
+    Wait(0.5f);
+    ASSERT_TRUE(screens.IsImportPanelShown());
+    ASSERT_EQ(screens.GetUIState(), UIStates::PresentHeads);
+    back();
+    Wait(1);
+    EXPECT_EQ(screens.GetUIState(), UIStates::Home);
+    EXPECT_FALSE(screens.IsImportPanelShown());
+    EXPECT_FALSE(screens.GetMashupPending());
+  }
   EXPECT_THAT(log.Failures(), IsEmpty());
 }
 
