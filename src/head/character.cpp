@@ -51,9 +51,6 @@ void Character::Wake() {
   _deformProjUVs = _fitted.deformProjUncroppedUVs;
 
   _renderer = Owner().Require<render::MeshRenderer>();
-  _renderer->bounds = [renderer = _renderer] {
-    return renderer ? PlacedBounds(*renderer) : std::nullopt;
-  };
   _wrinklesRenderer = HeadWrinklesObject->Require<render::MeshRenderer>();
   _wiresRenderer = HeadWiresObject->Require<render::MeshRenderer>();
   _mesh = std::make_shared<render::Mesh>(*GetHeadset().BaseMesh);

@@ -172,9 +172,6 @@ class Character : public engine::Component, public HeadPose {
   /// Where the vertices of the head, its mouth and its eyes land in the scene, in world units; the
   /// face, the mouth and the blend camera place them alike. Nothing while it has no mesh.
   std::optional<Rect> SceneBounds() const;
-  /// The same for whatever a renderer of a head, or of the photo around it, draws now: its mesh as
-  /// the "_PosPerspDist" of each of its materials places it.
-  static std::optional<Rect> PlacedBounds(const render::MeshRenderer& renderer);
   /// Adds to the light and to the gloss of the mouth's interior.
   void AdjustLightParams(float intensity, float saturation);
   /// How strongly wrinkles show: less on a smooth face.

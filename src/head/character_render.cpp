@@ -254,23 +254,25 @@ void Character::SetRenderTextures(const render::SampledPtr& normalTex,
 }
 
 std::optional<Rect> Character::SceneBounds() const {
-  if (!_mesh || !_renderer) return std::nullopt;
-  return SeenBounds(_mesh->Vertices(), _renderer->Owner().LocalToWorld(), PosPerspDist());
-}
-
-std::optional<Rect> Character::PlacedBounds(const render::MeshRenderer& renderer) {
-  if (!renderer.mesh) return std::nullopt;
-  std::optional<Rect> bounds;
-  for (const render::MaterialPtr& material : renderer.materials) {
-    const std::optional<Rect> seen =
-        SeenBounds(renderer.mesh->Vertices(), renderer.Owner().LocalToWorld(),
-                   material->GetVector("_PosPerspDist"));
-    if (!seen) continue;
-    bounds = bounds ? Rect::FromCorners(glm::min(bounds->Min(), seen->Min()),
-                                        glm::max(bounds->Max(), seen->Max()))
-                    : seen;
+  if (!_mesh || !_renderer || _mesh->Vertices().empty()) return std::nullopt;
+  // As the shaders place a vertex: turned and scaled about the head's origin, seen in the head's
+  // own perspective, and moved to its place in the photo.
+  const glm::mat3 model(_renderer->Owner().LocalToWorld());
+  const Vec4 place = PosPerspDist();
+  Vec2 min(std::numeric_limits<float>::max());
+  Vec2 max(std::numeric_limits<float>::lowest());
+  for (const Vec3& vertex : _mesh->Vertices()) {
+    const Vec3 offset = model * vertex;
+    const Vec2 seen = Vec2(offset) * place.w / (place.w - offset.z) + Vec2(place);
+    if (!std::isfinite(seen.x) || !std::isfinite(seen.y)) {
+      // Such a vertex may take its triangles anywhere.
+      constexpr float Anywhere = 1e30f;
+      return Rect::FromCorners(Vec2(-Anywhere), Vec2(Anywhere));
+    }
+    min = glm::min(min, seen);
+    max = glm::max(max, seen);
   }
-  return bounds;
+  return Rect::FromCorners(min, max);
 }
 
 void Character::HideCharacter() {

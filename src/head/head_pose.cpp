@@ -1,8 +1,5 @@
 #include "head/head_pose.h"
 
-#include <cmath>
-#include <limits>
-
 #include "platform/base/maths.h"
 
 Mat4 HeadPose::HeadToScene() const {
@@ -36,24 +33,3 @@ Vec2 SimualatePerspective(Vec3 vPos, float cameraDist) {
 Vec2 PhotoToScene(Vec2 uv, float aspect) { return (uv - 0.5f) * Vec2(-2 * aspect, 2); }
 
 Vec2 SceneToPhoto(Vec2 point, float aspect) { return point / Vec2(-2 * aspect, 2) + 0.5f; }
-
-std::optional<Rect> SeenBounds(std::span<const Vec3> vertices, const Mat4& localToWorld,
-                               Vec4 posPerspDist) {
-  if (vertices.empty()) return std::nullopt;
-  const glm::mat3 model(localToWorld);
-  Vec2 min(std::numeric_limits<float>::max());
-  Vec2 max(std::numeric_limits<float>::lowest());
-  for (const Vec3& vertex : vertices) {
-    const Vec3 offset = model * vertex;
-    const Vec2 seen =
-        Vec2(offset) * posPerspDist.w / (posPerspDist.w - offset.z) + Vec2(posPerspDist);
-    if (!std::isfinite(seen.x) || !std::isfinite(seen.y)) {
-      // Such a vertex may take its triangles anywhere.
-      constexpr float Anywhere = 1e30f;
-      return Rect::FromCorners(Vec2(-Anywhere), Vec2(Anywhere));
-    }
-    min = glm::min(min, seen);
-    max = glm::max(max, seen);
-  }
-  return Rect::FromCorners(min, max);
-}

@@ -5,9 +5,6 @@
 // brings its own perspective, centred on itself.
 #pragma once
 
-#include <optional>
-#include <span>
-
 #include "platform/base/types.h"
 
 struct HeadPose {
@@ -31,12 +28,6 @@ struct HeadPose {
   /// In the head's space: the turn about `pivot` that adds `degrees` to RotToImage.
   Mat4 TurnAbout(Vec3 pivot, Vec3 degrees) const;
 };
-
-/// Where the head's shaders place `vertices` of an object at `localToWorld`, in the scene's x and
-/// y: turned and scaled about the head's origin, seen in the head's own perspective
-/// ("_PosPerspDist") and moved to its place in the photo. Nothing without vertices.
-std::optional<Rect> SeenBounds(std::span<const Vec3> vertices, const Mat4& localToWorld,
-                               Vec4 posPerspDist);
 
 /// The turn about y, then z, then x.
 Quat EulerToQuat(Vec3 vEulerDegrees);

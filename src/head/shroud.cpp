@@ -19,9 +19,6 @@ zq::BoneWeights HeadBoneWeights(const HeadSet& headset) {
 
 void Shroud::Wake() {
   _renderer = Owner().Require<render::MeshRenderer>();
-  _renderer->bounds = [renderer = _renderer] {
-    return renderer ? Character::PlacedBounds(*renderer) : std::nullopt;
-  };
   _renderer->mesh = std::make_shared<render::Mesh>(*Character::GetHeadset().ShroudMesh);
   _positions.resize(_renderer->mesh->VertexCount());
 }

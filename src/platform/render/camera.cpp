@@ -133,13 +133,10 @@ const RenderTexturePtr& ScreenTexture() {
   return texture;
 }
 
-void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination,
-          const std::optional<Rect>& area) {
+void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination) {
   if (source == destination) throw std::invalid_argument("A texture cannot be copied into itself");
-  detail::Pass(*destination).CopyFrom(*source, area);
+  detail::Pass(*destination).CopyFrom(*source);
 }
-
-void Fill(const RenderTexturePtr& target, Color color) { detail::Pass(*target).Clear(color); }
 
 void Blit(const SampledPtr& source, const RenderTexturePtr& destination,
           const MaterialPtr& material) {

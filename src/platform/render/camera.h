@@ -49,14 +49,9 @@ class Camera : public engine::Component {
   Vec3 ScreenToWorld(Vec3 screen) const;
 };
 
-/// Overwrites `destination` with `source`, pixel for pixel, within `area` (in pixels of both, out
-/// to whole pixels) or all over: the colour, and the depth too where both have one. Throws
+/// Overwrites the colour of `destination` with that of `source`, pixel for pixel. Throws
 /// std::invalid_argument unless the two have the same size.
-void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination,
-          const std::optional<Rect>& area = std::nullopt);
-
-/// Clears the colour of `target` to `color`, and its depth, all over.
-void Fill(const RenderTexturePtr& target, Color color);
+void Copy(const RenderTexturePtr& source, const RenderTexturePtr& destination);
 
 /// Draws one frame: clears the screen and lets every active camera draw.
 void RenderCameras();

@@ -1,7 +1,6 @@
 // What cameras draw.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,9 +38,6 @@ class MeshRenderer : public Drawable {
   MeshPtr mesh;
   std::vector<MaterialPtr> materials;
   int sortingOrder = 0;
-  /// Where its materials may draw it in the world's x and y, for any depth, when that is known:
-  /// what lies outside is left as it was.
-  std::function<std::optional<Rect>()> bounds;
 
   void Collect(const Camera& camera, std::vector<DrawItem>& items) override;
 };

@@ -109,23 +109,13 @@ void Pass::Cover(const Mesh& mesh, const Material& material) {
   DrawMesh(mesh, 0, Mat4(1));
 }
 
-void Pass::CopyFrom(const RenderTexture& source, const std::optional<Rect>& area) {
+void Pass::CopyFrom(const RenderTexture& source) {
   if (source.Size() != _target.Size()) throw std::invalid_argument("The sizes differ");
-  IVec2 min(0), max = source.Size();
-  if (area) {
-    min = glm::clamp(IVec2(glm::floor(area->Min())), IVec2(0), max);
-    max = glm::clamp(IVec2(glm::ceil(area->Max())), min, max);
-  }
-  const bool depth = source._options.depth && _target._options.depth;
   source.BindAsTarget();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _target._framebuffer.Name());
   // Of one format and size, and unscaled, the device copies the memory as it is.
-  glBlitFramebuffer(min.x, min.y, max.x, max.y, min.x, min.y, max.x, max.y,
-                    GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
-  if (depth) {
-    const bool whole = min == IVec2(0) && max == source.Size();
-    _target._depthIsClear = source._depthIsClear && (whole || _target._depthIsClear);
-  }
+  glBlitFramebuffer(0, 0, source.Width(), source.Height(), 0, 0, source.Width(), source.Height(),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
   _target.BindAsTarget();
 }
 

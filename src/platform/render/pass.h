@@ -21,9 +21,8 @@ class Pass {
   void Draw(const DrawItem& item);
   /// Draws the first sub-mesh over whatever is there, with neither depth nor culling.
   void Cover(const Mesh& mesh, const Material& material);
-  /// Overwrites the target with `source`, which has its size, within `area` or all over: the
-  /// colour, and the depth where both have one.
-  void CopyFrom(const RenderTexture& source, const std::optional<Rect>& area = std::nullopt);
+  /// Overwrites the colour of the whole target with that of `source`, which has its size.
+  void CopyFrom(const RenderTexture& source);
   /// Scales the target into `viewport` of the window, with black around it.
   void CopyToWindow(const Rect& viewport);
 

@@ -443,7 +443,6 @@ class HeadScene : public AnimatedScene {
 
   /// Draws the scene camera over a copy of its photo, if that is kept, and answers whether it did.
   /// `clear` is what the camera was asked to clear.
-  void RenderBlend();
   bool RenderOverKeptPhoto(render::Clear clear);
   IVec2 SizeFor(int character, int width, int height) const;
   View CurrentView() const;
@@ -456,11 +455,6 @@ class HeadScene : public AnimatedScene {
   void CreateCameras();
   /// The pixels of the camera's target where the heads may read what the blend cameras draw.
   Rect HeadsOnTarget(const render::Camera& camera) const;
-  /// The pixels of the camera's target that what it draws beyond the photo may change, when all of
-  /// that tells where it lies.
-  std::optional<Rect> DrawnOverPhoto(const render::Camera& camera) const;
-  /// Where areas of the scene, at any depth, lie on the camera's target, with a pixel to spare.
-  static Rect OnTarget(const render::Camera& camera, std::span<const Rect> bounds);
   void DestroyCameras();
   void SetupCamerasForScreen();
   void Frame(const Framing& framing);
@@ -509,10 +503,7 @@ class HeadScene : public AnimatedScene {
   std::optional<View> _viewBeforeRecording;  // While a GIF or a movie is being made.
   bool _drawsOnDemand = false;               // Only in Render, and not in each frame as well.
   std::optional<PhotoPass> _photoPass;       // As Render last drew it while drawing on demand,
-  render::RenderTexturePtr _keptPhoto;       // and what it drew, once it drew that twice;
-  std::optional<Rect> _drawnOverPhoto;       // where the rest drew over it, if that is known.
-  render::RenderTexturePtr _clearBlend;      // The blend target as it is cleared, meanwhile,
-  Color _clearBlendColor;                    // in this colour.
+  render::RenderTexturePtr _keptPhoto;       // and what it drew, once it drew that twice.
   std::unique_ptr<AnimGif> _animGif;
   std::shared_ptr<MovieRecording> _recorder;
   RecorderCallback _recorderDoneCallback;

@@ -9,7 +9,6 @@
 #include "head/head_templates.h"
 #include "platform/base/maths.h"
 #include "platform/engine/screen.h"
-#include "platform/engine/world.h"
 #include "scene/model/head_scene.h"
 
 namespace {
@@ -102,34 +101,12 @@ void HeadScene::CreateCameras() {
 }
 
 Rect HeadScene::HeadsOnTarget(const render::Camera& camera) const {
-  std::vector<Rect> heads;
-  for (const auto& character : _chars) {
-    const std::optional<Rect> bounds = character ? character->SceneBounds() : std::nullopt;
-    if (bounds) heads.push_back(*bounds);
-  }
-  return OnTarget(camera, heads);
-}
-
-std::optional<Rect> HeadScene::DrawnOverPhoto(const render::Camera& camera) const {
-  const std::uint32_t layers = camera.cullingMask & ~render::LayerBit(PhotoLayer);
-  std::vector<Rect> drawn;
-  // As the camera finds what it draws.
-  for (const render::Drawable* drawable : engine::FindAll<render::Drawable>()) {
-    if (!drawable->IsActive() || !(layers & render::LayerBit(drawable->Owner().Layer()))) continue;
-    const auto* renderer = dynamic_cast<const render::MeshRenderer*>(drawable);
-    const std::optional<Rect> bounds =
-        renderer && renderer->bounds ? renderer->bounds() : std::nullopt;
-    if (!bounds) return std::nullopt;
-    drawn.push_back(*bounds);
-  }
-  return OnTarget(camera, drawn);
-}
-
-Rect HeadScene::OnTarget(const render::Camera& camera, std::span<const Rect> bounds) {
   Vec2 min(std::numeric_limits<float>::max());
   Vec2 max(std::numeric_limits<float>::lowest());
-  for (const Rect& seen : bounds) {
-    const Vec2 low = seen.Min(), high = seen.Max();
+  for (const auto& character : _chars) {
+    const std::optional<Rect> bounds = character ? character->SceneBounds() : std::nullopt;
+    if (!bounds) continue;
+    const Vec2 low = bounds->Min(), high = bounds->Max();
     // At any depth the camera sees: a turned camera shifts what is nearer.
     for (const float z : {CameraDistance - FarClipPlane, CameraDistance + FarClipPlane}) {
       for (const Vec2& corner : {low, high, Vec2(low.x, high.y), Vec2(high.x, low.y)}) {

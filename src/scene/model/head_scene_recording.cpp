@@ -28,8 +28,6 @@ void HeadScene::RestoreVideoCameraSettings() {
   _drawsOnDemand = false;
   _photoPass.reset();
   _keptPhoto = nullptr;
-  _drawnOverPhoto.reset();
-  _clearBlend = nullptr;
   if (const auto view = std::exchange(_viewBeforeRecording, std::nullopt)) ReturnTo(*view);
 }
 

@@ -74,7 +74,7 @@ void HeadScene::ReturnTo(const View& view) {
 }
 
 void HeadScene::Render() {
-  if (_blendCam && _blendCam->target) RenderBlend();
+  if (_blendCam && _blendCam->target) _blendCam->Render();
   // Where the photo covers the whole target, clearing its colour first would be wasted.
   render::Camera& camera = *_sceneCam;
   const render::Clear clear = camera.clear;
@@ -82,31 +82,6 @@ void HeadScene::Render() {
   if (clear == render::Clear::ColorAndDepth && _bgimg && _bgimg->Covers(camera))
     camera.clear = render::Clear::Depth;
   if (!RenderOverKeptPhoto(clear)) camera.Render();
-}
-
-void HeadScene::RenderBlend() {
-  render::Camera& camera = *_blendCam;
-  const std::optional<Rect> area = camera.area ? camera.area() : std::nullopt;
-  if (!_drawsOnDemand || camera.clear != render::Clear::ColorAndDepth || !area) {
-    _clearBlend = nullptr;
-    camera.Render();
-    return;
-  }
-  // The device clears part of a target as slowly as it draws there, and copies memory much faster:
-  // so from frame to frame the heads' part is copied from a target that is clear all over. The
-  // area lies on whole pixels, as the camera's clear takes it.
-  const render::RenderTexturePtr& target = camera.target;
-  if (!_clearBlend || _clearBlend->Size() != target->Size() ||
-      _clearBlendColor != camera.background) {
-    _clearBlend = std::make_shared<render::RenderTexture>(target->Size());
-    _clearBlend->name = "clear blend";
-    render::Fill(_clearBlend, camera.background);
-    _clearBlendColor = camera.background;
-  }
-  render::Copy(_clearBlend, target, area);
-  const ScopeExit restore([&] { camera.clear = render::Clear::ColorAndDepth; });
-  camera.clear = render::Clear::Nothing;
-  camera.Render();
 }
 
 bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
@@ -123,9 +98,6 @@ bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
   }
   const bool again = pass && pass == _photoPass;
   _photoPass = std::move(pass);
-  // What the frame before drew over the photo is all that differs from it in the target.
-  const std::optional<Rect> drawn = _photoPass ? DrawnOverPhoto(camera) : std::nullopt;
-  const std::optional<Rect> before = std::exchange(_drawnOverPhoto, drawn);
   if (!again) {
     _keptPhoto = nullptr;
     return false;
@@ -137,7 +109,8 @@ bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
     camera.target = target;
   });
   if (!_keptPhoto) {
-    auto kept = std::make_shared<render::RenderTexture>(target->Size());
+    auto kept = std::make_shared<render::RenderTexture>(
+        target->Size(), render::RenderTextureOptions{.depth = false});
     kept->name = "kept photo";
     camera.target = kept;
     camera.cullingMask = photo;
@@ -145,17 +118,9 @@ bool HeadScene::RenderOverKeptPhoto(render::Clear clear) {
     camera.target = target;
     _keptPhoto = std::move(kept);
   }
-  // The photo draws first and hides what is under it, so what the rest draws over is its copy,
-  // with the depth that it leaves. Only where the frame before drew over it does it need copying.
-  std::optional<Rect> changed;
-  if (before && drawn) {
-    changed = before->width <= 0  ? *drawn
-              : drawn->width <= 0 ? *before
-                                  : Rect::FromCorners(glm::min(before->Min(), drawn->Min()),
-                                                      glm::max(before->Max(), drawn->Max()));
-  }
-  render::Copy(_keptPhoto, target, changed);
-  camera.clear = render::Clear::Nothing;
+  // The photo draws first and hides what is under it, so what the rest draws over is its copy.
+  render::Copy(_keptPhoto, target);
+  camera.clear = render::Clear::Depth;
   camera.cullingMask = layers & ~photo;
   camera.Render();
   return true;

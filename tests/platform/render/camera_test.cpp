@@ -168,19 +168,7 @@ TEST_F(Cameras, CopyATargetPixelForPixelAndReadItBackByRows) {
   Copy(camera.target, copy);
   EXPECT_EQ(copy->ReadPixels(), drawn);
 
-  // Within an area, out to whole pixels, the rest stays as it was.
-  Blit(Texture::White(), copy);
-  Copy(camera.target, copy, Rect{2.5f, 3, 9, 4.2f});
-  const Picture part = copy->ReadPixels();
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) {
-      const bool inside = x >= 2 && x < 12 && y >= 3 && y < 8;
-      EXPECT_EQ(part.At(x, y), inside ? drawn.At(x, y) : White) << x << ", " << y;
-    }
-  }
-
   Picture rows(16, 3);
-  Copy(camera.target, copy);
   copy->ReadRows(13, rows);
   for (int y = 0; y < rows.height; ++y)
     EXPECT_THAT(rows.Row(y), ElementsAreArray(drawn.Row(13 + y)));

@@ -283,51 +283,6 @@ TEST_F(Scene, AMovieKeepsItsPhotoOnlyWhileNothingInItsPassChanges) {
   scene.EndCreateMov();
 }
 
-TEST_F(Scene, AMovieOverItsKeptPhotoShowsEachPoseAsAFirstFrameDoes) {
-  stage.Open(test::Portraits()[1]);
-  const auto begin = [&] {
-    scene.BeginCreateMov({.size = {72, 96}, .superSample = false, .crop = false, .fps = 30},
-                         [](const Path& file) { remove(file); });
-  };
-  const auto frame = [&] {
-    scene.Render();
-    return scene.GetRenderTarget()->ReadPixels();
-  };
-  const auto show = [&](bool shown) {
-    for (const auto& head : scene.GetCharList()) {
-      head->Owner().SetActive(shown);
-      head->ShroudObject->Owner().SetActive(shown);
-    }
-  };
-  // The head turns far to each side, so that each pose uncovers much of what the last one hid,
-  // and then leaves the photo bare.
-  const std::pair<const char*, std::function<void()>> poses[] = {
-      {"rest", [&] { stage.Strike(ParsePose("rest=HeadController:0,0")); }},
-      {"left", [&] { stage.Strike(ParsePose("left=HeadController:1,0.6")); }},
-      {"right", [&] { stage.Strike(ParsePose("right=HeadController:-1,-0.6")); }},
-      {"none", [&] { show(false); }},
-      {"back", [&] { show(true); }},
-  };
-  std::vector<Picture> fresh;
-  for (const auto& [name, pose] : poses) {
-    begin();
-    pose();
-    fresh.push_back(frame());
-    scene.EndCreateMov();
-  }
-  ASSERT_NE(fresh[1], fresh[2]);
-  ASSERT_NE(fresh[2], fresh[3]);
-
-  stage.Strike(ParsePose("rest=HeadController:0,0"));
-  begin();
-  frame();
-  for (int i = 0; i < std::ssize(poses); ++i) {
-    poses[i].second();
-    EXPECT_EQ(frame(), fresh[i]) << poses[i].first;
-  }
-  scene.EndCreateMov();
-}
-
 TEST_F(Scene, RenderTexturesFollowTheScreenAndAreMadeOnlyWhenThatChanges) {
   ShowLopsided(64, 64);
   StepFrames();
