@@ -304,6 +304,17 @@ float CalcTongueReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDe
   return std::clamp(1 + (target - tip) / drop, LeastTongueReach, MostTongueReach);
 }
 
+std::vector<Vec2> SeenOutline(const HeadSet& headset, const HeadPose& pose,
+                              std::span<const Vec3> verts) {
+  const Mat4 headToScene = pose.HeadToScene();
+  std::vector<Vec2> outline;
+  for (int landmark = 0; landmark <= 16; ++landmark) {
+    const Vec3 vert = verts[headset.LandmarkToEngineVert(landmark)];
+    outline.push_back(Vec2(pose.Project(TransformVector(headToScene, vert))));
+  }
+  return outline;
+}
+
 TongueSwing CalcTongueSwing(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                             std::span<const Vec3> modelVerts, const HeadPose& pose,
                             float tongueReach) {
@@ -315,10 +326,7 @@ TongueSwing CalcTongueSwing(const HeadSet& headset, std::span<const QV::Matrix2x
   const auto seen = [&](Vec3 vert) {
     return Vec2(pose.Project(TransformVector(headToScene, vert)));
   };
-  std::vector<Vec2> outline;
-  for (int landmark = 0; landmark <= 16; ++landmark) {
-    outline.push_back(seen(modelVerts[headset.LandmarkToEngineVert(landmark)]));
-  }
+  const std::vector<Vec2> outline = SeenOutline(headset, pose, modelVerts);
   const float room = Margin * glm::distance(seen(modelVerts[headset.LandmarkToEngineVert(48)]),
                                             seen(modelVerts[headset.LandmarkToEngineVert(54)]));
 

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "head/head_pose.h"
 #include "head/head_set.h"
 
 /// The blend shapes that the two operations take from the head set, which a usable set must have.
 std::span<const std::string_view> ClosingShapeNames();
+
+/// The face's outline, the jaw's landmarks from ear to ear, where `pose` shows it on the scene's
+/// plane.
+std::vector<Vec2> SeenOutline(const HeadSet& headset, const HeadPose& pose,
+                              std::span<const Vec3> verts);
 
 /// Closes a mouth that is open in the photo, so that every animation starts from closed lips. The
 /// landmarks move with their vertices. Answers how far apart the lips were, in the head's units.

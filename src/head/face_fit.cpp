@@ -78,10 +78,7 @@ std::vector<float> CheekShares(const HeadSet& headset, const HeadPose& pose,
   const auto seen = [&](Vec3 vert) {
     return Vec2(pose.Project(TransformVector(headToScene, vert)));
   };
-  std::vector<Vec2> outline;
-  for (int landmark = 0; landmark <= 16; ++landmark) {
-    outline.push_back(seen(verts[headset.LandmarkToEngineVert(landmark)]));
-  }
+  const std::vector<Vec2> outline = SeenOutline(headset, pose, verts);
   const Vec3 forwards = TransformVector(headToScene, {0, 0, 1});
   const float across = forwards.x / glm::length(forwards);
   const float room = CheekRoom * pose.ScaleToImage.x;
