@@ -233,6 +233,9 @@ FaceButtonHandler& StudioFaces::GetFaceButton(int index) const {
 }
 
 void StudioFaces::DestroyFaceButtons() {
+  // The tools act on the face whose badge opened them, so they go with its button: left open over
+  // buttons made anew, they would act on none.
+  HideFaceTools();
   while (!_faceButtons.empty()) {
     if (const auto& button = _faceButtons.back()) button->Owner().Destroy();
     _faceButtons.pop_back();

@@ -44,6 +44,7 @@ class StudioFaces : public virtual ScreenFacet {
   /// Those buttons, all of which are face buttons; destroyed ones still count.
   int GetFaceButtonCount() const { return static_cast<int>(_faceButtons.size()); }
   FaceButtonHandler& GetFaceButton(int index) const;
+  /// The face buttons go, and with them the tools that one of them opened.
   void DestroyFaceButtons();
   /// Each frame on the editing screen: the buttons pulse and follow the camera.
   void UpdatePresentHeads();

@@ -176,6 +176,17 @@ TEST_F(Faces, TheBadgeOpensTheToolsOfItsFace) {
   EXPECT_FALSE(ToolsShown());
 }
 
+TEST_F(Faces, TheToolsCloseWhenTheButtonsAreMadeAnewAndOpenAgainFromANewBadge) {
+  OpenTools(0);
+  // As when the editing shelves come back over the open tools (a save, a swap of the photo).
+  Edit();
+  EXPECT_FALSE(ToolsShown());
+  OpenTools(0);
+  Tap("Registration");
+  EXPECT_EQ(screens.GetUIState(), UIStates::Registration);
+  EXPECT_THAT(log.Failures(), IsEmpty());
+}
+
 TEST_F(Faces, AnAnimationIsCopiedFromOneFaceAndPastedOntoAnother) {
   Character& woman = Scene().GetChar(Scene().GetDetectedFace(0).charPos);
   Animate(woman, 0.5f);
