@@ -289,8 +289,15 @@ class Character : public engine::Component, public HeadPose {
   void SaveIntermediate() const;
 
   // character_render.cpp
-  void ShowPose(const WrinkleBlend& wrinkles);
+  /// Turns a pose and shows it, its wrinkles too; `turned` once TurnPose has turned it already.
+  void ShowPose(const WrinkleBlend& wrinkles, bool turned = false);
   void WriteBlendShapesToMesh();
+  /// Turning a pose in `channels` by the head bone takes three steps, so that heads posed together
+  /// turn on the work threads: the first and last on the main thread, TurnPose on any.
+  std::optional<Shroud::Following> PrepareToTurn(const zq::HeadChannels& channels);
+  void TurnPose(const zq::HeadChannels& channels,
+                const std::optional<Shroud::Following>& shroud) const;
+  void WriteTurnedToMesh(const zq::HeadChannels& channels, bool shroudFollowed);
   void ComputeHeadBoneRotation();
   void WriteMaterialParams(render::Material& mat) const;
   Vec4 MainLightObjectDirSpec() const;

@@ -69,17 +69,31 @@ void Character::SetBlendShapesRegionsDeform(std::span<const PoseOrder> orders) {
   const HeadSet& headset = GetHeadset();
   std::vector<PoseBuffers>& posed = globals.posedTogether;
   while (posed.size() < orders.size()) posed.emplace_back(headset.GetVertCount());
+  // What a head's turn needs from the engine is read here, on the main thread.
+  std::vector<std::optional<Shroud::Following>> shrouds(orders.size());
+  std::vector<bool> turns(orders.size());
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    Character& character = *orders[i].character;
+    if (character._destroyedResources) continue;
+    shrouds[i] = character.PrepareToTurn(posed[i].Channels());
+    turns[i] = true;
+  }
   // Each head writes every vertex of its own buffers, and reads only what no head changes.
   zq::ParallelFor(QV::WorkScheduler::GetHandle(), static_cast<int>(orders.size()), [&](int i) {
     const PoseOrder& order = orders[i];
+    const zq::HeadChannels channels = posed[i].Channels();
     headset.SetBlendShapesRegionsDeform(order.shapes, order.regionWeights,
-                                        order.character->_fitted.ForShapes(), posed[i].Channels());
+                                        order.character->_fitted.ForShapes(), channels);
+    if (turns[i]) order.character->TurnPose(channels, shrouds[i]);
   });
   for (std::size_t i = 0; i < orders.size(); ++i) {
     const PoseOrder& order = orders[i];
     std::swap(globals.pose, posed[i]);
+    if (!turns[i]) continue;
+    order.character->WriteTurnedToMesh(Channels(), shrouds[i].has_value());
     order.character->ShowPose(BlendWrinkles(Wrinkles(), order.shapes, order.regionWeights,
-                                            order.character->GetWrinkleScale()));
+                                            order.character->GetWrinkleScale()),
+                              true);
   }
 }
 
@@ -99,9 +113,9 @@ void Character::ReduceRegionBlendShapes(std::span<int> blendShapeIndices,
   nBlendShapes = list.count;
 }
 
-void Character::ShowPose(const WrinkleBlend& wrinkles) {
+void Character::ShowPose(const WrinkleBlend& wrinkles, bool turned) {
   if (_destroyedResources) return;
-  WriteBlendShapesToMesh();
+  if (!turned) WriteBlendShapesToMesh();
   for (const render::MaterialPtr& material : MaterialsOf(_wrinklesRenderer)) {
     SetMaterialRegionWeights(*material, wrinkles);
     SetActiveTextures(*material, wrinkles, BlendTexNames, &HeadSet::WrinkleMap::NormalMap);
@@ -115,11 +129,25 @@ void Character::ShowPose(const WrinkleBlend& wrinkles) {
 
 void Character::WriteBlendShapesToMesh() {
   const zq::HeadChannels channels = Channels();
-  ComputeHeadBoneRotation();
-  // The shroud has weights of its own for the head bone, so it takes the vertices unturned.
-  if (ShroudObject) ShroudObject->UpdateVertPositions(channels.positions);
-  GetHeadset().TransformWeightedHeadBone(GetHeadset().GetHeadBone(), _mHeadBone, channels);
+  const std::optional<Shroud::Following> shroud = PrepareToTurn(channels);
+  TurnPose(channels, shroud);
+  WriteTurnedToMesh(channels, shroud.has_value());
+}
 
+std::optional<Shroud::Following> Character::PrepareToTurn(const zq::HeadChannels& channels) {
+  ComputeHeadBoneRotation();
+  return ShroudObject ? ShroudObject->PrepareToFollow(channels.positions) : std::nullopt;
+}
+
+void Character::TurnPose(const zq::HeadChannels& channels,
+                         const std::optional<Shroud::Following>& shroud) const {
+  // The shroud has weights of its own for the head bone, so it takes the vertices unturned.
+  if (shroud) Shroud::Follow(*shroud);
+  GetHeadset().TransformWeightedHeadBone(GetHeadset().GetHeadBone(), _mHeadBone, channels);
+}
+
+void Character::WriteTurnedToMesh(const zq::HeadChannels& channels, bool shroudFollowed) {
+  if (shroudFollowed) ShroudObject->ShowFollowed();
   _mesh->SetVertices(channels.positions);
   WriteShading(*_mesh, channels);
   _regionMesh->SetVertices(channels.positions);

@@ -2,7 +2,6 @@
 
 #include "head/character.h"
 #include "platform/base/maths.h"
-#include "platform/zqplugins/skinning.h"
 
 namespace {
 
@@ -64,23 +63,35 @@ Vec2 Shroud::PhotoUV(int vert, float weight) const {
 }
 
 void Shroud::UpdateVertPositions(std::span<const Vec3> headPositions) {
-  if (!HasShape()) return;
-  const HeadSet& headset = Character::GetHeadset();
-  zq::TransformWeightedShroudNC(
-      {.weights = HeadBoneWeights(headset),
-       .headWeights = {headset.GetHeadNeckWeights(), headset.GetHeadNeckBoneCount(),
-                       headset.GetHeadBone()},
-       .mHeadBone = _char->GetHeadBoneMatrix(),
-       .mOrient = Owner().LocalToWorld(),
-       .mInvOrient = Owner().WorldToLocal(),
-       .shroudBasePositions = headset.GetShroudPositions(),
-       .headPositions = headPositions,
-       .headBasePositions = Character::GetBasePositions(),
-       .shroudToHeadMap = headset.GetShroudToHeadVerts(),
-       .camDist = _char->CameraDist},
-      _positions);
-  _renderer->mesh->SetVertices(_positions);
+  const std::optional<Following> following = PrepareToFollow(headPositions);
+  if (!following) return;
+  Follow(*following);
+  ShowFollowed();
 }
+
+std::optional<Shroud::Following> Shroud::PrepareToFollow(std::span<const Vec3> headPositions) {
+  if (!HasShape()) return std::nullopt;
+  const HeadSet& headset = Character::GetHeadset();
+  return Following{
+      .skinning = {.weights = HeadBoneWeights(headset),
+                   .headWeights = {headset.GetHeadNeckWeights(), headset.GetHeadNeckBoneCount(),
+                                   headset.GetHeadBone()},
+                   .mHeadBone = _char->GetHeadBoneMatrix(),
+                   .mOrient = Owner().LocalToWorld(),
+                   .mInvOrient = Owner().WorldToLocal(),
+                   .shroudBasePositions = headset.GetShroudPositions(),
+                   .headPositions = headPositions,
+                   .headBasePositions = Character::GetBasePositions(),
+                   .shroudToHeadMap = headset.GetShroudToHeadVerts(),
+                   .camDist = _char->CameraDist},
+      .positions = _positions};
+}
+
+void Shroud::Follow(const Following& following) {
+  zq::TransformWeightedShroudNC(following.skinning, following.positions);
+}
+
+void Shroud::ShowFollowed() { _renderer->mesh->SetVertices(_positions); }
 
 void Shroud::WriteMaterialParams() {
   for (const render::MaterialPtr& material : _renderer->materials) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/render/drawable.h"
+#include "platform/zqplugins/skinning.h"
 
 class Character;
 
@@ -23,6 +25,17 @@ class Shroud : public engine::Component {
   void UpdateFromChar();
   /// Follows a pose: the head's vertices before the head bone turns them.
   void UpdateVertPositions(std::span<const Vec3> headPositions);
+
+  /// The same in three steps, so that heads posed together follow on the work threads. The
+  /// first and last run on the main thread; Follow touches only the shroud's own vertices and reads
+  /// only the head's, which must hold the pose by then. None while it has no shape.
+  struct Following {
+    zq::ShroudSkinning skinning;
+    std::span<Vec3> positions;
+  };
+  std::optional<Following> PrepareToFollow(std::span<const Vec3> headPositions);
+  static void Follow(const Following& following);
+  void ShowFollowed();
 
   /// Hides while the head is a wireframe, and fades in at the end of the line blend.
   void SetWireframe(bool wireframe, float lineBlend);

@@ -174,14 +174,17 @@ class TwoHeads : public test::StageFixture {
     stage.CreateHeads();
   }
 
+  /// The head's mesh, and the shroud's, which follows the head before its turn.
   struct Posed {
-    std::vector<Vec3> vertices, normals;
+    std::vector<Vec3> vertices, normals, shroud;
     bool operator==(const Posed&) const = default;
   };
   static Posed MeshOf(Character& head) {
     const render::Mesh& mesh = *head.Owner().Require<render::MeshRenderer>().mesh;
+    const render::Mesh& shroud = *head.ShroudObject->Owner().Require<render::MeshRenderer>().mesh;
     return {{mesh.Vertices().begin(), mesh.Vertices().end()},
-            {mesh.Normals().begin(), mesh.Normals().end()}};
+            {mesh.Normals().begin(), mesh.Normals().end()},
+            {shroud.Vertices().begin(), shroud.Vertices().end()}};
   }
 };
 
@@ -191,6 +194,7 @@ TEST_F(TwoHeads, PosedTogetherEachShowsWhatItShowsPosedAlone) {
   Character& first = scene.GetChar(0);
   Character& second = scene.GetChar(1);
   first.RotOffset = {0, 6, 0};
+  second.RotOffset = {-4, 0, 3};
   const std::vector<Character::PoseOrder> orders{
       {&first, {1}, std::vector<float>(regions, 1.0f)},
       {&second, {2, 3}, std::vector<float>(2 * regions, 0.7f)}};
