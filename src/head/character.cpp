@@ -135,8 +135,10 @@ Vec3 Character::GetDeformBlendshapeOffset(int blendShape, int vertIndex) const {
   Vec3 offset = GetHeadset().GetBlendshapeVertexPosition(blendShape, vertIndex);
   const float sideways = _fitted.sidewaysShares[vertIndex];
   offset.x *= sideways;
-  offset.z *= sideways;
-  return _fitted.mDeformOffsets[vertIndex].TransformNoTranslate(offset);
+  offset.z *= sideways * (offset.z > 0 ? _fitted.forwardShares[vertIndex] : 1);
+  Vec3 bent = _fitted.mDeformOffsets[vertIndex].TransformNoTranslate(offset);
+  bent.x = std::clamp(bent.x, -_fitted.acrossReaches[vertIndex], _fitted.acrossReaches[vertIndex]);
+  return bent;
 }
 
 Vec3 Character::GetDeformBlendshapePosition(int blendShape, int vertIndex) const {

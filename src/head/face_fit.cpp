@@ -47,6 +47,12 @@ constexpr float SlightTurn = 0.1f, ClearTurn = 0.3f;
 
 float Mean(Vec3 v) { return (v.x + v.y + v.z) / 3; }
 
+/// How far the head's forwards points across the picture, as a share of its length.
+float Across(const HeadPose& pose) {
+  const Vec3 forwards = TransformVector(pose.HeadToScene(), {0, 0, 1});
+  return forwards.x / glm::length(forwards);
+}
+
 template <class Points>
 auto Between(const Points& points, int a, int b) {
   return (points[a] + points[b]) / 2.0f;
@@ -79,8 +85,7 @@ std::vector<float> CheekShares(const HeadSet& headset, const HeadPose& pose,
     return Vec2(pose.Project(TransformVector(headToScene, vert)));
   };
   const std::vector<Vec2> outline = SeenOutline(headset, pose, verts);
-  const Vec3 forwards = TransformVector(headToScene, {0, 0, 1});
-  const float across = forwards.x / glm::length(forwards);
+  const float across = Across(pose);
   const float room = CheekRoom * pose.ScaleToImage.x;
 
   std::vector<float> shares(verts.size(), 1.0f);
@@ -108,6 +113,49 @@ std::vector<float> CheekShares(const HeadSet& headset, const HeadPose& pose,
     shares[vert] = 1 - ofCheek * turn * (1 - InverseLerp(0, room, nearest));
   }
   return shares;
+}
+
+/// The share of the shapes' motion forwards that the lips take on a face turned `turned` of the
+/// way, and how far sideways they move at most, in the head's units. On a turned face forwards is
+/// across the picture, towards the far outline, and the far half of the mouth is seen narrowed:
+/// pushed forwards, in a kiss, the lips would slide over to the far cheek, and the far half,
+/// gathered as far as the near half, would close up. So the lips gather where they are, each half
+/// of the mouth by no more than a share of its width as seen. `landmarks` are in the scene,
+/// `inHead` in the head's space, where the vertices lie; the jaw and the cheeks beyond the lips
+/// keep their motion.
+struct LipsOfATurnedFace {
+  float forwards = 1, across = std::numeric_limits<float>::max();
+};
+
+auto LipsTurned(const FaceLandmarks& landmarks, const QV::Geo& inHead, const HeadPose& pose,
+                float turned) {
+  // As far as a kiss gathers the mouth seen from the front.
+  constexpr float MostGathered = 0.5f;
+  static constexpr int Middle[] = {51, 57, 62, 66};
+  const auto middle = [](const auto& points) {
+    Vec2 sum(0);
+    for (const int landmark : Middle) sum += Vec2(points[landmark]);
+    return sum / static_cast<float>(std::size(Middle));
+  };
+  const Vec2 left = landmarks[Layout::FirstMouth], right = landmarks[54];
+  const Vec2 along = glm::normalize(right - left);
+  const float toUnits = 1 / pose.ScaleToImage.x;
+  const float leftHalf = std::max(glm::dot(middle(landmarks) - left, along), 0.0f) * toUnits;
+  const float rightHalf = std::max(glm::dot(right - middle(landmarks), along), 0.0f) * toUnits;
+  // Across the middle, which hardly moves sideways, one half gives way to the other.
+  const Vec2 inMiddle = middle(inHead.Verts);
+  const float leftX = inHead.Verts[Layout::FirstMouth].x - inMiddle.x;
+  const float halfWidth =
+      std::max((std::abs(leftX) + std::abs(inHead.Verts[54].x - inMiddle.x)) / 2, 1e-3f);
+  const float band = 0.25f * std::abs(leftX);
+  return [=](Vec3 vert) {
+    const float towardsLeft = InverseLerp(-band, band, (vert.x - inMiddle.x) * glm::sign(leftX));
+    // In halves of the mouth's width from its middle, lips being less high than wide.
+    const float away = glm::length((Vec2(vert) - inMiddle) / Vec2(halfWidth, halfWidth / 1.5f));
+    const float held = turned * InverseLerp(1.6f, 1.15f, away);
+    const float reach = MostGathered * Lerp(rightHalf, leftHalf, towardsLeft);
+    return LipsOfATurnedFace{1 - held, held > 0 ? reach / held : std::numeric_limits<float>::max()};
+  };
 }
 
 /// Gives each vertex the UV of the spot where it is seen. The UVs that a deformation leaves know
@@ -157,6 +205,8 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
     // eyes and brows keep their motion, which never reaches the outline.
     const std::vector<float> cheekShares =
         CheekShares(_headset, pose, std::span(head.Verts).first(_behindOutline.size()));
+    const float turned = InverseLerp(SlightTurn, ClearTurn, std::abs(Across(pose)));
+    const auto lipsTurned = LipsTurned(InScene(face), target, pose, turned);
     for (std::size_t vert = 0; vert < _behindOutline.size(); ++vert) {
       const float dragged =
           glm::distance(unsettled[vert], head.Verts[vert]) - std::abs(_behindOutline[vert]);
@@ -164,9 +214,13 @@ FittedMesh FaceFitter::Deform(const PhotoFace& face, const HeadPose& pose,
       for (int i = 0; i < _headset.GetMouthRegionCount(); ++i) {
         ofMouth += _headset.GetMeshRegionWeight(static_cast<int>(vert), _headset.GetMouthRegion(i));
       }
-      fitted.sidewaysShares[vert] =
-          std::min(1 - std::min(ofMouth, 1.0f) * InverseLerp(DraggedLittle, DraggedFar, dragged),
-                   cheekShares[vert]);
+      ofMouth = std::min(ofMouth, 1.0f);
+      fitted.sidewaysShares[vert] = std::min(
+          1 - ofMouth * InverseLerp(DraggedLittle, DraggedFar, dragged), cheekShares[vert]);
+      const LipsOfATurnedFace lips = lipsTurned(head.Verts[vert]);
+      fitted.forwardShares[vert] = 1 - ofMouth * (1 - lips.forwards);
+      fitted.acrossReaches[vert] =
+          ofMouth > 0 ? lips.across / ofMouth : std::numeric_limits<float>::max();
     }
     // Teeth and tongue stay where the photo's open mouth has them: the shut mouth leaves the upper
     // lip in place, so following the lower lip and the jaw up would hide the upper teeth behind it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -34,14 +35,27 @@ struct FittedMesh {
   /// motion would carry the outline across the open mouth; so round the mouth the vertices dragged
   /// far take none.
   std::vector<float> sidewaysShares;
+  /// How much of that each vertex takes of the shapes' motion forwards, and how far at most they
+  /// move it sideways, in the head's units. On a face turned in its photo, forwards is across the
+  /// picture towards the far outline, and the far half of the mouth is seen narrowed: a mouth
+  /// pushed forwards, in a kiss, would slide over the far cheek and pile up against it, dragging
+  /// the skin under the nose after it, and its far half, gathered as far as the near half, would
+  /// close up. So round the mouth of a turned face the lips gather where they are, each half by no
+  /// more than its share of its own width as seen.
+  std::vector<float> forwardShares;
+  std::vector<float> acrossReaches;
 
   explicit FittedMesh(int vertCount = 0)
       : deformBasePositions(vertCount),
         mDeformOffsets(vertCount),
         deformProjUncroppedUVs(vertCount),
-        sidewaysShares(vertCount, 1.0f) {}
+        sidewaysShares(vertCount, 1.0f),
+        forwardShares(vertCount, 1.0f),
+        acrossReaches(vertCount, std::numeric_limits<float>::max()) {}
 
-  zq::FittedHead ForShapes() const { return {deformBasePositions, mDeformOffsets, sidewaysShares}; }
+  zq::FittedHead ForShapes() const {
+    return {deformBasePositions, mDeformOffsets, sidewaysShares, forwardShares, acrossReaches};
+  }
 };
 
 class FaceFitter {

@@ -96,7 +96,12 @@ auto OnFitted(const FittedHead& fitted) {
       offset.x *= share;
       offset.z *= share;
     }
-    return fitted.basePositions[vert] + fitted.deformOffsets[vert].TransformNoTranslate(offset);
+    if (!fitted.forwardShares.empty() && offset.z > 0) offset.z *= fitted.forwardShares[vert];
+    Vec3 bent = fitted.deformOffsets[vert].TransformNoTranslate(offset);
+    if (!fitted.acrossReaches.empty()) {
+      bent.x = std::clamp(bent.x, -fitted.acrossReaches[vert], fitted.acrossReaches[vert]);
+    }
+    return fitted.basePositions[vert] + bent;
   };
 }
 

@@ -51,6 +51,10 @@ struct FittedHead {
   /// For each vertex, the share that it takes of the offsets sideways and in depth; all of them
   /// when empty.
   std::span<const float> sidewaysShares = {};
+  /// For each vertex, the share that it takes of the offsets forwards besides the share above, and
+  /// how far at most the bent offsets take it sideways; all of them, and any distance, when empty.
+  std::span<const float> forwardShares = {};
+  std::span<const float> acrossReaches = {};
 };
 
 /// The neutral head with zero positions, to gather offsets for ApplyBlendShapeNC.

@@ -416,6 +416,56 @@ TEST_P(Telling, AKissLeavesTheLowerLipItsColour) {
   EXPECT_LE(Noted("lower lip's tint in a kiss against at rest", glm::length(apart)), 0.05f);
 }
 
+// Pushed forwards, the lips of a turned face would slide across the picture towards the far
+// outline, pile up against it and drag the skin under the nose after them; each half of the mouth
+// gathers towards its middle by about as much of its own width as on a face seen from the front.
+TEST_P(Telling, AKissOnATurnedFacePuckersWhereTheMouthIs) {
+  TurnAway();
+  constexpr int Middle[] = {51, 57, 62, 66};
+  // Between the nostrils and the top of the upper lip.
+  constexpr int UnderTheNose[] = {31, 32, 33, 34, 35, 52, 51, 50};
+  const auto middle = [&] {
+    Vec2 sum(0);
+    for (const int landmark : Middle) sum += InPicture(landmark);
+    return sum / float(std::size(Middle));
+  };
+  const HeadSet::VertRange face = headSet.GetMatVertRange(HeadSet::FaceMaterial);
+  const auto seenAll = [&] {
+    std::vector<Vec2> seen;
+    const Vec2 size = scene.GetTextureSize();
+    for (int i = face.minVert; i <= face.maxVert; ++i) {
+      seen.push_back(SceneToPhoto(Vec2(Head().GetJustComputedBlendShapePersp(i)), size.x / size.y) *
+                     size);
+    }
+    return seen;
+  };
+  stage.Strike(StandardPose("rest"));
+  const Vec2 far = InPicture(48), centre = middle();
+  const float width = glm::distance(far, InPicture(54)), farHalf = centre.x - far.x;
+  ASSERT_GT(farHalf, 1);
+  std::vector<Vec2> skin;
+  for (const int landmark : UnderTheNose) skin.push_back(InPicture(landmark));
+  const std::vector<Vec2> rest = seenAll();
+  stage.Strike(KissFacingUs());
+  const std::vector<Vec2> kissing = seenAll();
+  EXPECT_LE(Noted("lips' middle carried towards the far outline, to the mouth's width",
+                  (centre.x - middle().x) / width),
+            0.05);
+  EXPECT_GE(Noted("far half of the mouth kept in a kiss", (middle().x - InPicture(48).x) / farHalf),
+            0.35);
+  double carried = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (zq::SignedDistance(rest[i], skin) > -0.5f) continue;
+    carried += rest[i].x - kissing[i].x;
+    ++count;
+  }
+  ASSERT_GT(count, 2);
+  EXPECT_LE(Noted("skin under the nose carried with the lips, to the mouth's width",
+                  carried / count / width),
+            0.03);
+}
+
 TEST_P(Telling, AKissSqueezesNoBandOfSkinBesideTheMouth) {
   constexpr int OuterLips[] = {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
   const int count = headSet.GetVertCount();
