@@ -7,6 +7,7 @@
 #include "core/work_scheduler.h"
 #include "head/character.h"
 #include "head/character_globals.h"
+#include "head/face_parts.h"
 #include "head/shape_weights.h"
 #include "platform/base/log.h"
 #include "platform/base/maths.h"
@@ -39,6 +40,7 @@ void WriteShading(render::Mesh& mesh, const zq::HeadChannels& channels) {
   mesh.SetTangents(channels.tangents);
   mesh.SetUvs(1, channels.uv1s);
   mesh.SetUvs(2, channels.uv2s);
+  mesh.SetParts(FaceParts(mesh.Triangles(HeadSet::FaceMaterial), channels), HeadSet::FaceMaterial);
 }
 
 void SetMaterialRegionWeights(render::Material& material, const WrinkleBlend& wrinkles) {

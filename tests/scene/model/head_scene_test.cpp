@@ -155,6 +155,19 @@ TEST_F(Scene, ASecondHeadOfTheSameFaceComesFromTheFitCacheAndLooksTheSame) {
   EXPECT_GT(test::Psnr(stage.Draw(), fitted), 50);
 }
 
+TEST_F(Scene, AFaceDrawnInPartsLooksAsItDoesDrawnWhole) {
+  stage.Open(test::Portraits()[0]);
+  ASSERT_EQ(scene.GetCharCount(), 1);
+  render::Mesh& face = *scene.GetChar(0).Owner().Require<render::MeshRenderer>().mesh;
+  for (const char* pose : {"jaw", "blink", "tongue", "turn"}) {
+    stage.Strike(StandardPose(pose));
+    EXPECT_GT(face.Parts(HeadSet::FaceMaterial).size(), 1) << pose;
+    const Picture inParts = stage.Draw();
+    face.SetParts({}, HeadSet::FaceMaterial);
+    EXPECT_TRUE(stage.Draw().pixels == inParts.pixels) << pose;
+  }
+}
+
 TEST_F(Scene, OnlyRealChangesMarkItModified) {
   scene.SetShareTag1(" Hello Wörld 2! ");
   EXPECT_EQ(scene.GetShareTag1(), "hello wrld 2");
