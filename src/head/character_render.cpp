@@ -1,12 +1,15 @@
 // Poses a fitted head, and writes its meshes and materials.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <fmt/ranges.h>
 
 #include "core/work_scheduler.h"
 #include "head/character.h"
 #include "head/character_globals.h"
+#include "head/face_parts.h"
 #include "head/shape_weights.h"
 #include "platform/base/log.h"
 #include "platform/base/maths.h"
@@ -39,11 +42,22 @@ void WriteShading(render::Mesh& mesh, const zq::HeadChannels& channels) {
   mesh.SetTangents(channels.tangents);
   mesh.SetUvs(1, channels.uv1s);
   mesh.SetUvs(2, channels.uv2s);
+  mesh.SetParts(FaceParts(mesh.Triangles(HeadSet::FaceMaterial), channels), HeadSet::FaceMaterial);
 }
 
 void SetMaterialRegionWeights(render::Material& material, const WrinkleBlend& wrinkles) {
   material.SetVectorArray("_TexWeights0123Regions", wrinkles.texWeights0123Regions);
   material.SetVectorArray("_TexWeights4567Regions", wrinkles.texWeights4567Regions);
+}
+
+/// The wrinkle shaders' words for the sets of folds that have weight somewhere: they mix three.
+std::string SetsOfFoldsInUse(const WrinkleBlend& wrinkles) {
+  const auto inUse = [&](int set) {
+    return std::ranges::any_of(wrinkles.texWeights0123Regions,
+                               [&](const Vec4& weights) { return weights[set] != 0; });
+  };
+  if (inUse(2)) return "";
+  return inUse(1) ? "TWO_SETS_OF_FOLDS" : "ONE_SET_OF_FOLDS";
 }
 
 void SetActiveTextures(render::Material& material, const WrinkleBlend& wrinkles,
@@ -116,6 +130,8 @@ void Character::ReduceRegionBlendShapes(std::span<int> blendShapeIndices,
 void Character::ShowPose(const WrinkleBlend& wrinkles, bool turned) {
   if (_destroyedResources) return;
   if (!turned) WriteBlendShapesToMesh();
+  const int triangles = static_cast<int>(_regionMesh->Triangles().size() / 3);
+  _regionMesh->SetParts({{triangles, SetsOfFoldsInUse(wrinkles)}});
   for (const render::MaterialPtr& material : MaterialsOf(_wrinklesRenderer)) {
     SetMaterialRegionWeights(*material, wrinkles);
     SetActiveTextures(*material, wrinkles, BlendTexNames, &HeadSet::WrinkleMap::NormalMap);

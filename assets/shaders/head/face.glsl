@@ -144,15 +144,22 @@ float OpacityOfLips(float drawn) {
   return mix(drawn, lip, blurred);
 }
 
+// The head draws its face in parts (FaceParts), and where no corner of a part is an eyeball or
+// shows the hidden layer, defines NO_HIDDEN_LAYER; where no corner has lips that part, LIPS_SHUT.
+// What each leaves out would change nothing there.
 void main() {
   vec3 albedo = texture(_MainTex, vec2(uv.x, min(uv.y, top))).rgb;
+#ifndef NO_HIDDEN_LAYER
   vec3 hidden = texture(_MainTex, vec2(uv.x, uv.y + uv.z)).rgb;
   albedo = mix(albedo, hidden, clamp(uv.w, 0.0, 1.0));
+#endif
+#ifndef LIPS_SHUT
   float have = Luma(albedo), want = lipEdge.w;
   if (parting > 0.0 && have < want) {
     float share = have / want;
     albedo = mix(albedo, lipEdge.rgb, (1.0 - share * share) * parting);
   }
+#endif
 
   vec3 wrinkles = texture(_BlendedNormal, gl_FragCoord.xy * _TargetSize.zw).rgb;
   vec2 slope = wrinkles.xy - BlendNeutral;
@@ -163,12 +170,18 @@ void main() {
 
   // The closed lid is painted smooth: grain painted into it would be stretched as it comes down.
   vec3 color = albedo * inFolds * shade.x;
+#ifndef NO_HIDDEN_LAYER
   if (slit.x > 0.0) {
     vec3 lid = texture(_MainTex, vec2(uv.x, uv.y + LidLayerShift)).rgb;
     color = mix(color, lid * inFolds * slit.y, slit.x);
   }
   if (grain > 0.0) color += LidGrainStrength * SeenGrain(shade.zw) * grain;
+#endif
+#ifdef LIPS_SHUT
+  fragColor = vec4(color, shade.y * InPhoto(shade.zw));
+#else
   fragColor = vec4(color, OpacityOfLips(shade.y) * InPhoto(shade.zw));
+#endif
 }
 
 #endif

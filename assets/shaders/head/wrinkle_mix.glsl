@@ -31,9 +31,18 @@ uniform sampler2D _ShadowTex0;
 uniform sampler2D _ShadowTex1;
 uniform sampler2D _ShadowTex2;
 
+// While only the first set of folds, or the first two, have weight anywhere, the head defines
+// ONE_SET_OF_FOLDS or TWO_SETS_OF_FOLDS: the others would add nothing.
 vec3 MixWrinkles(sampler2D first, sampler2D second, sampler2D third) {
+#if defined(ONE_SET_OF_FOLDS)
+  return BlendNeutral + (texture(first, uv).rgb - BlendNeutral) * weights.x;
+#elif defined(TWO_SETS_OF_FOLDS)
+  mat2x3 maps = mat2x3(texture(first, uv).rgb, texture(second, uv).rgb);
+  return BlendNeutral + (maps - BlendNeutral) * weights.xy;
+#else
   mat3 maps = mat3(texture(first, uv).rgb, texture(second, uv).rgb, texture(third, uv).rgb);
   return BlendNeutral + (maps - BlendNeutral) * weights;
+#endif
 }
 
 vec2 MixSlopes() { return MixWrinkles(_BlendTex0, _BlendTex1, _BlendTex2).xy; }

@@ -29,6 +29,23 @@ void Mesh::SetTriangles(std::span<const int> triangles, int subMesh) {
     target.highestCorner = std::max(target.highestCorner, corner);
   }
   target.faultLogged = false;
+  target.parts.clear();
+}
+
+void Mesh::SetParts(std::vector<Part> parts, int subMesh) {
+  _subMeshes.at(subMesh).parts = std::move(parts);
+}
+
+std::span<const Mesh::Part> Mesh::Parts(int subMesh) const {
+  if (subMesh < 0 || subMesh >= SubMeshCount()) return {};
+  const SubMesh& part = _subMeshes[subMesh];
+  int triangles = 0;
+  for (const Part& run : part.parts) {
+    if (run.triangles < 0) return {};
+    triangles += run.triangles;
+  }
+  if (static_cast<std::size_t>(triangles) * 3 != part.corners.values.size()) return {};
+  return part.parts;
 }
 
 void Mesh::Clear() {
@@ -70,7 +87,7 @@ void Mesh::BindChannels() const {
   std::ranges::for_each(_uvs, bind);
 }
 
-void Mesh::Draw(int subMesh) const {
+void Mesh::Draw(int subMesh, int first, int count) const {
   const SubMesh& part = _subMeshes[subMesh];
   if (part.highestCorner >= _vertices.values.size()) {
     if (!std::exchange(part.faultLogged, true)) {
@@ -80,8 +97,10 @@ void Mesh::Draw(int subMesh) const {
     return;
   }
   part.corners.Bind(GL_ELEMENT_ARRAY_BUFFER);
-  glDrawRangeElements(GL_TRIANGLES, 0, part.highestCorner,
-                      static_cast<GLsizei>(part.corners.values.size()), GL_UNSIGNED_INT, nullptr);
+  const std::size_t corners = count < 0 ? part.corners.values.size() : 3 * std::size_t(count);
+  const std::size_t offset = 3 * first * sizeof(int);
+  glDrawRangeElements(GL_TRIANGLES, 0, part.highestCorner, static_cast<GLsizei>(corners),
+                      GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
 }
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -39,6 +40,19 @@ class Mesh {
   /// vertex which the mesh lacks is not drawn, and that is logged.
   void SetTriangles(std::span<const int> triangles, int subMesh = 0);
 
+  /// A run of a sub-mesh's triangles that its shader may draw with the words of `defines` defined
+  /// (Shader::WithDefines), for what these triangles never need.
+  struct Part {
+    int triangles = 0;
+    std::string defines;
+    bool operator==(const Part&) const = default;
+  };
+  /// Splits a sub-mesh into runs that follow each other in the order of its triangles; drawn one
+  /// after the other, they cover what the whole would. Parts that do not add up to its triangles
+  /// are not used, and setting its triangles drops them.
+  void SetParts(std::vector<Part> parts, int subMesh = 0);
+  std::span<const Part> Parts(int subMesh = 0) const;
+
   /// Empties every channel and drops the sub-meshes.
   void Clear();
 
@@ -70,11 +84,13 @@ class Mesh {
     Channel<int> corners;
     unsigned highestCorner = 0;  // A negative one counts as huge.
     mutable bool faultLogged = false;
+    std::vector<Part> parts;
   };
 
   /// Points the shader's attributes at the channels.
   void BindChannels() const;
-  void Draw(int subMesh) const;
+  /// Draws `count` of the sub-mesh's triangles from `first` on, or all of them.
+  void Draw(int subMesh, int first = 0, int count = -1) const;
 
   Channel<Vec3> _vertices;
   Channel<Vec3> _normals;

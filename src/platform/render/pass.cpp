@@ -93,10 +93,21 @@ void Pass::Clear(std::optional<Color> color) {
 }
 
 void Pass::Draw(const DrawItem& item) {
-  if (item.mesh->Triangles(item.subMesh).empty() || !UseMaterial(*item.material)) return;
+  if (item.mesh->Triangles(item.subMesh).empty()) return;
+  const Shader& shader = *item.material->GetShader();
+  const std::span<const Mesh::Part> parts = item.mesh->Parts(item.subMesh);
+  if (parts.empty()) return DrawPart(item, shader, 0, -1);
+  for (int first = 0; const Mesh::Part& part : parts) {
+    if (part.triangles > 0) DrawPart(item, shader.WithDefines(part.defines), first, part.triangles);
+    first += part.triangles;
+  }
+}
+
+void Pass::DrawPart(const DrawItem& item, const Shader& shader, int first, int count) {
+  if (!UseMaterial(*item.material, shader)) return;
   SetState(_program->Source().State());
   SetClip(Within(item.clip, _area));
-  DrawMesh(*item.mesh, item.subMesh, item.localToWorld);
+  DrawMesh(*item.mesh, item.subMesh, item.localToWorld, first, count);
 }
 
 void Pass::Cover(const Mesh& mesh, const Material& material) {
@@ -129,9 +140,10 @@ void Pass::CopyToWindow(const Rect& viewport) {
                     GL_COLOR_BUFFER_BIT, max - min == _target.Size() ? GL_NEAREST : GL_LINEAR);
 }
 
-bool Pass::UseMaterial(const Material& material) {
-  if (&material == _material) return true;
-  if (!UseProgram(*material.GetShader()->_program)) return false;
+bool Pass::UseMaterial(const Material& material, const Shader& shader) {
+  Program& program = *shader._program;
+  if (&material == _material && &program == _program) return true;
+  if (!UseProgram(program)) return false;
   _material = &material;
 
   for (const Uniform& property : _program->Properties()) {
@@ -179,11 +191,11 @@ void Pass::SetClip(const std::optional<Rect>& clip) {
   glScissor(min.x, min.y, size.x, size.y);
 }
 
-void Pass::DrawMesh(const Mesh& mesh, int subMesh, const Mat4& localToWorld) {
+void Pass::DrawMesh(const Mesh& mesh, int subMesh, const Mat4& localToWorld, int first, int count) {
   if (std::exchange(_mesh, &mesh) != &mesh) mesh.BindChannels();
   glUniformMatrix4fv(_program->BuiltInLocations().model, 1, GL_FALSE, glm::value_ptr(localToWorld));
   glFrontFace(Mirrors(localToWorld) ? GL_CCW : GL_CW);
-  mesh.Draw(subMesh);
+  mesh.Draw(subMesh, first, count);
 }
 
 }  // namespace render::detail

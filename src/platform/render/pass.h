@@ -27,11 +27,17 @@ class Pass {
   void CopyToWindow(const Rect& viewport);
 
  private:
-  bool UseMaterial(const Material& material);
+  /// One part of the item's sub-mesh, or all of it for a count of -1.
+  void DrawPart(const DrawItem& item, const Shader& shader, int first, int count);
+  bool UseMaterial(const Material& material, const Shader& shader);
+  bool UseMaterial(const Material& material) {
+    return UseMaterial(material, *material.GetShader());
+  }
   bool UseProgram(Program& program);
   void SetState(const DrawState& state);
   void SetClip(const std::optional<Rect>& clip);
-  void DrawMesh(const Mesh& mesh, int subMesh, const Mat4& localToWorld);
+  void DrawMesh(const Mesh& mesh, int subMesh, const Mat4& localToWorld, int first = 0,
+                int count = -1);
 
   const RenderTexture& _target;
   Mat4 _view;

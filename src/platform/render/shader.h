@@ -26,9 +26,11 @@
 // stays opaque; add sums all four channels as they are; multiply leaves the target's alpha alone.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace render {
 
@@ -59,11 +61,17 @@ class Shader {
   /// if that fails, the error is logged once and nothing is drawn.
   void Compile() const;
 
+  /// The same shader with the words of `defines` defined before its text, made once: for parts of
+  /// a mesh that need less of it (see Mesh::SetParts). Words that its text never names are left
+  /// out, and with none left it is this shader itself.
+  const Shader& WithDefines(std::string_view defines) const;
+
  private:
   friend class detail::Pass;
   explicit Shader(std::shared_ptr<detail::Program> program) : _program(std::move(program)) {}
 
   std::shared_ptr<detail::Program> _program;
+  mutable std::map<std::string, ShaderPtr, std::less<>> _variants;
 };
 
 }  // namespace render

@@ -1,6 +1,7 @@
 #include "platform/render/shader_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <optional>
 
@@ -131,6 +132,23 @@ std::string ShaderSource::Glsl(Stage stage) const {
     glsl += FragmentPrelude;
   }
   return glsl + "#line 1\n" + _body;
+}
+
+bool ShaderSource::Names(std::string_view word) const {
+  for (std::size_t at = _body.find(word); at != std::string::npos; at = _body.find(word, at + 1)) {
+    const auto inName = [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !inName(_body[at - 1])) && (end == _body.size() || !inName(_body[end])))
+      return true;
+  }
+  return false;
+}
+
+void ShaderSource::Define(std::string_view word) {
+  _body.insert(0, fmt::format("#define {}\n", word));
+  _places.insert(_places.begin(), fmt::format("{}: defined", FileName(_name)));
 }
 
 std::string ShaderSource::Locate(std::string_view messages) const {

@@ -38,6 +38,11 @@ class ShaderSource {
 
   /// What the compiler is given for this stage.
   std::string Glsl(Stage stage) const;
+
+  /// Whether the text has this word, outside the pragmas.
+  bool Names(std::string_view word) const;
+  /// Defines the word before all of the text.
+  void Define(std::string_view word);
   /// The compiler's messages, with our files and lines in place of its line numbers.
   std::string Locate(std::string_view messages) const;
 

@@ -105,6 +105,34 @@ TEST_F(Resources, EachSubMeshHasItsMaterialAndABadOneIsSkipped) {
   EXPECT_THAT(log.Failures(), ElementsAre(HasSubstr("vertex 4")));
 }
 
+TEST_F(Resources, PartsOfASubMeshDrawWithTheShaderAsTheirDefinesTurnIt) {
+  const ShaderPtr shader = Shader::FromSource("parts", R"(
+    #ifdef VERTEX
+    void main() { gl_Position = _ViewProjection * _Model * vec4(aPosition, 1.0); }
+    #else
+    void main() {
+    #ifdef GREEN
+      fragColor = vec4(0.0, 1.0, 0.0, 1.0);
+    #else
+      fragColor = vec4(1.0, 0.0, 0.0, 1.0);
+    #endif
+    }
+    #endif)");
+  const MeshPtr mesh = AddQuad(std::make_shared<Material>(shader)).mesh;
+  const auto halves = [&] { return std::pair(Seen(), Shot().At(12, 4)); };
+  mesh->SetParts({{1, ""}, {1, "GREEN BLUE"}});
+  EXPECT_EQ(halves(), std::pair(Red, Green));
+  mesh->SetParts({{2, "GREEN"}});
+  EXPECT_EQ(halves(), std::pair(Green, Green));
+  mesh->SetParts({{1, "GREEN"}});  // Half the triangles: the whole is drawn as it is.
+  EXPECT_EQ(halves(), std::pair(Red, Red));
+
+  mesh->SetParts({{1, "GREEN"}, {1, "GREEN"}});
+  mesh->SetTriangles(std::array{0, 2, 3, 0, 1, 2});
+  EXPECT_EQ(halves(), std::pair(Red, Red));
+  EXPECT_EQ(&shader->WithDefines("BLUE"), shader.get()) << "A word that it never names";
+}
+
 TEST_F(Resources, TexturesFollowTheirChanges) {
   const TexturePtr texture = LopsidedTexture();
   AddQuad(Textured(texture));

@@ -1,5 +1,7 @@
 #include "scene/model/head_scene.h"
 
+#include <set>
+
 #include "core/storage.h"
 #include "head/head_hooks.h"
 #include "platform/base/maths.h"
@@ -153,6 +155,34 @@ TEST_F(Scene, ASecondHeadOfTheSameFaceComesFromTheFitCacheAndLooksTheSame) {
   stage.Strike(StandardPose("jaw"));
   EXPECT_TRUE(std::filesystem::equivalent(cached[0], profile.Root() / "first-fit"));
   EXPECT_GT(test::Psnr(stage.Draw(), fitted), 50);
+}
+
+TEST_F(Scene, AHeadDrawnWithLessOfItsShadersLooksAsItDoesDrawnWhole) {
+  stage.Open(test::Portraits()[0]);
+  ASSERT_EQ(scene.GetCharCount(), 1);
+  const Character& head = scene.GetChar(0);
+  render::Mesh& face = *head.Owner().Require<render::MeshRenderer>().mesh;
+  render::Mesh& wrinkles = *head.HeadWrinklesObject->Require<render::MeshRenderer>().mesh;
+  std::set<std::string> folds;
+  const std::pair<const char*, Pose> poses[] = {
+      {"blink", StandardPose("blink")},
+      {"tongue", StandardPose("tongue")},
+      {"turn", StandardPose("turn")},
+      {"open and brows",
+       ParsePose("b=Jaw:0,-0.6+MouthCornerLeft:0,0.8+EyebrowLeft:0,1+EyebrowRight:0,1")},
+      {"frown and smile", ParsePose("b=MouthCornerLeft:0,0.8+EyebrowLeft:0,-1+EyebrowRight:0,1")},
+  };
+  for (const auto& [pose, settings] : poses) {
+    stage.Strike(settings);
+    EXPECT_GT(face.Parts(HeadSet::FaceMaterial).size(), 1) << pose;
+    if (!wrinkles.Parts().empty()) folds.insert(wrinkles.Parts()[0].defines);
+    const Picture inParts = stage.Draw();
+    face.SetParts({}, HeadSet::FaceMaterial);
+    EXPECT_TRUE(stage.Draw().pixels == inParts.pixels) << pose << ", the face";
+    wrinkles.SetParts({});
+    EXPECT_TRUE(stage.Draw().pixels == inParts.pixels) << pose << ", the wrinkles";
+  }
+  EXPECT_THAT(folds, testing::IsSupersetOf({"ONE_SET_OF_FOLDS", "TWO_SETS_OF_FOLDS"}));
 }
 
 TEST_F(Scene, OnlyRealChangesMarkItModified) {
