@@ -1286,10 +1286,44 @@ TEST_P(CoarseGrainedFace, HasTeethOfTheGrainOfTheSkin) {
   }
 }
 
+// A photo's mouth open wider than its teeth are long would stretch them into the opening, so that
+// a mouth that opens from its closing shows a tall band of gum with the teeth's tips below it: the
+// teeth follow the closing. Then a smile or a grin bares as much of them as on the same face
+// painted with its mouth shut.
+using WideOpenMouth = Telling;
+
+TEST_P(WideOpenMouth, BaresTheTeethOfAShutMouth) {
+  const std::vector<Pose> poses{Emoji("grin"), StandardPose("smile")};
+  // The share of the opening that is as bright as teeth, not gum nor the tips of teeth in the dark.
+  const auto teethShown = [&] {
+    std::vector<double> shares;
+    for (const Pose& pose : poses) {
+      stage.Strike(pose);
+      const Picture picture = stage.Draw();
+      const std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+      const double bright = 0.8 * zq::Luma(Brightest(picture, mouth));
+      const auto teeth = std::ranges::count_if(
+          mouth, [&](IVec2 at) { return Luma(picture.At(at.x, at.y)) >= bright; });
+      shares.push_back(static_cast<double>(teeth) / static_cast<double>(mouth.size()));
+    }
+    return shares;
+  };
+  const std::vector<double> open = teethShown();
+  stage.Open(AssetPath("portraits/painted_sunny.png"));
+  const std::vector<double> shut = teethShown();
+  for (std::size_t i = 0; i < poses.size(); ++i) {
+    EXPECT_GE(Noted("teeth bared against a shut mouth's", open[i] / shut[i]), 0.75)
+        << poses[i].name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
 INSTANTIATE_TEST_SUITE_P(
     Faces, CoarseGrainedFace,
     testing::Values(AssetPath("portraits/faces/painted_sunny_coarse_grain.png")), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, WideOpenMouth,
+                         testing::Values(AssetPath("portraits/faces/painted_sunny_open_mouth.png")),
+                         FaceName);
 
 /// The test faces whose file name passes `keep`.
 std::vector<Path> FacesWhere(bool (*keep)(std::string_view name)) {
