@@ -777,6 +777,27 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   }
 }
 
+// A grin bares the upper teeth up to the lip. On a photo whose own smile shows its teeth, the lip
+// goes up further than on a shut mouth, and a band of gum between them, its edge dotted with gum
+// between the teeth, reads as a denture: the lit part of the opening is teeth, as pink as they are.
+TEST_P(Telling, AGrinBaresTeethRatherThanGum) {
+  stage.Strike(Emoji("grin"));
+  const Picture picture = stage.Draw();
+  std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+  ASSERT_GT(mouth.size(), 20);
+  std::ranges::sort(mouth, {}, [&](IVec2 at) { return Luma(picture.At(at.x, at.y)); });
+  const std::vector<IVec2> lit(mouth.begin() + mouth.size() / 2, mouth.end());
+  const Vec3 teeth = Brightest(picture, mouth);
+  const float teethRed = teeth.r / zq::Luma(teeth);
+  const auto gum = std::ranges::count_if(lit, [&](IVec2 at) {
+    const Rgba8 pixel = picture.At(at.x, at.y);
+    return pixel.r / (Luma(pixel) + 1) > teethRed + 0.05f;
+  });
+  EXPECT_LE(Noted("gum in a grin's lit opening",
+                  static_cast<double>(gum) / static_cast<double>(lit.size())),
+            0.15);
+}
+
 // A grey print of a face has the brightness of the face in colour, inside the mouth as well.
 using GreyFace = Telling;
 
