@@ -31,9 +31,8 @@ const float LightThroughSlit = 0.62;
 const vec3 FleshBounce = vec3(1.25, 0.88, 0.8);
 // Lips under white light, which the texture's tongue goes with.
 const vec3 UsualLips = vec3(0.76, 0.44, 0.43);
-// The step of the blur whose texels are as coarse as a pixel of a photo with one to the centimetre:
-// the teeth, where a blur shows most, have 48 texels to the centimetre (2 to the power of 5.6).
-const float BlurOfCentimetre = 5.6;
+// A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
+const float BlurOfCentimetre = 6.0;
 // The width of the texels of a step that blur about as much as a Gaussian of a spread of 1: each
 // is the mean of a box of that width, and drawing between them spreads it as much again.
 const float BoxOfSpread = 2.0;
