@@ -31,7 +31,7 @@ Color PaintTooth(const Tooth& tooth, Vec2 at) {
   Vec3 color = Lerp(Enamel, ToothNeck, Ramp(0.5f, 1.1f, at.y / tooth.height));
   color *= 1 - 0.1f * sideways * sideways;
   color *= 1 - 0.12f * Ramp(0.14f, 0, at.y);
-  color += 0.03f * Falloff(sideways, 0.45f) * Falloff(at.y - 0.35f * tooth.height, 0.25f);
+  color += 0.02f * Falloff(sideways, 0.45f) * Falloff(at.y - 0.35f * tooth.height, 0.25f);
   // The gaps close towards the gum, and the gum line is soft and almost straight: blurred as a
   // small photo is, gaps and a scalloped line that run into the gum are a dotted pink line.
   color = Lerp(color, BetweenTeeth,
