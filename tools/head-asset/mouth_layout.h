@@ -13,19 +13,20 @@ struct Tooth {
   float rounding;  ///< The radius of its corners.
 };
 
-/// Half of a row of teeth, from the middle backwards.
+/// Half of a row of teeth, from the middle backwards. The upper teeth are as long as a grin bares
+/// them on a photo that smiles already, whose lip it raises further than on a shut mouth.
 using Teeth = std::array<Tooth, 7>;
 
 // clang-format off
 inline constexpr Teeth UpperTeeth{{
     // width height edge  rounding
-    {0.88f, 1.08f, 0.00f, 0.13f},    // Incisors
-    {0.68f, 0.92f, 0.07f, 0.17f},
-    {0.76f, 1.02f, 0.02f, 0.32f},    // Canine
-    {0.68f, 0.85f, 0.06f, 0.30f},    // Premolars
-    {0.66f, 0.78f, 0.07f, 0.28f},
-    {1.00f, 0.72f, 0.07f, 0.25f},    // Molars
-    {0.95f, 0.68f, 0.08f, 0.25f}}};
+    {0.88f, 1.40f, 0.00f, 0.13f},    // Incisors
+    {0.68f, 1.20f, 0.07f, 0.17f},
+    {0.76f, 1.33f, 0.02f, 0.32f},    // Canine
+    {0.68f, 1.10f, 0.06f, 0.30f},    // Premolars
+    {0.66f, 1.01f, 0.07f, 0.28f},
+    {1.00f, 0.94f, 0.07f, 0.25f},    // Molars
+    {0.95f, 0.88f, 0.08f, 0.25f}}};
 
 inline constexpr Teeth LowerTeeth{{
     {0.54f, 0.92f, 0.01f, 0.08f},

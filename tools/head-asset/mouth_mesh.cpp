@@ -67,7 +67,7 @@ Vertex ArchVertex(const Arch& arch, Vec2 onBand) {
       MouthVertex(arch.part, {side * x, y, arch.front - Flattening * (back + underLip)});
   vertex.normal = {side * std::sin(turn), 0, std::cos(turn)};
   vertex.uv = Remap(onBand, TeethBand, arch.uvs);
-  vertex.light.shadow = Lerp(arch.shadow, 0.8f, Ramp(0.3f, arch.visible, along));
+  vertex.light.shadow = Lerp(arch.shadow, 0.8f, Ramp(0.8f, arch.visible, along));
   vertex.light.opacity = Ramp(arch.visible + 0.3f, arch.visible - 1.3f, along);
   vertex.light.gloss = 1;
   return vertex;

@@ -26,15 +26,18 @@ Color PaintTooth(const Tooth& tooth, Vec2 at) {
 
   const Vec2 pastCorner = glm::max(tooth.rounding - Vec2(fromSide + 0.02f, at.y), 0.0f);
   const float inside = tooth.rounding - glm::length(pastCorner);
-  const float gumLine = tooth.height * (1 - 0.3f * std::pow(std::abs(sideways), 2.5f));
+  const float gumLine = tooth.height * (1 - 0.04f * std::pow(std::abs(sideways), 2.5f));
 
-  Vec3 color = Lerp(Enamel, ToothNeck, Ramp(0.25f, 1.1f, at.y / tooth.height));
-  color *= 1 - 0.09f * sideways * sideways;
+  Vec3 color = Lerp(Enamel, ToothNeck, Ramp(0.5f, 1.1f, at.y / tooth.height));
+  color *= 1 - 0.1f * sideways * sideways;
   color *= 1 - 0.12f * Ramp(0.14f, 0, at.y);
-  color += 0.05f * Falloff(sideways, 0.45f) * Falloff(at.y - 0.45f * tooth.height, 0.25f);
-  color = Lerp(color, BetweenTeeth, 0.55f * Ramp(0.06f, -0.01f, fromSide));
+  color += 0.02f * Falloff(sideways, 0.45f) * Falloff(at.y - 0.35f * tooth.height, 0.25f);
+  // The gaps close towards the gum, and the gum line is soft and almost straight: blurred as a
+  // small photo is, gaps and a scalloped line that run into the gum are a dotted pink line.
+  color = Lerp(color, BetweenTeeth,
+               0.55f * Ramp(0.06f, -0.01f, fromSide) * Ramp(gumLine, gumLine - 0.35f, at.y));
   const Vec3 gum = Gum * Lerp(1.0f, 0.6f, Ramp(0.1f, 0.9f, at.y - gumLine));
-  color = Lerp(color, gum, Ramp(-2 * Soft, 2 * Soft, at.y - gumLine));
+  color = Lerp(color, gum, Ramp(-0.12f, 0.12f, at.y - gumLine));
   return {color, Ramp(-Soft, Soft, inside)};
 }
 

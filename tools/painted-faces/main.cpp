@@ -1,5 +1,7 @@
-// painted-faces: paints the two made-up people of the starter content into portraits/. They are
-// drawn in soft light, with the proportions of a real face, so that the face finder sees them.
+// painted-faces: paints the two made-up people of the starter content into portraits/, and one of
+// them again with the mouth wide open into portraits/faces/, where the faces that the look of the
+// head is judged on are. They are drawn in soft light, with the proportions of a real face, so that
+// the face finder sees them.
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -37,6 +39,7 @@ struct Person {
   Rgb skin, hair, iris, lips, shirt, groundTop, groundBottom;
   Hair hairStyle;
   bool freckles;
+  double gape = 0;  ///< How far apart the lips are, with the jaw dropped as far.
 };
 
 // clang-format off
@@ -45,6 +48,8 @@ const Person People[] = {
    Hex(0xE8B54A), Hex(0x7FB7C9), Hex(0x3E6F8A), Hair::Curls, false},
   {"portraits/painted_robin.png", Hex(0xF0C8AA), Hex(0xB5582A), Hex(0x4E7A5C), Hex(0xC8646A),
    Hex(0x5A7FC4), Hex(0xE7D9B8), Hex(0xB79C72), Hair::Bob,   true},
+  {"portraits/faces/painted_sunny_open_mouth.png", Hex(0xB9805A), Hex(0x241812), Hex(0x5A3A22),
+   Hex(0xA4524E), Hex(0xE8B54A), Hex(0x7FB7C9), Hex(0x3E6F8A), Hair::Curls, false, 46},
 };
 // clang-format on
 
@@ -106,13 +111,13 @@ void Glow(cairo_t* cairo, double x, double y, double rx, double ry, const Rgb& c
   cairo_restore(cairo);
 }
 
-/// The outline of the face, from the temples round the chin.
-void FaceOutline(cairo_t* cairo) {
-  const double top = 170;
+/// The outline of the face, from the temples round the chin, which a gaping mouth lowers.
+void FaceOutline(cairo_t* cairo, const Person& person) {
+  const double top = 170, chin = ChinY + person.gape;
   cairo_move_to(cairo, CentreX - FaceHalfWidth + 4, top + 60);
   cairo_curve_to(cairo, CentreX - FaceHalfWidth - 4, EyeY + 40, CentreX - FaceHalfWidth + 10,
-                 MouthY - 10, CentreX - 62, ChinY - 26);
-  cairo_curve_to(cairo, CentreX - 36, ChinY + 2, CentreX + 36, ChinY + 2, CentreX + 62, ChinY - 26);
+                 MouthY - 10, CentreX - 62, chin - 26);
+  cairo_curve_to(cairo, CentreX - 36, chin + 2, CentreX + 36, chin + 2, CentreX + 62, chin - 26);
   cairo_curve_to(cairo, CentreX + FaceHalfWidth - 10, MouthY - 10, CentreX + FaceHalfWidth + 4,
                  EyeY + 40, CentreX + FaceHalfWidth - 4, top + 60);
   cairo_curve_to(cairo, CentreX + FaceHalfWidth - 14, top - 10, CentreX - FaceHalfWidth + 14,
@@ -140,7 +145,7 @@ void PaintShoulders(cairo_t* cairo, const Person& person) {
   cairo_line_to(cairo, CentreX + 52, ChinY - 50);
   cairo_close_path(cairo);
   Fill(cairo, person.skin.Times(0.9));
-  Glow(cairo, CentreX, ChinY + 8, 70, 34, person.skin.Times(0.55), 0.8);
+  Glow(cairo, CentreX, ChinY + person.gape + 8, 70, 34, person.skin.Times(0.55), 0.8);
 
   cairo_move_to(cairo, 0, Height);
   cairo_curve_to(cairo, 10, 540, 60, 508, CentreX - 58, 500);
@@ -192,7 +197,7 @@ void PaintEars(cairo_t* cairo, const Person& person) {
 }
 
 void PaintSkin(cairo_t* cairo, const Person& person) {
-  FaceOutline(cairo);
+  FaceOutline(cairo, person);
   cairo_pattern_t* light = cairo_pattern_create_radial(CentreX + 14, EyeY + 10, 20, CentreX,
                                                        EyeY + 20, FaceHalfWidth * 1.5);
   const Rgb lit = person.skin.Mix(Hex(0xFFFFFF), 0.12), shade = person.skin.Times(0.7);
@@ -213,10 +218,10 @@ void PaintSkin(cairo_t* cairo, const Person& person) {
     Glow(cairo, CentreX + side * 66, MouthY - 12, 34, 40, Hex(0xE0605A), 0.12);  // The cheeks
   }
   Glow(cairo, CentreX, NoseY + 10, 26, 10, dark, 0.55);
-  Glow(cairo, CentreX, MouthY + 28, 30, 10, dark, 0.35);
+  Glow(cairo, CentreX, MouthY + person.gape + 28, 30, 10, dark, 0.35);
   Glow(cairo, CentreX, EyeY + 18, 10, 44, lit.Mix(Hex(0xFFFFFF), 0.3), 0.35);  // The bridge
   cairo_restore(cairo);
-  FaceOutline(cairo);
+  FaceOutline(cairo, person);
   Stroke(cairo, shade.Times(0.85), 2, 0.7);
 }
 
@@ -297,7 +302,69 @@ void PaintNose(cairo_t* cairo, const Person& person) {
   Glow(cairo, CentreX, NoseY - 6, 10, 8, person.skin.Mix(Hex(0xFFFFFF), 0.4), 0.6);
 }
 
+/// A mouth open as wide as `person.gape`: the upper lip where it was, the lower one and the corners
+/// brought down with the jaw, and the upper teeth, the tips of the lower ones and the tongue in the
+/// dark between them.
+void PaintOpenMouth(cairo_t* cairo, const Person& person) {
+  const double x = CentreX, y = MouthY, half = MouthHalfWidth - 4;
+  const double corner = y + 0.35 * person.gape, low = y + person.gape;
+  const auto upperEdge = [&] {
+    cairo_curve_to(cairo, x - 18, y + 2, x + 18, y + 2, x + half, corner);
+  };
+  const auto lowerEdge = [&] {
+    cairo_curve_to(cairo, x + 22, low + 2, x - 22, low + 2, x - half, corner);
+  };
+  cairo_move_to(cairo, x - half, corner);
+  upperEdge();
+  lowerEdge();
+  Fill(cairo, Hex(0x2A0E0E));
+
+  cairo_save(cairo);
+  cairo_move_to(cairo, x - half, corner);
+  upperEdge();
+  lowerEdge();
+  cairo_clip(cairo);
+  Glow(cairo, x, low - 6, 26, 10, person.lips.Mix(Hex(0xE08080), 0.3), 0.9);  // The tongue
+  // From the middle outwards, each smaller and further in the dark than the one before.
+  constexpr std::array<double, 4> Widths{8, 7, 7, 6}, Lengths{18, 17, 15.5, 13};
+  for (const double side : {-1.0, 1.0}) {
+    double from = 0;
+    for (std::size_t i = 0; i < Widths.size(); ++i) {
+      const double left = side < 0 ? x - from - Widths[i] : x + from;
+      cairo_new_path(cairo);
+      cairo_rectangle(cairo, left + 0.5, y - 6, Widths[i] - 1, Lengths[i]);
+      Fill(cairo, Hex(0xEEE6D8).Times(1 - 0.07 * static_cast<double>(i)));
+      cairo_rectangle(cairo, left + 0.5, low - 9 + static_cast<double>(i), Widths[i] - 1.5, 12);
+      Fill(cairo, Hex(0xDCD2C2).Times(1 - 0.07 * static_cast<double>(i)));
+      from += Widths[i];
+    }
+  }
+  Glow(cairo, x, y + 3, half + 6, 4, Hex(0x000000), 0.3);  // The upper lip's shadow
+  cairo_restore(cairo);
+
+  cairo_new_path(cairo);
+  cairo_move_to(cairo, x - half - 2, corner);
+  cairo_curve_to(cairo, x - 24, y - 10, x - 10, y - 14, x, y - 9);
+  cairo_curve_to(cairo, x + 10, y - 14, x + 24, y - 10, x + half + 2, corner);
+  cairo_line_to(cairo, x + half, corner);
+  cairo_curve_to(cairo, x + 18, y + 2, x - 18, y + 2, x - half, corner);
+  cairo_close_path(cairo);
+  Fill(cairo, person.lips.Times(0.85));
+  cairo_move_to(cairo, x - half - 2, corner);
+  cairo_line_to(cairo, x - half, corner);
+  cairo_curve_to(cairo, x - 22, low + 2, x + 22, low + 2, x + half, corner);
+  cairo_line_to(cairo, x + half + 2, corner);
+  cairo_curve_to(cairo, x + 22, low + 20, x - 22, low + 20, x - half - 2, corner);
+  cairo_close_path(cairo);
+  Fill(cairo, person.lips);
+  Glow(cairo, x, low + 10, 12, 4, Hex(0xFFFFFF), 0.3);
+}
+
 void PaintMouth(cairo_t* cairo, const Person& person) {
+  if (person.gape > 0) {
+    PaintOpenMouth(cairo, person);
+    return;
+  }
   const double x = CentreX, y = MouthY;
   // The upper lip with its bow, then the fuller lower lip, in a gentle smile.
   cairo_move_to(cairo, x - MouthHalfWidth, y);

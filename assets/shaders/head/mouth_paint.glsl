@@ -100,7 +100,7 @@ vec4 MouthColor() {
   vec3 color = mix(vec3(Luma(paint.rgb)), paint.rgb, paintBlur.y);
   // Flesh, the gums among the teeth as well as the tongue, takes the hue and the depth of the
   // photo's lips: lit white, its paint stays the pink of usual lips on a faded or a yellowed photo.
-  float gum = smoothstep(0.25, 0.4, 1.0 - paint.g / max(paint.r, 0.01));
+  float gum = smoothstep(0.2, 0.44, 1.0 - paint.g / max(paint.r, 0.01));
   vec3 lightColor = mix(light.rgb, flesh.rgb, max(flesh.w, gum));
   // A glint takes the paint towards white, never past the white of the photo's eyes.
   color = mix(color, vec3(1.0), min(light.w, 1.0)) * lightColor;

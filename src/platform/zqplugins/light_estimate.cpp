@@ -69,7 +69,7 @@ float Colorfulness(std::vector<Vec3> colors) {
 /// lips: brighter, they would outline the mouth.
 Vec3 White(const ColorPlate& photo, const Features& features, std::span<const SkinSample> skin,
            const Palette& palette, float blur) {
-  constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.4f, BlurOfEye = 0.04f;
+  constexpr float Brightest = 0.9f, AboveLitSkin = 1.1f, EyeTintKept = 0.7f, BlurOfEye = 0.04f;
   Vec3 eyeWhite(0);
   for (const Outline& eye : features.eyes) {
     // The sclera's bright part, not its mean: in a narrowed eye, or behind glasses, little of it
@@ -84,7 +84,8 @@ Vec3 White(const ColorPlate& photo, const Features& features, std::span<const Sk
   const bool eyesShowWhite = Luma(eyeWhite) > Tiny && Luma(eyeWhite) > Luma(litSkin);
   const Vec3 skinTint =
       Lerp(Vec3(1), Tint(litSkin), Lerp(1.0f, SkinTintOnTeeth, palette.colorfulness));
-  // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses.
+  // Less than all of it: the whites are small and pick up the tint of lashes, lids and glasses;
+  // but most, as teeth whiter than the whites of a warm photo read as lavender among its skin.
   const Vec3 tint = eyesShowWhite ? Lerp(Vec3(1), Tint(eyeWhite), EyeTintKept) : skinTint;
   const float brightness = std::min(
       eyesShowWhite ? Luma(eyeWhite) : (eyesSharp ? AboveLitSkin : 1) * Luma(litSkin), Brightest);

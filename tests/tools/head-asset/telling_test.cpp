@@ -827,6 +827,27 @@ TEST_P(Telling, TeethAreNoBrighterThanTheEyeWhitesAndTintedLikeThem) {
   }
 }
 
+// A grin bares the upper teeth up to the lip. On a photo whose own smile shows its teeth, the lip
+// goes up further than on a shut mouth, and a band of gum between them, its edge dotted with gum
+// between the teeth, reads as a denture: the lit part of the opening is teeth, as pink as they are.
+TEST_P(Telling, AGrinBaresTeethRatherThanGum) {
+  stage.Strike(Emoji("grin"));
+  const Picture picture = stage.Draw();
+  std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+  ASSERT_GT(mouth.size(), 20);
+  std::ranges::sort(mouth, {}, [&](IVec2 at) { return Luma(picture.At(at.x, at.y)); });
+  const std::vector<IVec2> lit(mouth.begin() + mouth.size() / 2, mouth.end());
+  const Vec3 teeth = Brightest(picture, mouth);
+  const float teethRed = teeth.r / zq::Luma(teeth);
+  const auto gum = std::ranges::count_if(lit, [&](IVec2 at) {
+    const Rgba8 pixel = picture.At(at.x, at.y);
+    return pixel.r / (Luma(pixel) + 1) > teethRed + 0.05f;
+  });
+  EXPECT_LE(Noted("gum in a grin's lit opening",
+                  static_cast<double>(gum) / static_cast<double>(lit.size())),
+            0.15);
+}
+
 // A grey print of a face has the brightness of the face in colour, inside the mouth as well.
 using GreyFace = Telling;
 
@@ -1336,10 +1357,44 @@ TEST_P(CoarseGrainedFace, HasTeethOfTheGrainOfTheSkin) {
   }
 }
 
+// A photo's mouth open wider than its teeth are long would stretch them into the opening, so that
+// a mouth that opens from its closing shows a tall band of gum with the teeth's tips below it: the
+// teeth follow the closing. Then a smile or a grin bares as much of them as on the same face
+// painted with its mouth shut.
+using WideOpenMouth = Telling;
+
+TEST_P(WideOpenMouth, BaresTheTeethOfAShutMouth) {
+  const std::vector<Pose> poses{Emoji("grin"), StandardPose("smile")};
+  // The share of the opening that is as bright as teeth, not gum nor the tips of teeth in the dark.
+  const auto teethShown = [&] {
+    std::vector<double> shares;
+    for (const Pose& pose : poses) {
+      stage.Strike(pose);
+      const Picture picture = stage.Draw();
+      const std::vector<IVec2> mouth = Inside(InnerLips, 1.0f);
+      const double bright = 0.8 * zq::Luma(Brightest(picture, mouth));
+      const auto teeth = std::ranges::count_if(
+          mouth, [&](IVec2 at) { return Luma(picture.At(at.x, at.y)) >= bright; });
+      shares.push_back(static_cast<double>(teeth) / static_cast<double>(mouth.size()));
+    }
+    return shares;
+  };
+  const std::vector<double> open = teethShown();
+  stage.Open(AssetPath("portraits/painted_sunny.png"));
+  const std::vector<double> shut = teethShown();
+  for (std::size_t i = 0; i < poses.size(); ++i) {
+    EXPECT_GE(Noted("teeth bared against a shut mouth's", open[i] / shut[i]), 0.75)
+        << poses[i].name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), FaceName);
 INSTANTIATE_TEST_SUITE_P(
     Faces, CoarseGrainedFace,
     testing::Values(AssetPath("portraits/faces/painted_sunny_coarse_grain.png")), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, WideOpenMouth,
+                         testing::Values(AssetPath("portraits/faces/painted_sunny_open_mouth.png")),
+                         FaceName);
 
 /// The test faces whose file name passes `keep`.
 std::vector<Path> FacesWhere(bool (*keep)(std::string_view name)) {
