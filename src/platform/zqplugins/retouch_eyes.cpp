@@ -425,8 +425,8 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
       skin.empty() ? 1 : Ramp(1.0f, WhiteOverSkin, brightWhite / (Luma(litSkin) + 1e-3f));
   // Nor are the spots of such an eye its white: they are the wet rims of its lids, redder and
   // darker than the skin, and a white of their colour reads as a sore. The white that it hides is
-  // in the light of the skin around it, as bright as the dimmest white that it would have shown,
-  // and of a little of the skin's hue, as the photo's balance gives every white.
+  // in the light of the skin around it, a little brighter than that skin, as the teeth of such a
+  // face are, and of a little of the skin's hue, as the photo's balance gives every white.
   const Vec3 hiddenTint =
       1.0f + ((litSkin + 1e-3f) / (Luma(litSkin) + 1e-3f) - 1.0f) * SkinTintOnWhite;
   const Vec3 tint = Lerp(hiddenTint, MiddleTint(whites), showsWhite);
