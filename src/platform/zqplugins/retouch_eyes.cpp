@@ -453,8 +453,11 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     const float shade = Luma(photo.At(x, y)) / (Luma(sclera) + 0.01f);
     const float lid =
         showsWhite * Ramp(1.15f, 1.4f, reach) * Ramp(0.45f, 0.6f, shade) * Ramp(0.99f, 0.9f, shade);
-    layer.At(x, y) =
-        Lerp(layer.At(x, y), eyeball, std::max(Ramp(-margin, 0, frame.Outside(point)), lid));
+    // Near the lids the eyeball fades into the photo, which beyond the iris found may still show
+    // the rim of a larger one: half faded, it would stay in the white as a ghost of that rim.
+    const float nearLid = Ramp(-margin, 0, frame.Outside(point));
+    const float beyondIris = showsWhite * Ramp(1.05f, 1.15f, reach) * Ramp(0.0f, 0.25f, nearLid);
+    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, std::max({nearLid, lid, beyondIris}));
   });
 }
 
