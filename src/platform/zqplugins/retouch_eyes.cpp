@@ -24,6 +24,17 @@ constexpr float Glint = 1.3f;
 constexpr float GlintOverMiddle = 1.6f;
 constexpr float GlintGreyness = 0.65f;
 
+/// An eye shows its white where that is brighter than this many times the lit skin around it.
+constexpr float WhiteOverSkin = 1.15f;
+/// The share of the skin's hue, channel by channel, in the white of an eye that shows none. The
+/// photo's light and balance tint both, but skin is redder than the light on it, so the white takes
+/// less of its red than of its want of blue: a white of the skin's hue reads as pink.
+constexpr Vec3 SkinTintOnWhite(0.4f, 0.6f, 0.65f);
+/// Such a white is this much brighter than the lit skin around the eye.
+constexpr float HiddenWhiteOverSkin = 1.1f;
+/// The ball of the eye turns away from the light towards its corners, where it is this much darker.
+constexpr float CornerShade = 0.8f;
+
 /// Over this much of the edge of its box, in widths of the eye, the closed lid fades into the
 /// photo. A lid that faces the camera shows none of it.
 constexpr float EdgeFade = 0.12f;
@@ -403,18 +414,28 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   const std::span<const Spot> whiteSpots = white.empty() ? visible : white;
   std::vector<Vec3> whites;
   for (const Spot& spot : whiteSpots) whites.push_back(spot.color);
-  const Vec3 tint = MiddleTint(whites);
   const float brightWhite = Luma(MeanOfRanks(whites, 0.7f, 1));
   const float lit = brightWhite / (Luma(MeanOfRanks(whites, 0, 1)) + 1e-3f);
-  const SmoothColors whiteColors(
-      [&](Vec2 point) { return tint * (lit * Luma(BrightMeanNear(point, whiteSpots, 0.09f, 1))); });
   // An eye so narrowed that it shows no white brighter than the skin around it has only lids and
   // glints between its lashes, which are left as they are.
   std::vector<Vec3> skin;
   for (const Spot& spot : SkinAround(photo, frame)) skin.push_back(spot.color);
+  const Vec3 litSkin = skin.empty() ? Vec3(brightWhite) : MeanOfRanks(skin, 0.5f, 0.9f);
   const float showsWhite =
-      skin.empty() ? 1
-                   : Ramp(1.0f, 1.15f, brightWhite / (Luma(MeanOfRanks(skin, 0.5f, 0.9f)) + 1e-3f));
+      skin.empty() ? 1 : Ramp(1.0f, WhiteOverSkin, brightWhite / (Luma(litSkin) + 1e-3f));
+  // Nor are the spots of such an eye its white: they are the wet rims of its lids, redder and
+  // darker than the skin, and a white of their colour reads as a sore. The white that it hides is
+  // in the light of the skin around it, a little brighter than that skin, as the teeth of such a
+  // face are, and of a little of the skin's hue, as the photo's balance gives every white.
+  const Vec3 hiddenTint =
+      1.0f + ((litSkin + 1e-3f) / (Luma(litSkin) + 1e-3f) - 1.0f) * SkinTintOnWhite;
+  const Vec3 tint = Lerp(hiddenTint, MiddleTint(whites), showsWhite);
+  const SmoothColors whiteColors([&](Vec2 point) {
+    const float hiddenWhite = HiddenWhiteOverSkin * Luma(litSkin) *
+                              Lerp(1.0f, CornerShade, Ramp(0.1f, 0.5f, std::abs(point.x)));
+    return tint / Luma(tint) *
+           Lerp(hiddenWhite, lit * Luma(BrightMeanNear(point, whiteSpots, 0.09f, 1)), showsWhite);
+  });
 
   const float rim = 0.1f + 0.7f * photoPixel / Width(eye) / iris.radius;
   PaintedBox(eye, layer).ForEach([&](int x, int y, Vec2 position) {
@@ -432,8 +453,11 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     const float shade = Luma(photo.At(x, y)) / (Luma(sclera) + 0.01f);
     const float lid =
         showsWhite * Ramp(1.15f, 1.4f, reach) * Ramp(0.45f, 0.6f, shade) * Ramp(0.99f, 0.9f, shade);
-    layer.At(x, y) =
-        Lerp(layer.At(x, y), eyeball, std::max(Ramp(-margin, 0, frame.Outside(point)), lid));
+    // Near the lids the eyeball fades into the photo, which beyond the iris found may still show
+    // the rim of a larger one: half faded, it would stay in the white as a ghost of that rim.
+    const float nearLid = Ramp(-margin, 0, frame.Outside(point));
+    const float beyondIris = showsWhite * Ramp(1.05f, 1.15f, reach) * Ramp(0.0f, 0.25f, nearLid);
+    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, std::max({nearLid, lid, beyondIris}));
   });
 }
 

@@ -1021,27 +1021,61 @@ TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
   const Vec3 sclera = zq::MeanOfRanks(openings, 0.88f, 0.97f);
   const Vec3 tint = sclera / zq::Luma(sclera);
   const bool even = IsPlainPainting() && !GetParam().stem().string().ends_with("_blurred");
+  // The lit skin round each eye, beyond its lids' rims and lashes, up to a third of its width away.
+  std::array<Vec3, 2> litSkin;
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    std::vector<Vec2> outline;
+    for (const int landmark : Eyes[side]) outline.push_back(InPicture(landmark));
+    const float width = glm::distance(outline[0], outline[3]);
+    std::vector<Vec3> skin;
+    for (const IVec2& at : Inside(outline, -width / 3)) {
+      if (zq::SignedDistance(Vec2(at) + 0.5f, outline) > 1.5f) {
+        skin.push_back(zq::ToColor(photo.At(at.x, at.y)));
+      }
+    }
+    ASSERT_GT(skin.size(), 10);
+    litSkin[side] = zq::MeanOfRanks(skin, 0.5f, 0.9f);
+  }
+  // What a narrowed eye shows between its lids may be only their wet rims and lashes, with no white
+  // brighter than the skin: that is no sclera, and a white of its colour reads as a sore.
+  const bool showsWhite = zq::Luma(sclera) > zq::Luma((litSkin[0] + litSkin[1]) / 2.0f);
+  fmt::print("the photo's eyes show white: {}\n", showsWhite);
 
   for (const Pose& pose :
        {ParsePose("up=LEyeController:0,1.1+REyeController:0,1.1"), Emoji("eyeroll")}) {
     stage.Strike(pose);
     const Picture picture = stage.Draw();
-    for (const auto& eye : Eyes) {
+    for (std::size_t side = 0; side < Eyes.size(); ++side) {
       std::vector<Vec3> colors;
-      for (const IVec2& at : LowerHalf(eye, 1.0f)) {
+      for (const IVec2& at : LowerHalf(Eyes[side], 1.0f)) {
         colors.push_back(zq::ToColor(picture.At(at.x, at.y)));
       }
       if (colors.size() < 12) continue;
       // Its bright half, which leaves out the lashes and the edge of the iris.
       const Vec3 white = zq::MeanOfRanks(colors, 0.5f, 0.95f);
       const Vec3 whiteTint = white / zq::Luma(white);
-      EXPECT_LE(Noted("revealed white against the sclera's tint", glm::length(whiteTint - tint)),
-                0.07f)
+      if (showsWhite) {
+        EXPECT_LE(Noted("revealed white against the sclera's tint", glm::length(whiteTint - tint)),
+                  0.07f)
+            << pose.name;
+        const double brightness =
+            Noted("revealed white to the sclera", zq::Luma(white) / zq::Luma(sclera));
+        EXPECT_GE(brightness, 0.95) << pose.name;
+        EXPECT_LE(brightness, 1.25) << pose.name;
+      } else if (const float skinColour =
+                     glm::length(litSkin[side] / zq::Luma(litSkin[side]) - 1.0f);
+                 skinColour > 0.03f) {
+        // A white in the light of the skin around the eye is less colourful than the skin.
+        EXPECT_LE(Noted("revealed white's colour to the skin's",
+                        glm::length(whiteTint - 1.0f) / skinColour),
+                  0.75)
+            << pose.name;
+      }
+      // Nor is any white darker than the lit skin around its eye.
+      EXPECT_GE(Noted("revealed white to the lit skin around the eye",
+                      zq::Luma(white) / zq::Luma(litSkin[side])),
+                0.95)
           << pose.name;
-      const double brightness =
-          Noted("revealed white to the sclera", zq::Luma(white) / zq::Luma(sclera));
-      EXPECT_GE(brightness, 0.95) << pose.name;
-      EXPECT_LE(brightness, 1.25) << pose.name;
       // A drawing's white is of one hue: a patch of another in it is skin or a lid's line that the
       // eyeball dragged in. A blur mixes the lids into all of a small eye.
       if (!even) continue;
