@@ -1,5 +1,6 @@
 // Liking, following, reporting and blocking from the screens, against a real backend.
 #include "cloud/session/scene_records.h"
+#include "cloud/social/scene_files.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
 #include "gallery/avatar_picture.h"
@@ -91,6 +92,21 @@ TEST_F(SocialScreens, ALikeAndAFollowReachTheBackendAndTheButtonsSaySo) {
   Click("FollowButton");
   EXPECT_FALSE(Likes());
   EXPECT_FALSE(Follows());
+}
+
+TEST_F(SocialScreens, AnotherUsersSceneSavedWithoutItsRecordIsSavedAsACopyUnderAnIdOfItsOwn) {
+  OpenScreens();
+  OpenAnnsScene();
+  const std::string cached = screens->GetCurrentHeadScene()->GetGuid();
+  ASSERT_FALSE(CloudSceneFiles::IsSceneId(cached)) << "Read from the cache, it goes by Ann too";
+  // Whatever left the scene without its record, the file that the save writes is the user's own:
+  // under Ann's name the user's own scenes could never show it.
+  screens->SetCurrentScene(nullptr);
+  screens->SavePrivate(true);
+  const std::string saved = screens->GetCurrentHeadScene()->GetGuid();
+  EXPECT_TRUE(CloudSceneFiles::IsSceneId(saved));
+  EXPECT_TRUE(std::filesystem::exists(HeadScene::GetScenePath(saved)));
+  EXPECT_FALSE(std::filesystem::exists(HeadScene::GetScenePath(cached)));
 }
 
 TEST_F(SocialScreens, ALikeOfASceneDeletedWhileItShowsIsTakenBackAndTheUserIsTold) {

@@ -18,6 +18,7 @@
 #include "cloud/session/session.h"
 #include "cloud/social/publishing.h"
 #include "cloud/social/scene_deletion.h"
+#include "cloud/social/scene_files.h"
 #include "core/localizer.h"
 #include "core/long_time.h"
 #include "gallery/gallery_navigation.h"
@@ -327,8 +328,9 @@ void SavingAndPosting::SetPrivate(bool fromShareDialog) {
   host::Prefs().SetInt(LastSavePublicKey, 0);
   if (fromShareDialog) ClosePost();
   OpenScene& open = Facet<OpenScene>();
-  QV::VelvaneScene* record = open.GetCurrentScene();
   if (!open.GetCurrentHeadScene() || !SaveSceneFile()) return;
+  // Read after the save, which may have made the scene a copy of the user's own.
+  QV::VelvaneScene* record = open.GetCurrentScene();
   if (!record || !record->cachedShareState) return ShowPublicState(false);
   if (!Facet<ScreenUser>().HasCloud()) {
     return Facet<ScreenDialogs>().GetQuickMessage().SetMessage("FailedToSetScenePrivate");
@@ -483,13 +485,18 @@ bool SavingAndPosting::TakeOverIfNotMine() {
   OpenScene& open = Facet<OpenScene>();
   const ScreenUser& user = Facet<ScreenUser>();
   QV::VelvaneScene* record = open.GetCurrentScene();
-  if (!user.HasCloud() || !record) return false;
+  HeadScene* opened = open.GetCurrentHeadScene();
+  if (!user.HasCloud() || !opened) return false;
   const std::string& me = user.Cloud<CloudSession>().GetUserId();
-  if (record->UserId.empty() || record->UserId == me) return false;
+  // A scene read from another user's cache goes by their id as well, which is no scene id: saved
+  // under it, whatever its record says, the user's own scenes could never show it.
+  const bool cached = !CloudSceneFiles::IsSceneId(opened->GetGuid());
+  const bool theirs = record && !record->UserId.empty() && record->UserId != me;
+  if (!cached && !theirs) return false;
 
   // The other user's files are theirs, and a file of the user's own may carry the same id: the
   // copy only moves to an id of its own, and nothing under the old one is deleted.
-  HeadScene& scene = *open.GetCurrentHeadScene();
+  HeadScene& scene = *opened;
   scene.NewGuid();
   open.SetCurrentScene(user.Cloud<CloudPublishing>().CreatePlayerVXScene(scene));
   if (open.GetCurrentSceneRecord()) open.GetCurrentScene()->cachedShareState = false;
@@ -506,6 +513,7 @@ void SavingAndPosting::ShowAsOwnScene() {
 }
 
 bool SavingAndPosting::SaveSceneFile() {
+  TakeOverIfNotMine();
   try {
     HeadScene& scene = *Facet<OpenScene>().GetCurrentHeadScene();
     scene.Save();
