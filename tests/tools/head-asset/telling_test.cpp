@@ -177,6 +177,19 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     return outline;
   }
 
+  /// Where each vertex of the face's part lies in the photo, in pixels, as the pose last struck
+  /// shows it.
+  std::vector<Vec2> SeenFace() const {
+    const HeadSet::VertRange face = headSet.GetMatVertRange(HeadSet::FaceMaterial);
+    const Vec2 size = scene.GetTextureSize();
+    std::vector<Vec2> seen;
+    for (int i = face.minVert; i <= face.maxVert; ++i) {
+      seen.push_back(SceneToPhoto(Vec2(Head().GetJustComputedBlendShapePersp(i)), size.x / size.y) *
+                     size);
+    }
+    return seen;
+  }
+
   bool IsPlainPainting() const {
     const std::string face = GetParam().stem().string();
     return face.starts_with("painted_") && !face.ends_with("_grain");
@@ -326,21 +339,11 @@ TEST_P(Telling, TheTongueOfATurnedFaceStaysInsideItsOutline) {
 // outline, and the skin beside it would be carried out over the background with a stepped edge.
 TEST_P(Telling, AGrinOnATurnedFaceKeepsTheFarCheekInsideTheOutline) {
   TurnAway();
-  const HeadSet::VertRange face = headSet.GetMatVertRange(HeadSet::FaceMaterial);
-  const auto seenAll = [&] {
-    std::vector<Vec2> seen;
-    const Vec2 size = scene.GetTextureSize();
-    for (int i = face.minVert; i <= face.maxVert; ++i) {
-      seen.push_back(SceneToPhoto(Vec2(Head().GetJustComputedBlendShapePersp(i)), size.x / size.y) *
-                     size);
-    }
-    return seen;
-  };
   stage.Strike(StandardPose("rest"));
-  const std::vector<Vec2> rest = seenAll(), outline = Outline();
+  const std::vector<Vec2> rest = SeenFace(), outline = Outline();
   const float width = glm::distance(InPicture(48), InPicture(54)), nose = InPicture(30).x;
   stage.Strike(FacingUs(Emoji("grin")));
-  const std::vector<Vec2> grinning = seenAll();
+  const std::vector<Vec2> grinning = SeenFace();
   // How far past the outline the skin that lay inside it beyond the nose and below the ear is
   // carried.
   float most = 0;
@@ -429,25 +432,15 @@ TEST_P(Telling, AKissOnATurnedFacePuckersWhereTheMouthIs) {
     for (const int landmark : Middle) sum += InPicture(landmark);
     return sum / float(std::size(Middle));
   };
-  const HeadSet::VertRange face = headSet.GetMatVertRange(HeadSet::FaceMaterial);
-  const auto seenAll = [&] {
-    std::vector<Vec2> seen;
-    const Vec2 size = scene.GetTextureSize();
-    for (int i = face.minVert; i <= face.maxVert; ++i) {
-      seen.push_back(SceneToPhoto(Vec2(Head().GetJustComputedBlendShapePersp(i)), size.x / size.y) *
-                     size);
-    }
-    return seen;
-  };
   stage.Strike(StandardPose("rest"));
   const Vec2 far = InPicture(48), centre = middle();
   const float width = glm::distance(far, InPicture(54)), farHalf = centre.x - far.x;
   ASSERT_GT(farHalf, 1);
   std::vector<Vec2> skin;
   for (const int landmark : UnderTheNose) skin.push_back(InPicture(landmark));
-  const std::vector<Vec2> rest = seenAll();
+  const std::vector<Vec2> rest = SeenFace();
   stage.Strike(KissFacingUs());
-  const std::vector<Vec2> kissing = seenAll();
+  const std::vector<Vec2> kissing = SeenFace();
   EXPECT_LE(Noted("lips' middle carried towards the far outline, to the mouth's width",
                   (centre.x - middle().x) / width),
             0.05);
