@@ -41,10 +41,17 @@ class SocialScreens : public test::SocialFixture {
     Settle();
   }
 
-  void OpenAnnsScene() {
-    screens->LoadScene(sceneId, ann);
+  void OpenScene(const std::string& scene, const std::string& creator) {
+    screens->LoadScene(scene, creator);
     RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
     Settle();
+  }
+  void OpenAnnsScene() { OpenScene(sceneId, ann); }
+
+  /// Long enough for the photo and the bars of an opened scene to ease into their places.
+  void LetItSettleIntoPlace() {
+    int frames = 0;
+    RunUntil([&] { return ++frames > 90; });
   }
 
   void Click(std::string_view name) {
@@ -220,9 +227,7 @@ TEST_F(SocialScreens, ASceneThatALinkOpensShowsItsCreatorAndGoesBackToTheGallery
   ASSERT_EQ(MastheadName(), StoredUser(ann).Name);
 
   // Bob's own scene, from Ann's gallery: it is his, with his likers' button, not hers.
-  screens->LoadScene(bobsScene, bob);
-  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
-  Settle();
+  OpenScene(bobsScene, bob);
   EXPECT_EQ(screens->GetSelectedUser()->Id, bob);
 
   screens->ReturnToGalleries(true);
@@ -272,11 +277,8 @@ TEST_F(SocialScreens, APortraitOnAnotherUsersPageEndsAboveTheLikeBar) {
   const std::string tallId = tall.GetGuid();
   Become("Bob");
   OpenScreens();
-  screens->LoadScene(tallId, ann);
-  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
-  Settle();
-  int frames = 0;
-  RunUntil([&] { return ++frames > 90; });  // The photo eases into its place
+  OpenScene(tallId, ann);
+  LetItSettleIntoPlace();
   engine::Object* bar = engine::Object::Find("SceneSocialBar");
   ASSERT_TRUE(bar);
   const studio::PhotoOnScreen photo =
@@ -294,11 +296,8 @@ TEST_F(SocialScreens, OnADeviceWithADepthCameraPerformStandsClearOfTheLikeAndFol
   Become("Bob");
   host::CurrentSettings().Set("device.depth_camera", "true");
   OpenScreens();
-  screens->LoadScene(withHeads, ann);
-  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
-  Settle();
-  int frames = 0;
-  RunUntil([&] { return ++frames > 90; });  // The bars ease into their places
+  OpenScene(withHeads, ann);
+  LetItSettleIntoPlace();
   engine::Object* bar = engine::Object::Find("SceneSocialBar");
   engine::Object* perform = engine::Object::Find("Performance");
   ASSERT_TRUE(bar && bar->IsActiveInTree());
