@@ -59,7 +59,8 @@ void Script_LoopProgressionBar::SetTimerMode(timeMode mode) {
   const bool full = mode == timeMode::full;
   const bool shown = full || mode == timeMode::simple;
   Show(shown, {blackBarImage, detenteHitBox, detenteStick});
-  Show(full, {backgroundBarImage, detenteHandleImage, detenteText, detente, lollipop, XDot, YDot});
+  Show(full, {backgroundBarImage, detenteHandleImage, detenteText, detente, detenteWrap, lollipop,
+              XDot, YDot});
   if (!full) Show(false, {foregroundBarImage});
   if (detenteHitBox) detenteHitBox->Owner().SetActive(shown);
   if (DetenteObject) DetenteObject->SetActive(shown);

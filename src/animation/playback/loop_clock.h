@@ -52,6 +52,8 @@ class Script_LoopProgressionBar : public engine::Component {
 
   engine::Ref<ui::Image> blackBarImage, backgroundBarImage, foregroundBarImage;
   engine::Ref<ui::Image> detenteHandleImage, detente, detenteHitBox, detenteStick;
+  /// The copy of the blend window that shows at the other end of the screen where it wraps round.
+  engine::Ref<ui::Image> detenteWrap;
   engine::Ref<ui::Image> lollipop, XDot, YDot;
   engine::Ref<ui::Text> detenteText;
   engine::Ref<engine::Object> DetenteObject;

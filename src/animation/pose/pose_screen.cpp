@@ -220,6 +220,7 @@ void PoseScreen::BuildTimeline() {
   clock.blackBarImage = groove.Find<ui::Image>();
   clock.backgroundBarImage = fill;
   clock.detente = detente.Find<ui::Image>();
+  clock.detenteWrap = wrap.Find<ui::Image>();
   clock.detenteStick = stick.Find<ui::Image>();
   clock.lollipop = lollipop.Find<ui::Image>();
   clock.detenteText = time.Find<ui::Text>();

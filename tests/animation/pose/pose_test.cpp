@@ -337,6 +337,31 @@ TEST_F(Pose, TheTimelineScrubsInThePointerStateAndSetsTheBlendInThePoseState) {
   EXPECT_FALSE(screens.GetPuppetControls()->GetCurrentHandle()) << "The timeline took the touch";
 }
 
+TEST_F(Pose, TheBlendWindowsCopyAtTheOtherEndOfTheScreenLeavesWithTheTimeline) {
+  Open();
+  ASSERT_EQ(screens.GetLoopDetente()->GetDetenteState(), Script_TrackDetente::detenteStates::Pose);
+  Script_LoopProgressionBar& clock = screens.Clock();
+  const auto stopAtTheEnd = [&] {
+    clock.recording = clock.previewing = false;
+    clock.time = clock.loopLength;
+    Wait(0.2f);
+  };
+  // At the end of the loop, half of the window sticks out on the right and shows on the left.
+  const auto drawn = [] {
+    engine::Object* wrap = engine::Object::Find("DetenteWrap");
+    if (!wrap || !wrap->Get<ui::Image>()->IsEnabled()) return false;
+    const Rect rect = ui::RectTransform::Of(*wrap).ScreenRect();
+    return rect.x < 0 && rect.x + rect.width > 0;
+  };
+  stopAtTheEnd();
+  ASSERT_TRUE(drawn()) << "The copy shows at the screen's left edge";
+
+  // The next scene's preview keeps the timeline's panel but hides its bar, and the window with it.
+  screens.PreviewScene(false);
+  stopAtTheEnd();
+  EXPECT_FALSE(drawn());
+}
+
 }  // namespace
 
 namespace {
