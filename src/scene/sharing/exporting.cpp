@@ -531,7 +531,11 @@ void Exporting::ResetExportVals() {
   dialogs.GetWaitDialog().ClearWaitDialog();
   Facet<InputBlock>().Timein();
   PrepCaptions(false);
-  Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
+  // The profile picture's crop gives the screen back to the scene. A user who left the scene while
+  // its export was setting up stays where they went: over the galleries, the scene's state would
+  // take their taps for the scene's own.
+  if (GetUIState() == UIStates::AvatarCropping)
+    Facet<ScreenFrame>().SetUIState(UIStates::PresentHeads);
   if (open.IsImageEditMode()) {
     Facet<StudioFlow>().EditImage();
   } else if (Facet<Mashups>().GetMashupPending()) {

@@ -337,6 +337,21 @@ TEST_F(Exports, AWriteThatFailsSaysSoFreesTheScreenAndKeepsTheEarlierFile) {
   EXPECT_FALSE(screens.GetDualModalDialog().IsShowing());
 }
 
+TEST_F(Exports, AUserWhoLeavesTheSceneAsItsExportBeginsStaysOnTheScreenTheyWentTo) {
+  screens.Share();
+  Wait(0.5f);
+  Tap("ExportMP4");
+  // Back, in the frame after the tap: the export's set-up finds no scene when it runs.
+  screens.LeaveStudio(nullptr, true);
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  do {
+    StepFrames();
+  } while (screens.IsExporting() && std::chrono::steady_clock::now() < deadline);
+  Wait(0.5f);
+  EXPECT_EQ(screens.GetUIState(), UIStates::Home);
+  EXPECT_FALSE(screens.IsExporting());
+}
+
 TEST_F(Exports, ALinkOrAnInvitationEndsWithTheScreenFree) {
   const auto run = [&](ExportMode mode) {
     screens.Share();
