@@ -30,10 +30,22 @@ constexpr float WhiteOverSkin = 1.15f;
 /// photo's light and balance tint both, but skin is redder than the light on it, so the white takes
 /// less of its red than of its want of blue: a white of the skin's hue reads as pink.
 constexpr Vec3 SkinTintOnWhite(0.4f, 0.6f, 0.65f);
-/// Such a white is this much brighter than the lit skin around the eye.
-constexpr float HiddenWhiteOverSkin = 1.1f;
-/// The ball of the eye turns away from the light towards its corners, where it is this much darker.
-constexpr float CornerShade = 0.8f;
+/// Such a white is this much brighter than the lit skin around the eye where it faces the camera.
+constexpr float HiddenWhiteOverSkin = 1.3f;
+/// The ball of the eye turns away from the light towards its corners, its top and its bottom, as a
+/// ball of this radius round the middle of the opening does; side on, it is this share as bright.
+constexpr float EyeballRadius = 0.65f;
+constexpr float SideOnShade = 0.55f;
+/// The upper lid and its lashes shade the ball under them down to this share, which fades out over
+/// this distance below the lid.
+constexpr float UnderLidShade = 0.72f;
+constexpr float UnderLidReach = 0.14f;
+/// The white of an eye that shows none is this share as bright along its lower lid.
+constexpr float LowerLidShade = 0.55f;
+/// In that shade it takes this share of the hue of the rim, whose light it has.
+constexpr float RimTintInShade = 0.35f;
+/// An iris is darker than this share of the lit skin around its eye; the rims of the lids are not.
+constexpr float IrisOverSkin = 0.35f;
 
 /// Over this much of the edge of its box, in widths of the eye, the closed lid fades into the
 /// photo. A lid that faces the camera shows none of it.
@@ -73,6 +85,18 @@ class EyeFrame {
   Vec2 _origin, _across, _up;
   Outline _opening;
 };
+
+/// The share of the light that falls on the white of the eye at `point`, of a ball round the middle
+/// of the opening, under the shadow of the upper lid.
+float BallShade(const EyeFrame& frame, Vec2 middle, Vec2 point) {
+  const Vec2 off = (point - middle) / EyeballRadius;
+  const float facing = std::sqrt(std::max(0.0f, 1 - glm::dot(off, off)));
+  // Above the upper lid the ball is under it.
+  const bool underLid = point.y > middle.y && frame.Outside(point) > 0;
+  const float belowLid = underLid ? 0 : frame.FromUpperLid(point);
+  return Lerp(SideOnShade, 1.0f, facing) *
+         Lerp(UnderLidShade, 1.0f, Ramp(0, UnderLidReach, belowLid));
+}
 
 struct Spot {
   Vec2 at;
@@ -266,6 +290,30 @@ float HiddenGrain(IVec2 pixel, float grain, float blur) {
   return Lerp(1.0f, Sharp, Ramp(1.0f, 0.5f, blur)) * grain * Speck(pixel);
 }
 
+/// The fine texture of the skin around an eye, as the spread of a grain that shows as much: how
+/// much a pixel of it differs from its four neighbours, most often.
+float FineTexture(const ColorPlate& photo, const EyeFrame& frame, float photoPixel) {
+  // Of an even draw of a spread of 1, the typical difference from the mean of four others.
+  constexpr float TypicalOfSpread = 0.754f;
+  std::vector<float> differences;
+  const float step =
+      std::max(0.015f, photoPixel / glm::distance(frame.ToPixels({0, 0}), frame.ToPixels({1, 0})));
+  for (const Spot& spot : Survey(photo, frame, step, [&](Vec2 point) {
+         const float outside = frame.Outside(point);
+         return outside > 1.5f * LidMargin && outside < 0.34f;
+       })) {
+    const Vec2 at = frame.ToPixels(spot.at);
+    float around = 0;
+    for (const Vec2& off : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+      around += Luma(photo.Sample(at + off * photoPixel)) / 4;
+    }
+    differences.push_back(std::abs(Luma(spot.color) - around));
+  }
+  if (differences.empty()) return 0;
+  std::ranges::nth_element(differences, differences.begin() + differences.size() / 2);
+  return differences[differences.size() / 2] / TypicalOfSpread;
+}
+
 /// The colour of the skin between the upper lid and the brow at each brightness. Skin in shadow
 /// is redder than where it is lit, so a closed lid, which takes the light that is under the eye,
 /// takes the hue of the skin above that is as bright as it is. Only the skin counts: lashes,
@@ -430,20 +478,38 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
   const Vec3 hiddenTint =
       1.0f + ((litSkin + 1e-3f) / (Luma(litSkin) + 1e-3f) - 1.0f) * SkinTintOnWhite;
   const Vec3 tint = Lerp(hiddenTint, MiddleTint(whites), showsWhite);
+  const Vec2 middle(0, (frame.TopOfOpening().y + frame.BottomOfOpening().y) / 2);
   const SmoothColors whiteColors([&](Vec2 point) {
-    const float hiddenWhite = HiddenWhiteOverSkin * Luma(litSkin) *
-                              Lerp(1.0f, CornerShade, Ramp(0.1f, 0.5f, std::abs(point.x)));
+    const float hiddenWhite = HiddenWhiteOverSkin * Luma(litSkin) * BallShade(frame, middle, point);
     return tint / Luma(tint) *
            Lerp(hiddenWhite, lit * Luma(BrightMeanNear(point, whiteSpots, 0.09f, 1)), showsWhite);
   });
 
+  // Such a white is seen beside the skin, and drawn smoother than it, it looks pasted on: it
+  // carries the fine texture of that skin, which is more than the photo's grain.
+  const float whiteGrain =
+      Lerp(std::max(grain, FineTexture(photo, frame, photoPixel)), grain, showsWhite);
   const float rim = 0.1f + 0.7f * photoPixel / Width(eye) / iris.radius;
   PaintedBox(eye, layer).ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
     const float reach = iris.Reach(point);
-    const Vec3 sclera = whiteColors.At(point);
+    // An eye that shows no white has only the rim of its lower lid under its iris and along the
+    // lid, whose shade the white painted there takes: lighter, it would show as a band along the
+    // lid as the eye looks aside. Rolled up, the eye carries that band up under the iris and the
+    // upper lid, which shade it as well.
+    const float alongLowerLid = (1 - showsWhite) * static_cast<float>(point.y < middle.y) *
+                                std::min(Ramp(0.12f, -0.02f, frame.Outside(point)),
+                                         Ramp(-0.14f, -0.06f, frame.Outside(point)));
+    const Vec3 shaded = whiteColors.At(point) * Lerp(1.0f, LowerLidShade, alongLowerLid);
+    Vec3 lidRim(1e-3f);
+    PixelBox{IVec2(-1), IVec2(2)}.ForEach([&](int u, int v, Vec2) {
+      lidRim += photo.Sample(position + Vec2(u, v) * photoPixel) / 9.0f;
+    });
+    const Vec3 shadeTint = Lerp(shaded / (Luma(shaded) + 1e-3f), lidRim / Luma(lidRim),
+                                RimTintInShade * alongLowerLid);
+    const Vec3 sclera = shadeTint / Luma(shadeTint) * Luma(shaded);
     const Vec3 eyeball = Lerp(irisColors.At(reach), sclera, Ramp(1 - rim, 1 + rim, reach)) +
-                         HiddenGrain(IVec2(position / photoPixel), grain, blur / photoPixel);
+                         HiddenGrain(IVec2(position / photoPixel), whiteGrain, blur / photoPixel);
     // The rim of the lower lid and the corners are no eyeball either: moved with the white, they
     // would drag a strip of skin into it. Nor is what is darker than the white, but not as dark as
     // an iris, away from the one found: a line drawn along a lid, or skin, that the outline of the
@@ -457,7 +523,13 @@ void PaintEyeball(const ColorPlate& photo, const Outline& eye, float photoPixel,
     // the rim of a larger one: half faded, it would stay in the white as a ghost of that rim.
     const float nearLid = Ramp(-margin, 0, frame.Outside(point));
     const float beyondIris = showsWhite * Ramp(1.05f, 1.15f, reach) * Ramp(0.0f, 0.25f, nearLid);
-    layer.At(x, y) = Lerp(layer.At(x, y), eyeball, std::max({nearLid, lid, beyondIris}));
+    // What is as dark as an iris along the lower lid of an eye that shows no white is the iris,
+    // which goes down under that lid: painted over, its foot would be cut off in a band of white.
+    const float irisFoot =
+        (1 - showsWhite) * static_cast<float>(point.y < middle.y && frame.Outside(point) < 0) *
+        Ramp(IrisOverSkin + 0.1f, IrisOverSkin, Luma(photo.At(x, y)) / (Luma(litSkin) + 1e-3f));
+    layer.At(x, y) =
+        Lerp(layer.At(x, y), eyeball, std::max({nearLid * (1 - irisFoot), lid, beyondIris}));
   });
 }
 

@@ -1,7 +1,9 @@
 // What a viewer looks at first in a moving face, the mouth and the lids, measured on every test
 // face: each figure has a margin, and the look itself is judged by eye with head-sheet --telling.
+#include <map>
 #include <numeric>
 #include <ranges>
+#include <set>
 
 #include "platform/base/package.h"
 #include "platform/zqplugins/plane_geometry.h"
@@ -194,6 +196,9 @@ class Telling : public test::StageFixture, public testing::WithParamInterface<Pa
     const std::string face = GetParam().stem().string();
     return face.starts_with("painted_") && !face.ends_with("_grain");
   }
+
+  /// The photo's whites, and the skin around the eyes; the pose left struck is rest.
+  struct PhotoWhites SurveyWhites();
 
   const HeadSet& headSet = Character::GetHeadset();
 };
@@ -999,23 +1004,30 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   }
 }
 
-TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
+/// What the photo shows of the eyes' whites, and the skin that they are seen beside.
+struct PhotoWhites {
+  Picture photo;
+  Vec3 sclera;
+  std::array<Vec3, 2> litSkin;
+  std::array<std::vector<IVec2>, 2> skin;
+  bool showsWhite;
+};
+
+PhotoWhites Telling::SurveyWhites() {
   stage.Strike(StandardPose("rest"));
   scene.SetCharacterVisibility(false);
-  const Picture photo = stage.Draw();
+  PhotoWhites whites{stage.Draw()};
   scene.SetCharacterVisibility(true);
+  const Picture& photo = whites.photo;
   // The photo's sclera: the bright end of both openings, short of the glints. Of a narrowed eye, or
   // one behind glasses, it is what is not lid, lashes or iris.
   std::vector<Vec3> openings;
   for (const auto& eye : Eyes) {
     for (const IVec2& at : Inside(eye, 0.0f)) openings.push_back(zq::ToColor(photo.At(at.x, at.y)));
   }
-  ASSERT_GT(openings.size(), 12);
-  const Vec3 sclera = zq::MeanOfRanks(openings, 0.88f, 0.97f);
-  const Vec3 tint = sclera / zq::Luma(sclera);
-  const bool even = IsPlainPainting() && !GetParam().stem().string().ends_with("_blurred");
+  EXPECT_GT(openings.size(), 12);
+  whites.sclera = openings.empty() ? Vec3(1) : zq::MeanOfRanks(openings, 0.88f, 0.97f);
   // The lit skin round each eye, beyond its lids' rims and lashes, up to a third of its width away.
-  std::array<Vec3, 2> litSkin;
   for (std::size_t side = 0; side < Eyes.size(); ++side) {
     std::vector<Vec2> outline;
     for (const int landmark : Eyes[side]) outline.push_back(InPicture(landmark));
@@ -1024,15 +1036,24 @@ TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
     for (const IVec2& at : Inside(outline, -width / 3)) {
       if (zq::SignedDistance(Vec2(at) + 0.5f, outline) > 1.5f) {
         skin.push_back(zq::ToColor(photo.At(at.x, at.y)));
+        whites.skin[side].push_back(at);
       }
     }
-    ASSERT_GT(skin.size(), 10);
-    litSkin[side] = zq::MeanOfRanks(skin, 0.5f, 0.9f);
+    EXPECT_GT(skin.size(), 10);
+    whites.litSkin[side] = skin.empty() ? Vec3(1) : zq::MeanOfRanks(skin, 0.5f, 0.9f);
   }
   // What a narrowed eye shows between its lids may be only their wet rims and lashes, with no white
   // brighter than the skin: that is no sclera, and a white of its colour reads as a sore.
-  const bool showsWhite = zq::Luma(sclera) > zq::Luma((litSkin[0] + litSkin[1]) / 2.0f);
-  fmt::print("the photo's eyes show white: {}\n", showsWhite);
+  whites.showsWhite =
+      zq::Luma(whites.sclera) > zq::Luma((whites.litSkin[0] + whites.litSkin[1]) / 2.0f);
+  fmt::print("the photo's eyes show white: {}\n", whites.showsWhite);
+  return whites;
+}
+
+TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
+  const auto [photo, sclera, litSkin, skinAround, showsWhite] = SurveyWhites();
+  const Vec3 tint = sclera / zq::Luma(sclera);
+  const bool even = IsPlainPainting() && !GetParam().stem().string().ends_with("_blurred");
 
   for (const Pose& pose :
        {ParsePose("up=LEyeController:0,1.1+REyeController:0,1.1"), Emoji("eyeroll")}) {
@@ -1079,6 +1100,66 @@ TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
       EXPECT_LE(Noted("share of the white in a patch", double(patch) / colors.size()), 0.1)
           << pose.name;
     }
+  }
+}
+
+// Where the photo's eyes show no white, the white that a roll shows is painted in: as smooth as a
+// drawing beside the skin, it looks pasted on. Nor does a look aside show any of it under the
+// iris, which in such an eye reaches the lower lid.
+TEST_P(Telling, AWhiteThatThePhotoHidesHasTheGrainOfTheSkinAndNoneShowsUnderTheIris) {
+  const PhotoWhites whites = SurveyWhites();
+  if (whites.showsWhite) GTEST_SKIP() << "the photo's eyes show their whites";
+  const Picture rest = stage.Draw();
+  stage.Strike(Emoji("eyeroll"));
+  const Picture rolled = stage.Draw();
+  std::array<std::vector<IVec2>, 2> revealed;
+  for (std::size_t side = 0; side < Eyes.size(); ++side) revealed[side] = LowerHalf(Eyes[side], 1);
+  stage.Strike(StandardPose("look"));
+  const Picture look = stage.Draw();
+  // Of both eyes together: a few pixels of an eye's iris or lashes more or less move the figure of
+  // one eye alone.
+  std::vector<IVec2> white = revealed[0], skin = whites.skin[0];
+  white.insert(white.end(), revealed[1].begin(), revealed[1].end());
+  skin.insert(skin.end(), whites.skin[1].begin(), whites.skin[1].end());
+  if (white.size() >= 24) {
+    EXPECT_GE(Noted("revealed white's grain to the skin's",
+                    Grain(rolled, white) / Grain(whites.photo, skin)),
+              0.8);
+  }
+  for (std::size_t side = 0; side < Eyes.size(); ++side) {
+    // The band along the lower lid under the iris, as the look shows it: it stays the lid's rim,
+    // or the iris, and grows no lighter.
+    const auto& eye = Eyes[side];
+    const float width = glm::distance(InPicture(eye[0]), InPicture(eye[3]));
+    if (width < 24) continue;
+    const float irisLuma = 0.35f * zq::Luma(whites.litSkin[side]);
+    // The iris's columns: dark all the way down the middle of the opening, clear of the lashes
+    // along the lids.
+    std::map<int, std::pair<int, int>> columns;  // Dark pixels, and all.
+    for (const IVec2& at : Inside(eye, 0.1f * width)) {
+      columns[at.x].first += zq::Luma(zq::ToColor(look.At(at.x, at.y))) < irisLuma;
+      ++columns[at.x].second;
+    }
+    std::set<int> underIris;
+    for (const auto& [x, dark] : columns) {
+      if (dark.first >= 2 && dark.first * 4 >= dark.second * 3) underIris.insert(x);
+    }
+    std::size_t band = 0, lighter = 0;
+    for (const IVec2& at : Inside(eye, -1.0f)) {
+      float fromLid = std::numeric_limits<float>::max();
+      for (int i = 3; i < 6; ++i) {
+        const Vec2 a = InPicture(eye[i]), b = InPicture(eye[(i + 1) % 6]);
+        fromLid = std::min(
+            fromLid, glm::distance(Vec2(at) + 0.5f, zq::NearestOnSegment(Vec2(at) + 0.5f, a, b)));
+      }
+      if (fromLid > 0.1f * width || !underIris.contains(at.x)) continue;
+      ++band;
+      lighter += Luma(look.At(at.x, at.y)) > Luma(rest.At(at.x, at.y)) + 20;
+    }
+    ASSERT_GT(band, 5);
+    EXPECT_LE(Noted("share of the lid's band under the iris that a look lightens",
+                    double(lighter) / band),
+              0.35);
   }
 }
 
