@@ -156,8 +156,10 @@ void StudioFlow::PreviewScene2(bool flashWire, bool keepPreviewSlot) {
   ScreenFrame& frame = Facet<ScreenFrame>();
   StudioFraming& framing = Facet<StudioFraming>();
   HeadScene* scene = open.GetCurrentHeadScene();
-  // The preview comes with its shelves, however the photo was shown alone before.
+  // The preview comes with its shelves, however the photo was shown alone before, and with no
+  // panel of a new photo that editing opened: its choices would act on the preview.
   Facet<PerformanceMode>().ForgetFullscreen();
+  Facet<NewScene>().HideImportPanel();
   if (!scene) {
     QV::Report::Error("HeadSceneInstance was null on preview scene");
     Facet<Mashups>().SetMashupPending(false);

@@ -215,6 +215,21 @@ TEST_F(StudioFlowTest, LeavingForTheGalleriesFromEditingPassesThroughThePreview)
   EXPECT_FALSE(screens.GetBlinds()[0]->IsActiveSelf()) << "The top blind";
 }
 
+TEST_F(StudioFlowTest, APhotoPanelOpenedWhileEditingGoesWhenBackLeavesForThePreview) {
+  OpenLandscape();
+  Tap("EditImage");
+  Wait(1);
+  Tap("SwapImage");
+  Wait(0.5f);
+  ASSERT_TRUE(screens.IsImportPanelShown());
+  // The back button lies clear of the panel. Left open, the panel's choices would act on the
+  // preview as if they had been asked for there.
+  Tap("BackButton");
+  Wait(1);
+  ASSERT_FALSE(screens.IsImageEditMode());
+  EXPECT_FALSE(screens.IsImportPanelShown());
+}
+
 TEST_F(StudioFlowTest, UnsavedChangesAreDroppedOnlyWhenTheUserSaysDiscard) {
   OpenLandscape();
   const float saved = Scene().GetAnimationLoopLength();
