@@ -116,7 +116,7 @@ int AddCavity(Surface& mouth) {
     vertex.position = position;
     vertex.uv = Remap((at - Mouth().Centre()) / PaintedRadii, CavityDisc, CavityUvs);
     vertex.light.relight = 0;
-    // The throat's dark red is its own, and takes little of the lips' colour.
+    // The throat takes little of the lips' colour.
     vertex.light.flesh = 0.4f;
     return mouth.Add(vertex);
   };

@@ -14,8 +14,10 @@ constexpr Vec3 BetweenTeeth(0.52f, 0.40f, 0.33f);
 constexpr Vec3 Gum(0.78f, 0.44f, 0.44f);
 constexpr Vec3 Tongue(0.90f, 0.53f, 0.53f);
 constexpr Vec3 TongueEdge(0.56f, 0.23f, 0.25f);
-constexpr Vec3 Throat(0.11f, 0.035f, 0.04f);
-constexpr Vec3 InnerCheek(0.38f, 0.15f, 0.14f);
+// The inside of a mouth is dark and all but grey in a photo: painted red, and lit with the lips'
+// colour besides, it reads maroon.
+constexpr Vec3 Throat(0.068f, 0.052f, 0.048f);
+constexpr Vec3 InnerCheek(0.27f, 0.2f, 0.18f);
 
 /// `at` is from the middle of the tooth's edge, in centimetres.
 Color PaintTooth(const Tooth& tooth, Vec2 at) {

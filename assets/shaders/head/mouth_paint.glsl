@@ -31,8 +31,9 @@ const float LightThroughSlit = 0.62;
 const vec3 FleshBounce = vec3(1.25, 0.88, 0.8);
 // Lips under white light, which the texture's tongue goes with.
 const vec3 UsualLips = vec3(0.76, 0.44, 0.43);
-// A step of the blur that is as coarse as a pixel of a photo with one to the centimetre.
-const float BlurOfCentimetre = 6.0;
+// The texels of the mouth's texture to a centimetre of the teeth, along the row: its coarsest
+// step by as many halvings is as coarse as a pixel of a photo with one to the centimetre.
+const float TexelsPerCentimetre = 48.0;
 // The width of the texels of a step that blur about as much as a Gaussian of a spread of 1: each
 // is the mean of a box of that width, and drawing between them spreads it as much again.
 const float BoxOfSpread = 2.0;
@@ -58,7 +59,7 @@ void PlaceMouth(float shown) {
   flesh = vec4(likeLips * lit * bounce, aFlesh);
 
   float blur = max(BoxOfSpread * BlurBeyondSharp(), 1.0);
-  float inPhoto = BlurOfCentimetre + log2(blur) - log2(PixelsPerCentimetre);
+  float inPhoto = log2(TexelsPerCentimetre) + log2(blur) - log2(PixelsPerCentimetre);
   paintBlur = vec3(min(inPhoto, CoarsestStep), Colorfulness * _LightMultSat.w,
                    ReachOfSpread * BlurBeyondSharp());
   black = 0.7 * PhotoBlack;

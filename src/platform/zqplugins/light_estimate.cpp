@@ -234,11 +234,13 @@ double SlopeEnergy(const Plate<float>& luma, const PixelBox& region) {
 /// blurs by a variance of 1 / 12 more. Its grain adds an energy that further blurs take away
 /// faster. So the photo is blurred by several known spreads more, and the blur and the grain that
 /// best explain the energies left are those of the photo. A single further blur cannot tell the
-/// photo's own blur from the way its power falls, nor grain from sharpness.
+/// photo's own blur from the way its power falls, nor grain from sharpness. The further blurs stay
+/// fine: at coarser scales a painting's soft strokes and a small face's few features fall faster
+/// than natural pictures do, which would read a painting as blurred and a small face as sharp.
 float MeasureBlur(const Plate<float>& luma, const PixelBox& region,
                   SchedulerHandle hWorkScheduler) {
   constexpr float MostBlur = 8, LeastBlur = 0.05f, OfDifference = 1.0f / 12;
-  constexpr std::array Spreads{0.0f, 0.7f, 1.0f, 1.4f, 2.0f, 2.8f, 4.0f};
+  constexpr std::array Spreads{0.0f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f};
   constexpr int Steps = 300;
   if (region.Size().x < 8 || region.Size().y < 8) return 0;
 

@@ -80,6 +80,29 @@ Picture Blurred(const Picture& picture, float blur, float grain) {
   return blurred;
 }
 
+/// The picture at half its size, each pixel the mean of four, as a small face in a group photo is.
+Picture Halved(const Picture& picture) {
+  Picture half(picture.width / 2, picture.height / 2);
+  PixelBox{IVec2(0), half.Size()}.ForEach([&](int x, int y, Vec2) {
+    Vec3 sum(0);
+    for (const IVec2& at : {IVec2(0, 0), IVec2(1, 0), IVec2(0, 1), IVec2(1, 1)}) {
+      sum += ToColor(picture.At(2 * x + at.x, 2 * y + at.y));
+    }
+    const glm::u8vec3 bytes = sum / 4.0f * 255.0f + 0.5f;
+    half.At(x, y) = {bytes.r, bytes.g, bytes.b, 255};
+  });
+  return half;
+}
+
+Landmarks Halved(Landmarks landmarks) {
+  for (auto& eye : landmarks.eyes) {
+    for (Vec2& point : eye) point /= 2.0f;
+  }
+  for (Vec2& point : landmarks.outerLips) point /= 2.0f;
+  landmarks.faceWidth /= 2;
+  return landmarks;
+}
+
 float BlurOf(const Picture& picture, const Landmarks& landmarks) {
   const Features features = FeaturesOf(landmarks, picture.height);
   return MeasureFinish(picture, features, {}, {IVec2(0), picture.Size()}, 1, NoScheduler).blur;
@@ -105,6 +128,24 @@ TEST(Finish, ReadsTheBlurOfAPortraitBlurredMore) {
             << "portrait " << portrait << " blurred by " << spread << " with grain " << grain
             << " reads " << read << " for " << truth;
       }
+    }
+  }
+}
+
+// A face half the size is as sharp as the portrait in its own pixels, or as blurred as it is made.
+TEST(Finish, ReadsTheBlurOfASmallFaceBlurredMore) {
+  constexpr float Spreads[] = {1, 1.6f, 2.5f};
+  for (int portrait = 0; portrait < 2; ++portrait) {
+    const Picture small = Halved(test::LoadPortrait(portrait));
+    const Landmarks landmarks = Halved(OfPortraits[portrait]);
+    const float own = BlurOf(small, landmarks);
+    EXPECT_LT(own, 1.2f) << portrait;
+    for (const float spread : Spreads) {
+      const float truth = std::hypot(own, spread);
+      const float read = BlurOf(Blurred(small, spread, 0), landmarks);
+      EXPECT_NEAR(read / truth, 1, 0.15f)
+          << "portrait " << portrait << " blurred by " << spread << " reads " << read << " for "
+          << truth << " (sharp " << own << ")";
     }
   }
 }

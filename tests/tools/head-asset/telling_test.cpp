@@ -541,6 +541,33 @@ TEST_P(Telling, TheInsideOfTheMouthHasTheGrainAndTheBlurOfTheSkinBesideIt) {
   EXPECT_LE(ratio, 2.5);
 }
 
+// The throat of a wide-open mouth is dark and nearly neutral, of the photo's tint: painted dark
+// red, and lit by the lips' colour, it reads maroon on a pale face. A painting's own palette tints
+// its throat, which is judged by eye.
+TEST_P(Telling, TheThroatIsNoRedderThanTheSkinBesideIt) {
+  constexpr int Cheek[] = {1, 2, 3, 48, 31, 40};
+  if (IsPlainPainting()) GTEST_SKIP();
+  const auto redness = [&](const Picture& picture, std::span<const IVec2> pixels) {
+    Vec3 sum(0);
+    for (const IVec2& at : pixels) sum += zq::ToColor(picture.At(at.x, at.y));
+    const auto count = static_cast<float>(pixels.size());
+    return (sum.r + 0.01f * count) / (sum.g + 0.01f * count);
+  };
+  for (const Pose& pose : {Emoji("shock"), StandardPose("jaw")}) {
+    stage.Strike(pose);
+    const Picture picture = stage.Draw();
+    const std::vector<IVec2> mouth = Inside(InnerLips, 1.5f), cheek = Inside(Cheek, 1.5f);
+    ASSERT_GT(mouth.size(), 20) << pose.name;
+    ASSERT_GT(cheek.size(), 20) << pose.name;
+    // The darkest quarter of the opening, which leaves out the teeth and the tongue.
+    const std::vector<IVec2> throat = DarkerHalf(picture, DarkerHalf(picture, mouth));
+    EXPECT_LE(Noted("throat's redness to the cheek's",
+                    redness(picture, throat) / redness(picture, cheek)),
+              1.2)
+        << pose.name;
+  }
+}
+
 // The line between the lips is painted where the photo's teeth were; in a blurred photo it must be
 // as soft as the photo, or it outlines the mouth at rest and, once it opens, round its edge.
 using BlurredFace = Telling;
