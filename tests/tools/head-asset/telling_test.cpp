@@ -999,6 +999,65 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   }
 }
 
+class NarrowedEye : public Telling {
+ protected:
+  /// How far the closed lid's layer shows on each side, on average over the vertices that
+  /// `shown` picks from those of that layer, in a blink that goes `depth` of the way.
+  std::array<double, 2> LidShown(float depth, const std::vector<bool>& shown) {
+    Pose blink = StandardPose("blink");
+    for (Pose::Setting& setting : blink.settings) setting.value *= depth;
+    stage.Strike(blink);
+    const std::span<const Vec4> light = Character::GetJustComputedLight();
+    std::array<double, 2> sums{}, counts{};
+    for (std::size_t vert = 0; vert < shown.size(); ++vert) {
+      if (!shown[vert]) continue;
+      const int side = headSet.GetBlendshapeVertexPosition(0, static_cast<int>(vert)).x > 0;
+      sums[side] += std::clamp(light[vert].z, 0.0f, 1.0f);
+      counts[side] += 1;
+    }
+    return {sums[0] / std::max(counts[0], 1.0), sums[1] / std::max(counts[1], 1.0)};
+  }
+
+  /// Brings each eye's lids towards each other by `share` of the opening, as in a squint.
+  void NarrowEyes(float share) {
+    for (const auto& eye : Eyes) {
+      for (const auto& [upper, lower] : {std::pair(eye[1], eye[5]), std::pair(eye[2], eye[4])}) {
+        Vec2& top = Head().Landmarks[upper];
+        Vec2& bottom = Head().Landmarks[lower];
+        const Vec2 gap = bottom - top;
+        top += share / 2 * gap;
+        bottom -= share / 2 * gap;
+      }
+    }
+    Head().LandmarksSetManually();
+    Head().Apply();
+  }
+};
+
+// An eye narrower than the average one shuts at less of the closing shapes. Shut, it shows all of
+// its painted lid all the same: else the photo's lashes and iris show stretched over part of it.
+// Half shut, it shows as little as any eye, which keeps the lid's crease and line.
+TEST_P(NarrowedEye, ShowsAsMuchOfItsPaintedLidAsAnyEyeShutAsFar) {
+  stage.Strike(StandardPose("blink"));
+  const std::span<const Vec4> light = Character::GetJustComputedLight();
+  std::vector<bool> lid(light.size());
+  for (std::size_t vert = 0; vert < light.size(); ++vert) {
+    lid[vert] = light[vert].w < 0.5f && light[vert].z > 0.05f;
+  }
+  const std::array<double, 2> wideShut = LidShown(1, lid), wideHalf = LidShown(0.5f, lid);
+  NarrowEyes(0.5f);
+  ASSERT_LT(Head().GetLeftEyeMaxWeight(), 0.8f);
+  ASSERT_LT(Head().GetRightEyeMaxWeight(), 0.8f);
+  const std::array<double, 2> shut = LidShown(1, lid), half = LidShown(0.5f, lid);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_GE(Noted("narrowed shut lid shown, to a wide one's", shut[side] / wideShut[side]), 0.95)
+        << side;
+    const double halfWay = Noted("half way", half[side] / wideHalf[side]);
+    EXPECT_GE(halfWay, 0.8) << side;
+    EXPECT_LE(halfWay, 1.25) << side;
+  }
+}
+
 TEST_P(Telling, TheWhiteThatALookUpShowsIsThePhotosEyeWhite) {
   stage.Strike(StandardPose("rest"));
   scene.SetCharacterVisibility(false);
@@ -1419,6 +1478,10 @@ INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), F
 INSTANTIATE_TEST_SUITE_P(
     Faces, CoarseGrainedFace,
     testing::Values(AssetPath("portraits/faces/painted_sunny_coarse_grain.png")), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, NarrowedEye,
+                         testing::Values(AssetPath("portraits/astronaut.png"),
+                                         AssetPath("portraits/faces/painted_robin_cool.png")),
+                         FaceName);
 INSTANTIATE_TEST_SUITE_P(Faces, WideOpenMouth,
                          testing::Values(AssetPath("portraits/faces/painted_sunny_open_mouth.png")),
                          FaceName);
