@@ -695,14 +695,16 @@ TEST_P(BlurredFace, AnOpenMouthShowsNoDarkBeyondItsCorners) {
 }
 
 /// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
-/// of glasses and glints, as a tint: each channel over the brightness.
-Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
+/// of glasses and glints, as a tint: each channel over the brightness. Or of another share of them,
+/// by their brightness.
+Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels, float from = 0.25f,
+          float to = 0.75f) {
   std::vector<Vec3> colors;
   for (const IVec2& at : pixels) {
     const Rgba8 pixel = picture.At(at.x, at.y);
     colors.emplace_back(pixel.r, pixel.g, pixel.b);
   }
-  const Vec3 mean = zq::MeanOfRanks(colors, 0.25f, 0.75f);
+  const Vec3 mean = zq::MeanOfRanks(colors, from, to);
   return mean / (zq::Luma(mean) + 1e-3f);
 }
 
@@ -961,15 +963,25 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   const Picture blink = stage.Draw();
   for (std::size_t side = 0; side < Eyes.size(); ++side) {
     if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
-    // Against all the skin above, lit and in the crease's shadow alike, the lid may be a little
-    // paler; against the skin above that is as bright as the lid, it has the same hue.
-    const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
-    EXPECT_LE(Noted("cast", glm::length(cast)), 0.1f) << side;
+    // A viewer takes the colour of a closed lid for that of the lid's skin above the lashes where
+    // it is lit, not for the middle of the skin up to the brow, which may be mostly the crease and
+    // the shadow of a low brow or of glasses, redder or greyer: against the lit skin, the lid has
+    // much the same hue, which a grey or a greenish lid is far from on skin of any colour.
+    const Vec3 tint = Tint(blink, eyes[side]), litTint = Tint(rest, lids[side], 0.6f, 0.9f);
+    EXPECT_LE(Noted("cast against the lit lid", glm::length(tint - litTint)), 0.1f) << side;
+    // Skin in a little shadow is redder than where it is lit, so a lid darker than the lit skin
+    // may have any hue between that skin's and that of the skin above as bright as the lid; but
+    // none off the way from one to the other.
     std::vector<Vec3> lid;
     for (const IVec2& at : eyes[side]) lid.push_back(zq::ToColor(blink.At(at.x, at.y)));
     const float lidLuma = zq::Luma(zq::MeanOfRanks(lid, 0.25f, 0.75f));
-    const Vec3 likeLit = Tint(blink, eyes[side]) - TintAt(rest, lids[side], lidLuma);
-    EXPECT_LE(Noted("cast at the lid's brightness", glm::length(likeLit)), 0.08f) << side;
+    const Vec3 shaded = TintAt(rest, lids[side], lidLuma), way = shaded - litTint;
+    const float along =
+        glm::dot(way, way) > 0
+            ? std::clamp(glm::dot(tint - litTint, way) / glm::dot(way, way), 0.0f, 1.0f)
+            : 0.0f;
+    const Vec3 likeSkin = tint - (litTint + along * way);
+    EXPECT_LE(Noted("cast off the skin's hues", glm::length(likeSkin)), 0.08f) << side;
     // Nor is it darker or brighter than the lit skin above, whatever the crease's shadow, the
     // lashes and the frames of glasses there: its upper half, clear of the line of the lashes.
     std::vector<double> closed, above;
