@@ -45,7 +45,7 @@ struct FittedMesh {
   std::vector<float> forwardShares;
   std::vector<float> acrossReaches;
   /// How many times its share of the closed lid's layer each vertex shows, which a narrow eye needs
-  /// (SetLidReveal).
+  /// (LidRevealShares).
   std::vector<float> lidRevealShares;
 
   explicit FittedMesh(int vertCount = 0)
