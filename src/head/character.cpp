@@ -149,6 +149,10 @@ std::span<const Vec3> Character::GetJustComputedBlendShape() {
   return CharacterGlobals::Get().pose.positions;
 }
 
+std::span<const Vec4> Character::GetJustComputedLight() {
+  return CharacterGlobals::Get().pose.uv1s;
+}
+
 Vec3 Character::GetJustComputedBlendShapePersp(int index) const {
   return Project(TransformVector(Owner().LocalToWorld(), GetJustComputedBlendShape()[index]));
 }

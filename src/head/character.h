@@ -114,6 +114,8 @@ class Character : public engine::Component, public HeadPose {
 
   /// Of whichever character was posed last.
   static std::span<const Vec3> GetJustComputedBlendShape();
+  /// And their lighting values, as zq::VertexLight begins: relight, shadow, reveal and layer.
+  static std::span<const Vec4> GetJustComputedLight();
   /// Where in the scene one of those is seen.
   Vec3 GetJustComputedBlendShapePersp(int index) const;
   /// Where a point is seen, brought back into the head object's space.

@@ -14,7 +14,7 @@ namespace Storage = QV::Storage;
 namespace {
 
 /// Raise it when the fit or the lighting gives other results than before.
-constexpr int IntermediateVersion = 157;
+constexpr int IntermediateVersion = 158;
 
 struct CharacterIntermediateChecksumStore {
   int intermediateVersion = IntermediateVersion;

@@ -75,6 +75,7 @@ void Character::DeformMeshToLandmarks(bool computeOrient, bool calcOrientAndDist
   _deformProjUVs = _fitted.deformProjUncroppedUVs;
   if (calcOrientAndDist) {
     _blinkLimits = CalcEyesClose(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
+    _fitted.lidRevealShares = LidRevealShares(GetHeadset(), _blinkLimits);
     _tongueReach =
         CalcTongueReach(GetHeadset(), _fitted.mDeformOffsets, _fitted.deformBasePositions);
     _tongueSwing = CalcTongueSwing(GetHeadset(), _fitted.mDeformOffsets,

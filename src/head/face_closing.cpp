@@ -244,6 +244,23 @@ BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3>
   return {maxWeight(LeftEyeLids), maxWeight(RightEyeLids)};
 }
 
+std::vector<float> LidRevealShares(const HeadSet& headset, const BlinkLimits& limits) {
+  // An eye that the fit found all but shut still shows no more than this many times its share.
+  constexpr float MostShare = 4;
+  const int count = headset.GetVertCount();
+  std::vector<float> shares(count, 1.0f);
+  const std::array eyes{std::pair(headset.FindMeshRegion("LEye"), limits.leftEyeMaxWeight),
+                        std::pair(headset.FindMeshRegion("REye"), limits.rightEyeMaxWeight)};
+  for (const auto& [region, limit] : eyes) {
+    if (region < 0 || limit >= 1) continue;
+    const float more = std::min(1 / std::max(limit, 0.0f), MostShare) - 1;
+    for (int vert = 0; vert < count; ++vert) {
+      shares[vert] += more * headset.GetMeshRegionWeight(vert, region);
+    }
+  }
+  return shares;
+}
+
 GazeReach CalcGazeReach(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                         std::span<const Vec3> modelVerts) {
   const ShapeMix up(headset, {{"eyes_look_up", 1}});

@@ -30,6 +30,13 @@ struct BlinkLimits {
 BlinkLimits CalcEyesClose(const HeadSet& headset, std::span<const QV::Matrix2x3> mDeformOffsets,
                           std::span<const Vec3> modelVerts);
 
+/// For each vertex, how many times the share of its closed lid that the shapes reveal it shows. An
+/// eye narrower than the average one shuts at a lesser weight of the closing shapes, which would
+/// reveal only that part of its painted lid and leave the photo's lashes and iris stretched over
+/// the rest; so each eye shows its lid as far as it is shut, not as far as its lid has moved.
+/// A wider eye is left as it is.
+std::vector<float> LidRevealShares(const HeadSet& headset, const BlinkLimits& limits);
+
 /// The factors on the weights of the looks up and down that bring the iris of one face as far up or
 /// down as the average eye's, counted in heights of the opening: the looks are made for the average
 /// eye, and would take the iris of a narrow one in under its lids. Left is the picture's right.

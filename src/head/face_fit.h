@@ -44,6 +44,9 @@ struct FittedMesh {
   /// more than its share of its own width as seen.
   std::vector<float> forwardShares;
   std::vector<float> acrossReaches;
+  /// How many times its share of the closed lid's layer each vertex shows, which a narrow eye needs
+  /// (LidRevealShares).
+  std::vector<float> lidRevealShares;
 
   explicit FittedMesh(int vertCount = 0)
       : deformBasePositions(vertCount),
@@ -51,10 +54,12 @@ struct FittedMesh {
         deformProjUncroppedUVs(vertCount),
         sidewaysShares(vertCount, 1.0f),
         forwardShares(vertCount, 1.0f),
-        acrossReaches(vertCount, std::numeric_limits<float>::max()) {}
+        acrossReaches(vertCount, std::numeric_limits<float>::max()),
+        lidRevealShares(vertCount, 1.0f) {}
 
   zq::FittedHead ForShapes() const {
-    return {deformBasePositions, mDeformOffsets, sidewaysShares, forwardShares, acrossReaches};
+    return {deformBasePositions, mDeformOffsets, sidewaysShares,
+            forwardShares,       acrossReaches,  lidRevealShares};
   }
 };
 

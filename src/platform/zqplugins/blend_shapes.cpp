@@ -4,6 +4,8 @@
 #include <array>
 #include <numeric>
 
+#include "platform/base/maths.h"
+
 namespace zq {
 namespace {
 
@@ -86,22 +88,30 @@ void Store(const Vertex& vertex, int vert, const HeadChannels& out) {
 // Where a vertex goes, given the sum of its offsets.
 
 auto OnAsset(const ShapeData& data) {
-  return [&data](int vert, Vec3 offset) { return StoredPosition(data, vert) + offset; };
+  return [&data](int vert, Vertex& sum) { sum.position += StoredPosition(data, vert); };
+}
+
+Vec3 FittedPosition(const FittedHead& fitted, int vert, Vec3 offset) {
+  if (!fitted.sidewaysShares.empty()) {
+    const float share = fitted.sidewaysShares[vert];
+    offset.x *= share;
+    offset.z *= share;
+  }
+  if (!fitted.forwardShares.empty() && offset.z > 0) offset.z *= fitted.forwardShares[vert];
+  Vec3 bent = fitted.deformOffsets[vert].TransformNoTranslate(offset);
+  if (!fitted.acrossReaches.empty()) {
+    bent.x = std::clamp(bent.x, -fitted.acrossReaches[vert], fitted.acrossReaches[vert]);
+  }
+  return fitted.basePositions[vert] + bent;
 }
 
 auto OnFitted(const FittedHead& fitted) {
-  return [&fitted](int vert, Vec3 offset) {
-    if (!fitted.sidewaysShares.empty()) {
-      const float share = fitted.sidewaysShares[vert];
-      offset.x *= share;
-      offset.z *= share;
+  return [&fitted](int vert, Vertex& sum) {
+    sum.position = FittedPosition(fitted, vert, sum.position);
+    if (!fitted.lidRevealShares.empty()) {
+      // uv1 holds the reveal, then which layer it is: 0 for the closed lid.
+      sum.uv1.z *= Lerp(fitted.lidRevealShares[vert], 1.0f, sum.uv1.w);
     }
-    if (!fitted.forwardShares.empty() && offset.z > 0) offset.z *= fitted.forwardShares[vert];
-    Vec3 bent = fitted.deformOffsets[vert].TransformNoTranslate(offset);
-    if (!fitted.acrossReaches.empty()) {
-      bent.x = std::clamp(bent.x, -fitted.acrossReaches[vert], fitted.acrossReaches[vert]);
-    }
-    return fitted.basePositions[vert] + bent;
   };
 }
 
@@ -138,7 +148,7 @@ void SetShapes(const ShapeData& data, std::span<const int> shapes, const auto& w
       }
       for (int vert = begin; vert < end; ++vert) {
         Vertex& sum = sums[vert - begin];
-        sum.position = place(vert, sum.position);
+        place(vert, sum);
         Store(sum, vert, out);
       }
     }
@@ -178,9 +188,8 @@ void AddBlendShapeRegionsNC(const ShapeData& data, const MeshRegions& regions, i
 }
 
 void ApplyBlendShapeNC(std::span<Vec3> positions, const FittedHead& fitted) {
-  const auto place = OnFitted(fitted);
   for (int vert = 0; vert < std::ssize(positions); ++vert) {
-    positions[vert] = place(vert, positions[vert]);
+    positions[vert] = FittedPosition(fitted, vert, positions[vert]);
   }
 }
 

@@ -55,6 +55,10 @@ struct FittedHead {
   /// how far at most the bent offsets take it sideways; all of them, and any distance, when empty.
   std::span<const float> forwardShares = {};
   std::span<const float> acrossReaches = {};
+  /// For each vertex, how many times its share of the closed lids' layer it shows: an eye narrower
+  /// than the shapes' takes less of them to shut, and once shut shows all of its lid. The
+  /// eyeballs' layer is left as it is; all of it everywhere when empty.
+  std::span<const float> lidRevealShares = {};
 };
 
 /// The neutral head with zero positions, to gather offsets for ApplyBlendShapeNC.

@@ -51,6 +51,13 @@ constexpr float IrisOverSkin = 0.35f;
 /// photo. A lid that faces the camera shows none of it.
 constexpr float EdgeFade = 0.12f;
 
+/// A closed lid that takes the colour of the lid's lit skin is at least this share of its
+/// brightness.
+constexpr float LeastOfLitLid = 0.92f;
+/// How far the hue of the skin round the eye may be from that of the lid's lit skin and still be
+/// the lid's own, and from how far it is that of another skin, such as a red crease.
+constexpr float HueOfLidAlready = 0.08f, HueOfAnotherSkin = 0.16f;
+
 /// An eye's own coordinates: x from its first corner to the other, y towards the upper lid.
 class EyeFrame {
  public:
@@ -362,6 +369,23 @@ class SkinAbove {
   float _meanLuma = 1, _darkest = 1, _brightest = 1;
 };
 
+/// The lid's own skin where it is lit, just above the lashes and over the middle of the eye: what a
+/// viewer takes the colour of a closed lid for. The crease, a low brow and the frame of glasses
+/// shade the skin, and their shadow is redder or greyer.
+Vec3 LitLidSkin(std::span<const Spot> skin, const EyeFrame& frame) {
+  constexpr float Reach = 0.3f, Middle = 0.4f;
+  std::vector<Vec3> colors;
+  for (const Spot& spot : skin) {
+    if (spot.at.y > 0 && std::abs(spot.at.x) < Middle && frame.FromUpperLid(spot.at) < Reach) {
+      colors.push_back(spot.color);
+    }
+  }
+  if (colors.empty()) {
+    for (const Spot& spot : skin) colors.push_back(spot.color);
+  }
+  return MeanOfRanks(colors, 0.7f, 0.95f);
+}
+
 Vec3 LashColor(const ColorPlate& photo, const EyeFrame& frame) {
   std::vector<Vec3> colors;
   const auto onLashes = [&](Vec2 point) { return frame.FromUpperLid(point) < 0.07f; };
@@ -551,6 +575,20 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
   // The skin below the eye and the bright spots among the samples can lend the lid another hue
   // than its own, so it keeps only their brightness.
   const SkinAbove skinAbove(skin);
+  // Where the skin round the eye is mostly a crease far redder than the lid's own skin, its mean
+  // and the hue of the skin above at that brightness are the crease's: the lid then takes the hue
+  // of its lit skin instead, and no less than most of that skin's brightness.
+  const Vec3 litLid = LitLidSkin(skin, frame);
+  const Vec3 litTint = litLid / (Luma(litLid) + 1e-3f);
+  const float leastLid = LeastOfLitLid * Luma(litLid);
+  const Vec2 middleOfLid(0, frame.TopOfOpening().y + 0.08f);
+  const Vec3 ringTint = skinAbove.At(Luma(skinColors.At(middleOfLid)));
+  const float offLid = glm::length(ringTint / (Luma(ringTint) + 1e-3f) - litTint);
+  const float ofLitLid = Ramp(HueOfLidAlready, HueOfAnotherSkin, offLid);
+  const auto lidAt = [&](Vec2 point) {
+    const float luma = Luma(skinColors.At(point));
+    return Lerp(skinAbove.At(luma), litTint * std::max(luma, leastLid), ofLitLid);
+  };
   const Vec3 lashes = LashColor(photo, frame);
   const LidSkin lidSkin(photo, frame, photoPixel, grain);
   // The line of the lashes is as soft as the photo: wider where it is blurred, and fainter, as a
@@ -569,7 +607,7 @@ void PaintClosedLid(const ColorPlate& photo, const Outline& eye, float photoPixe
   const PixelBox box = PaintedBox(eye, layer);
   box.ForEach([&](int x, int y, Vec2 position) {
     const Vec2 point = frame.FromPixels(position);
-    const Vec3 lid = skinAbove.At(Luma(skinColors.At(point)));
+    const Vec3 lid = lidAt(point);
     const float fromEdge = frame.FromUpperLid(point);
     const float taper = Ramp(0.66f, 0.3f, std::abs(point.x));
     const float curve = 0.12f * Ramp(0.1f, 0, fromEdge) * lineStrength;

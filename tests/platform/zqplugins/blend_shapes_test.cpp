@@ -59,6 +59,20 @@ TEST_F(BlendShapes, LightFollowsItsStepsAndRunsOnBeyondThem) {
   }
 }
 
+// A narrow eye shows more of its closed lid's layer than the shapes reveal; its eyeball's layer
+// shows as far as they reveal it.
+TEST_F(BlendShapes, AFitShowsMoreOfTheClosedLidsLayerAndAsMuchOfTheEyeballs) {
+  constexpr int Reveal = 2, Layer = 3;
+  light[(1 * 2 + 1) * 9 + Layer] = 1;  // The second vertex is the eyeball's.
+  for (const int vert : {0, 1}) light[((2 + vert) * 2 + 1) * 9 + Reveal] = 4;
+  const std::vector<float> shares{3, 3};
+  FittedHead narrowed = fitted;
+  narrowed.lidRevealShares = shares;
+  SetBlendShapesDeformNC(data, std::array{1}, std::array{1.0f}, narrowed, out);
+  EXPECT_FLOAT_EQ(uv1s[0].z, 3 * 4 * lightScales[1]);
+  EXPECT_FLOAT_EQ(uv1s[1].z, 4 * lightScales[1]);
+}
+
 TEST_F(BlendShapes, AddingOneByOneGivesTheSameAsSettingAtOnce) {
   SetBlendShapesRegionsDeformNC(data, regions, std::array{1}, std::array{0.25f, 0.75f}, fitted,
                                 out);

@@ -727,14 +727,16 @@ TEST_P(BlurredFace, AnOpenMouthShowsNoDarkBeyondItsCorners) {
 }
 
 /// The mean colour of the pixels of middling brightness, which leaves out lashes, brows, the frames
-/// of glasses and glints, as a tint: each channel over the brightness.
-Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels) {
+/// of glasses and glints, as a tint: each channel over the brightness. Or of another share of them,
+/// by their brightness.
+Vec3 Tint(const Picture& picture, std::span<const IVec2> pixels, float from = 0.25f,
+          float to = 0.75f) {
   std::vector<Vec3> colors;
   for (const IVec2& at : pixels) {
     const Rgba8 pixel = picture.At(at.x, at.y);
     colors.emplace_back(pixel.r, pixel.g, pixel.b);
   }
-  const Vec3 mean = zq::MeanOfRanks(colors, 0.25f, 0.75f);
+  const Vec3 mean = zq::MeanOfRanks(colors, from, to);
   return mean / (zq::Luma(mean) + 1e-3f);
 }
 
@@ -993,15 +995,25 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
   const Picture blink = stage.Draw();
   for (std::size_t side = 0; side < Eyes.size(); ++side) {
     if (eyes[side].size() < 12 || lids[side].size() < 12) continue;
-    // Against all the skin above, lit and in the crease's shadow alike, the lid may be a little
-    // paler; against the skin above that is as bright as the lid, it has the same hue.
-    const Vec3 cast = Tint(blink, eyes[side]) - Tint(rest, lids[side]);
-    EXPECT_LE(Noted("cast", glm::length(cast)), 0.1f) << side;
+    // A viewer takes the colour of a closed lid for that of the lid's skin above the lashes where
+    // it is lit, not for the middle of the skin up to the brow, which may be mostly the crease and
+    // the shadow of a low brow or of glasses, redder or greyer: against the lit skin, the lid has
+    // much the same hue, which a grey or a greenish lid is far from on skin of any colour.
+    const Vec3 tint = Tint(blink, eyes[side]), litTint = Tint(rest, lids[side], 0.6f, 0.9f);
+    EXPECT_LE(Noted("cast against the lit lid", glm::length(tint - litTint)), 0.1f) << side;
+    // Skin in a little shadow is redder than where it is lit, so a lid darker than the lit skin
+    // may have any hue between that skin's and that of the skin above as bright as the lid; but
+    // none off the way from one to the other.
     std::vector<Vec3> lid;
     for (const IVec2& at : eyes[side]) lid.push_back(zq::ToColor(blink.At(at.x, at.y)));
     const float lidLuma = zq::Luma(zq::MeanOfRanks(lid, 0.25f, 0.75f));
-    const Vec3 likeLit = Tint(blink, eyes[side]) - TintAt(rest, lids[side], lidLuma);
-    EXPECT_LE(Noted("cast at the lid's brightness", glm::length(likeLit)), 0.08f) << side;
+    const Vec3 shaded = TintAt(rest, lids[side], lidLuma), way = shaded - litTint;
+    const float along =
+        glm::dot(way, way) > 0
+            ? std::clamp(glm::dot(tint - litTint, way) / glm::dot(way, way), 0.0f, 1.0f)
+            : 0.0f;
+    const Vec3 likeSkin = tint - (litTint + along * way);
+    EXPECT_LE(Noted("cast off the skin's hues", glm::length(likeSkin)), 0.08f) << side;
     // Nor is it darker or brighter than the lit skin above, whatever the crease's shadow, the
     // lashes and the frames of glasses there: its upper half, clear of the line of the lashes.
     std::vector<double> closed, above;
@@ -1028,6 +1040,65 @@ TEST_P(Telling, AClosedLidHasTheColourAndTheGrainOfTheLidSkinAboveTheEye) {
                 0.25)
           << side;
     }
+  }
+}
+
+class NarrowedEye : public Telling {
+ protected:
+  /// How far the closed lid's layer shows on each side, on average over the vertices that
+  /// `shown` picks from those of that layer, in a blink that goes `depth` of the way.
+  std::array<double, 2> LidShown(float depth, const std::vector<bool>& shown) {
+    Pose blink = StandardPose("blink");
+    for (Pose::Setting& setting : blink.settings) setting.value *= depth;
+    stage.Strike(blink);
+    const std::span<const Vec4> light = Character::GetJustComputedLight();
+    std::array<double, 2> sums{}, counts{};
+    for (std::size_t vert = 0; vert < shown.size(); ++vert) {
+      if (!shown[vert]) continue;
+      const int side = headSet.GetBlendshapeVertexPosition(0, static_cast<int>(vert)).x > 0;
+      sums[side] += std::clamp(light[vert].z, 0.0f, 1.0f);
+      counts[side] += 1;
+    }
+    return {sums[0] / std::max(counts[0], 1.0), sums[1] / std::max(counts[1], 1.0)};
+  }
+
+  /// Brings each eye's lids towards each other by `share` of the opening, as in a squint.
+  void NarrowEyes(float share) {
+    for (const auto& eye : Eyes) {
+      for (const auto& [upper, lower] : {std::pair(eye[1], eye[5]), std::pair(eye[2], eye[4])}) {
+        Vec2& top = Head().Landmarks[upper];
+        Vec2& bottom = Head().Landmarks[lower];
+        const Vec2 gap = bottom - top;
+        top += share / 2 * gap;
+        bottom -= share / 2 * gap;
+      }
+    }
+    Head().LandmarksSetManually();
+    Head().Apply();
+  }
+};
+
+// An eye narrower than the average one shuts at less of the closing shapes. Shut, it shows all of
+// its painted lid all the same: else the photo's lashes and iris show stretched over part of it.
+// Half shut, it shows as little as any eye, which keeps the lid's crease and line.
+TEST_P(NarrowedEye, ShowsAsMuchOfItsPaintedLidAsAnyEyeShutAsFar) {
+  stage.Strike(StandardPose("blink"));
+  const std::span<const Vec4> light = Character::GetJustComputedLight();
+  std::vector<bool> lid(light.size());
+  for (std::size_t vert = 0; vert < light.size(); ++vert) {
+    lid[vert] = light[vert].w < 0.5f && light[vert].z > 0.05f;
+  }
+  const std::array<double, 2> wideShut = LidShown(1, lid), wideHalf = LidShown(0.5f, lid);
+  NarrowEyes(0.5f);
+  ASSERT_LT(Head().GetLeftEyeMaxWeight(), 0.8f);
+  ASSERT_LT(Head().GetRightEyeMaxWeight(), 0.8f);
+  const std::array<double, 2> shut = LidShown(1, lid), half = LidShown(0.5f, lid);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_GE(Noted("narrowed shut lid shown, to a wide one's", shut[side] / wideShut[side]), 0.95)
+        << side;
+    const double halfWay = Noted("half way", half[side] / wideHalf[side]);
+    EXPECT_GE(halfWay, 0.8) << side;
+    EXPECT_LE(halfWay, 1.25) << side;
   }
 }
 
@@ -1527,6 +1598,10 @@ INSTANTIATE_TEST_SUITE_P(Faces, Telling, testing::ValuesIn(test::TestFaces()), F
 INSTANTIATE_TEST_SUITE_P(
     Faces, CoarseGrainedFace,
     testing::Values(AssetPath("portraits/faces/painted_sunny_coarse_grain.png")), FaceName);
+INSTANTIATE_TEST_SUITE_P(Faces, NarrowedEye,
+                         testing::Values(AssetPath("portraits/astronaut.png"),
+                                         AssetPath("portraits/faces/painted_robin_cool.png")),
+                         FaceName);
 INSTANTIATE_TEST_SUITE_P(Faces, WideOpenMouth,
                          testing::Values(AssetPath("portraits/faces/painted_sunny_open_mouth.png")),
                          FaceName);
