@@ -73,11 +73,9 @@ void GalleryFeeds::Initialize() {
   SetFeaturedGallery();
   QV::LambdaDelay::Until(
       [self = engine::Ref(this)] { return !self || self->Facet<GalleryStatus>().GotResult(); },
-      [self = engine::Ref(this), visit = Facet<ScreenFrame>().GetScreenVisit()] {
+      [self = engine::Ref(this)] {
         if (!self) return;
-        // Whatever screen the user went to meanwhile stays; the galleries come on the way back.
-        if (self->Facet<ScreenFrame>().GetScreenVisit() == visit)
-          self->Facet<GalleryHome>().GoHomeGallery();
+        self->Facet<GalleryHome>().GoHomeGallery();
         self->Facet<GalleryStatus>().MarkGalleryInitialized();
         self->Facet<GalleryStats>().UpdateAllStats();
       });
@@ -193,8 +191,10 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list, int 
   const FeedKind& feed = *FindFeed(name);
   GalleryStatus& status = Facet<GalleryStatus>();
   // After the user has left the galleries the feed is kept for them, and the screen that they
-  // are on is left alone; on the way back the gallery of its state loads again.
-  const bool onScreen = Facet<ScreenFrame>().GetScreenVisit() == visit;
+  // are on is left alone; on the way back the gallery of its state loads again. The first gallery
+  // is the start's own, whatever screens the start went through.
+  const bool onScreen =
+      Facet<ScreenFrame>().GetScreenVisit() == visit || !status.IsGalleryInitialized();
   if (onScreen) Facet<ButtonDispatch>().ResetInputTimer();
 
   // The rows are shared with the cloud's caches: the gallery filters a copy of the list.
@@ -270,13 +270,15 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
 void GalleryFeeds::FeedFailed(int visit) {
   Facet<AppFocus>().GalleryLoadEnds();
   startGettingQuery = false;
-  // The user, who has gone on to another screen, is not asked about the galleries there.
-  if (Facet<ScreenFrame>().GetScreenVisit() != visit) return;
+  // The user, who has gone on to another screen, is not asked about the galleries there; but the
+  // start waits for its first gallery.
+  const bool first = !Facet<GalleryStatus>().IsGalleryInitialized();
+  if (!first && Facet<ScreenFrame>().GetScreenVisit() != visit) return;
   Facet<InputBlock>().Timein();
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("couldnotconnect");
   // Before any gallery has come, the home screen must still come, with its bar of feeds.
-  if (!Facet<GalleryStatus>().IsGalleryInitialized()) {
+  if (first) {
     Facet<GalleryHome>().GoHomeGallery();
     Facet<GalleryStatus>().MarkGalleryInitialized();
   }
