@@ -214,6 +214,7 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list, int 
   if (name != "liked") Facet<GalleryNavigation>().ClearGalleryBackList();
   status.SetCurrentGallery(name);
   if (!onScreen) {
+    home.EndLoadOffScreen();
     NoteQueryEnded();
     return Facet<AppFocus>().GalleryLoadEnds();
   }
@@ -273,7 +274,9 @@ void GalleryFeeds::FeedFailed(int visit) {
   // The user, who has gone on to another screen, is not asked about the galleries there; but the
   // start waits for its first gallery.
   const bool first = !Facet<GalleryStatus>().IsGalleryInitialized();
-  if (!first && Facet<ScreenFrame>().GetScreenVisit() != visit) return;
+  if (!first && Facet<ScreenFrame>().GetScreenVisit() != visit) {
+    return Facet<GalleryHome>().EndLoadOffScreen();
+  }
   Facet<InputBlock>().Timein();
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("couldnotconnect");

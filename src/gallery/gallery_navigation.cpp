@@ -100,7 +100,9 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
       userId, [self = engine::Ref(this), userId, visit](auto record) {
         if (!self) return;
         ScreenUser& screen = self->Facet<ScreenUser>();
-        if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) return;
+        if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) {
+          return self->Facet<GalleryHome>().EndLoadOffScreen();
+        }
         if (!record) {
           Log::Warning("Error loading user {}", userId);
           if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
@@ -118,8 +120,10 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
             [self, visit = self->Facet<ScreenFrame>().GetScreenVisit()](
                 auto result, QV::SceneList rows, const cloud::Item&) {
               if (!self) return;
-              if (self->Facet<ScreenFrame>().GetScreenVisit() != visit)
-                return self->Facet<GalleryStatus>().ResultArrived();
+              if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) {
+                self->Facet<GalleryStatus>().ResultArrived();
+                return self->Facet<GalleryHome>().EndLoadOffScreen();
+              }
               self->Facet<ButtonDispatch>().ResetInputTimer();
               self->Facet<InputBlock>().Timein();
               if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) {
@@ -163,6 +167,7 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
         // Once the user has left, the list waits for the way back, and the screen that they are
         // on is left alone.
         const bool onScreen = self->Facet<ScreenFrame>().GetScreenVisit() == visit;
+        if (!onScreen) home.EndLoadOffScreen();
         if (!list && !onScreen) return;
         if (onScreen) self->Facet<InputBlock>().Timein();
         if (!list) {
@@ -208,7 +213,7 @@ void GalleryNavigation::GoToServerListGallery(const std::string& label,
         }
         // Once the user has left, the list waits for the way back, and the screen that they are
         // on is left alone.
-        if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) return;
+        if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) return home.EndLoadOffScreen();
         self->Facet<ButtonDispatch>().ResetInputTimer();
         self->Facet<InputBlock>().Timein();
         if (!list) self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");

@@ -265,6 +265,7 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
         // Once the user has left, the results wait for the way back, and the screen that they are
         // on is left alone.
         const bool onScreen = self->Facet<ScreenFrame>().GetScreenVisit() == visit;
+        if (!onScreen) home.EndLoadOffScreen();
         if (!list && !onScreen) return;
         if (onScreen) {
           self->Facet<InputBlock>().Timein();

@@ -207,7 +207,8 @@ void NameLists::PopSceneLikedList() {
 
 void NameLists::ListArrived(Users users, const char* heading, bool resetIdleTimer, int visit) {
   // A list is of the screen it was asked on; the user who has left it is not shown it elsewhere.
-  if (Facet<ScreenFrame>().GetScreenVisit() != visit) return;
+  if (Facet<ScreenFrame>().GetScreenVisit() != visit)
+    return Facet<GalleryHome>().EndLoadOffScreen();
   if (resetIdleTimer) Facet<ButtonDispatch>().ResetInputTimer();
   Facet<ViewedLists>().RemoveBlockedUsers(users.get());
   _currentUserQuery = std::move(users);
@@ -303,7 +304,7 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
   const auto fail = [self = engine::Ref(this), left] {
     if (!self) return;
     self->Facet<GalleryStatus>().ResultArrived();
-    if (left()) return;
+    if (left()) return self->Facet<GalleryHome>().EndLoadOffScreen();
     self->Facet<InputBlock>().Timein();
     self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
     self->Facet<GalleryHome>().GoHomeGallery();
@@ -312,7 +313,10 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
       userID, [self = engine::Ref(this), asFollowing, fail, left](auto record) {
         if (!self) return;
         if (!record) return fail();
-        if (left()) return self->Facet<GalleryStatus>().ResultArrived();
+        if (left()) {
+          self->Facet<GalleryStatus>().ResultArrived();
+          return self->Facet<GalleryHome>().EndLoadOffScreen();
+        }
         ScreenUser& screen = self->Facet<ScreenUser>();
         screen.SelectUser(record);
         screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
@@ -320,7 +324,10 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
             [self, asFollowing, fail, left](auto result, QV::SceneList rows, const cloud::Item&) {
               if (!self) return;
               if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) return fail();
-              if (left()) return self->Facet<GalleryStatus>().ResultArrived();
+              if (left()) {
+                self->Facet<GalleryStatus>().ResultArrived();
+                return self->Facet<GalleryHome>().EndLoadOffScreen();
+              }
               self->Facet<ButtonDispatch>().ResetInputTimer();
               GalleryHome& home = self->Facet<GalleryHome>();
               home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*rows));

@@ -825,12 +825,14 @@ TEST_F(SocialScreens, AGalleryThatAnswersAfterTheUserLeftLeavesTheirScreenAlone)
     c.start();
     Click("AddButton");
     gateway.PassAll();
+    Settle();
     EXPECT_EQ(screens->GetUIState(), UIStates::Adding);
     EXPECT_EQ(screens->GetStudioTitleText().text, Localizer::LocalizeString("Get New Image"));
     EXPECT_FALSE(Shows("SettingsButton"));
     EXPECT_FALSE(Shows("GalleryBackButton"));
     EXPECT_FALSE(screens->GetNamesPanel().IsActiveSelf());
     EXPECT_EQ(test::ShownMessage(*screens), "");
+    EXPECT_FALSE(screens->IsTimedOut()) << "The screen takes touches";
     Click("BackButton");
     ASSERT_EQ(screens->GetUIState(), UIStates::Home);
   }
