@@ -152,14 +152,15 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
   }
   search.SearchField().SetText("");
   Facet<ScreenFrame>().SetTitle(feed->title);
+  const int visit = Facet<ScreenFrame>().GetScreenVisit();
   // Without a cloud client, as in tests of the screens alone, every feed is empty.
-  if (!user.HasCloud()) return FeedArrived(name, std::make_shared<QV::SceneRows>());
+  if (!user.HasCloud()) return FeedArrived(name, std::make_shared<QV::SceneRows>(), visit);
 
-  const auto done = [self = engine::Ref(this), name](QV::SceneList list) {
+  const auto done = [self = engine::Ref(this), name, visit](QV::SceneList list) {
     if (!self) return;
     // The first feeds also fetch the samples of the mashup bar, once they can be had.
     if (name == "featured" || name == "trending") self->Facet<Mashups>().FillOutMashupQuery();
-    self->FeedArrived(name, std::move(list));
+    self->FeedArrived(name, std::move(list), visit);
   };
   const VelvaneTunables& tunables = Tuner::Data;
   if (name == "featured") {
@@ -185,11 +186,16 @@ void GalleryFeeds::LoadFeed(const std::string& name, bool addToBackList) {
   }
 }
 
-void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
-  if (!list) return FeedFailed();
+void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list, int visit) {
+  if (!list) return FeedFailed(visit);
   const FeedKind& feed = *FindFeed(name);
   GalleryStatus& status = Facet<GalleryStatus>();
-  Facet<ButtonDispatch>().ResetInputTimer();
+  // After the user has left the galleries the feed is kept for them, and the screen that they
+  // are on is left alone; on the way back the gallery of its state loads again. The first gallery
+  // is the start's own, whatever screens the start went through.
+  const bool onScreen =
+      Facet<ScreenFrame>().GetScreenVisit() == visit || !status.IsGalleryInitialized();
+  if (onScreen) Facet<ButtonDispatch>().ResetInputTimer();
 
   // The rows are shared with the cloud's caches: the gallery filters a copy of the list.
   auto rows = std::make_shared<QV::SceneRows>(*list);
@@ -198,15 +204,21 @@ void GalleryFeeds::FeedArrived(const std::string& name, QV::SceneList list) {
   }
   if (name != "quors") Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
   if (name == "trending" || name == "leaderboard") QV::SceneQueryItem::AddRankNumbers(*rows);
-  if (name == "featured") OrderFeatured(*rows);
+  // The order of the top row is of what is presented, and reports it.
+  if (name == "featured" && onScreen) OrderFeatured(*rows);
 
   GalleryHome& home = Facet<GalleryHome>();
   home.SetCurrentSceneQuery(rows);
   status.SetCurrentGalleryState(feed.state);
   status.ResultArrived();
-  home.SetBackOrSettingsButton();
   if (name != "liked") Facet<GalleryNavigation>().ClearGalleryBackList();
   status.SetCurrentGallery(name);
+  if (!onScreen) {
+    home.EndLoadOffScreen();
+    NoteQueryEnded();
+    return Facet<AppFocus>().GalleryLoadEnds();
+  }
+  home.SetBackOrSettingsButton();
   home.SetUpGallery();
   home.HighlightFeed();
   home.ShowGalleryTitle();
@@ -256,14 +268,20 @@ void GalleryFeeds::OrderFeatured(QV::SceneRows& rows) {
   grid.colorOffset = QV::Thompson::RandomInt(static_cast<int>(grid.featuredTrayColors.size()));
 }
 
-void GalleryFeeds::FeedFailed() {
+void GalleryFeeds::FeedFailed(int visit) {
+  Facet<AppFocus>().GalleryLoadEnds();
+  startGettingQuery = false;
+  // The user, who has gone on to another screen, is not asked about the galleries there; but the
+  // start waits for its first gallery.
+  const bool first = !Facet<GalleryStatus>().IsGalleryInitialized();
+  if (!first && Facet<ScreenFrame>().GetScreenVisit() != visit) {
+    return Facet<GalleryHome>().EndLoadOffScreen();
+  }
   Facet<InputBlock>().Timein();
   Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
   Facet<ScreenDialogs>().PopMessage("couldnotconnect");
-  Facet<AppFocus>().GalleryLoadEnds();
-  startGettingQuery = false;
   // Before any gallery has come, the home screen must still come, with its bar of feeds.
-  if (!Facet<GalleryStatus>().IsGalleryInitialized()) {
+  if (first) {
     Facet<GalleryHome>().GoHomeGallery();
     Facet<GalleryStatus>().MarkGalleryInitialized();
   }

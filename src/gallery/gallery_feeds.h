@@ -28,8 +28,9 @@ class GalleryFeeds : public virtual ScreenFacet {
 
  private:
   void LoadFeed(const std::string& name, bool addToBackList);
-  void FeedArrived(const std::string& name, QV::SceneList list);
-  void FeedFailed();
+  /// `visit` is the screen's when the feed was asked for.
+  void FeedArrived(const std::string& name, QV::SceneList list, int visit);
+  void FeedFailed(int visit);
   /// The top row's and the categories' order, and colours, in the user's first hour.
   void OrderFeatured(QV::SceneRows& rows);
 

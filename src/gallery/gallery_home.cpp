@@ -310,6 +310,11 @@ void GalleryHome::SetUpGallery() {
   Facet<InputBlock>().Timein();
 }
 
+void GalleryHome::EndLoadOffScreen() {
+  Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
+  Facet<InputBlock>().Timein();
+}
+
 void GalleryHome::ClearGalleryBlock() { Facet<InputBlock>().GetGalleryBlocker().SetActive(false); }
 
 // The screen

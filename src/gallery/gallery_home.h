@@ -13,6 +13,10 @@ class GalleryHome : public virtual ScreenFacet {
  public:
   /// Lays out `_currentSceneQuery` as the current state wants it, and frees input.
   void SetUpGallery();
+  /// Ends a load that answers after the user left the galleries: it lays nothing out on the
+  /// screen they went to, but its hold on that screen, the block of touches and the wait card,
+  /// ends with it, as it would have over the gallery.
+  void EndLoadOffScreen();
   /// Shows the home screen over the gallery that is laid out.
   void GoHomeGallery();
   /// The back button in galleries that were reached from another, the settings button in the feeds.

@@ -94,43 +94,54 @@ void GalleryNavigation::GoToUserGallery(const std::string& userId) {
   if (userId == screen.Cloud<CloudSession>().GetUserId()) {
     return Facet<GalleryFeeds>().SetQuorsGallery();
   }
-  screen.Cloud<CloudUsers>().GetUserData(userId, [self = engine::Ref(this), userId](auto record) {
-    if (!self) return;
-    ScreenUser& screen = self->Facet<ScreenUser>();
-    if (!record) {
-      Log::Warning("Error loading user {}", userId);
-      if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
-      self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
-      return self->Facet<GalleryFeeds>().SetQuorsGallery();
-    }
-    screen.SelectUser(record);
-    self->_galleryUser = record;
-    self->Facet<GalleryStats>().UpdateAllStats();
-    // A name tapped over a scene, or in a list over it, leaves the scene for the gallery.
-    if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
-    self->Facet<GalleryStatus>().RequestStarted();
-    screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
-        userId, Tuner::Data.SceneQueryListLength, true, {},
-        [self](auto result, QV::SceneList rows, const cloud::Item&) {
-          if (!self) return;
-          self->Facet<ButtonDispatch>().ResetInputTimer();
-          self->Facet<InputBlock>().Timein();
-          if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) {
-            // The screen stays as it was, with its bar, and says why.
-            self->Facet<GalleryStatus>().ResultArrived();
-            self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
-            return self->Facet<GalleryHome>().GoHomeGallery();
-          }
-          GalleryHome& home = self->Facet<GalleryHome>();
-          home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*rows));
-          self->Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::user);
-          self->Facet<GalleryStatus>().ResultArrived();
-          home.SetBackOrSettingsButton();
-          home.SetUpGallery();
-          home.GoHomeGallery();
-          self->_searchTag.clear();
-        });
-  });
+  // An answer that comes after the user has gone to another screen leaves that screen alone.
+  const int visit = Facet<ScreenFrame>().GetScreenVisit();
+  screen.Cloud<CloudUsers>().GetUserData(
+      userId, [self = engine::Ref(this), userId, visit](auto record) {
+        if (!self) return;
+        ScreenUser& screen = self->Facet<ScreenUser>();
+        if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) {
+          return self->Facet<GalleryHome>().EndLoadOffScreen();
+        }
+        if (!record) {
+          Log::Warning("Error loading user {}", userId);
+          if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
+          self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+          return self->Facet<GalleryFeeds>().SetQuorsGallery();
+        }
+        screen.SelectUser(record);
+        self->_galleryUser = record;
+        self->Facet<GalleryStats>().UpdateAllStats();
+        // A name tapped over a scene, or in a list over it, leaves the scene for the gallery.
+        if (self->GetUIState() != UIStates::Home) self->ReturnToGalleries(false);
+        self->Facet<GalleryStatus>().RequestStarted();
+        screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
+            userId, Tuner::Data.SceneQueryListLength, true, {},
+            [self, visit = self->Facet<ScreenFrame>().GetScreenVisit()](
+                auto result, QV::SceneList rows, const cloud::Item&) {
+              if (!self) return;
+              if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) {
+                self->Facet<GalleryStatus>().ResultArrived();
+                return self->Facet<GalleryHome>().EndLoadOffScreen();
+              }
+              self->Facet<ButtonDispatch>().ResetInputTimer();
+              self->Facet<InputBlock>().Timein();
+              if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) {
+                // The screen stays as it was, with its bar, and says why.
+                self->Facet<GalleryStatus>().ResultArrived();
+                self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
+                return self->Facet<GalleryHome>().GoHomeGallery();
+              }
+              GalleryHome& home = self->Facet<GalleryHome>();
+              home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*rows));
+              self->Facet<GalleryStatus>().SetCurrentGalleryState(GalleryStates::user);
+              self->Facet<GalleryStatus>().ResultArrived();
+              home.SetBackOrSettingsButton();
+              home.SetUpGallery();
+              home.GoHomeGallery();
+              self->_searchTag.clear();
+            });
+      });
 }
 
 void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRankNumbers,
@@ -146,13 +157,19 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
   const VelvaneTunables& tunables = Tuner::Data;
   _querySceneHelper->QuerySceneTagsBegin(
       tag, tunables.SceneQueryListLength, tunables.MaxImageSearch, includeImageSearch, false, false,
-      [self = engine::Ref(this), tag, addRankNumbers](QV::SceneList list) {
+      [self = engine::Ref(this), tag, addRankNumbers,
+       visit = Facet<ScreenFrame>().GetScreenVisit()](QV::SceneList list) {
         if (!self) return;
         self->_querySceneHelper = nullptr;
         GalleryHome& home = self->Facet<GalleryHome>();
         GalleryStatus& status = self->Facet<GalleryStatus>();
-        self->Facet<InputBlock>().Timein();
         status.ResultArrived();
+        // Once the user has left, the list waits for the way back, and the screen that they are
+        // on is left alone.
+        const bool onScreen = self->Facet<ScreenFrame>().GetScreenVisit() == visit;
+        if (!onScreen) home.EndLoadOffScreen();
+        if (!list && !onScreen) return;
+        if (onScreen) self->Facet<InputBlock>().Timein();
         if (!list) {
           self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
           home.SetUpGallery();
@@ -164,10 +181,11 @@ void GalleryNavigation::GoToSearchTagGallery(const std::string& tag, bool addRan
         const auto most = static_cast<std::size_t>(std::max(0, Tuner::Data.SceneQueryListLength));
         if (rows->size() > most) rows->resize(most);
         if (addRankNumbers) QV::SceneQueryItem::AddRankNumbers(*rows);
-        self->Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery("#" + tag);
         home.SetCurrentSceneQuery(rows);
         status.SetCurrentGalleryState(GalleryStates::tag);
         self->_searchTag = "#" + tag;
+        if (!onScreen) return;
+        self->Facet<ScreenUser>().Cloud<CloudEvents>().EventViewGallery("#" + tag);
         home.SetUpGallery();
         home.GoHomeGallery();
       });
@@ -182,20 +200,23 @@ void GalleryNavigation::GoToServerListGallery(const std::string& label,
   block.Timeout(0);
   screen.SelectSignedInUser();
   screen.Cloud<CloudServerLists>().GetServerSceneList(
-      label, [self = engine::Ref(this), description](QV::SceneList list) {
+      label, [self = engine::Ref(this), description,
+              visit = Facet<ScreenFrame>().GetScreenVisit()](QV::SceneList list) {
         if (!self) return;
         GalleryHome& home = self->Facet<GalleryHome>();
         GalleryStatus& status = self->Facet<GalleryStatus>();
-        self->Facet<ButtonDispatch>().ResetInputTimer();
-        self->Facet<InputBlock>().Timein();
         status.ResultArrived();
-        if (!list) {
-          self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
-        } else {
+        if (list) {
           home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*list));
           status.SetCurrentGalleryState(GalleryStates::serverlist);
           self->_searchTag = description;
         }
+        // Once the user has left, the list waits for the way back, and the screen that they are
+        // on is left alone.
+        if (self->Facet<ScreenFrame>().GetScreenVisit() != visit) return home.EndLoadOffScreen();
+        self->Facet<ButtonDispatch>().ResetInputTimer();
+        self->Facet<InputBlock>().Timein();
+        if (!list) self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
         home.SetUpGallery();
         home.GoHomeGallery();
       });

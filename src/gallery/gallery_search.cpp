@@ -255,26 +255,35 @@ void GallerySearch::GetImageSearchQuery(const std::string& search) {
   // The helper of an earlier search lives on until it has answered.
   _querySceneHelper->QuerySceneTagsBegin(
       search, tunables.SceneQueryListLength, tunables.MaxImageSearch, true, true, true,
-      [self = engine::Ref(this), helper = _querySceneHelper, search](QV::SceneList list) {
+      [self = engine::Ref(this), helper = _querySceneHelper, search,
+       visit = Facet<ScreenFrame>().GetScreenVisit()](QV::SceneList list) {
         if (!self) return;
         if (self->_querySceneHelper == helper) self->_querySceneHelper = nullptr;
         GalleryHome& home = self->Facet<GalleryHome>();
         GalleryStatus& status = self->Facet<GalleryStatus>();
         status.ResultArrived();
-        self->Facet<InputBlock>().Timein();
-        self->Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
+        // Once the user has left, the results wait for the way back, and the screen that they are
+        // on is left alone.
+        const bool onScreen = self->Facet<ScreenFrame>().GetScreenVisit() == visit;
+        if (!onScreen) home.EndLoadOffScreen();
+        if (!list && !onScreen) return;
+        if (onScreen) {
+          self->Facet<InputBlock>().Timein();
+          self->Facet<ScreenDialogs>().GetWaitDialog().ClearWaitDialog();
+        }
         if (!list) {
           // The grid keeps what it showed.
           self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
           return home.GoHomeGallery();
         }
-        self->Facet<ButtonDispatch>().ResetInputTimer();
         auto rows = std::make_shared<QV::SceneRows>(*list);
         self->Facet<ViewedLists>().RemoveBlockedUsers(rows.get());
         home.SetCurrentSceneQuery(rows);
         status.SetCurrentGalleryState(GalleryStates::search);
         self->Facet<GalleryNavigation>().SetSearchTag(
             QV::AwsUtils::PrepTag(search, true).value_or(""));
+        if (!onScreen) return;
+        self->Facet<ButtonDispatch>().ResetInputTimer();
         home.SetUpGallery();
         home.GoHomeGallery();
       });

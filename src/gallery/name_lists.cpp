@@ -176,8 +176,9 @@ void NameLists::PopFollowerList(const std::string& userID) {
   if (!screen.HasCloud()) return;
   screen.Cloud<CloudFollows>().QueryFollowers(
       userID, Tuner::Data.UserQueryListLength, {},
-      [self = engine::Ref(this)](QV::UserList users, const cloud::Item&) {
-        if (self) self->ListArrived(std::move(users), "Followers", true);
+      [self = engine::Ref(this), visit = Facet<ScreenFrame>().GetScreenVisit()](
+          QV::UserList users, const cloud::Item&) {
+        if (self) self->ListArrived(std::move(users), "Followers", true, visit);
       });
 }
 
@@ -186,8 +187,9 @@ void NameLists::PopFollowingList(const std::string& userID) {
   if (!screen.HasCloud()) return;
   screen.Cloud<CloudFollows>().QueryFollowingUsers(
       userID, Tuner::Data.UserQueryListLength, {},
-      [self = engine::Ref(this)](QV::UserList users, const cloud::Item&) {
-        if (self) self->ListArrived(std::move(users), "Following", true);
+      [self = engine::Ref(this), visit = Facet<ScreenFrame>().GetScreenVisit()](
+          QV::UserList users, const cloud::Item&) {
+        if (self) self->ListArrived(std::move(users), "Following", true, visit);
       });
 }
 
@@ -197,12 +199,16 @@ void NameLists::PopSceneLikedList() {
   if (!screen.HasCloud() || !scene) return;
   screen.Cloud<CloudLikes>().QuerySceneLikes(
       scene->UserId, scene->SceneId, Tuner::Data.SceneQueryListLength, {},
-      [self = engine::Ref(this)](QV::UserList users, const cloud::Item&) {
-        if (self) self->ListArrived(std::move(users), "LikedBy", false);
+      [self = engine::Ref(this), visit = Facet<ScreenFrame>().GetScreenVisit()](
+          QV::UserList users, const cloud::Item&) {
+        if (self) self->ListArrived(std::move(users), "LikedBy", false, visit);
       });
 }
 
-void NameLists::ListArrived(Users users, const char* heading, bool resetIdleTimer) {
+void NameLists::ListArrived(Users users, const char* heading, bool resetIdleTimer, int visit) {
+  // A list is of the screen it was asked on; the user who has left it is not shown it elsewhere.
+  if (Facet<ScreenFrame>().GetScreenVisit() != visit)
+    return Facet<GalleryHome>().EndLoadOffScreen();
   if (resetIdleTimer) Facet<ButtonDispatch>().ResetInputTimer();
   Facet<ViewedLists>().RemoveBlockedUsers(users.get());
   _currentUserQuery = std::move(users);
@@ -290,25 +296,38 @@ void NameLists::ShowNewestOf(const std::string& userID, bool asFollowing) {
   home.Grid().Owner().SetActive(false);
   Facet<GalleryStatus>().RequestStarted();
   Facet<InputBlock>().Timeout(0);
+  // An answer that comes after the user has gone to another screen leaves that screen alone.
+  const auto left = [self = engine::Ref(this), visit = Facet<ScreenFrame>().GetScreenVisit()] {
+    return self->Facet<ScreenFrame>().GetScreenVisit() != visit;
+  };
   // Whatever fails, the gallery that was there comes back, with its masthead.
-  const auto fail = [self = engine::Ref(this)] {
+  const auto fail = [self = engine::Ref(this), left] {
     if (!self) return;
-    self->Facet<InputBlock>().Timein();
     self->Facet<GalleryStatus>().ResultArrived();
+    if (left()) return self->Facet<GalleryHome>().EndLoadOffScreen();
+    self->Facet<InputBlock>().Timein();
     self->Facet<ScreenDialogs>().PopMessage("couldnotconnect");
     self->Facet<GalleryHome>().GoHomeGallery();
   };
   screen.Cloud<CloudUsers>().GetUserData(
-      userID, [self = engine::Ref(this), asFollowing, fail](auto record) {
+      userID, [self = engine::Ref(this), asFollowing, fail, left](auto record) {
         if (!self) return;
         if (!record) return fail();
+        if (left()) {
+          self->Facet<GalleryStatus>().ResultArrived();
+          return self->Facet<GalleryHome>().EndLoadOffScreen();
+        }
         ScreenUser& screen = self->Facet<ScreenUser>();
         screen.SelectUser(record);
         screen.Cloud<CloudSceneQueries>().QueryNewestScenes(
             record->Id, Tuner::Data.SceneQueryListLength, true, {},
-            [self, asFollowing, fail](auto result, QV::SceneList rows, const cloud::Item&) {
+            [self, asFollowing, fail, left](auto result, QV::SceneList rows, const cloud::Item&) {
               if (!self) return;
               if (result != CloudSceneQueries::QueryScenesResults::Success || !rows) return fail();
+              if (left()) {
+                self->Facet<GalleryStatus>().ResultArrived();
+                return self->Facet<GalleryHome>().EndLoadOffScreen();
+              }
               self->Facet<ButtonDispatch>().ResetInputTimer();
               GalleryHome& home = self->Facet<GalleryHome>();
               home.SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*rows));

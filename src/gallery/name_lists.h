@@ -48,9 +48,9 @@ class NameLists : public virtual ScreenFacet {
   /// own scenes, and at home the change of name.
   void OpenUserOfName(const std::string& userId);
   void OpenLikedGallery();
-  /// What the three lists do with their answer.
+  /// What the three lists do with their answer. `visit` is the screen's when it was asked for.
   void ListArrived(std::shared_ptr<std::vector<QV::UserQueryItem>> users, const char* heading,
-                   bool resetIdleTimer);
+                   bool resetIdleTimer, int visit);
   void ShowNewestOf(const std::string& userID, bool asFollowing);
   void ClearUserButtons();
 

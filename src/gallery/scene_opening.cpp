@@ -121,7 +121,7 @@ void SceneOpening::NotifyGalleryButtonPressed(GalleryButtonHandler& tile) {
     // The gallery comes back where it was; one that a link opens has its own place.
     grid.SetGalleryPosition(grid.getGalleryPosition());
     _lastGalleryButtonPressed = tile;
-    Facet<ViewedLists>().SceneViewed(tile.sceneId);
+    _tappedSceneId = tile.sceneId;
     grid.CleanupGallery(&tile);
     LoadScene(tile);
     frame.HideAllTitlesAndGalleries();
@@ -275,6 +275,7 @@ void SceneOpening::LoadScene(const std::string& sceneId, const std::string& user
   Facet<InputBlock>().Timeout(0);
   Facet<GalleryHome>().Grid().CleanupGallery();
   _lastGalleryButtonPressed = nullptr;
+  _tappedSceneId.clear();
   // Whose gallery showed comes back with it; the creator is known once the record arrives.
   Facet<GalleryNavigation>().SetGalleryUser(screen.GetSelectedUser());
   const bool mine = userId == screen.Cloud<CloudSession>().GetUserId();
@@ -341,11 +342,15 @@ void SceneOpening::PresentScene(HeadScene& scene, const std::string& ownerId) {
   open.Clock().previewing = true;
 
   Facet<GalleryStatus>().SceneLoadEnded();
+  // The tapped tile's scene has been seen once it shows, and not before: one that cannot be had
+  // stays new.
+  if (!_tappedSceneId.empty()) Facet<ViewedLists>().SceneViewed(std::exchange(_tappedSceneId, {}));
   // Its creator's name shows under the bar, whose title is the preview's, as for any scene.
   Facet<StudioFlow>().PreviewScene(false);
 }
 
 void SceneOpening::DownloadSceneFailed(bool sceneNotFound) {
+  _tappedSceneId.clear();
   Facet<InputBlock>().Timein();
   Facet<GalleryStatus>().SceneLoadEnded();
   Facet<ScreenDialogs>().GetSingleModalDialog().SetDialog(

@@ -49,5 +49,7 @@ class SceneOpening : public virtual ScreenFacet {
   void PresentScene(HeadScene& scene, const std::string& ownerId);
   engine::Ref<Script_Shelf> _deleteButton;
   engine::Ref<GalleryButtonHandler> _lastGalleryButtonPressed;
+  /// The scene of the tile tapped last, until it shows or fails to.
+  std::string _tappedSceneId;
   bool _downloadFailed = false;
 };

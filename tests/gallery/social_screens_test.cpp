@@ -782,4 +782,108 @@ TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) 
   EXPECT_EQ(tiles.front()->sceneId, sceneId);
 }
 
+TEST_F(SocialScreens, AGalleryThatAnswersAfterTheUserLeftLeavesTheirScreenAlone) {
+  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
+  tagged.Tag1 = "navy";
+  PlantScene(tagged);
+  Follow(ann);
+  OpenScreens();
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    bool fails = false;
+  };
+  // A feed asks a frame after the tap; the others at once. The lists of the server are kept, and
+  // answer inside the call.
+  const auto feed = [&](void (Script_InputManager::*open)()) {
+    return [&, open] {
+      ((*screens).*open)();
+      World().Step(0.002f);
+    };
+  };
+  const Case cases[] = {
+      {"following", feed(&Script_InputManager::SetFollowedGallery)},
+      {"liked", feed(&Script_InputManager::SetLikedGallery)},
+      {"search", [&] { screens->SearchFor("navy", true); }},
+      {"tag", [&] { screens->GoToSearchTagGallery("navy", true); }},
+      {"user", [&] { screens->GoToUserGallery(ann); }},
+      {"newest", [&] { screens->GoToFollowingGallery(ann); }},
+      {"followers", [&] { screens->PopFollowerList(ann); }},
+      {"following, failing", feed(&Script_InputManager::SetFollowedGallery), true},
+      {"search, failing", [&] { screens->SearchFor("navy", true); }, true},
+      {"tag, failing", [&] { screens->GoToSearchTagGallery("navy", true); }, true},
+      {"newest, failing", [&] { screens->GoToFollowingGallery(ann); }, true},
+  };
+  const auto Shows = [](std::string_view name) {
+    const engine::Object* object = engine::Object::Find(name);
+    return object && object->IsActiveInTree();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fails) gateway.Refuse({"POST"});
+    // Answers come only as the world steps with the cloud: here after the user has tapped +.
+    c.start();
+    Click("AddButton");
+    gateway.PassAll();
+    Settle();
+    EXPECT_EQ(screens->GetUIState(), UIStates::Adding);
+    EXPECT_EQ(screens->GetStudioTitleText().text, Localizer::LocalizeString("Get New Image"));
+    EXPECT_FALSE(Shows("SettingsButton"));
+    EXPECT_FALSE(Shows("GalleryBackButton"));
+    EXPECT_FALSE(screens->GetNamesPanel().IsActiveSelf());
+    EXPECT_EQ(test::ShownMessage(*screens), "");
+    EXPECT_FALSE(screens->IsTimedOut()) << "The screen takes touches";
+    Click("BackButton");
+    ASSERT_EQ(screens->GetUIState(), UIStates::Home);
+  }
+}
+
+TEST_F(SocialScreens, AListThatAnswersWhileALinkedSceneOpensShowsOnTheWayBack) {
+  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
+  tagged.Tag1 = "navy";
+  PlantScene(tagged);
+  OpenScreens();
+  screens->SetCurrentGallery("#navy");
+  screens->GoToSearchTagGallery("navy", false);
+  screens->InitiateDeepLinkLoad(sceneId, ann);
+  RunUntil([&] { return screens->GetUIState() == UIStates::PresentHeads; });
+  Settle();
+  EXPECT_EQ(screens->GetUIState(), UIStates::PresentHeads);
+  EXPECT_NE(screens->GetStudioTitleText().text, "#navy");
+
+  screens->ReturnToGalleries(true);
+  Settle();
+  EXPECT_EQ(screens->GetCurrentGalleryState(), GalleryStates::tag);
+  EXPECT_EQ(screens->GetStudioTitleText().text, "#navy");
+  EXPECT_EQ(screens->Grid().GetGalleryButtons().size(), 1u);
+}
+
+TEST_F(SocialScreens, OnlyASceneThatOpensFromItsTileCountsAsSeen) {
+  OpenScreens();
+  const QV::SceneList newest = NewestOf(ann);
+  ASSERT_TRUE(newest);
+  ASSERT_EQ(newest->size(), 1u);
+  const QV::SceneRow row = newest->front();
+  const auto tap = [&] {
+    screens->SetCurrentGalleryState(GalleryStates::trending);
+    screens->SetCurrentSceneQuery(std::make_shared<QV::SceneRows>(*newest));
+    screens->SetUpGallery();
+    ASSERT_EQ(screens->Grid().GetGalleryButtons().size(), 1u);
+    screens->NotifyGalleryButtonPressed(*screens->Grid().GetGalleryButtons()[0]);
+    Settle();
+  };
+  // Its file cannot be had.
+  gateway.Refuse({"GET"});
+  tap();
+  gateway.PassAll();
+  EXPECT_NE(test::ShownMessage(*screens), "");
+  EXPECT_FALSE(screens->IsSceneViewed(sceneId, row->ModTimeUTC));
+  screens->GetSingleModalDialog().Confirm();
+  Settle();
+
+  tap();
+  ASSERT_EQ(screens->GetUIState(), UIStates::PresentHeads);
+  EXPECT_TRUE(screens->IsSceneViewed(sceneId, row->ModTimeUTC));
+}
+
 }  // namespace

@@ -90,7 +90,14 @@ void ScreenFrame::ShelvesOff() {
   onShelvesOff();
 }
 
+void ScreenFrame::SetUIState(UIStates state) {
+  const auto isGalleries = [](UIStates s) { return s == UIStates::Home || s == UIStates::Delete; };
+  if (state != UIState && !(isGalleries(state) && isGalleries(UIState))) ++_screenVisit;
+  UIState = state;
+}
+
 void ScreenFrame::HideAllTitlesAndGalleries() {
+  ++_screenVisit;
   const Vec3 screenOffset{(engine::Screen::Width() + HomeShelfGap) / GetMainCanvasScale(), 0, 0};
   _homeShelf->SetMove(screenOffset, ShelfMoveRate, true);
   studioTitle->OffScreen(false);

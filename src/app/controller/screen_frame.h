@@ -48,7 +48,11 @@ class ScreenFrame : public virtual ScreenFacet {
   // What the screens share
 
   /// A feature says so as it opens its screen. Every facet reads it through GetUIState.
-  void SetUIState(UIStates state) { UIState = state; }
+  void SetUIState(UIStates state);
+  /// Changes whenever the user moves to another screen, or the galleries are put away for a
+  /// scene: an answer asked for on one visit has no business on the screen of the next. Marking
+  /// scenes for deletion stays on the galleries.
+  int GetScreenVisit() const { return _screenVisit; }
 
   Script_Shelf& GetHomeShelf() const { return *_homeShelf; }
   Script_Shelf& GetTopBarBackground() const { return *topBarBackground; }
@@ -101,6 +105,7 @@ class ScreenFrame : public virtual ScreenFacet {
   void BuildTopBar();
 
   UIStates UIState = UIStates::Home;
+  int _screenVisit = 0;
 
   engine::Ref<Script_Shelf> _homeShelf;
   engine::Ref<Script_Shelf> topBarBackground, studioTitle;
