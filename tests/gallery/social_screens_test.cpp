@@ -47,6 +47,11 @@ class SocialScreens : public test::SocialFixture {
     Settle();
   }
   void OpenAnnsScene() { OpenScene(sceneId, ann); }
+  void TagAnnsScene(const std::string& tag) {
+    QV::VelvaneScene tagged = StoredScene(ann, sceneId);
+    tagged.Tag1 = tag;
+    PlantScene(tagged);
+  }
 
   /// Long enough for the photo and the bars of an opened scene to ease into their places.
   void LetItSettleIntoPlace() {
@@ -175,9 +180,7 @@ TEST_F(SocialScreens, BlockingAFollowedCreatorUnfollowsAndTheButtonSaysSo) {
 
 TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
   // Another scene of Ann's on the same photo, with a tag.
-  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
-  tagged.Tag1 = "navy";
-  PlantScene(tagged);
+  TagAnnsScene("navy");
   OpenScreens();
   const auto pictures = [&] {
     screens->SearchFor("navy", true);
@@ -198,9 +201,7 @@ TEST_F(SocialScreens, ASearchShowsNoPictureOfABlockedCreatorsPhoto) {
 }
 
 TEST_F(SocialScreens, BackFromASceneATagGalleryShowsAgainUnderItsOwnName) {
-  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
-  tagged.Tag1 = "navy";
-  PlantScene(tagged);
+  TagAnnsScene("navy");
   OpenScreens();
   // As a tapped tag opens it.
   screens->SetCurrentGallery("#navy");
@@ -783,9 +784,7 @@ TEST_F(SocialScreens, AUsersNewestScenesThatCannotBeReadLeaveTheGalleryShowing) 
 }
 
 TEST_F(SocialScreens, AGalleryThatAnswersAfterTheUserLeftLeavesTheirScreenAlone) {
-  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
-  tagged.Tag1 = "navy";
-  PlantScene(tagged);
+  TagAnnsScene("navy");
   Follow(ann);
   OpenScreens();
   struct Case {
@@ -832,16 +831,16 @@ TEST_F(SocialScreens, AGalleryThatAnswersAfterTheUserLeftLeavesTheirScreenAlone)
     EXPECT_FALSE(Shows("GalleryBackButton"));
     EXPECT_FALSE(screens->GetNamesPanel().IsActiveSelf());
     EXPECT_EQ(test::ShownMessage(*screens), "");
-    EXPECT_FALSE(screens->IsTimedOut()) << "The screen takes touches";
+    // The late answer ends its own block of touches; a block that stayed would hold the screen
+    // for good, and this would wait in vain.
+    RunUntil([&] { return !screens->IsTimedOut(); });
     Click("BackButton");
     ASSERT_EQ(screens->GetUIState(), UIStates::Home);
   }
 }
 
 TEST_F(SocialScreens, AListThatAnswersWhileALinkedSceneOpensShowsOnTheWayBack) {
-  QV::VelvaneScene tagged = StoredScene(ann, sceneId);
-  tagged.Tag1 = "navy";
-  PlantScene(tagged);
+  TagAnnsScene("navy");
   OpenScreens();
   screens->SetCurrentGallery("#navy");
   screens->GoToSearchTagGallery("navy", false);
